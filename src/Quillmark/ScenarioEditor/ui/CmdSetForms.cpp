@@ -61,10 +61,29 @@ void CSetPartsCmdForm::ShowOperand() {}
 
 void CSetPartsCmdForm::OnOperandChosen() { NotifyChanged(); }
 
+// ---- CSetSysCmdForm ------------------------------------------------------------------------------
+
+bool CSetSysCmdForm::CreateOperandChoice() {
+  return CreateOperandGroup(mOperand, 10, 10, {{u"Immediate", mImmediateId}, {u"GPRM", mGPRMId}});
+}
+
+void CSetSysCmdForm::SetOperandKind(int32_t kind) {
+  mOperand.SetChecked(kind);
+  ShowOperand();
+}
+
+nv_cmd_param_t CSetSysCmdForm::GetOperandType() const { return ImmediateOr(IsImmediate()); }
+
+bool CSetSysCmdForm::ChooseOperandOf(nv_cmd_param_t type) {
+  const bool immediate = type == PARAM_IMMEDIATE;
+  SetOperandKind(immediate ? kSetSysImmediate : kSetSysGPRM);
+  return immediate;
+}
+
 // ---- CSetAASCmdForm ---------------------------------------------------------------------------
 
 int32_t CSetAASCmdForm::CreateControls() {
-  if (!CreateOperandGroup(mOperand, 10, 10, {{u"Immediate", kImmediateId}, {u"GPRM", kGPRMId}})) return -1;
+  if (!CreateOperandChoice()) return -1;
   const auto box = [this](int32_t x, int32_t y, const char16_t* text, int32_t id) {
     auto* made = new MToggleButton;
     if (!made->Create(this, x, y, text, id, kToggleCheckBox)) {
@@ -106,13 +125,8 @@ void CSetAASCmdForm::SetDefaults() {
   ApplySubpictureRule();
 }
 
-void CSetAASCmdForm::SetOperandKind(int32_t kind) {
-  mOperand.SetChecked(kind);
-  ShowOperand();
-}
-
 void CSetAASCmdForm::ShowOperand() {
-  const bool gprm = GetOperandKind() == kSetSysGPRM;
+  const bool gprm = !IsImmediate();
   for (auto [number, reg] : {std::pair{mAngle, mAngleRegister}, std::pair{mAudio, mAudioRegister},
                              std::pair{mSubpicture, mSubpictureRegister}})
     gprm ? ShowOneOf(reg, number) : ShowOneOf(number, reg);
@@ -122,7 +136,7 @@ void CSetAASCmdForm::ShowOperand() {
 void CSetAASCmdForm::EnableDisplay() {
   // A register names the sub-picture stream without the display flag; the
   // box keeps its check for a return to "Immediate".
-  mDisplayBox->setEnabled(GetOperandKind() != kSetSysGPRM && mSubpictureBox->GetCheck());
+  mDisplayBox->setEnabled(IsImmediate() && mSubpictureBox->GetCheck());
 }
 
 void CSetAASCmdForm::ApplyAngleRule() {
@@ -141,7 +155,7 @@ void CSetAASCmdForm::ApplySubpictureRule() {
   const bool on = mSubpictureBox->GetCheck();
   mSubpicture->setEnabled(on);
   mSubpictureRegister->setEnabled(on);
-  if (!on || GetOperandKind() != kSetSysGPRM) mDisplayBox->SetCheck(on);
+  if (!on || IsImmediate()) mDisplayBox->SetCheck(on);
   EnableDisplay();
 }
 
@@ -150,8 +164,7 @@ void CSetAASCmdForm::LoadCommand(const C_NVCommand& command) {
   nv_param_assign_t audioOn = PARAM_UNCHANGED, subOn = PARAM_UNCHANGED, angleOn = PARAM_UNCHANGED;
   int audio = 0, display = 0, sub = 0, angle = 0;
   command.Get_CMD_SetSTN(&type, &audioOn, &audio, &subOn, &display, &sub, &angleOn, &angle);
-  const bool immediate = type == PARAM_IMMEDIATE;
-  SetOperandKind(immediate ? kSetSysImmediate : kSetSysGPRM);
+  const bool immediate = ChooseOperandOf(type);
   if (immediate) {
     SelectIfPresent(mAudio, audio);
     SelectIfPresent(mSubpicture, sub == kDummyStream ? kDummyEntry : sub < kDummyEntry ? sub : -1);
@@ -177,14 +190,14 @@ void CSetAASCmdForm::StoreCommand(C_NVCommand& command) {
   const auto assign = [](const MToggleButton* box) {
     return box->GetCheck() ? PARAM_ASSIGN : PARAM_UNCHANGED;
   };
-  const bool immediate = GetOperandKind() != kSetSysGPRM;
+  const bool immediate = IsImmediate();
   int audio = EntryOf(mAudioRegister), sub = EntryOf(mSubpictureRegister), angle = EntryOf(mAngleRegister);
   if (immediate) {
     audio = EntryOf(mAudio);
     sub = EntryOf(mSubpicture) == kDummyEntry ? kDummyStream : EntryOf(mSubpicture);
     angle = EntryOf(mAngle) + 1;
   }
-  command.Set_CMD_SetSTN(ImmediateOr(immediate), assign(mAudioBox), audio, assign(mSubpictureBox),
+  command.Set_CMD_SetSTN(GetOperandType(), assign(mAudioBox), audio, assign(mSubpictureBox),
                          mDisplayBox->GetCheck() ? 1 : 0, sub, assign(mAngleBox), angle);
   CSetPartsCmdForm::StoreCommand(command);
 }
@@ -417,7 +430,7 @@ void CChangeGPRMCmdForm::StoreCommand(C_NVCommand& command) {
 // ---- CSetHighlightCmdForm ---------------------------------------------------------------------
 
 int32_t CSetHighlightCmdForm::CreateControls() {
-  if (!CreateOperandGroup(mOperand, 10, 10, {{u"Immediate", kImmediateId}, {u"GPRM", kGPRMId}})) return -1;
+  if (!CreateOperandChoice()) return -1;
   mRegister = CreateGPRMMenu(this, 10, 40, kRegisterMenuId);
   mButton = CreateNumberMenu(this, 10, 40, 1, 36, kButtonMenuId);
   if (!mRegister || !mButton) return -1;
@@ -427,41 +440,35 @@ int32_t CSetHighlightCmdForm::CreateControls() {
 }
 
 void CSetHighlightCmdForm::SetDefaults() {
-  mOperand.SetChecked(kSetSysImmediate);
   mButton->SetSelection(0);
   mRegister->SetSelection(0);
-  ShowOperand();
+  SetOperandKind(kSetSysImmediate);
 }
 
 void CSetHighlightCmdForm::ShowOperand() {
-  mOperand.GetChecked() == kSetSysGPRM ? ShowOneOf(mRegister, mButton) : ShowOneOf(mButton, mRegister);
+  IsImmediate() ? ShowOneOf(mButton, mRegister) : ShowOneOf(mRegister, mButton);
 }
 
 void CSetHighlightCmdForm::LoadCommand(const C_NVCommand& command) {
   nv_cmd_param_t type = PARAM_IMMEDIATE;
   int value = 0;
   command.Get_CMD_SetHL_BTNN(&type, &value);
-  if (type == PARAM_IMMEDIATE) {
-    mOperand.SetChecked(kSetSysImmediate);
+  if (ChooseOperandOf(type))
     SelectIfPresent(mButton, value - 1);
-  } else {
-    mOperand.SetChecked(kSetSysGPRM);
+  else
     SelectIfPresent(mRegister, value);
-  }
-  ShowOperand();
   CSetPartsCmdForm::LoadCommand(command);
 }
 
 void CSetHighlightCmdForm::StoreCommand(C_NVCommand& command) {
-  const bool immediate = mOperand.GetChecked() != kSetSysGPRM;
-  command.Set_CMD_SetHL_BTNN(ImmediateOr(immediate), immediate ? EntryOf(mButton) + 1 : EntryOf(mRegister));
+  command.Set_CMD_SetHL_BTNN(GetOperandType(), IsImmediate() ? EntryOf(mButton) + 1 : EntryOf(mRegister));
   CSetPartsCmdForm::StoreCommand(command);
 }
 
 // ---- CSetNavTimerCmdForm ----------------------------------------------------------------------
 
 int32_t CSetNavTimerCmdForm::CreateControls() {
-  if (!CreateOperandGroup(mOperand, 10, 10, {{u"Immediate", kImmediateId}, {u"GPRM", kGPRMId}})) return -1;
+  if (!CreateOperandChoice()) return -1;
   if (!CreateLabel(this, 10, 40, u"Timer Value")) return -1;
   mRegister = CreateGPRMMenu(this, 80, 40, kRegisterMenuId);
   mNumber = CreateTextField(this, 80, 40, kNumberId);
@@ -475,11 +482,10 @@ int32_t CSetNavTimerCmdForm::CreateControls() {
 }
 
 void CSetNavTimerCmdForm::SetDefaults() {
-  mOperand.SetChecked(kSetSysImmediate);
   mRegister->SetSelection(0);
   mNumber->SetRange(0, 65535);
   mNumber->SetValue(0);
-  ShowOperand();
+  SetOperandKind(kSetSysImmediate);
   MStringList names;
   if (GetOwner()) GetOwner()->GetTargetNames(kTargetNamesPGCs, MString(), names);
   mPGCs->SetStrings(names, false);
@@ -487,34 +493,29 @@ void CSetNavTimerCmdForm::SetDefaults() {
 }
 
 void CSetNavTimerCmdForm::ShowOperand() {
-  mOperand.GetChecked() == kSetSysGPRM ? ShowOneOf(mRegister, mNumber) : ShowOneOf(mNumber, mRegister);
+  IsImmediate() ? ShowOneOf(mNumber, mRegister) : ShowOneOf(mRegister, mNumber);
 }
 
 void CSetNavTimerCmdForm::LoadCommand(const C_NVCommand& command) {
   nv_cmd_param_t type = PARAM_IMMEDIATE;
   int value = 0, pgc = 0;
   command.Get_CMD_SetNVTMR(&type, &value, &pgc);
-  if (type == PARAM_IMMEDIATE) {
-    mOperand.SetChecked(kSetSysImmediate);
+  if (ChooseOperandOf(type))
     mNumber->SetValue(value);
-  } else {
-    mOperand.SetChecked(kSetSysGPRM);
+  else
     SelectIfPresent(mRegister, value);
-  }
-  ShowOperand();
   mPGCs->SetSelection(pgc - 1);
   CSetPartsCmdForm::LoadCommand(command);
 }
 
 void CSetNavTimerCmdForm::StoreCommand(C_NVCommand& command) {
-  const bool immediate = mOperand.GetChecked() != kSetSysGPRM;
   MString name;
   mPGCs->GetSelectedText(name);
   // The PGC by the number its name has now; 0 when none is chosen or the
   // source has no chain of that name.
   int32_t number = 0;
   if (!name.IsEmpty() && GetOwner()) GetOwner()->GetTargetNumber(kTargetNamesPGCs, name, number);
-  command.Set_CMD_SetNVTMR(ImmediateOr(immediate), immediate ? mNumber->GetValue() : EntryOf(mRegister),
+  command.Set_CMD_SetNVTMR(GetOperandType(), IsImmediate() ? mNumber->GetValue() : EntryOf(mRegister),
                            std::max(0, number));
   command.SetObj2Name(name);
   CSetPartsCmdForm::StoreCommand(command);
@@ -542,7 +543,7 @@ constexpr int32_t kMixingCreationOrder[CSetKaraokeCmdForm::kMixingCount] = {0, 3
 }  // namespace
 
 int32_t CSetKaraokeCmdForm::CreateControls() {
-  if (!CreateOperandGroup(mOperand, 10, 10, {{u"Immediate", kImmediateId}, {u"GPRM", kGPRMId}})) return -1;
+  if (!CreateOperandChoice()) return -1;
   mRegister = CreateGPRMMenu(this, 10, 40, kRegisterMenuId);
   if (!mRegister) return -1;
   NotifyOnChange(mRegister);
@@ -564,41 +565,35 @@ MToggleButton* CSetKaraokeCmdForm::GetMixingBox(int32_t flag) const {
 }
 
 void CSetKaraokeCmdForm::SetDefaults() {
-  mOperand.SetChecked(kSetSysImmediate);
   mRegister->SetSelection(0);
-  ShowOperand();
+  SetOperandKind(kSetSysImmediate);
 }
 
 void CSetKaraokeCmdForm::ShowOperand() {
-  const bool gprm = mOperand.GetChecked() == kSetSysGPRM;
-  mRegister->setVisible(gprm);
-  for (MToggleButton* box : mMixing) box->setVisible(!gprm);
+  mRegister->setVisible(!IsImmediate());
+  for (MToggleButton* box : mMixing) box->setVisible(IsImmediate());
 }
 
 void CSetKaraokeCmdForm::LoadCommand(const C_NVCommand& command) {
   nv_cmd_param_t type = PARAM_IMMEDIATE;
   std::array<int, kMixingCount> f{};
   command.Get_CMD_SetAMXMD(&type, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
-  if (type == PARAM_IMMEDIATE) {
-    mOperand.SetChecked(kSetSysImmediate);
+  if (ChooseOperandOf(type)) {
     for (int32_t k = 0; k < kMixingCount; ++k) mMixing[k]->SetCheck(f[k] != 0);
   } else {
-    mOperand.SetChecked(kSetSysGPRM);
     SelectIfPresent(mRegister, f[0]);
   }
-  ShowOperand();
   CSetPartsCmdForm::LoadCommand(command);
 }
 
 void CSetKaraokeCmdForm::StoreCommand(C_NVCommand& command) {
   std::array<int, kMixingCount> f{};
-  const bool immediate = mOperand.GetChecked() != kSetSysGPRM;
-  if (immediate) {
+  if (IsImmediate()) {
     for (int32_t k = 0; k < kMixingCount; ++k) f[k] = mMixing[k]->GetCheck() ? 1 : 0;
   } else {
     f[0] = EntryOf(mRegister);
   }
-  command.Set_CMD_SetAMXMD(ImmediateOr(immediate), f[0], f[1], f[2], f[3], f[4], f[5]);
+  command.Set_CMD_SetAMXMD(GetOperandType(), f[0], f[1], f[2], f[3], f[4], f[5]);
   CSetPartsCmdForm::StoreCommand(command);
 }
 

@@ -57,7 +57,35 @@ class CSetPartsCmdForm : public CCmdForm {
 // The "Immediate" / "GPRM" choice of the set-system forms, in this order.
 enum : int32_t { kSetSysImmediate = 0, kSetSysGPRM = 1 };
 
-class CSetAASCmdForm : public CSetPartsCmdForm {
+// A set-system form whose values are numbers or general registers, as its
+// "Immediate" / "GPRM" choice at (10, 10) says; choosing shows the chosen
+// kind's controls.
+class CSetSysCmdForm : public CSetPartsCmdForm {
+ public:
+  CSetSysCmdForm(const SParts& parts, int32_t immediateId, int32_t gprmId)
+      : CSetPartsCmdForm(parts), mImmediateId(immediateId), mGPRMId(gprmId) {}
+
+  int32_t GetOperandKind() const { return mOperand.GetChecked(); }
+  // Chooses a kind and shows its controls; nobody is told.
+  void SetOperandKind(int32_t kind);
+  MRadioButton& GetOperandGroup() { return mOperand; }
+
+ protected:
+  bool CreateOperandChoice();
+  bool IsImmediate() const { return GetOperandKind() != kSetSysGPRM; }
+  // The operand type the command is written with: 0xFFFF or 0.
+  nv_cmd_param_t GetOperandType() const;
+  // Chooses the kind of a loaded command's operand type (0xFFFF
+  // "Immediate", any other "GPRM"); true for "Immediate".
+  bool ChooseOperandOf(nv_cmd_param_t type);
+
+ private:
+  MRadioButton mOperand;
+  int32_t mImmediateId;
+  int32_t mGPRMId;
+};
+
+class CSetAASCmdForm : public CSetSysCmdForm {
  public:
   static constexpr SViewRect kRect{10, 30, 350, 190};
   static constexpr SParts kParts{5, 130, 10300, 100, 130, 10315, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
@@ -77,7 +105,7 @@ class CSetAASCmdForm : public CSetPartsCmdForm {
   static constexpr int32_t kDummyEntry = 32;
   static constexpr int32_t kDummyStream = 63;
 
-  CSetAASCmdForm() : CSetPartsCmdForm(kParts) {}
+  CSetAASCmdForm() : CSetSysCmdForm(kParts, kImmediateId, kGPRMId) {}
   int32_t CreateControls() override;
   // "Immediate", the four boxes checked, every menu at its first entry.
   void SetDefaults() override;
@@ -88,9 +116,6 @@ class CSetAASCmdForm : public CSetPartsCmdForm {
   // parts.
   void StoreCommand(C_NVCommand& command) override;
 
-  int32_t GetOperandKind() const { return mOperand.GetChecked(); }
-  void SetOperandKind(int32_t kind);
-  MRadioButton& GetOperandGroup() { return mOperand; }
   MToggleButton* GetAngleBox() const { return mAngleBox; }
   MToggleButton* GetAudioBox() const { return mAudioBox; }
   MToggleButton* GetSubpictureBox() const { return mSubpictureBox; }
@@ -118,7 +143,6 @@ class CSetAASCmdForm : public CSetPartsCmdForm {
   // set: under "Immediate" with the sub-picture box checked.
   void EnableDisplay();
 
-  MRadioButton mOperand;
   MToggleButton* mAngleBox = nullptr;
   MToggleButton* mAudioBox = nullptr;
   MToggleButton* mDisplayBox = nullptr;
@@ -242,7 +266,7 @@ class CChangeGPRMCmdForm : public CSetPartsCmdForm {
   MTextField* mNumber = nullptr;
 };
 
-class CSetHighlightCmdForm : public CSetPartsCmdForm {
+class CSetHighlightCmdForm : public CSetSysCmdForm {
  public:
   static constexpr SViewRect kRect{10, 50, 220, 140};
   static constexpr SParts kParts{10, 60, 13000, 100, 60, 13005, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
@@ -251,14 +275,13 @@ class CSetHighlightCmdForm : public CSetPartsCmdForm {
   static constexpr int32_t kRegisterMenuId = 13003;
   static constexpr int32_t kButtonMenuId = 13004;
 
-  CSetHighlightCmdForm() : CSetPartsCmdForm(kParts) {}
+  CSetHighlightCmdForm() : CSetSysCmdForm(kParts, kImmediateId, kGPRMId) {}
   int32_t CreateControls() override;
   // "Immediate" with button 1; GPRM0.
   void SetDefaults() override;
   void LoadCommand(const C_NVCommand& command) override;
   void StoreCommand(C_NVCommand& command) override;
 
-  MRadioButton& GetOperandGroup() { return mOperand; }
   MOptionMenu* GetRegisterMenu() const { return mRegister; }
   MOptionMenu* GetButtonMenu() const { return mButton; }
 
@@ -266,12 +289,11 @@ class CSetHighlightCmdForm : public CSetPartsCmdForm {
   void ShowOperand() override;
 
  private:
-  MRadioButton mOperand;
   MOptionMenu* mRegister = nullptr;
   MOptionMenu* mButton = nullptr;
 };
 
-class CSetNavTimerCmdForm : public CSetPartsCmdForm {
+class CSetNavTimerCmdForm : public CSetSysCmdForm {
  public:
   static constexpr SViewRect kRect{10, 30, 300, 185};
   static constexpr SParts kParts{0, 120, 13100, 100, 120, 13106, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
@@ -281,7 +303,7 @@ class CSetNavTimerCmdForm : public CSetPartsCmdForm {
   static constexpr int32_t kNumberId = 13104;
   static constexpr int32_t kPGCListId = 13105;
 
-  CSetNavTimerCmdForm() : CSetPartsCmdForm(kParts) {}
+  CSetNavTimerCmdForm() : CSetSysCmdForm(kParts, kImmediateId, kGPRMId) {}
   int32_t CreateControls() override;
   // "Immediate" 0 of 0 to 65535, GPRM0; the program chains of the source's
   // domain, the first selected.
@@ -292,7 +314,6 @@ class CSetNavTimerCmdForm : public CSetPartsCmdForm {
   // the command's second object name.
   void StoreCommand(C_NVCommand& command) override;
 
-  MRadioButton& GetOperandGroup() { return mOperand; }
   MOptionMenu* GetRegisterMenu() const { return mRegister; }
   MTextField* GetNumberField() const { return mNumber; }
   MScrollList* GetPGCList() const { return mPGCs; }
@@ -301,13 +322,12 @@ class CSetNavTimerCmdForm : public CSetPartsCmdForm {
   void ShowOperand() override;
 
  private:
-  MRadioButton mOperand;
   MOptionMenu* mRegister = nullptr;
   MTextField* mNumber = nullptr;
   MScrollList* mPGCs = nullptr;
 };
 
-class CSetKaraokeCmdForm : public CSetPartsCmdForm {
+class CSetKaraokeCmdForm : public CSetSysCmdForm {
  public:
   static constexpr SViewRect kRect{10, 30, 340, 170};
   static constexpr SParts kParts{10, 110, 13200, 100, 110, 13210, CMD_CMP_SETSYS, CMD_SETSYS_LINK};
@@ -316,7 +336,7 @@ class CSetKaraokeCmdForm : public CSetPartsCmdForm {
   static constexpr int32_t kRegisterMenuId = 13203;
   static constexpr int32_t kMixingCount = 6;
 
-  CSetKaraokeCmdForm() : CSetPartsCmdForm(kParts) {}
+  CSetKaraokeCmdForm() : CSetSysCmdForm(kParts, kImmediateId, kGPRMId) {}
   int32_t CreateControls() override;
   // "Immediate"; GPRM0.
   void SetDefaults() override;
@@ -324,7 +344,6 @@ class CSetKaraokeCmdForm : public CSetPartsCmdForm {
   // SetAMXMD: the six flags, or the register and five zeros.
   void StoreCommand(C_NVCommand& command) override;
 
-  MRadioButton& GetOperandGroup() { return mOperand; }
   MOptionMenu* GetRegisterMenu() const { return mRegister; }
   // The mixing boxes in the order SetAMXMD takes their flags: "ACH4 mixing
   // ACH0", "ACH3 mixing ACH0", "ACH2 mixing ACH0", "ACH4 mixing ACH1",
@@ -335,7 +354,6 @@ class CSetKaraokeCmdForm : public CSetPartsCmdForm {
   void ShowOperand() override;
 
  private:
-  MRadioButton mOperand;
   MOptionMenu* mRegister = nullptr;
   std::array<MToggleButton*, kMixingCount> mMixing{};
 };
