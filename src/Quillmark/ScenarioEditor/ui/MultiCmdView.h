@@ -20,6 +20,7 @@
 #include "Broadcaster.h"
 #include "CmdView.h"
 #include "NVCommandList.h"
+#include "OMenu.h"
 #include "ScrollList.h"
 #include "SingleCmdView.h"
 
@@ -29,12 +30,13 @@ class MLabel;
 class MPushButton;
 class MToggleButton;
 
-// Messages of the command list views.
+// Messages of the command list views: the edited object's (a menu's) own
+// broadcasts of its commands added and removed, and the view's.
 enum : int32_t {
-  kMsgCommandListUpdateLinks = 50370,    // the view itself
-  kMsgCommandAdded = 549479834,          // parameter ignored
-  kMsgCommandRemoved = 549479835,        // pointer to the 0-based index
-  kMsgCommandListReordered = 549479836,  // pointer to SCommandMoved
+  kMsgCommandListUpdateLinks = 50370,               // the view itself
+  kMsgCommandAdded = kOMenuButtonCommandAdded,      // parameter ignored
+  kMsgCommandRemoved = kOMenuButtonCommandRemoved,  // pointer to the 0-based index
+  kMsgCommandListReordered = 549479836,             // pointer to SCommandMoved
 };
 
 // What a drag that moved a line reports: the line's former index and the
