@@ -18,6 +18,7 @@
 #include "PropertyKindHooks.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
+#include "ScenarioEditorViews.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
   SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
   hooks.registerPropertyKinds = RegisterPropertyKinds;
   hooks.releasePropertyKinds = UnregisterPropertyKinds;
+  InstallScenarioEditorViews();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));

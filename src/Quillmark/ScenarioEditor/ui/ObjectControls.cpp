@@ -40,6 +40,8 @@ CObjectTreeControl::CObjectTreeControl(QWidget* parent) : CSimpleObjectTreeContr
   mAccess = new CZuzObjectAccess;
   mOwnsAccess = true;
   connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelectionChanged(); });
+  // The window exists from now on (an icon strip set later is loaded).
+  create();
   Register(this);
   // After the drop target's own watch, so that this one sees a drag end
   // first.
