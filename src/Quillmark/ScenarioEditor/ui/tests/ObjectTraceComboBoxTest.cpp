@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "ButtonLogic.h"
@@ -75,6 +76,19 @@ QImage DrawnItem(CCustomComboBox& combo, int index, uint32_t state = 0) {
   return image;
 }
 
+// With QM_GRAB_DIR set, the combo's items one below the other, as its
+// drop-down list shows them, saved as NAME.png there.
+void GrabItems(CCustomComboBox& combo, const char* name) {
+  const char* folder = std::getenv("QM_GRAB_DIR");
+  if (!folder || !*folder) return;
+  QImage list = facettetest::Canvas(120, CCustomComboBox::kItemHeight * combo.count());
+  QPainter painter(&list);
+  for (int i = 0; i < combo.count(); ++i)
+    painter.drawImage(0, i * CCustomComboBox::kItemHeight,
+                      DrawnItem(combo, i, i == combo.currentIndex() ? uint32_t(kItemSelected) : 0u));
+  list.save(QString::fromUtf8(folder) + "/" + name + ".png");
+}
+
 bool HasColour(const QImage& image, QRgb colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -107,6 +121,7 @@ TEST_F(TraceCombo, ChoosingAnUpperEntryCutsThePathAndAnnouncesOnce) {
   ASSERT_EQ(heard.parameters.size(), 2u);
   EXPECT_EQ(heard.parameters[1], static_cast<void*>(&combo));
   EXPECT_EQ(Images(combo), (std::vector<uint32_t>{290, 290, 290, 290, 291}));
+  GrabItems(combo, "TraceComboPath");
 
   emit combo.activated(2);
   EXPECT_EQ(Entries(combo), (std::vector<CPropertyObject*>{root, root->GetDataList(), folder}));
@@ -190,6 +205,7 @@ TEST_F(TraceCombo, ColourItemsOneToSixteenShowThePaletteAndOthersTheirText) {
     EXPECT_TRUE(HasText(text));
     EXPECT_FALSE(HasColour(text, qRgb(10, 200, 30)));
   }
+  GrabItems(combo, "ColorComboItems");
 }
 
 }  // namespace
