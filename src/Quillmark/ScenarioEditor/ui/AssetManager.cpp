@@ -3,7 +3,6 @@
 
 #include <QMainWindow>
 #include <QPainter>
-#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 #include "OData.h"
@@ -11,6 +10,7 @@
 #include "OTrackGroup.h"
 #include "ObjectControls.h"
 #include "QuillmarkDoc.h"
+#include "TabFrame.h"
 #include "ooList.h"
 #include "ViewUtils.h"
 
@@ -141,12 +141,7 @@ void CAssetManagerPage::resizeEvent(QResizeEvent*) {
 
 void CAssetManagerPage::paintEvent(QPaintEvent*) {
   QPainter dc(this);
-  QStyleOptionTabWidgetFrame frame;
-  frame.initFrom(this);
-  frame.rect = GetDisplayRect().adjusted(-1, -1, 1, 1);
-  frame.shape = QTabBar::RoundedNorth;
-  frame.tabBarSize = mTabs->size();
-  style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &dc, this);
+  DrawTabFrame(*this, dc, GetDisplayRect(), *mTabs);
 }
 
 // -- CAssetManagerWindow ------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AssetManager.h"
+#include "BroadcastLog.h"
 #include "FacetteUiTestSupport.h"
 #include "FrameHooks.h"
 #include "ModuleView.h"
@@ -45,15 +46,6 @@ class AssetTestTree : public CObjectTreeControl {
     return CObjectTreeControl::GetDataList(object);
   }
   int32_t imageId = 0;
-};
-
-class AssetHeard : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    heard.push_back({message, parameter});
-    return true;
-  }
-  std::vector<std::pair<int32_t, void*>> heard;
 };
 
 class AssetManager : public dmAssetTest {
@@ -173,7 +165,7 @@ TEST_F(AssetManager, DoubleClicksInEitherTreeAreRelayedWithTheSelectedObject) {
   ASSERT_NE(window, nullptr);
   CAssetManagerPage* page = window->GetPage();
   window->SetDocument(ODVD::GetDVD(database.Get()));
-  AssetHeard document;
+  BroadcastLog document;
   page->AddListener(&document);
   CObjectTreeControl* data = page->GetDataTree();
   data->GetItem(data->GetObjectIndex(root))->setExpanded(true);
@@ -215,7 +207,7 @@ TEST_F(AssetManager, TheFramesHooksMakeItAndBringItsTabsForward) {
   hooks.setAssetDatabase(*dock, database.Get());
   EXPECT_EQ(page->GetDataTree()->GetRootObject(), root);
   EXPECT_EQ(page->GetTracksTree()->GetRootObject(), tracks);
-  AssetHeard document;
+  BroadcastLog document;
   hooks.connectAssetManager(*dock, MString(), &document);
   EXPECT_TRUE(page->HasListener(&document));
   page->RemoveListener(&document);

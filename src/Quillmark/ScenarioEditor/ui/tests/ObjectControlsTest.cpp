@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "BroadcastLog.h"
 #include "DragIndicator.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectControls.h"
@@ -48,23 +49,6 @@ class ControlsFolderTree : public CObjectTreeControl {
     ooObj* target;
   };
   std::vector<Drop> drops;
-};
-
-// The messages a control broadcasts, with their parameters.
-class ControlsHeard : public LListener {
- public:
-  explicit ControlsHeard(LBroadcaster* from) { from->AddListener(this); }
-  ~ControlsHeard() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    heard.push_back({message, parameter});
-    return true;
-  }
-  int Count(int32_t message) const {
-    int n = 0;
-    for (const auto& h : heard) n += h.first == message ? 1 : 0;
-    return n;
-  }
-  std::vector<std::pair<int32_t, void*>> heard;
 };
 
 class ObjectControls : public dmAssetTest {
@@ -190,7 +174,7 @@ TEST_F(ObjectControls, ATreeMirrorsItsSelectionOnlyWithForceSelect) {
   EXPECT_EQ(Selection(), (std::vector<ooObj*>{root}));
   control.clearSelection();
   EXPECT_TRUE(Selection().empty());
-  ControlsHeard heard(&control);
+  BroadcastLog heard(&control);
   ItemOf(assets[1])->setSelected(true);
   ItemOf(assets[3])->setSelected(true);
   EXPECT_EQ(Selection(), (std::vector<ooObj*>{assets[1], assets[3]}));
@@ -211,7 +195,7 @@ TEST_F(ObjectControls, ATreeMirrorsItsSelectionOnlyWithForceSelect) {
 
 TEST_F(ObjectControls, DoubleClicksSelectTheObjectAndAnnounceTheControl) {
   ControlsFolderTree& tree = MakeTree();
-  ControlsHeard treeHeard(&tree);
+  BroadcastLog treeHeard(&tree);
   ItemOf(root)->setExpanded(true);
   tree.SetForceSelect(false);
   DoubleClick(tree.viewport(), tree.visualItemRect(ItemOf(assets[2])).center());
@@ -225,7 +209,7 @@ TEST_F(ObjectControls, DoubleClicksSelectTheObjectAndAnnounceTheControl) {
   EXPECT_EQ(treeHeard.Count(kMessageObjectDoubleClicked), 1);
 
   CObjectListControl& control = MakeList();
-  ControlsHeard listHeard(&control);
+  BroadcastLog listHeard(&control);
   ooObj::DeselectAll();
   const QRect row = control.GetListView()->visualRect(control.GetModel()->index(1, 0));
   DoubleClick(control.GetListView()->viewport(), row.center());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BroadcastLog.h"
 #include "ButtonLogic.h"
 #include "FacetteUiTestSupport.h"
 #include "OColorPalette.h"
@@ -19,17 +20,6 @@
 #include "dmAssetTest.h"
 
 namespace {
-
-class TraceHeard : public LListener {
- public:
-  explicit TraceHeard(LBroadcaster* from) { from->AddListener(this); }
-  ~TraceHeard() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    if (message == kMessageTraceSelectionChanged) parameters.push_back(parameter);
-    return true;
-  }
-  std::vector<void*> parameters;
-};
 
 class TraceCombo : public dmAssetTest {
  protected:
@@ -108,9 +98,9 @@ bool HasText(const QImage& image) {
 
 TEST_F(TraceCombo, ChoosingAnUpperEntryCutsThePathAndAnnouncesOnce) {
   CObjectTraceComboBox combo;
-  TraceHeard heard(&combo);
+  BroadcastLog heard(&combo);
   combo.SetRootObject(root);
-  EXPECT_EQ(heard.parameters.size(), 1u);  // the root, selected first
+  EXPECT_EQ(heard.Count(kMessageTraceSelectionChanged), 1);  // the root, selected first
   combo.SetSelectedObject(still);
   // The root folder, its Data list, the sub-folder, its list, the asset.
   const std::vector<CPropertyObject*> path = {root, root->GetDataList(), folder, folder->GetDataList(),
@@ -118,15 +108,15 @@ TEST_F(TraceCombo, ChoosingAnUpperEntryCutsThePathAndAnnouncesOnce) {
   EXPECT_EQ(Entries(combo), path);
   EXPECT_EQ(combo.GetSelectedObject(), still);
   EXPECT_EQ(combo.currentIndex(), 4);
-  ASSERT_EQ(heard.parameters.size(), 2u);
-  EXPECT_EQ(heard.parameters[1], static_cast<void*>(&combo));
+  ASSERT_EQ(heard.Count(kMessageTraceSelectionChanged), 2);
+  EXPECT_EQ(heard.ParametersOf(kMessageTraceSelectionChanged)[1], static_cast<void*>(&combo));
   EXPECT_EQ(Images(combo), (std::vector<uint32_t>{290, 290, 290, 290, 291}));
   GrabItems(combo, "TraceComboPath");
 
   emit combo.activated(2);
   EXPECT_EQ(Entries(combo), (std::vector<CPropertyObject*>{root, root->GetDataList(), folder}));
   EXPECT_EQ(combo.GetSelectedObject(), folder);
-  EXPECT_EQ(heard.parameters.size(), 3u);
+  EXPECT_EQ(heard.Count(kMessageTraceSelectionChanged), 3);
   EXPECT_EQ(Images(combo), (std::vector<uint32_t>{290, 290, 291}));
   // An entry is light grey, its text indented by its level (the bitmaps
   // are no resources of the test program: none is drawn).
@@ -138,7 +128,7 @@ TEST_F(TraceCombo, ChoosingAnUpperEntryCutsThePathAndAnnouncesOnce) {
   combo.UpSelection();
   EXPECT_EQ(combo.GetSelectedObject(), root->GetDataList());
   EXPECT_EQ(combo.count(), 2);
-  EXPECT_EQ(heard.parameters.size(), 4u);
+  EXPECT_EQ(heard.Count(kMessageTraceSelectionChanged), 4);
   // An object whose parents never meet the path is not taken.
   CObjectTraceComboBox other;
   other.SetRootObject(folder);
@@ -150,14 +140,14 @@ TEST_F(TraceCombo, AnEntryBelowAnotherThatIsNoAncestorIsDrawnUnlinked) {
   CObjectTraceComboBox combo;
   combo.SetRootObject(root);
   combo.SetSelectedObject(still);
-  TraceHeard heard(&combo);
+  BroadcastLog heard(&combo);
   // An item joins the sub-folder's list: its entry comes after the asset's.
   ODataFile* added = Asset(folder);
   combo.AddListItem(folder->GetDataList(), added);
   ASSERT_EQ(combo.count(), 6);
   EXPECT_EQ(combo.GetObjectW(5), added);
   EXPECT_EQ(combo.GetSelectedObject(), still);  // the current entry's object
-  EXPECT_EQ(heard.parameters.size(), 1u);
+  EXPECT_EQ(heard.Count(kMessageTraceSelectionChanged), 1);
   EXPECT_EQ(Images(combo), (std::vector<uint32_t>{290, 290, 290, 290, 291, 292}));
   // The selected object's own entry unlinked: it sits below an entry that
   // is not its ancestor.
@@ -167,7 +157,7 @@ TEST_F(TraceCombo, AnEntryBelowAnotherThatIsNoAncestorIsDrawnUnlinked) {
 
   combo.RemoveListItem(folder->GetDataList(), added);
   EXPECT_EQ(combo.count(), 5);
-  EXPECT_EQ(heard.parameters.size(), 3u);
+  EXPECT_EQ(heard.Count(kMessageTraceSelectionChanged), 3);
   // The text of an entry changes in place.
   MString text(u"Pictures");
   combo.SetItemValueSelf(2, 0, text, 0, 0);

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "BroadcastLog.h"
 #include "Image.h"
 #include "OIcon.h"
 #include "ObjectReference.h"
@@ -18,15 +19,6 @@
 namespace {
 
 using Pixels = std::vector<unsigned char>;
-
-class DisplayHeard : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    if (message == kMessageObjectImageRefreshed) refreshed.push_back(parameter);
-    return true;
-  }
-  std::vector<void*> refreshed;
-};
 
 class ObjectDisplays : public dmProjectTest {
  protected:
@@ -95,8 +87,7 @@ TEST_F(ObjectDisplays, AChangedIconIsFetchedAgainAndAnnounced) {
   const unsigned char first[6] = {255, 0, 0, 0, 0, 255};
   element->SetIcon(first, 2, 1);
   CButtonDisplay display(nullptr);
-  DisplayHeard heard;
-  display.AddListener(&heard);
+  BroadcastLog heard(&display);
   display.SetObject(element);
   EXPECT_TRUE(display.HasIcon());
   CImage* image = display.GetImage();  // made inline: the icon is there
@@ -104,7 +95,8 @@ TEST_F(ObjectDisplays, AChangedIconIsFetchedAgainAndAnnounced) {
   EXPECT_EQ(image->GetImageWidth(), 2u);
   EXPECT_EQ(image->GetImageHeight(), 1u);
   EXPECT_EQ(PictureOf(image), IconPixels());
-  EXPECT_EQ(heard.refreshed, (std::vector<void*>{static_cast<CSimpleObjectDisplay*>(&display)}));
+  EXPECT_EQ(heard.ParametersOf(kMessageObjectImageRefreshed),
+            (std::vector<void*>{static_cast<CSimpleObjectDisplay*>(&display)}));
 
   // The element's icon changes: the display hears "Icon" and fetches the
   // new picture at once.
@@ -114,8 +106,7 @@ TEST_F(ObjectDisplays, AChangedIconIsFetchedAgainAndAnnounced) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetImageHeight(), 2u);
   EXPECT_EQ(PictureOf(image), IconPixels());
-  EXPECT_EQ(heard.refreshed.size(), 2u);
-  display.RemoveListener(&heard);
+  EXPECT_EQ(heard.Count(kMessageObjectImageRefreshed), 2);
   display.SetObject(nullptr);
 }
 
