@@ -20,6 +20,7 @@
 #include "PropertyKindHooks.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
+#include "ScenarioEditorViews.h"
 #include "TimeHooks.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
   hooks.releasePropertyKinds = UnregisterPropertyKinds;
   hooks.makeTimeWrappers = MakeAppTimeWrappers;
   GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
+  InstallScenarioEditorViews();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));
