@@ -35,7 +35,7 @@ class QncController : public CQuillmarkNavController {
   using CQuillmarkNavController::mTemporaryPreview;
 
   CMuxThread* NewMuxThread(ooObj* object, int32_t angle) override {
-    return new CSimFakeMuxThread(object, angle, record, true);
+    return new CSimFakeMuxThread(object, angle, record);
   }
 
   SSimMuxRecord record;

@@ -1,7 +1,8 @@
 // Test support of the simulation front end's player controllers: a player
 // thread that answers from fields and records its stops, and a multiplexing
-// task that runs inline without multiplexing anything, recording what its
-// controller set before it was started.
+// task that runs inline without multiplexing (it may write stand-in files
+// where it was told to), recording what its controller set before it was
+// started.
 #pragma once
 
 #include "CMuxThread.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,25 +58,30 @@ class CSimFakePlayer : public CSimThread {
   std::vector<std::pair<bool, bool>> stops;  // discard, repaint
 };
 
-// What a controller gave its multiplexing task.
+// What a controller gave its multiplexing task, and how the task answers.
 struct SSimMuxRecord {
+  // Set by the test: whether PrePlay accepts the task, and whether its run
+  // writes a VOB and an information file where it was told to.
+  bool accept = true;
+  bool makesFiles = false;
+  // Recorded.
   ooObj* object = nullptr;
   int32_t angle = -1;
   MFileSpecWin vobFile;
   MFileSpecWin vofFile;
   bool hasDuration = false;
   CDuration duration;
+  int32_t made = 0;
   int32_t executed = 0;
 };
 
-// Runs inline when executed (PrePlay answers `accept`), then deletes
-// itself as a finished task does.
+// Runs inline when executed, then deletes itself as a finished task does.
 class CSimFakeMuxThread : public CMuxThread {
  public:
-  CSimFakeMuxThread(ooObj* object, int32_t angle, SSimMuxRecord& record, bool accept)
-      : CMuxThread(object, angle), mRecord(record), mAccept(accept) {
+  CSimFakeMuxThread(ooObj* object, int32_t angle, SSimMuxRecord& record)
+      : CMuxThread(object, angle), mRecord(record) {
     SetWorkerThread(false);
-    record = SSimMuxRecord();
+    ++record.made;
     record.object = object;
     record.angle = angle;
   }
@@ -83,10 +91,20 @@ class CSimFakeMuxThread : public CMuxThread {
     mRecord.hasDuration = HasDuration();
     mRecord.duration = GetDuration();
     ++mRecord.executed;
-    return mAccept;
+    return mRecord.accept;
+  }
+  void RunSelf() override {
+    if (!mRecord.makesFiles) return;
+    WriteFile(GetVobFileSpec(), std::string(40 * 2048, '\0'));
+    WriteFile(GetVofFileSpec(), "CEL\t1\t1\t0\t39\n");
+    SetPos(40 * 2048);
   }
 
  private:
+  static void WriteFile(const MFileSpecWin& file, const std::string& bytes) {
+    std::ofstream out(file.GetFilePath().ToUtf8(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
   SSimMuxRecord& mRecord;
-  bool mAccept;
 };
