@@ -89,6 +89,8 @@ void CQuillmarkNavController::DropPreparation() {
   thread->RemoveListener(this);
 }
 
+ooObj* CQuillmarkNavController::GetPlayObject() const { return mPlayObject.Get(); }
+
 void CQuillmarkNavController::SetPlayObject(ooObj* object) {
   if (object != mPlayObject.Get()) mPlayObject = object;
 }

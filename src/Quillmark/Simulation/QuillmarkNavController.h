@@ -97,7 +97,7 @@ class CQuillmarkNavController : public CNavController {
   // "Simulation" page with its path, and nothing plays.
   void PlayWarningVob();
 
-  ooObj* GetPlayObject() const { return mPlayObject.Get(); }
+  ooObj* GetPlayObject() const;
   const CTimecode& GetStartTimecode() const { return mStartTimecode; }
   CMuxThread* GetPreparationThread() const { return mPreparationThread.load(); }
   bool IsTemporaryPreview() const { return mTemporaryPreview; }

@@ -7,3 +7,5 @@
 CScenarioNavController::CScenarioNavController() = default;
 
 CScenarioNavController::~CScenarioNavController() = default;
+
+OScene* CScenarioNavController::GetCurrentScene() const { return mCurrentScene.Get(); }

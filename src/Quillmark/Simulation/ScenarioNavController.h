@@ -65,7 +65,7 @@ class CScenarioNavController : public CQuillmarkNavController {
   bool NeedsTemporaryVob(OTrack* track, int32_t angle, const CDuration& range);
 
   CThreadNavigationSimDB& GetSimulator() { return mSimulator; }
-  OScene* GetCurrentScene() const { return mCurrentScene.Get(); }
+  OScene* GetCurrentScene() const;
   int32_t GetCellPlayCount() const { return mCellPlayCount; }
 
  protected:

@@ -13,6 +13,8 @@ CMuxThread::CMuxThread(ooObj* object, int32_t streamNumber)
 
 CMuxThread::~CMuxThread() = default;
 
+ooObj* CMuxThread::GetObject() const { return mObject.Get(); }
+
 void CMuxThread::SetVobFileSpec(const char16_t* path) { mVobFile.SetFilePath(path); }
 
 void CMuxThread::SetVofFileSpec(const char16_t* path) { mVofFile.SetFilePath(path); }

@@ -41,7 +41,7 @@ class CMuxThread : public CQuillmarkThread {
   // is shorter than the track).
   void SetDuration(const CDuration& span);
 
-  ooObj* GetObject() const { return mObject.Get(); }
+  ooObj* GetObject() const;
   int32_t GetStreamNumber() const { return mStreamNumber; }
   const MFileSpecWin& GetVobFileSpec() const { return mVobFile; }
   const MFileSpecWin& GetVofFileSpec() const { return mVofFile; }
