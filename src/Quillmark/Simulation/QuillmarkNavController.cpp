@@ -78,8 +78,9 @@ MString CQuillmarkNavController::GetPrivatePreviewFolder() {
 CQuillmarkNavController::CQuillmarkNavController() = default;
 
 CQuillmarkNavController::~CQuillmarkNavController() {
-  DropPreparation();
+  // The player thread's reports may still come on its own thread.
   LeaveAllBroadcasters();
+  DropPreparation();
 }
 
 void CQuillmarkNavController::DropPreparation() {

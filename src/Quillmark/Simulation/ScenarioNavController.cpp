@@ -6,6 +6,10 @@
 
 CScenarioNavController::CScenarioNavController() = default;
 
-CScenarioNavController::~CScenarioNavController() = default;
+CScenarioNavController::~CScenarioNavController() {
+  // The player thread's reports may still come on its own thread while the
+  // members go.
+  LeaveAllBroadcasters();
+}
 
 OScene* CScenarioNavController::GetCurrentScene() const { return mCurrentScene.Get(); }

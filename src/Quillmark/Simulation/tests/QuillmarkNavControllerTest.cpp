@@ -16,8 +16,12 @@
 #include "QuillmarkProfile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -103,6 +107,40 @@ TEST(QuillmarkNavController, ThePrivateFolderIsTheProcesssOwnAndOnlyTheOwnersToE
   EXPECT_TRUE(S_ISDIR(status.st_mode));
   EXPECT_EQ(status.st_mode & 0777, 0700u);
   EXPECT_EQ(status.st_uid, ::getuid());
+}
+
+// Run in a process of its own (the death test's child runs this test
+// again from its start, told the parent's folder through the environment):
+// the private folder it makes under $TMPDIR is gone with the files in it
+// when that process ends, and nothing else there is.
+TEST(QuillmarkNavController, ThePrivateFolderGoesWithTheProcessThatMadeIt) {
+  static constexpr char kQncParentFolder[] = "QM_TEST_PREVIEW_PARENT_FOLDER";
+  const char* inherited = std::getenv(kQncParentFolder);
+  std::optional<filetest::TempFolder> temp;
+  if (!inherited) temp.emplace();
+  const std::string base = inherited ? inherited : temp->Path();
+  const std::string made = base + "/made.txt";
+  if (!inherited) {
+    ASSERT_EQ(::mkdir((base + "/other").c_str(), 0700), 0);
+    ::setenv(kQncParentFolder, base.c_str(), 1);
+  }
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("TMPDIR", base.c_str(), 1);
+        const std::string folder = CQuillmarkNavController::GetPrivatePreviewFolder().ToUtf8();
+        filetest::WriteAll(folder + "___Main__1_.vob", "preview");
+        filetest::WriteAll(made, folder);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  ::unsetenv(kQncParentFolder);
+  const std::string folder = filetest::ReadAll(made);
+  ASSERT_EQ(folder.rfind(base + "/quillmark-preview-", 0), 0u) << folder;
+  EXPECT_FALSE(filetest::Exists(folder));
+  EXPECT_TRUE(filetest::Exists(base + "/other"));
 }
 
 TEST(QuillmarkNavController, ThePreparationHoldsPlayingBackUntilItPassed32768Bytes) {
