@@ -10,13 +10,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Broadcaster.h"
 #include "MString.h"
 #include "ZuzDocument.h"
+#include "ZuzSwizzler.h"
 
 class CCommandProcess;
+class CDummyCmdUI;
 class CZuzDatabaseBase;
+class ooObj;
+struct SQuillmarkDocActions;
 
 // Set while a script import creates a project: the scenario root is then
 // made without its default contents.
@@ -102,10 +107,36 @@ class CQuillmarkProDoc : public CQuillmarkDBDoc {
   bool SaveModified() override;
   void OnCloseDocument() override;
   void RefreshEditors();
+  // The main frame's windows came after the project was opened: they take
+  // its database now.
+  void ViewsCreated() { AttachViews(); }
   // Null until the main frame's page view is there.
   CCommandProcess* GetActiveCommandProcess();
+
+  // The framework's routing of a command to the document (DocCommands.h):
+  // object commands first, then the command table. OnCommand carries the
+  // command out; UpdateCommand brings its item up to date. Both answer
+  // whether the document has an entry for the id; an entry may leave the
+  // item as it is. HasCommand: whether the document carries the id out.
+  bool OnCommand(uint32_t id);
+  bool UpdateCommand(uint32_t id, CDummyCmdUI& state);
+  bool HasCommand(uint32_t id);
+  // What later parts of the program install for the document's commands.
+  static SQuillmarkDocActions& GetActions();
 
  protected:
   void DetachViews() override;
   void AttachViews() override;
+
+ private:
+  bool RunOwnCommand(uint32_t id);
+  bool UpdateOwnCommand(uint32_t id, CDummyCmdUI& state);
+  // "Encode Data" over the selection in selection order.
+  void EncodeSelectedData();
+  // The selected tracks and the tracks of the selected objects, each once;
+  // every track of the project.
+  std::vector<TZuzSwizzler<ooObj>> SelectedTracks();
+  std::vector<TZuzSwizzler<ooObj>> AllTracks();
+  // "Save" and "Save As": the path asked, then OnSaveDocument.
+  void SaveAsAskingPath();
 };

@@ -45,6 +45,9 @@ class IQuillmarkWindows {
   // Opens a file or an address with the desktop's program for it; false
   // when none could.
   virtual bool OpenExternal(const MString& fileOrAddress) = 0;
+  // The save dialog of a project, starting at the path; the chosen path,
+  // empty when cancelled.
+  virtual MString AskSavePath(const MString& path) = 0;
 };
 
 // Installs the windows (null: none); not owned.

@@ -1,91 +1,104 @@
 // CNavigationPlayInfoDB: the navigation simulator's current position over
-// the project. This record is a stand-in that builds no navigation nodes:
-// it keeps the position's numbers (its engine base), counts the builds of
-// its nodes, holds what the simulator hands to the VMG and track nodes
-// (the video manager, the dual-scene record), answers the VMG node's two
-// lookups (a video manager menu language by name, a title set by number)
-// from the video manager it holds, and records every PlayTo, answering as
-// its user sets. Its PGC and cell nodes, and the data-model cell the
-// position stands on, are what its user sets. The record with the real
-// nodes replaces it and keeps these operations.
+// the project. Besides the position's numbers (its engine base) it owns
+// one navigation node per level of the disc (video manager, title set,
+// menu language, title, program chain, program, cell, track), each
+// standing for the project's object at that level and carrying the
+// playing logic of its level. The engine plays every position through
+// PlayTo and acts on what plays through PlayCurrent, PauseCurrent,
+// StopCurrent and ConditionChanged; the record passes them to the node of
+// the position's domain.
+//
+// Graph of the nodes (A -> B: A links to B, a plain pointer):
+//   track -> cell; cell -> track, program; program -> cell, PGC;
+//   PGC -> program, title, language, VMG; title -> PGC, VTS;
+//   language -> PGC, VTS, VMG; VTS -> language, title, VMG;
+//   VMG -> language, PGC.
+//
+// Runs on the simulator's thread only (the engine thread in the program).
 #pragma once
 
+#include "NavigationCellDB.h"
+#include "NavigationLangDB.h"
+#include "NavigationPGCDB.h"
 #include "NavigationPlayInfo.h"
-
-#include "ZuzSwizzler.h"
+#include "NavigationProgramDB.h"
+#include "NavigationTitleDB.h"
+#include "NavigationTrackDB.h"
+#include "NavigationVMGDB.h"
+#include "NavigationVTSDB.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-class MString;
-class OCellAbstract;
-class OLanguage;
-class OVTS;
 class OVideoMgr;
-class ooObj;
 
 class CNavigationPlayInfoDB : public CNavigationPlayInfo {
  public:
-  explicit CNavigationPlayInfoDB(CNavigationSimAbstract* sim);
+  explicit CNavigationPlayInfoDB(CNavigationSimAbstract* sim = nullptr);
   CNavigationPlayInfoDB(const CNavigationPlayInfoDB&) = delete;
   CNavigationPlayInfoDB& operator=(const CNavigationPlayInfoDB&) = delete;
+  // Deletes the nodes: track, cell, program, PGC, title, language, VTS,
+  // VMG.
   ~CNavigationPlayInfoDB() override;
 
-  // The first call makes the nodes, every later one clears the position.
+  // The first call makes the nodes (track, cell, program, PGC, title,
+  // language, VTS, VMG), each with this record as its position, and links
+  // them; every later call only clears the position.
   void BuildNodes();
-  // How often BuildNodes ran.
-  int32_t GetBuildCount() const { return mBuilds; }
-
-  // The VMG node takes the video manager (held); null lets it go.
+  // Hands the video manager to the VMG node; nothing before the nodes.
   void SetVideoManager(OVideoMgr* manager);
-  OVideoMgr* GetVideoManager() const;
-  // The track node takes the object the simulator hands over at the first
-  // play (the dual-scene record, or none); held.
-  void SetTrackPlayObject(ooObj* object);
-  ooObj* GetTrackPlayObject() const;
-  // How often SetTrackPlayObject ran.
-  int32_t GetTrackHandOverCount() const { return mTrackHandOvers; }
-
-  // The VMG node's lookups over the video manager it holds: the menu
-  // language of that Language Name, the title set of that 1-based number;
-  // null without a video manager or such an object.
-  OLanguage* FindManagerLanguage(const MString& name);
-  OVTS* FindTitleSet(int32_t number);
-
-  // The data-model cell of the cell node (held); null without one.
-  void SetCurrentCell(OCellAbstract* cell);
-  OCellAbstract* GetCurrentCell() const;
-  // The engine's PGC and cell nodes, not owned; null until set.
-  void SetNodes(CNavigationPGCAbstract* pgc, CNavigationCellAbstract* cell);
-
-  // Every target PlayTo was given, in order, and what it answers.
-  const std::vector<CNavigationPlayNumberInfo>& GetPlayToTargets() const { return mPlayToTargets; }
-  void SetPlayToAnswer(int32_t answer) { mPlayToAnswer = answer; }
+  // Whether two positions name the same menu language.
+  static bool SameMenuLanguage(const CNavigationPlayNumberInfo& a, const CNavigationPlayNumberInfo& b);
 
   // ---- the engine's current-position interface ---------------------------------------
-  CNavigationVMGAbstract* GetVMGNode() override { return nullptr; }
-  CNavigationVTSAbstract* GetVTSNode() override { return nullptr; }
-  CNavigationLangAbstract* GetLangNode() override { return nullptr; }
-  CNavigationTitleAbstract* GetTitleNode() override { return nullptr; }
-  CNavigationPGCAbstract* GetCurrentPGC() override { return mPGCNode; }
-  CNavigationProgramAbstract* GetProgramNode() override { return nullptr; }
-  CNavigationCellAbstract* GetCellNode() override { return mCellNode; }
-  CNavigationTrackAbstract* GetCurrentTrack() override { return nullptr; }
-  int32_t PlayCurrent() override { return 0; }
-  // Records a copy of the target; the answer set (0 at first).
+  // The nodes; null before BuildNodes.
+  CNavigationVMGDB* GetVMGNode() override { return mVMG.get(); }
+  CNavigationVTSDB* GetVTSNode() override { return mVTS.get(); }
+  CNavigationLangDB* GetLangNode() override { return mLang.get(); }
+  CNavigationTitleDB* GetTitleNode() override { return mTitle.get(); }
+  CNavigationPGCDB* GetCurrentPGC() override { return mPGC.get(); }
+  CNavigationProgramDB* GetProgramNode() override { return mProgram.get(); }
+  CNavigationCellDB* GetCellNode() override { return mCell.get(); }
+  CNavigationTrackDB* GetCurrentTrack() override { return mTrack.get(); }
+  // Forwarded by the position's domain: 2 and 8 to the VMG node, 6 and 4
+  // to the VTS node; 0 in any other domain.
+  int32_t PlayCurrent() override;
+  // Plays the target: its seamless flag is taken; a target in the video
+  // manager's menus or the first play goes to the VMG node, one in a title
+  // set's menus or titles to the VTS node, each uploading its level first
+  // when the domain (or the title set) changes; -1 when that upload fails.
+  // A target in any other domain plays nothing and answers 0.
   int32_t PlayTo(CNavigationPlayNumberInfo* target) override;
-  int32_t PauseCurrent() override { return 0; }
-  int32_t StopCurrent() override { return 0; }
-  void ConditionChanged() override {}
+  int32_t PauseCurrent() override;
+  int32_t StopCurrent() override;
+  // The PGC node decides what follows the new play condition; when that
+  // fails the simulation stops.
+  void ConditionChanged() override;
+
+ protected:
+  // The nodes BuildNodes makes, one level each.
+  virtual std::unique_ptr<CNavigationTrackDB> NewTrackNode();
+  virtual std::unique_ptr<CNavigationCellDB> NewCellNode();
+  virtual std::unique_ptr<CNavigationProgramDB> NewProgramNode();
+  virtual std::unique_ptr<CNavigationPGCDB> NewPGCNode();
+  virtual std::unique_ptr<CNavigationTitleDB> NewTitleNode();
+  virtual std::unique_ptr<CNavigationLangDB> NewLangNode();
+  virtual std::unique_ptr<CNavigationVTSDB> NewVTSNode();
+  virtual std::unique_ptr<CNavigationVMGDB> NewVMGNode();
 
  private:
-  int32_t mBuilds = 0;
-  int32_t mTrackHandOvers = 0;
-  TZuzSwizzler<ooObj> mVideoManager;
-  TZuzSwizzler<ooObj> mTrackPlayObject;
-  TZuzSwizzler<ooObj> mCurrentCell;
-  CNavigationPGCAbstract* mPGCNode = nullptr;    // not owned
-  CNavigationCellAbstract* mCellNode = nullptr;  // not owned
-  std::vector<CNavigationPlayNumberInfo> mPlayToTargets;
-  int32_t mPlayToAnswer = 0;
+  void LinkNodes();
+  // The request passed to the VMG node (domains 2 and 8) or the VTS node
+  // (6 and 4); its result, 0 in any other domain.
+  int32_t Forward(int32_t (CNavigationVMGDB::*toManager)(CNavigationPlayInfoDB*),
+                  int32_t (CNavigationVTSDB::*toTitleSet)(CNavigationPlayInfoDB*));
+
+  std::unique_ptr<CNavigationVMGDB> mVMG;
+  std::unique_ptr<CNavigationVTSDB> mVTS;
+  std::unique_ptr<CNavigationLangDB> mLang;
+  std::unique_ptr<CNavigationTitleDB> mTitle;
+  std::unique_ptr<CNavigationPGCDB> mPGC;
+  std::unique_ptr<CNavigationProgramDB> mProgram;
+  std::unique_ptr<CNavigationCellDB> mCell;
+  std::unique_ptr<CNavigationTrackDB> mTrack;
 };

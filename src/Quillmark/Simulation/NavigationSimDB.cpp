@@ -29,7 +29,12 @@ constexpr int32_t kShallNotBePlayed = 1;
 
 }  // namespace
 
-CNavigationSimDB::CNavigationSimDB() = default;
+CNavigationSimDB::CNavigationSimDB() : CNavigationSimDB(nullptr) {}
+
+CNavigationSimDB::CNavigationSimDB(std::unique_ptr<CNavigationPlayInfoDB> position)
+    : mCurrent(position ? std::move(position) : std::make_unique<CNavigationPlayInfoDB>()) {
+  mCurrent->SetParentNavSim(this);
+}
 
 CNavigationSimDB::~CNavigationSimDB() = default;
 
@@ -54,13 +59,13 @@ bool CNavigationSimDB::Start() {
   }
   CNavigationPlayNumberInfo target(this);
   const int32_t domain = GetFirstPlayInfo();
-  target = mCurrent;
+  target = *mCurrent;
   if (domain == NV_DOMAIN_HALT) {
     CNavigationSimAbstract::Stop();
     return false;
   }
   target.SetDomain(static_cast<nvinfo_domain_t>(domain));
-  return mCurrent.PlayTo(&target) >= 0;
+  return mCurrent->PlayTo(&target) >= 0;
 }
 
 void CNavigationSimDB::Play() { CNavigationSimAbstract::Play(); }
@@ -81,7 +86,7 @@ void CNavigationSimDB::SkipPrevious() { SkipPrev(); }
 void CNavigationSimDB::SkipNext() { CNavigationSimAbstract::SkipNext(); }
 
 void CNavigationSimDB::DoTimerInterrupt() {
-  if (mCurrent.GetDebugMode() != NV_DEBUG_STEP) CNavigationSimAbstract::DoTimerInterrupt();
+  if (mCurrent->GetDebugMode() != NV_DEBUG_STEP) CNavigationSimAbstract::DoTimerInterrupt();
 }
 
 // ---- texts -----------------------------------------------------------------------------------
@@ -104,7 +109,7 @@ void CNavigationSimDB::WriteError(const char16_t* text) { WriteMessage(&CMessage
 
 void CNavigationSimDB::SetStartObject(OPGCAbstract* object, int32_t mode) {
   if (GetStartObject() != object) mStartObject = object;
-  mCurrent.SetDebugMode(static_cast<nvdebug_mode_t>(mode & 0xFF));
+  mCurrent->SetDebugMode(static_cast<nvdebug_mode_t>(mode & 0xFF));
 }
 
 OPGCAbstract* CNavigationSimDB::GetStartObject() const {
@@ -116,32 +121,33 @@ CZuzDatabaseBase* CNavigationSimDB::GetProjectDatabase() const {
 }
 
 int32_t CNavigationSimDB::GetUserOperation(int32_t n) {
-  CNavigationPGCAbstract* pgc = mCurrent.GetCurrentPGC();
+  CNavigationPGCAbstract* pgc = mCurrent->GetCurrentPGC();
   return pgc ? pgc->GetUserOperation(n) : 0;
 }
 
 uint16_t CNavigationSimDB::GetCellStillTime() {
-  CNavigationCellAbstract* cell = mCurrent.GetCellNode();
+  CNavigationCellAbstract* cell = mCurrent->GetCellNode();
   return cell ? cell->GetCellStillTime() : 0;
 }
 
 int32_t CNavigationSimDB::IsCellStillDone() {
-  CNavigationCellAbstract* cell = mCurrent.GetCellNode();
+  CNavigationCellAbstract* cell = mCurrent->GetCellNode();
   return cell && cell->IsStillDone() ? 1 : 0;
 }
 
 uint16_t CNavigationSimDB::GetAudioDecodingStream(int32_t n) {
-  CNavigationPGCAbstract* pgc = mCurrent.GetCurrentPGC();
+  CNavigationPGCAbstract* pgc = mCurrent->GetCurrentPGC();
   return pgc ? pgc->GetAudioStreamNumber(n) : 0;
 }
 
 uint16_t CNavigationSimDB::GetSubPicDecodingStream(int32_t n) {
-  CNavigationPGCAbstract* pgc = mCurrent.GetCurrentPGC();
+  CNavigationPGCAbstract* pgc = mCurrent->GetCurrentPGC();
   return pgc ? pgc->GetSubPicStreamNumber(n) : 0;
 }
 
 void CNavigationSimDB::DoHighlightButton(OHighlightPlay* highlight, int32_t button) {
-  TZuzSwizzler<OCellAbstract> current(mCurrent.GetCurrentCell());
+  CNavigationCellDB* cellNode = mCurrent->GetCellNode();
+  TZuzSwizzler<OCellAbstract> current(cellNode ? cellNode->GetHeldCell() : nullptr);
   if (!highlight || !current) return;
   TZuzSwizzler<OHighlightPlay> held(highlight);
   std::unique_ptr<ooIterator> walk(highlight->NewDependentsIterator(0, true, -1));
@@ -173,13 +179,13 @@ int64_t CNavigationSimDB::GetPlaybackLocation() {
 void CNavigationSimDB::NotifySceneStopped() { BroadcastMessage(kMessageNavNothing, nullptr); }
 
 void CNavigationSimDB::SelectAudioStream(int32_t n) {
-  CNavigationPGCAbstract* pgc = mCurrent.GetCurrentPGC();
+  CNavigationPGCAbstract* pgc = mCurrent->GetCurrentPGC();
   uint32_t stream = (pgc ? uint32_t(pgc->GetAudioStreamNumber(n)) : uint32_t(n)) + 1;
   BroadcastMessage(kMessageNavAudioStream, &stream);
 }
 
 void CNavigationSimDB::SelectSubPicStream(int32_t n) {
-  CNavigationPGCAbstract* pgc = mCurrent.GetCurrentPGC();
+  CNavigationPGCAbstract* pgc = mCurrent->GetCurrentPGC();
   uint32_t stream = (pgc ? uint32_t(pgc->GetSubPicStreamNumber(n)) : uint32_t(n)) + 1;
   BroadcastMessage(kMessageNavSubPicStream, &stream);
 }

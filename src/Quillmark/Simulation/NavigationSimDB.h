@@ -19,6 +19,7 @@
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
+#include <memory>
 
 class CZuzDatabaseBase;
 class OHighlightPlay;
@@ -40,6 +41,9 @@ inline constexpr int32_t kMenuLanguageOfTitleSet = 6;
 class CNavigationSimDB : public CNavigationSimAbstract, public LBroadcaster {
  public:
   CNavigationSimDB();
+  // Over the position record given (a plain one for null), which takes
+  // this simulator as its own.
+  explicit CNavigationSimDB(std::unique_ptr<CNavigationPlayInfoDB> position);
   CNavigationSimDB(const CNavigationSimDB&) = delete;
   CNavigationSimDB& operator=(const CNavigationSimDB&) = delete;
   ~CNavigationSimDB() override;
@@ -68,7 +72,7 @@ class CNavigationSimDB : public CNavigationSimAbstract, public LBroadcaster {
   void Play() override;
   // The engine's stop, StopPlayer, then the registers' defaults.
   void Stop() override;
-  CNavigationPlayInfo* GetPlayInfo() override { return &mCurrent; }
+  CNavigationPlayInfo* GetPlayInfo() override { return mCurrent.get(); }
   // The engine's tick, unless commands run one at a time (debugging mode 1).
   void DoTimerInterrupt() override;
   // To the "Simulation" page; a text that comes while one is being handed
@@ -135,7 +139,7 @@ class CNavigationSimDB : public CNavigationSimAbstract, public LBroadcaster {
   static const char16_t* GetMenuIdName(int32_t menuId);
 
   // The current position record.
-  CNavigationPlayInfoDB& GetCurrentPosition() { return mCurrent; }
+  CNavigationPlayInfoDB& GetCurrentPosition() { return *mCurrent; }
 
  private:
   // Hands the text to the page unless a text is being handed on.
@@ -148,9 +152,12 @@ class CNavigationSimDB : public CNavigationSimAbstract, public LBroadcaster {
 
   bool mMessageOutput = true;
   TZuzSwizzler<ooObj> mStartObject;
-  CNavigationPlayInfoDB mCurrent{this};
+  std::unique_ptr<CNavigationPlayInfoDB> mCurrent;
 };
 
 // The simulator the scenario player controller owns: the same class under
 // its own identity.
-class CThreadNavigationSimDB : public CNavigationSimDB {};
+class CThreadNavigationSimDB : public CNavigationSimDB {
+ public:
+  using CNavigationSimDB::CNavigationSimDB;
+};

@@ -4,6 +4,8 @@
 // lookup's length.
 #include "NavigationSimDB.h"
 
+#include "NavigationMenuLanguage.h"
+
 #include "DvdTables.h"
 #include "OCell.h"
 #include "ODVD.h"
@@ -59,13 +61,14 @@ const char16_t* CNavigationSimDB::GetMenuIdName(int32_t menuId) {
 // ---- the first play ----------------------------------------------------------------------------
 
 int32_t CNavigationSimDB::GetFirstPlayInfo() {
-  mCurrent.BuildNodes();
-  mCurrent.SetDomain(NV_DOMAIN_HALT);
-  mCurrent.SetMenuLanguageName(GetPlayerSetting().GetDiscLanguageName().c_str());
-  mCurrent.SetPGCNumber(1);
-  mCurrent.SetPGNumber(1);
-  mCurrent.SetCellNumber(0);
-  mCurrent.SetPlayCondition(NV_COND_PRE_COMMAND);
+  CNavigationPlayInfoDB& position = *mCurrent;
+  position.BuildNodes();
+  position.SetDomain(NV_DOMAIN_HALT);
+  position.SetMenuLanguageName(GetPlayerSetting().GetDiscLanguageName().c_str());
+  position.SetPGCNumber(1);
+  position.SetPGNumber(1);
+  position.SetCellNumber(0);
+  position.SetPlayCondition(NV_COND_PRE_COMMAND);
   SetSystemParam(16, GetPlayerSetting().GetAudioLanguageCode(), true);
   SetSystemParam(18, GetPlayerSetting().GetSubpictureLanguageCode(), true);
 
@@ -76,10 +79,11 @@ int32_t CNavigationSimDB::GetFirstPlayInfo() {
     return NV_DOMAIN_HALT;
   }
   TZuzSwizzler<OVideoMgr> manager(scenario->GetVideoManager());
-  mCurrent.SetVideoManager(manager.Get());
+  position.SetVideoManager(manager.Get());
   TZuzSwizzler<ODiscInfo> disc(ODiscInfo::GetDiscInfo(database));
   const bool dualLayer = disc && disc->GetLayerType() == kDualLayer;
-  mCurrent.SetTrackPlayObject(dualLayer && manager ? manager->GetDualSceneRecord() : nullptr);
+  if (CNavigationTrackDB* track = position.GetCurrentTrack())
+    track->SetPlayObject(dualLayer && manager ? manager->GetDualSceneRecord() : nullptr);
 
   TZuzSwizzler<OPGCAbstract> start(GetStartObject());
   nvinfo_domain_t domain = NV_DOMAIN_HALT;
@@ -94,23 +98,23 @@ int32_t CNavigationSimDB::GetFirstPlayInfo() {
       domain = NV_DOMAIN_VTS_TITLE;
       break;
     case kDomainFirstPlay:
-      mCurrent.SetPGNumber(-1);
-      mCurrent.SetCellNumber(-1);
+      position.SetPGNumber(-1);
+      position.SetCellNumber(-1);
       return NV_DOMAIN_FIRST_PGC;
     default:
       // A chain outside the first play, the menus and the titles (the
       // resume chain) starts nothing.
       return NV_DOMAIN_HALT;
   }
-  mCurrent.SetPGCNumber(start->GetPGCNumber());
+  position.SetPGCNumber(start->GetPGCNumber());
   TZuzSwizzler<ODomain> holder(start->GetDomain());
   if (domain == NV_DOMAIN_VTS_TITLE) {
     auto* title = dynamic_cast<OTitle*>(holder.Get());
     TZuzSwizzler<OVTS> set(title ? dynamic_cast<OVTS*>(title->GetParentAction()) : nullptr);
     if (!set) return NV_DOMAIN_HALT;
-    mCurrent.SetVTSNumber(set->GetVTSIndex() + 1);
-    mCurrent.SetTitleNumber(title->GetTitleNumber());
-    mCurrent.SetVTSTTNumber(set->IndexOfChild(title) + 1);
+    position.SetVTSNumber(set->GetVTSIndex() + 1);
+    position.SetTitleNumber(title->GetTitleNumber());
+    position.SetVTSTTNumber(set->IndexOfChild(title) + 1);
     return domain;
   }
   auto* language = dynamic_cast<OLanguage*>(holder.Get());
@@ -119,12 +123,12 @@ int32_t CNavigationSimDB::GetFirstPlayInfo() {
     WriteError(u"No language.");
     return NV_DOMAIN_HALT;
   }
-  mCurrent.SetMenuLanguageSymbol(symbol.c_str());
+  position.SetMenuLanguageSymbol(symbol.c_str());
   if (domain == NV_DOMAIN_VTS_MENU) {
     TZuzSwizzler<OVTS> set(dynamic_cast<OVTS*>(language->GetParentAction()));
-    mCurrent.SetVTSNumber(set ? set->GetVTSIndex() + 1 : 0);
+    position.SetVTSNumber(set ? set->GetVTSIndex() + 1 : 0);
   } else {
-    mCurrent.SetVTSNumber(0);
+    position.SetVTSNumber(0);
   }
   return domain;
 }
@@ -316,10 +320,16 @@ int32_t CNavigationSimDB::GetPlayCallSSInfo(int32_t kind, int32_t menuId, int32_
 
 OLanguage* CNavigationSimDB::FindMenuLanguage(int32_t kind, int32_t vts, const char16_t* symbol) {
   const MString name(TextOrEmpty(UDvdLanguage::GetLanguageName(symbol)));
-  if (kind == kMenuLanguageOfManager)
-    return dynamic_cast<OLanguage*>(ooObjectHolder::Hold(mCurrent.FindManagerLanguage(name)));
+  // Both through what the VMG node holds, quietly: a language or a title
+  // set that is missing is reported here, by the simulator's own texts.
+  CNavigationVMGDB* vmg = mCurrent->GetVMGNode();
+  if (kind == kMenuLanguageOfManager) {
+    OVideoMgr* held = vmg ? vmg->GetVideoManager() : nullptr;
+    return dynamic_cast<OLanguage*>(ooObjectHolder::Hold(held ? held->FindLanguage(name) : nullptr));
+  }
   if (kind != kMenuLanguageOfTitleSet) return nullptr;
-  TZuzSwizzler<OVTS> set(mCurrent.FindTitleSet(vts));
+  OScenario* scenario = vmg ? vmg->GetScenario() : nullptr;
+  TZuzSwizzler<OVTS> set(scenario ? scenario->GetVTS(vts) : nullptr);
   MString text;
   if (!set) {
     if (vts == 0)
@@ -329,9 +339,9 @@ OLanguage* CNavigationSimDB::FindMenuLanguage(int32_t kind, int32_t vts, const c
     WriteError(text.c_str());
     return nullptr;
   }
-  TZuzSwizzler<OLanguage> language(set->FindLanguage(name));
-  if (!language) {
-    language = dmAt<OLanguage>(set->GetLanguageList(), 0);
+  bool fellBack = false;
+  TZuzSwizzler<OLanguage> language(FindMenuLanguageOrFirst(set.Get(), name, fellBack));
+  if (!language || fellBack) {
     text.Format(language ? u"Can't find language %s in VTS ( %s ). Use first one"
                          : u"Can't find language %s in VTS ( %s ).",
                 name, dmNameOrEmpty(set.Get()));

@@ -26,6 +26,18 @@ void CSetPartsCmdForm::StoreCommand(C_NVCommand& command) { StoreParts(command);
 
 // ---- CSetGPRMCmdForm --------------------------------------------------------------------------
 
+int32_t CSetGPRMCmdForm::CreateControls() {
+  if (!mOperand.Create(this, 40, 10,
+                       {{u"GPRM", kOperandIds[kOperandGPRM]},
+                        {u"SPRM", kOperandIds[kOperandSPRM]},
+                        {u"Immediate", kOperandIds[kOperandImmediate]}},
+                       false))
+    return -1;
+  return CSetPartsCmdForm::CreateControls();
+}
+
+void CSetGPRMCmdForm::SetDefaults() { SetOperandKind(kOperandGPRM); }
+
 void CSetGPRMCmdForm::LoadCommand(const C_NVCommand& command) {
   if (CSingleCmdView* owner = GetOwner()) {
     PlaceBelow(owner->GetKindMenu());
@@ -85,6 +97,7 @@ void CType3CmdForm::Arrange() {
     subInstruction->PlaceBelow(set);
   }
   set->show();
+  compare->EnableImmediate();
   compare->show();
   subInstruction->show();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CmdView.h"
+#include "CmdWidgets.h"
 
 class MOptionMenu;
 
@@ -28,6 +29,7 @@ class CSetPartsCmdForm : public CCmdForm {
   int32_t CreateControls() override;
   void LoadCommand(const C_NVCommand& command) override;
   void StoreCommand(C_NVCommand& command) override;
+  nv_cmdID_t GetCompareKind() const override { return mParts.compareKind; }
 
  private:
   SParts mParts;
@@ -45,10 +47,24 @@ class CSetGPRMCmdForm : public CSetPartsCmdForm {
  public:
   static constexpr SViewRect kRect{10, 50, 300, 150};
   static constexpr SParts kParts{10, 70, 10600, 100, 70, 10615, CMD_CMP_SET, CMD_SET_LINK};
+  // The operand kinds, in the order of the radio group.
+  enum : int32_t { kOperandGPRM = 0, kOperandSPRM = 1, kOperandImmediate = 2, kOperandKindCount = 3 };
+  static constexpr int32_t kOperandIds[kOperandKindCount] = {10601, 10602, 10603};
+
   CSetGPRMCmdForm() : CSetPartsCmdForm(kParts) {}
+  // The operand's radio group, then the boxes.
+  int32_t CreateControls() override;
+  // "GPRM".
+  void SetDefaults() override;
   // Below the kind menu with its "Compare" box (and its "Link" box outside
   // the first-play domain).
   void LoadCommand(const C_NVCommand& command) override;
+  int32_t GetOperandKind() const { return mOperand.GetChecked(); }
+  void SetOperandKind(int32_t kind) { mOperand.SetChecked(kind); }
+  MRadioButton& GetOperandGroup() { return mOperand; }
+
+ private:
+  MRadioButton mOperand;
 };
 
 class CChangeGPRMCmdForm : public CSetPartsCmdForm {

@@ -68,6 +68,10 @@ void CCmdForm::UpdateParts() {
     CCompareCmdForm* compare = mOwner->GetCompareForm();
     if (IsCompareChecked()) {
       compare->PlaceBelow(this);
+      if (CompareTakesImmediate(GetCompareKind()))
+        compare->EnableImmediate();
+      else
+        compare->DisableImmediate();
       compare->show();
     } else {
       compare->hide();
@@ -85,6 +89,12 @@ void CCmdForm::UpdateParts() {
       mOwner->GetJumpSInsForm()->hide();
     }
   }
+}
+
+nv_cmdID_t CCmdForm::GetCompareKind() const { return CMD_NONE; }
+
+bool CCmdForm::CompareTakesImmediate(nv_cmdID_t compareKind) {
+  return compareKind != CMD_CMP_JUMP && compareKind != CMD_CMP_SETSYS;
 }
 
 bool CCmdForm::CreateCompareBox(int32_t x, int32_t y, int32_t id) {

@@ -66,7 +66,16 @@ class CCmdForm : public CCmdView {
   // Shows the compare form below this form while "Compare" is checked and
   // hides it otherwise; the same for the link-part form (with the link
   // form it shows) while "Link" is checked, on a form with a "Link" box.
+  // The compare form offers "Immediate" only when the command's compare
+  // can hold an immediate value (CompareTakesImmediate).
   void UpdateParts();
+  // The compare variant of the command the form writes now (CMD_NONE for a
+  // form without a compare part).
+  virtual nv_cmdID_t GetCompareKind() const;
+  // Whether that compare's second operand may be an immediate value: the
+  // GoTo, link and set families compare a register with a register or a
+  // 16-bit value; jumps and set-system commands compare two registers.
+  static bool CompareTakesImmediate(nv_cmdID_t compareKind);
 
  protected:
   bool CreateCompareBox(int32_t x, int32_t y, int32_t id);

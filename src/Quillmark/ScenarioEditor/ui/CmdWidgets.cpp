@@ -36,6 +36,13 @@ MLabel* CreateLabel(QWidget* parent, int32_t x, int32_t y, const char16_t* text)
   return nullptr;
 }
 
+MTextField* CreateTextField(QWidget* parent, int32_t x, int32_t y, int32_t id) {
+  auto* field = new MTextField;
+  if (field->Create(parent, x, y, MString(), id)) return field;
+  delete field;
+  return nullptr;
+}
+
 // ---- MLabel -----------------------------------------------------------------------------------
 
 MLabel::MLabel(QWidget* parent) : QLabel(parent) {}

@@ -45,10 +45,10 @@ constexpr int kEnabledRole = Qt::UserRole;
 
 }  // namespace
 
-MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t first, int32_t last,
-                              int32_t id) {
+MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t first, int32_t last, int32_t id,
+                              const char16_t* format) {
   MStringList entries;
-  for (int32_t n = first; n <= last; ++n) entries.AddFormat(u"%d", n);
+  for (int32_t n = first; n <= last; ++n) entries.AddFormat(format, n);
   auto* menu = new MOptionMenu;
   if (menu->Create(parent, x, y, entries, id)) return menu;
   delete menu;

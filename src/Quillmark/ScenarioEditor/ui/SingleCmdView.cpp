@@ -246,6 +246,9 @@ void CSingleCmdView::StoreCommand(C_NVCommand& command) {
     return;
   }
   const SCommandKindRoute route = StoreRouteOfKind(GetSelectedKind(), mDomain);
+  // The forms name what the new command names; a name the command had
+  // before would stand for a destination it no longer has.
+  if (route.kind >= 0) command.ClearObjectName();
   switch (route.call) {
     case kCallNone:
       if (route.kind == kKindNop) command.Set_CMD_NOP();

@@ -15,8 +15,10 @@
 
 #include "AboutDialog.h"
 #include "DialogAnswerer.h"
+#include "FileDialogWin.h"
 #include "GroupPropertyDisplay.h"
 #include "QtEditFocus.h"
+#include "QuillmarkProFrame.h"
 #include "QuillmarkDragDrop.h"
 #include "ScopeLocks.h"
 #include "SplashWindow.h"
@@ -106,12 +108,7 @@ void CQtQuillmarkWindows::ConnectDispatcher() {
 
 void CQtQuillmarkWindows::ShowMainFrame() {
   if (!mFrame) {
-    if (Factory()) {
-      mFrame = Factory()();
-    } else {
-      mFrame = new QMainWindow;
-      mFrame->resize(1024, 720);
-    }
+    mFrame = Factory() ? Factory()() : CQuillmarkProFrame::Make();
     if (!mFrame) return;
     mFrame->setAttribute(Qt::WA_DeleteOnClose, false);
     if (mFrame->windowTitle().isEmpty()) mFrame->setWindowTitle(kTitle);
@@ -149,4 +146,14 @@ bool CQtQuillmarkWindows::OpenExternal(const MString& fileOrAddress) {
   const QString text = Text(fileOrAddress);
   const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
   return QDesktopServices::openUrl(url);
+}
+
+MString CQtQuillmarkWindows::AskSavePath(const MString& path) {
+  MFileSaveDialogWin dialog;
+  dialog.SetParent(mFrame);
+  dialog.AddFilter(u"Quillmark Project (*.scn)", u"*.scn");
+  dialog.AddFilter(u"All Files (*.*)", u"*.*");
+  dialog.SetFileSpec(MFileSpecWin(path));
+  if (!dialog.Execute()) return MString();
+  return dialog.GetFileSpec().GetFilePath();
 }

@@ -1,8 +1,8 @@
 // CQtQuillmarkWindows: the program's windows behind the application's
 // IQuillmarkWindows, on Qt Widgets: the drawing kit, drag and drop, the
-// splash window, the main frame (made by the installed frame factory; a
-// plain main window until the program's own frame is there), the cursors,
-// the about box and the printer's page set-up. Constructed after the
+// splash window, the main frame (CQuillmarkProFrame, or what an installed
+// frame factory makes), the cursors,
+// the about box, the printer's page set-up and the projects' save dialog. Constructed after the
 // QApplication and before the application object, it also joins the
 // program's event loop to the task dispatcher and the object database's
 // engine (the user-interface thread is the engine thread), answers the
@@ -34,7 +34,7 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   CQtQuillmarkWindows(const CQtQuillmarkWindows&) = delete;
   CQtQuillmarkWindows& operator=(const CQtQuillmarkWindows&) = delete;
 
-  // Installs the main frame's factory (null: a plain main window).
+  // Installs the main frame's factory (null: the program's frame).
   static void SetFrameFactory(FrameFactory factory);
 
   void StartDrawingKit() override;
@@ -49,6 +49,7 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   void ShowAbout(const MString& title, const std::vector<MString>& modules) override;
   void ShowPrintSetup() override;
   bool OpenExternal(const MString& fileOrAddress) override;
+  MString AskSavePath(const MString& path) override;
 
   QMainWindow* GetMainFrame() const { return mFrame; }
 

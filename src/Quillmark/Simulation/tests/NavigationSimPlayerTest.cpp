@@ -25,8 +25,9 @@ namespace {
 
 // A PGC node answering from fixed rules: audio stream n decodes as n + 4,
 // sub-picture stream n as n + 10, user operation 7 is prohibited.
-class PlayerTestPGCNode : public CNavigationPGCAbstract {
+class PlayerTestPGCNode : public CNavigationPGCDB {
  public:
+  explicit PlayerTestPGCNode(CNavigationPlayInfoDB* position) : CNavigationPGCDB(position) {}
   int32_t GetNextPGCNumber() override { return 0; }
   int32_t GetPrevPGCNumber() override { return 0; }
   int32_t GetGoUpPGCNumber() override { return 0; }
@@ -39,8 +40,9 @@ class PlayerTestPGCNode : public CNavigationPGCAbstract {
 };
 
 // A cell node of a 12-second still.
-class PlayerTestCellNode : public CNavigationCellAbstract {
+class PlayerTestCellNode : public CNavigationCellDB {
  public:
+  explicit PlayerTestCellNode(CNavigationPlayInfoDB* position) : CNavigationCellDB(position) {}
   uint16_t GetCellStillTime() override { return 12; }
   void SetStillDone() override { done = true; }
   bool IsStillDone() override { return done; }
@@ -61,7 +63,7 @@ using NavigationSimPlayer = CSimProjectTest;
 
 TEST_F(NavigationSimPlayer, EachRequestIsItsBroadcastWithItsParameterAndAnswer) {
   Build(1, 1);
-  PlayerTestPGCNode pgc;
+  PlayerTestPGCNode pgc(position);
   ooObj* scene = titlePGCs[0]->GetFirstCell()->GetLinkedScene();
   struct Row {
     const char* what;
@@ -99,7 +101,7 @@ TEST_F(NavigationSimPlayer, EachRequestIsItsBroadcastWithItsParameterAndAnswer) 
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    simulator->GetCurrentPosition().SetNodes(row.withPGC ? &pgc : nullptr, nullptr);
+    position->SetNodes(row.withPGC ? &pgc : nullptr, nullptr);
     CSimBroadcastRecorder heard(*simulator);
     heard.playbackLocation = 0x2000000001;
     heard.spSynca = 0x80000010;
@@ -145,11 +147,15 @@ TEST_F(NavigationSimPlayer, StoppingStopsThePlayerAndResetsTheRegisters) {
 TEST_F(NavigationSimPlayer, SkipsGoThroughTheEngineToThePosition) {
   Build(1, 1);
   ASSERT_TRUE(simulator->Start());
-  const auto& targets = simulator->GetCurrentPosition().GetPlayToTargets();
+  const auto& targets = position->targets;
   simulator->SkipPrevious();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[1].GetPlayCondition(), NV_COND_SKIP);
   EXPECT_EQ(targets[1].GetMsgType(), 3);  // a move to a program
+  // On the one program of a chain without a next chain.
+  PlayerTestPGCNode pgc(position);
+  position->SetNodes(&pgc, nullptr);
+  position->SetPGNumber(1);
   dmMessageCapture capture;
   simulator->SkipNext();
   EXPECT_EQ(targets.size(), 2u);
@@ -193,10 +199,20 @@ TEST_F(NavigationSimPlayer, TheControllersQuestionsGoThroughThePositionsNodes) {
   EXPECT_EQ(simulator->IsCellStillDone(), 0);
   EXPECT_EQ(simulator->GetAudioDecodingStream(1), 0);
   EXPECT_EQ(simulator->GetSubPicDecodingStream(1), 0);
+  // The first play makes them; with no chain or cell loaded they answer
+  // as without one.
+  simulator->GetFirstPlayInfo();
+  ASSERT_NE(position->GetCurrentPGC(), nullptr);
+  ASSERT_NE(position->GetCellNode(), nullptr);
+  EXPECT_EQ(simulator->GetUserOperation(7), 0);
+  EXPECT_EQ(simulator->GetCellStillTime(), 0);
+  EXPECT_EQ(simulator->IsCellStillDone(), 0);
+  EXPECT_EQ(simulator->GetAudioDecodingStream(1), 0);
+  EXPECT_EQ(simulator->GetSubPicDecodingStream(1), 0);
 
-  PlayerTestPGCNode pgc;
-  PlayerTestCellNode cell;
-  simulator->GetCurrentPosition().SetNodes(&pgc, &cell);
+  PlayerTestPGCNode pgc(position);
+  PlayerTestCellNode cell(position);
+  position->SetNodes(&pgc, &cell);
   EXPECT_EQ(simulator->GetUserOperation(7), 1);
   EXPECT_EQ(simulator->GetUserOperation(6), 0);
   EXPECT_EQ(simulator->GetCellStillTime(), 12);
@@ -220,6 +236,13 @@ TEST_F(NavigationSimPlayer, TheStartObjectIsHeldAndTheModeSetsCommandDebugging) 
   EXPECT_NE(typeid(CThreadNavigationSimDB), typeid(CNavigationSimDB));
   EXPECT_EQ(sizeof(CThreadNavigationSimDB), sizeof(CNavigationSimDB));
 }
+
+// A cell node that holds the cell a test gives it.
+class ButtonTestCellNode : public CNavigationCellDB {
+ public:
+  explicit ButtonTestCellNode(CNavigationPlayInfoDB* position) : CNavigationCellDB(position) {}
+  using CNavigationCellDB::HoldCell;
+};
 
 class NavigationSimButtons : public CSimProjectTest {
  protected:
@@ -257,14 +280,16 @@ TEST_F(NavigationSimButtons, AButtonRunsTheCommandOfTheMenuOfTheCurrentCellsDoma
   Menu(rootMenus[0], play, 10);
   Menu(titleMenu, play, 0);
 
-  simulator->GetCurrentPosition().SetCurrentCell(titleMenu->GetFirstCell());
+  ButtonTestCellNode cellNode(position);
+  position->SetNodes(nullptr, &cellNode);
+  cellNode.HoldCell(titleMenu->GetFirstCell());
   dmMessageCapture capture;
   simulator->DoHighlightButton(play, 2);
   EXPECT_EQ(Gprm1(), 2);
   EXPECT_EQ(simulator->GetSystemParam(8), 2048);
   EXPECT_EQ(PageTexts(capture), std::vector<std::string>{"Button-Command 2 : Mov GPRM1, 2"});
 
-  simulator->GetCurrentPosition().SetCurrentCell(rootMenus[0]->GetFirstCell());
+  cellNode.HoldCell(rootMenus[0]->GetFirstCell());
   simulator->DoHighlightButton(play, 3);
   EXPECT_EQ(Gprm1(), 13);
   EXPECT_EQ(simulator->GetSystemParam(8), 3072);
@@ -272,12 +297,14 @@ TEST_F(NavigationSimButtons, AButtonRunsTheCommandOfTheMenuOfTheCurrentCellsDoma
   // A cell of the title domain, a button without a command, no cell, no
   // play: nothing runs.
   capture.messages.clear();
-  simulator->GetCurrentPosition().SetCurrentCell(titlePGCs[0]->GetFirstCell());
+  cellNode.HoldCell(titlePGCs[0]->GetFirstCell());
   simulator->DoHighlightButton(play, 1);
-  simulator->GetCurrentPosition().SetCurrentCell(titleMenu->GetFirstCell());
+  cellNode.HoldCell(titleMenu->GetFirstCell());
   simulator->DoHighlightButton(play, 4);
   simulator->DoHighlightButton(nullptr, 1);
-  simulator->GetCurrentPosition().SetCurrentCell(nullptr);
+  cellNode.HoldCell(nullptr);
+  simulator->DoHighlightButton(play, 1);
+  position->SetNodes(nullptr, nullptr);
   simulator->DoHighlightButton(play, 1);
   EXPECT_EQ(Gprm1(), 13);
   EXPECT_EQ(simulator->GetSystemParam(8), 3072);

@@ -32,9 +32,7 @@ std::vector<std::string> StartTexts(const dmMessageCapture& capture, int32_t kin
 class NavigationSimStart : public CSimProjectTest {
  protected:
   ODiscInfo* Disc() { return Keep(ODiscInfo::GetDiscInfo(database.Get())); }
-  const std::vector<CNavigationPlayNumberInfo>& Targets() {
-    return simulator->GetCurrentPosition().GetPlayToTargets();
-  }
+  const std::vector<CNavigationPlayNumberInfo>& Targets() { return position->targets; }
 };
 
 TEST_F(NavigationSimStart, StartHandsTheFirstPlayToThePosition) {
@@ -43,8 +41,12 @@ TEST_F(NavigationSimStart, StartHandsTheFirstPlayToThePosition) {
   CSimBroadcastRecorder heard(*simulator);
   ASSERT_TRUE(simulator->Start());
 
-  const CNavigationPlayInfoDB& position = simulator->GetCurrentPosition();
-  EXPECT_EQ(position.GetBuildCount(), 1);
+  CNavigationPlayInfoDB& current = simulator->GetCurrentPosition();
+  EXPECT_EQ(&current, position);
+  // The nodes were made.
+  CNavigationVMGDB* vmg = current.GetVMGNode();
+  ASSERT_NE(vmg, nullptr);
+  ASSERT_NE(current.GetCurrentTrack(), nullptr);
   ASSERT_EQ(Targets().size(), 1u);
   const CNavigationPlayNumberInfo& target = Targets()[0];
   EXPECT_EQ(target.GetDomain(), NV_DOMAIN_FIRST_PGC);
@@ -56,23 +58,23 @@ TEST_F(NavigationSimStart, StartHandsTheFirstPlayToThePosition) {
   EXPECT_EQ(target.GetParentNavSim(), simulator.get());
   // The position itself stays where the first play left it: the domain
   // comes with the target.
-  EXPECT_EQ(position.GetDomain(), NV_DOMAIN_HALT);
-  EXPECT_EQ(position.GetParentNavSim(), simulator.get());
+  EXPECT_EQ(current.GetDomain(), NV_DOMAIN_HALT);
+  EXPECT_EQ(current.GetParentNavSim(), simulator.get());
 
   // The player's languages in SPRMs 16 and 18; the video manager to the
   // VMG node, no dual-scene record to the track node on a single layer.
   EXPECT_EQ(simulator->GetSystemParam(16), ('e' << 8) | 'n');
   EXPECT_EQ(simulator->GetSystemParam(18), ('e' << 8) | 'n');
-  EXPECT_EQ(position.GetVideoManager(), scenario->GetVideoManager());
-  EXPECT_EQ(position.GetTrackHandOverCount(), 1);
-  EXPECT_EQ(position.GetTrackPlayObject(), nullptr);
+  EXPECT_EQ(vmg->GetVideoManager(), scenario->GetVideoManager());
+  EXPECT_EQ(vmg->GetScenario(), scenario);
+  EXPECT_EQ(current.GetCurrentTrack()->GetPlayObject(), nullptr);
   EXPECT_EQ(simulator->GetPlayingStatus(), NV_PLAYING);
   EXPECT_EQ(StartTexts(capture, kMessageKindInform), std::vector<std::string>{"Starting Simulation..."});
   EXPECT_TRUE(heard.heard.empty());
 
   // A second start resets the nodes rather than making them again.
   ASSERT_TRUE(simulator->Start());
-  EXPECT_EQ(position.GetBuildCount(), 2);
+  EXPECT_EQ(current.GetVMGNode(), vmg);
   EXPECT_EQ(Targets().size(), 2u);
 }
 
@@ -83,7 +85,7 @@ TEST_F(NavigationSimStart, StartAnswersByThePositionsPlay) {
     bool started;
   } rows[] = {{0, true}, {3, true}, {-1, false}};
   for (const auto& row : rows) {
-    simulator->GetCurrentPosition().SetPlayToAnswer(row.answer);
+    position->answer = row.answer;
     EXPECT_EQ(simulator->Start(), row.started) << row.answer;
   }
 
@@ -110,7 +112,16 @@ TEST_F(NavigationSimStart, ADualLayerDiscHandsTheDualSceneRecordToTheTrackNode) 
   ASSERT_TRUE(simulator->Start());
   ooObj* record = scenario->GetVideoManager()->GetDualSceneRecord();
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(simulator->GetCurrentPosition().GetTrackPlayObject(), record);
+  CNavigationTrackDB* track = simulator->GetCurrentPosition().GetCurrentTrack();
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->GetPlayObject(), record);
+
+  // Every first play hands the track node its object: none again on a
+  // single layer.
+  ASSERT_TRUE(Disc()->SetLayerType(0));
+  ASSERT_TRUE(simulator->Start());
+  EXPECT_EQ(simulator->GetCurrentPosition().GetCurrentTrack(), track);
+  EXPECT_EQ(track->GetPlayObject(), nullptr);
 }
 
 TEST_F(NavigationSimStart, APlayerRegionTheDiscForbidsStopsTheStart) {
@@ -142,7 +153,7 @@ TEST_F(NavigationSimStart, APlayerRegionTheDiscForbidsStopsTheStart) {
 
 TEST_F(NavigationSimStart, WithoutAStartObjectThereIsNoDiscInformation) {
   Build();
-  simulator = std::make_unique<CNavigationSimDB>();
+  NewSimulator();
   dmMessageCapture capture;
   EXPECT_FALSE(simulator->Start());
   EXPECT_EQ(StartTexts(capture, kMessageKindInform),
@@ -159,7 +170,7 @@ TEST_F(NavigationSimStart, AProjectWithoutAScenarioPlaysNothing) {
   ASSERT_NE(chain, nullptr);
   ooObj::InsertIntoDatabase(database.Get(), chain);
   ooObj::CommitDatabase(database.Get());
-  simulator = std::make_unique<CNavigationSimDB>();
+  NewSimulator();
   simulator->SetStartObject(chain, 0);
 
   dmMessageCapture capture;
@@ -190,19 +201,19 @@ TEST_F(NavigationSimStart, TheStartObjectChoosesTheFirstPosition) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    simulator = std::make_unique<CNavigationSimDB>();
+    NewSimulator();
     simulator->SetStartObject(row.start, 0);
     EXPECT_EQ(simulator->GetFirstPlayInfo(), row.domain);
-    const CNavigationPlayInfoDB& position = simulator->GetCurrentPosition();
-    EXPECT_EQ(position.GetDomain(), NV_DOMAIN_HALT);
-    EXPECT_EQ(position.GetVTSNumber(), row.vts);
-    EXPECT_EQ(position.GetTitleNumber(), row.title);
-    EXPECT_EQ(position.GetVTSTTNumber(), row.vtsTitle);
-    EXPECT_EQ(position.GetPGCNumber(), row.pgc);
+    const CNavigationPlayInfoDB& current = simulator->GetCurrentPosition();
+    EXPECT_EQ(current.GetDomain(), NV_DOMAIN_HALT);
+    EXPECT_EQ(current.GetVTSNumber(), row.vts);
+    EXPECT_EQ(current.GetTitleNumber(), row.title);
+    EXPECT_EQ(current.GetVTSTTNumber(), row.vtsTitle);
+    EXPECT_EQ(current.GetPGCNumber(), row.pgc);
     const bool first = row.domain == NV_DOMAIN_FIRST_PGC;
-    EXPECT_EQ(position.GetPGNumber(), first ? -1 : 1);
-    EXPECT_EQ(position.GetCellNumber(), first ? -1 : 0);
-    EXPECT_EQ(std::u16string(position.GetMenuLanguageSymbol()), u"en");
+    EXPECT_EQ(current.GetPGNumber(), first ? -1 : 1);
+    EXPECT_EQ(current.GetCellNumber(), first ? -1 : 0);
+    EXPECT_EQ(std::u16string(current.GetMenuLanguageSymbol()), u"en");
   }
 }
 

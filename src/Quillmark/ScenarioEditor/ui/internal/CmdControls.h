@@ -9,6 +9,7 @@
 
 class MLabel;
 class MOptionMenu;
+class MTextField;
 class QString;
 class QWidget;
 
@@ -22,8 +23,11 @@ void PrepareControl(QWidget* control, QWidget* parent, int32_t id);
 QSize TextExtent(const QWidget* control, const QString& text);
 
 // The forms' controls made in one step; null when creation failed. A label;
-// a menu of "%d" entries from first to last; a menu of the texts.
+// a menu of the format's entries ("%d", "GPRM%d" ...) for first to last; a
+// menu of the texts; an empty numeric text field.
 MLabel* CreateLabel(QWidget* parent, int32_t x, int32_t y, const char16_t* text);
-MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t first, int32_t last, int32_t id);
+MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t first, int32_t last, int32_t id,
+                              const char16_t* format = u"%d");
 MOptionMenu* CreateTextMenu(QWidget* parent, int32_t x, int32_t y,
                             std::initializer_list<const char16_t*> texts, int32_t id);
+MTextField* CreateTextField(QWidget* parent, int32_t x, int32_t y, int32_t id);

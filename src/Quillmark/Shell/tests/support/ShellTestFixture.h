@@ -54,6 +54,10 @@ class ShellWindowsRecorder : public IQuillmarkWindows {
     calls.emplace_back("OpenExternal " + what.ToUtf8());
     return true;
   }
+  MString AskSavePath(const MString& path) override {
+    calls.emplace_back("AskSavePath " + path.ToUtf8());
+    return savePath;
+  }
   // The calls that name the cursor, in order.
   std::vector<std::string> Cursors(const std::string& name) const {
     std::vector<std::string> found;
@@ -65,6 +69,8 @@ class ShellWindowsRecorder : public IQuillmarkWindows {
   std::vector<std::string> calls;
   std::string splashPicture;
   std::vector<MString> modules;
+  // What the save dialog answers (empty: cancelled).
+  MString savePath;
 };
 
 class ShellTest : public ::testing::Test {

@@ -6,12 +6,22 @@
 // title (one cell each), and an English root menu per title set. Every
 // cell plays a scene of its own on one video track. The program profile
 // is kept in memory for the test.
+//
+// The simulator records its texts and register writes (CSimOutputRecorder)
+// over a position that records its targets (CSimPositionRecorder, which
+// answers 0 without playing until its answer is emptied). The test's
+// thread is the object database's engine thread, and the fixture fails a
+// test in which a change ran off it.
 #pragma once
+
+#include "SimOutputRecorder.h"
+#include "SimPositionRecorder.h"
 
 #include "NavigationSimDB.h"
 
 #include "MuxProfileGuard.h"
 #include "PgcBuilders.h"
+#include "dmEngineThreadTest.h"
 #include "dmTrackBuilders.h"
 
 #include "OCell.h"
@@ -26,17 +36,20 @@
 #include "OVideoMgr.h"
 #include "OVideoTrack.h"
 
+#include "ooEngineThread.h"
+
 #include "MString.h"
 #include "Timecode.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CSimProjectTest : public dmProjectTest {
+class CSimProjectTest : public dmEngineThreadTest {
  protected:
   // Menu ids of the program chains.
   static constexpr int32_t kTitleMenuId = 2;
@@ -44,7 +57,9 @@ class CSimProjectTest : public dmProjectTest {
   static constexpr int32_t kAudioMenuId = 5;
 
   void SetUp() override {
-    dmProjectTest::SetUp();
+    dmEngineThreadTest::SetUp();
+    OffEngineThread() = 0;
+    previousFault = ooSetEngineThreadFault(&CountOffEngineThread);
     database = NewFile();
   }
   void TearDown() override {
@@ -53,7 +68,9 @@ class CSimProjectTest : public dmProjectTest {
     if (database) {
       EXPECT_EQ(CloseFile(database), 0);
     }
-    dmProjectTest::TearDown();
+    ooSetEngineThreadFault(previousFault);
+    EXPECT_EQ(OffEngineThread(), 0) << "changes made off the engine thread";
+    dmEngineThreadTest::TearDown();
   }
 
   template <class T>
@@ -86,8 +103,16 @@ class CSimProjectTest : public dmProjectTest {
       rootMenus.push_back(MenuPGC(Language(s), u"Root" + Number(s), kRootMenuId));
     }
     ooObj::CommitDatabase(database.Get());
-    simulator = std::make_unique<CThreadNavigationSimDB>();
+    NewSimulator();
     simulator->SetStartObject(firstPlay, 0);
+  }
+
+  // A new simulator over a new position, in place of the one there was.
+  void NewSimulator() {
+    simulator.reset();
+    auto made = std::make_unique<CSimPositionRecorder>();
+    position = made.get();
+    simulator = std::make_unique<CSimOutputRecorder>(std::move(made));
   }
 
   // Menu language n: 0 the video manager's, n the one of title set n.
@@ -133,6 +158,12 @@ class CSimProjectTest : public dmProjectTest {
     return std::u16string(MString::FromUtf8(std::to_string(n)).view());
   }
 
+  static std::atomic<int32_t>& OffEngineThread() {
+    static std::atomic<int32_t> count{0};
+    return count;
+  }
+  static void CountOffEngineThread(const char*) { ++OffEngineThread(); }
+
   ProfileGuard profile;
   TZuzSwizzler<CZuzDatabaseBase> database;
   dmBuiltProject built;
@@ -144,5 +175,8 @@ class CSimProjectTest : public dmProjectTest {
   OPGC* titleMenu = nullptr;
   std::vector<OPGC*> titlePGCs;
   std::vector<OPGC*> rootMenus;
-  std::unique_ptr<CNavigationSimDB> simulator;
+  std::unique_ptr<CSimOutputRecorder> simulator;
+  // The simulator's position.
+  CSimPositionRecorder* position = nullptr;
+  ooEngineThreadFault previousFault = nullptr;
 };
