@@ -5,8 +5,8 @@
 # one. Each is a still picture with the warning's text, drawn by ffmpeg,
 # encoded as one MPEG-2 I-frame and multiplexed into a VOB of one cell by
 # the project's own VOB maker (MakeWarningVob, a build-time tool over
-# Packwright), made at build time into <bin>/Data with the folder's
-# README.md, which holds the same commands.
+# Packwright), made at build time into <bin>/Data. The folder's README.md
+# holds the same commands.
 #
 # qm_warning_vobs(<target>): a target that makes them.
 function(qm_warning_vobs target)
