@@ -84,11 +84,7 @@ class ScenePlaybackDiscInterop : public CreateDvdTest {};
 
 TEST_F(ScenePlaybackDiscInterop, TheCellTablesRangesAreTheDiscsCells) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
-  auto* second = dynamic_cast<OVTS*>(dmAppendNamed(scenario->GetVTSList(), kOVTSClassId, u"VTS"));
-  ASSERT_NE(second, nullptr);
-  dmAppendNamed(second->GetTitleList(), kOTitleClassId, u"Title");
-  AddTitleRecords();
+  ASSERT_NE(AddTitleSetOfOneTitle(), nullptr);
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("one", 90, 30)), nullptr);
   ASSERT_NE(TitleFromTrack(TitleSet(2), 1, MovieTrack("two", 75, 15)), nullptr);
   FirstPlayJumpsTo(1);
@@ -97,7 +93,7 @@ TEST_F(ScenePlaybackDiscInterop, TheCellTablesRangesAreTheDiscsCells) {
 
   std::unique_ptr<dvd_reader_t, SpdDvdCloser> dvd(DVDOpen(Dvd().c_str()));
   ASSERT_NE(dvd, nullptr) << Dvd();
-  CSimFakePlayer player;
+  CFakeSimThread player;
   SpdController controller;
   controller.SetThread(&player);
   for (int32_t set = 1; set <= 2; ++set) {
