@@ -26,24 +26,7 @@
 
 namespace {
 
-class QncController : public CQuillmarkNavController {
- public:
-  using CNavController::GetDelayedPlayTimer;
-  using CNavController::mDiscardOnStop;
-  using CNavController::mEndLocation;
-  using CNavController::mStartLocation;
-  using CNavController::mVobFile;
-  using CNavController::mVobInfoFile;
-  using CNavController::mVobOutlistFile;
-  using CQuillmarkNavController::mPlaceHolder;
-  using CQuillmarkNavController::mTemporaryPreview;
-
-  CMuxThread* NewMuxThread(ooObj* object, int32_t angle) override {
-    return new CSimFakeMuxThread(object, angle, record);
-  }
-
-  SSimMuxRecord record;
-};
+using QncController = TSimOpenController<CQuillmarkNavController>;
 
 std::string QncPath(const MFileSpecWin& file) { return file.GetFilePath().ToUtf8(); }
 
@@ -206,7 +189,7 @@ TEST(QuillmarkNavController, StopTellsThePlayerToDeleteOnlyAPlayingTemporaryPrev
       {true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.temporary << c.playing);
-    CSimFakePlayer player;
+    CFakeSimThread player;
     QncController controller;
     controller.SetThread(&player);
     player.mPlaying.store(c.playing);
@@ -227,7 +210,7 @@ TEST(QuillmarkNavController, StopTellsThePlayerToDeleteOnlyAPlayingTemporaryPrev
 
 TEST(QuillmarkNavController, APreparationThatEndsWhileATemporaryPreviewPlaysMarksItForDeletion) {
   for (const bool temporary : {true, false}) {
-    CSimFakePlayer player;
+    CFakeSimThread player;
     QncController controller;
     controller.SetThread(&player);
     player.mPlaying.store(true);
@@ -251,7 +234,7 @@ TEST(QuillmarkNavController, TheTimeNowPlayingIsTheStartPlusTheFramesPlayed) {
       {CTimecode(0, 1, 0, 0, kFrameType30), -1, CTimecode(0, 1, 0, 0, kFrameType30)},
   };
   for (const Case& c : cases) {
-    CSimFakePlayer player;
+    CFakeSimThread player;
     QncController controller;
     if (c.playedMs >= 0) {
       controller.SetThread(&player);
@@ -266,7 +249,7 @@ TEST(QuillmarkNavController, TheTimeNowPlayingIsTheStartPlusTheFramesPlayed) {
 
 TEST(QuillmarkNavController, AWarningVobIsPlayedWholeAndNeverDeleted) {
   for (const bool placeHolder : {false, true}) {
-    CSimFakePlayer player;
+    CFakeSimThread player;
     QncController controller;
     controller.SetThread(&player);
     // What a temporary preview left: the warning VOB must not go with it.

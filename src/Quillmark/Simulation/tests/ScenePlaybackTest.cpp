@@ -33,24 +33,12 @@
 
 namespace {
 
-class SpController : public CScenarioNavController {
+class SpController : public TSimOpenController<CScenarioNavController> {
  public:
-  using CNavController::mBaseStartTime;
-  using CNavController::mDiscardOnStop;
-  using CNavController::mEndLocation;
-  using CNavController::mStartLocation;
-  using CNavController::mVobFile;
-  using CNavController::mVobInfoFile;
-  using CNavController::mVobOutlistFile;
-  using CQuillmarkNavController::mPlaceHolder;
-  using CQuillmarkNavController::mTemporaryPreview;
   using CScenarioNavController::mCellPlayCount;
   using CScenarioNavController::mCurrentScene;
   using CScenarioNavController::mPreviewMode;
 
-  CMuxThread* NewMuxThread(ooObj* object, int32_t angle) override {
-    return new CSimFakeMuxThread(object, angle, record);
-  }
   bool DescribeTrack(OTrack* track, int32_t angle, const CDuration& range) override {
     described.push_back({track, angle, range});
     return describes;
@@ -76,7 +64,6 @@ class SpController : public CScenarioNavController {
     int32_t angle;
     CDuration range;
   };
-  SSimMuxRecord record;
   std::vector<Described> described;
   bool describes = true;
   int reallyPlays = 0;
@@ -136,7 +123,7 @@ class ScenePlayback : public CSimTrackTest {
 
   CFakeClock clock;
   CScopedClock installed{clock};
-  CSimFakePlayer player;
+  CFakeSimThread player;
   SpController controller;
   OVideoTrack* track = nullptr;
 };

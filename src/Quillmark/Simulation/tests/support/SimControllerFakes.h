@@ -1,12 +1,14 @@
-// Test support of the simulation front end's player controllers: a player
-// thread that answers from fields and records its stops, and a multiplexing
-// task that runs inline without multiplexing (it may write stand-in files
-// where it was told to), recording what its controller set before it was
-// started.
+// Test support of the simulation front end's player controllers (whose
+// player thread is the engine's CFakeSimThread): a multiplexing task that
+// runs inline without multiplexing (it may write stand-in files where it
+// was told to), recording what its controller set before it was started,
+// and a controller of any class over that task with the fields the tests
+// read open.
 #pragma once
 
 #include "CMuxThread.h"
-#include "SimThread.h"
+#include "FakeSimThread.h"
+#include "QuillmarkNavController.h"
 
 #include "Duration.h"
 #include "FileSpec.h"
@@ -15,48 +17,7 @@
 
 #include <cstdint>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
-
-// A player whose stream type, playing state and time played a test sets.
-// Its posted commands are handled when it runs (RunThenQuit).
-class CSimFakePlayer : public CSimThread {
- public:
-  using CSimThread::mCellStillTime;
-  using CSimThread::mDummyMode;
-  using CSimThread::mPlaying;
-  using CSimThread::mPreviewMode;
-  using CSimThread::mTrack;
-  using CSimThread::mVobEnd;
-  using CSimThread::mVobFile;
-  using CSimThread::mVobInfoFile;
-  using CSimThread::mVobOutlistFile;
-  using CSimThread::mVobStart;
-
-  bool SupportStreamType(stream_type_t type) override { return supported >= 0 && type == supported; }
-  bool StopSelf(bool discard, bool repaint) override {
-    std::lock_guard lock(mutex);
-    stops.emplace_back(discard, repaint);
-    return true;
-  }
-  // The time played reads as ms.
-  void SetPassedTime(uint32_t ms) {
-    mPlayStartTick.store(1000);
-    mLastIdleTick.store(1000 + ms);
-  }
-  void RunThenQuit() {
-    ASSERT_TRUE(CreateThread());
-    Quit();
-    WaitForEnd();
-  }
-
-  // The stream type the player reads (-1: none).
-  int supported = kStreamTypeVob;
-  std::mutex mutex;
-  std::vector<std::pair<bool, bool>> stops;  // discard, repaint
-};
 
 // What a controller gave its multiplexing task, and how the task answers.
 struct SSimMuxRecord {
@@ -107,4 +68,28 @@ class CSimFakeMuxThread : public CMuxThread {
   }
 
   SSimMuxRecord& mRecord;
+};
+
+// A player controller of the class whose preparations are stand-in tasks
+// recording into `record`, with the engine's and the base controller's
+// fields open to the test.
+template <class Controller>
+class TSimOpenController : public Controller {
+ public:
+  using CNavController::GetDelayedPlayTimer;
+  using CNavController::mBaseStartTime;
+  using CNavController::mDiscardOnStop;
+  using CNavController::mEndLocation;
+  using CNavController::mStartLocation;
+  using CNavController::mVobFile;
+  using CNavController::mVobInfoFile;
+  using CNavController::mVobOutlistFile;
+  using CQuillmarkNavController::mPlaceHolder;
+  using CQuillmarkNavController::mTemporaryPreview;
+
+  CMuxThread* NewMuxThread(ooObj* object, int32_t angle) override {
+    return new CSimFakeMuxThread(object, angle, record);
+  }
+
+  SSimMuxRecord record;
 };
