@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "PropertyKindHooks.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
   hooks.makeTimeWrappers = MakeAppTimeWrappers;
   GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
   InstallScenarioEditorViews();
+  InstallDefaultSettingsAction();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));
