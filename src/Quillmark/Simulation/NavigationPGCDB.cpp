@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t kTitlePGCRegister = 6;
 constexpr int32_t kCountryRegister = 12;
 constexpr int32_t kNoCountry = 0xFFFF;
+constexpr uint16_t kNoRestriction = 0xFFFF;
 // The still time that lasts until the viewer goes on, and the day it
 // stands for.
 constexpr uint16_t kEndlessStill = 255;
@@ -176,6 +177,9 @@ int32_t CNavigationPGCDB::FailUpload(CNavigationPlayInfoDB* current) {
 bool CNavigationPGCDB::AdmitsParentalID(CNavigationPlayInfoDB* current, OPGCAbstract* chain) {
   if (GetSystemParam(kCountryRegister) == kNoCountry || dynamic_cast<OFirstPGC*>(chain)) return true;
   const uint16_t id = static_cast<uint16_t>(current->GetParentalID());
+  // An ID of 0xFFFF stands for no parental restriction: every chain
+  // plays, whatever levels its mask blocks.
+  if (id == kNoRestriction) return true;
   const uint16_t mask = SwappedBytes(chain->GetParentalMask());
   if ((mask & id) == id) return true;
   PutMsgTo(u"Mismatch Parental ID");
