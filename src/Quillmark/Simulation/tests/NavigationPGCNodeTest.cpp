@@ -43,37 +43,35 @@ int32_t PlayChain(CNavigationPGCDB* pgc, CNavigationPlayInfoDB* current, CNaviga
   return pgc->DoPlay(current, target, changed);
 }
 
-class FindingLang : public CNavigationLangDB {
+// The language or title node finding its chains by number and playing
+// them.
+template <class Node>
+class FindingNode : public Node {
  public:
-  FindingLang(CNavigationPlayInfoDB* position, ChainFinder& find)
-      : CNavigationLangDB(position), mFind(find) {}
+  FindingNode(CNavigationPlayInfoDB* position, ChainFinder& find) : Node(position), mFind(find) {}
   OPGCAbstract* GetPGC(int32_t n) override { return mFind ? mFind(n) : nullptr; }
-  int32_t UploadLanguage(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*) override { return 0; }
   int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
                   int32_t changed) override {
-    return PlayChain(GetPGCNode(), current, target, changed);
+    return PlayChain(this->GetPGCNode(), current, target, changed);
   }
 
  private:
   ChainFinder& mFind;
 };
 
-class FindingTitle : public CNavigationTitleDB {
+class FindingLang : public FindingNode<CNavigationLangDB> {
  public:
-  FindingTitle(CNavigationPlayInfoDB* position, ChainFinder& find)
-      : CNavigationTitleDB(position), mFind(find) {}
-  OPGCAbstract* GetPGC(int32_t n) override { return mFind ? mFind(n) : nullptr; }
+  using FindingNode::FindingNode;
+  int32_t UploadLanguage(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*) override { return 0; }
+};
+
+class FindingTitle : public FindingNode<CNavigationTitleDB> {
+ public:
+  using FindingNode::FindingNode;
   int32_t UploadTitle(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target) override {
     current->SetTitleNumber(target->GetTitleNumber());
     return 0;
   }
-  int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
-                  int32_t changed) override {
-    return PlayChain(GetPGCNode(), current, target, changed);
-  }
-
- private:
-  ChainFinder& mFind;
 };
 
 class RecordingProgram : public CNavigationProgramDB {
