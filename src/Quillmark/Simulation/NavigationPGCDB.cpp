@@ -20,12 +20,8 @@
 
 namespace {
 
-// SPRM 6, the title's PGC number; SPRM 12, the player's country (0xFFFF:
-// none, and no parental check).
+// SPRM 6, the title's PGC number.
 constexpr int32_t kTitlePGCRegister = 6;
-constexpr int32_t kCountryRegister = 12;
-constexpr int32_t kNoCountry = 0xFFFF;
-constexpr uint16_t kNoRestriction = 0xFFFF;
 // The still time that lasts until the viewer goes on, and the day it
 // stands for.
 constexpr uint16_t kEndlessStill = 255;
@@ -175,11 +171,13 @@ int32_t CNavigationPGCDB::FailUpload(CNavigationPlayInfoDB* current) {
 }
 
 bool CNavigationPGCDB::AdmitsParentalID(CNavigationPlayInfoDB* current, OPGCAbstract* chain) {
-  if (GetSystemParam(kCountryRegister) == kNoCountry || dynamic_cast<OFirstPGC*>(chain)) return true;
+  if (GetSystemParam(CNavigationVMGDB::kCountryRegister) == CNavigationVMGDB::kNoCountry ||
+      dynamic_cast<OFirstPGC*>(chain))
+    return true;
   const uint16_t id = static_cast<uint16_t>(current->GetParentalID());
   // An ID of 0xFFFF stands for no parental restriction: every chain
   // plays, whatever levels its mask blocks.
-  if (id == kNoRestriction) return true;
+  if (id == CNavigationVMGDB::kNoParentalRestriction) return true;
   const uint16_t mask = SwappedBytes(chain->GetParentalMask());
   if ((mask & id) == id) return true;
   PutMsgTo(u"Mismatch Parental ID");
