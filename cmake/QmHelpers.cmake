@@ -187,8 +187,8 @@ endfunction()
 # internal/ folder of private headers) compiles alone: one translation unit
 # per header that includes only that header, built with the target's
 # include folders and definitions. A target whose headers lie elsewhere
-# (a header-only library, a test-support folder) names their folder in its
-# QM_HEADER_FOLDER property; a program (a fuzz driver) lends its include
+# (a header-only library, a test-support folder) names their folder, or
+# folders, in its QM_HEADER_FOLDER property; a program (a fuzz driver) lends its include
 # folders and libraries. The units join the target `headers`
 # (`cmake --build build --target headers`).
 function(qm_check_headers)
@@ -204,17 +204,20 @@ function(qm_check_headers)
       get_target_property(folder ${target} SOURCE_DIR)
     endif()
     get_target_property(type ${target} TYPE)
-    file(GLOB target_headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/internal/*.h)
     set(units "")
-    foreach(header IN LISTS target_headers)
-      file(RELATIVE_PATH name ${folder} ${header})
-      string(REGEX REPLACE "\\.h$" "" name "${name}")
-      set(unit ${CMAKE_BINARY_DIR}/header-check/${target}/${name}.cpp)
-      # Named from the library's folder (on the unit's include path below),
-      # not by absolute path: the same unit in another clone then hits the
-      # compile cache.
-      qm_write_if_changed(${unit} "#include \"${name}.h\"\n")
-      list(APPEND units ${unit})
+    # A library whose headers lie in several folders lists them all.
+    foreach(one_folder IN LISTS folder)
+      file(GLOB target_headers CONFIGURE_DEPENDS ${one_folder}/*.h ${one_folder}/internal/*.h)
+      foreach(header IN LISTS target_headers)
+        file(RELATIVE_PATH name ${one_folder} ${header})
+        string(REGEX REPLACE "\\.h$" "" name "${name}")
+        set(unit ${CMAKE_BINARY_DIR}/header-check/${target}/${name}.cpp)
+        # Named from the library's folder (on the unit's include path below),
+        # not by absolute path: the same unit in another clone then hits the
+        # compile cache.
+        qm_write_if_changed(${unit} "#include \"${name}.h\"\n")
+        list(APPEND units ${unit})
+      endforeach()
     endforeach()
     if(units)
       add_library(${target}Headers OBJECT EXCLUDE_FROM_ALL ${units})
@@ -230,9 +233,11 @@ function(qm_check_headers)
       # Only whether the header compiles matters here: no optimisation and
       # no debug information (about a tenth of the check's time).
       target_compile_options(${target}Headers PRIVATE -O0 -g0)
-      if(EXISTS ${folder}/internal)
-        target_include_directories(${target}Headers PRIVATE ${folder}/internal)
-      endif()
+      foreach(one_folder IN LISTS folder)
+        if(EXISTS ${one_folder}/internal)
+          target_include_directories(${target}Headers PRIVATE ${one_folder}/internal)
+        endif()
+      endforeach()
       add_dependencies(headers ${target}Headers)
     endif()
   endforeach()

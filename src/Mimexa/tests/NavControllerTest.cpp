@@ -15,33 +15,19 @@
 #include <vector>
 
 #include "Clock.h"
+#include "FakeSimThread.h"
 #include "MessageCounter.h"
 #include "NavController.h"
 #include "ThreadTimers.h"
 
 namespace {
 
-// A player answering from fields; its posted commands are handled when it
-// runs (RunThenQuit).
-class FakePlayer : public CSimThread {
+// The fake player thread, with the engine's calls it answers too.
+class FakePlayer : public CFakeSimThread {
  public:
-  using CSimThread::mBaseStartTime;
-  using CSimThread::mPlaying;
-  using CSimThread::mTrack;
-  using CSimThread::mVobEnd;
-  using CSimThread::mVobFile;
-  using CSimThread::mVobInfoFile;
-  using CSimThread::mVobOutlistFile;
-  using CSimThread::mVobStart;
-
-  bool SupportStreamType(stream_type_t type) override { return supported >= 0 && type == supported; }
   void NextStillShow() override { ++nextStills; }
   int64_t GetCurrentPlaybackLocation() override { return 0x123456789LL; }
   int32_t GetSpSynca(int32_t stream) override { return 1000 + stream; }
-  bool StopSelf(bool discard, bool repaint) override {
-    stops.push_back({discard, repaint});
-    return true;
-  }
   bool InitInstance() override {
     threadId = std::this_thread::get_id();
     return CSimThread::InitInstance();
@@ -52,17 +38,9 @@ class FakePlayer : public CSimThread {
   }
   void OnSetHalfSize(unsigned, long lParam) override { halfSizes.push_back(lParam); }
 
-  void RunThenQuit() {
-    ASSERT_TRUE(CreateThread());
-    Quit();
-    WaitForEnd();
-  }
-
-  int supported = 0;
   int nextStills = 0;
   int plays = 0;
   bool endOnPlay = false;
-  std::vector<std::pair<bool, bool>> stops;
   std::vector<long> halfSizes;
   std::thread::id threadId;
 };

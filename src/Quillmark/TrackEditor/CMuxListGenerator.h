@@ -36,6 +36,7 @@ class OTrack;
 class OTrackDataStream;
 class OVideo;
 class ooObj;
+struct STrackStruct;
 
 class CMuxListGenerator {
  public:
@@ -77,6 +78,11 @@ class CMuxListGenerator {
   bool EncodeStill(OStill* asset);
   // The navigation list of the block, with its PCI/DSI template files.
   bool WriteNavList(const MFileSpecWin& navFile);
+  // Describes the selected object for the software player, which plays
+  // elementary streams: the pieces of the same streams the lists name,
+  // into the description (emptied first). PENDING: not written yet; the
+  // description stays empty and the answer is false.
+  bool MakeTrackStruct(STrackStruct& track);
   // Creates or empties the file and writes the lines as 8-bit text with
   // CR LF (an empty list gives an empty file).
   static bool WriteList(const MString& path, const Lines& lines);

@@ -1,6 +1,6 @@
 // The preview generator's stills and sub-pictures, encoded at once on the
 // calling (engine) thread when they are not encoded yet, and the count
-// that asks the user before a long run.
+// that asks the user before a long run; and the parts not written yet.
 #include "CMuxListGenerator.h"
 
 #include "CNavTemplate.h"
@@ -9,6 +9,7 @@
 #include "OTrackDataStream.h"
 #include "MuxListWalks.h"
 #include "TrackEncoder.h"
+#include "TrackStruct.h"
 #include "dmListReads.h"
 
 #include "OPlayReference.h"
@@ -87,6 +88,11 @@ bool CMuxListGenerator::SettleEncoding(OSubPic* subPicture, OStill* still, bool 
   text.Format(subPicture ? u"Failed to encode subpicture %s." : u"Failed to encode still %s.",
               dmNameOrEmpty(asset));
   SayOnGeneralPage(true, text);
+  return false;
+}
+
+bool CMuxListGenerator::MakeTrackStruct(STrackStruct& track) {
+  track.Reset();
   return false;
 }
 

@@ -123,10 +123,7 @@ class NavigationSimDiscInterop : public CreateDvdTest {
   // parental levels of `levels`.
   void BuildDisc() {
     OScenario* scenario = OScenario::GetScenario(database.Get(), false);
-    auto* second = dynamic_cast<OVTS*>(dmAppendNamed(scenario->GetVTSList(), kOVTSClassId, u"VTS"));
-    ASSERT_NE(second, nullptr);
-    dmAppendNamed(second->GetTitleList(), kOTitleClassId, u"Title");
-    AddTitleRecords();
+    ASSERT_NE(AddTitleSetOfOneTitle(), nullptr);
     ASSERT_NE(TitleSet(1)->AddTitle(MString(u"Second")), nullptr);
     ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("one", 90, 30)), nullptr);
     ASSERT_NE(TitleFromTrack(TitleSet(1), 2, MovieTrack("two", 60, 30)), nullptr);

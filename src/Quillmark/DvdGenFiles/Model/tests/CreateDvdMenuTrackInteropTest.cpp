@@ -82,11 +82,7 @@ using CreateDvdMenuTrackInterop = CreateDvdTest;
 
 TEST_F(CreateDvdMenuTrackInterop, OneMenuTrackInTwoTitleSets) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
-  auto* second = dynamic_cast<OVTS*>(dmAppendNamed(scenario->GetVTSList(), kOVTSClassId, u"VTS"));
-  ASSERT_NE(second, nullptr);
-  dmAppendNamed(second->GetTitleList(), kOTitleClassId, u"Title");
-  AddTitleRecords();
+  ASSERT_NE(AddTitleSetOfOneTitle(), nullptr);
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("one", 30, 30)), nullptr);
   ASSERT_NE(TitleFromTrack(TitleSet(2), 1, MovieTrack("two", 30, 30)), nullptr);
   FirstPlayJumpsTo(1);

@@ -191,6 +191,14 @@ class CreateDvdTest : public dmTrackTest {
   }
 
   OVTS* TitleSet(int32_t number) { return OVTS::GetVTSByNumber(database.Get(), number); }
+  // Appends a title set of one title, with its copy-management record.
+  OVTS* AddTitleSetOfOneTitle() {
+    OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+    auto* set = dynamic_cast<OVTS*>(dmAppendNamed(scenario->GetVTSList(), kOVTSClassId, u"VTS"));
+    if (set) dmAppendNamed(set->GetTitleList(), kOTitleClassId, u"Title");
+    AddTitleRecords();
+    return set;
+  }
 
   // The title's program chain made from the track (a program per scene,
   // each a part of title), the track placed among its title set's title

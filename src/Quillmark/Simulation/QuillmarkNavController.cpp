@@ -1,0 +1,196 @@
+// The base player controller: the preparation thread, the temporary
+// preview files, the warning VOBs and the stop. See QuillmarkNavController.h.
+#include "QuillmarkNavController.h"
+
+#include "CMuxThread.h"
+#include "OLayoutInfo.h"
+#include "OTrack.h"
+#include "dmListReads.h"
+
+#include "OPlayReference.h"
+#include "ooObj.h"
+
+#include "Clock.h"
+#include "FileSpec.h"
+#include "MessageAction.h"
+#include "MessageIds.h"
+#include "QuillmarkProfile.h"
+#include "SimThread.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The process's private folder of temporary previews: made with mkdtemp
+// (mode 0700) in $TMPDIR or /tmp on first use; at the process's end the
+// files in it and the folder go (nothing else: the folder is its own).
+class CPrivatePreviewFolder {
+ public:
+  CPrivatePreviewFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/quillmark-preview-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data())) mPath = name.data();
+  }
+  ~CPrivatePreviewFolder() {
+    if (mPath.empty()) return;
+    const int folder = ::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (folder >= 0) {
+      if (DIR* entries = ::fdopendir(::dup(folder))) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(entries)) {
+          const std::string name = entry->d_name;
+          if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(entries);
+        // A file or link goes; a folder someone made inside stays (and so
+        // does this one then).
+        for (const std::string& name : names) ::unlinkat(folder, name.c_str(), 0);
+      }
+      ::close(folder);
+    }
+    ::rmdir(mPath.c_str());
+  }
+  CPrivatePreviewFolder(const CPrivatePreviewFolder&) = delete;
+  CPrivatePreviewFolder& operator=(const CPrivatePreviewFolder&) = delete;
+
+  const std::string& Path() const { return mPath; }
+
+ private:
+  std::string mPath;
+};
+
+}  // namespace
+
+MString CQuillmarkNavController::GetPrivatePreviewFolder() {
+  static CPrivatePreviewFolder folder;
+  return folder.Path().empty() ? MString() : MString::FromUtf8(folder.Path() + "/");
+}
+
+CQuillmarkNavController::CQuillmarkNavController() = default;
+
+CQuillmarkNavController::~CQuillmarkNavController() {
+  // The player thread's reports may still come on its own thread.
+  LeaveAllBroadcasters();
+  DropPreparation();
+}
+
+void CQuillmarkNavController::DropPreparation() {
+  CMuxThread* thread = mPreparationThread.exchange(nullptr);
+  if (!thread) return;
+  thread->Kill();
+  thread->RemoveListener(this);
+}
+
+ooObj* CQuillmarkNavController::GetPlayObject() const { return mPlayObject.Get(); }
+
+void CQuillmarkNavController::SetPlayObject(ooObj* object) {
+  if (object != mPlayObject.Get()) mPlayObject = object;
+}
+
+void CQuillmarkNavController::SetStartTimecode(const CTimecode& time) { mStartTimecode = ConvertTime(time); }
+
+void CQuillmarkNavController::PreparationFinished() {
+  if (mTemporaryPreview && IsPlaying()) mDiscardOnStop = true;
+  mPreparationThread.store(nullptr);
+}
+
+int32_t CQuillmarkNavController::GetResolution() { return kResolutionNone; }
+
+bool CQuillmarkNavController::Stop() {
+  if (CMuxThread* thread = mPreparationThread.load()) thread->Kill();
+  if (mTemporaryPreview && IsPlaying()) mDiscardOnStop = true;
+  return CNavController::Stop();
+}
+
+bool CQuillmarkNavController::ShouldPlayNow() {
+  CMuxThread* thread = mPreparationThread.load();
+  return !thread || thread->GetPos() > kPreparedBytesToPlay;
+}
+
+bool CQuillmarkNavController::ListenToMessage(int32_t message, void* parameter) {
+  CMuxThread* thread = mPreparationThread.load();
+  if (message == kMessageTaskStatus && thread && parameter == static_cast<CQuillmarkThread*>(thread)) {
+    PreparationFinished();
+    return true;
+  }
+  return CNavController::ListenToMessage(message, parameter);
+}
+
+CMuxThread* CQuillmarkNavController::NewMuxThread(ooObj* object, int32_t angle) {
+  return new CMuxThread(object, angle);
+}
+
+CMuxThread* CQuillmarkNavController::StartPreparation(ooObj* object, int32_t angle) {
+  DropPreparation();
+  CMuxThread* thread = NewMuxThread(object, angle);
+  if (!thread) return nullptr;
+  thread->SetVobFileSpec(mVobFile.GetFilePath().c_str());
+  thread->SetVofFileSpec(mVobInfoFile.GetFilePath().c_str());
+  thread->AddListener(this);
+  mPreparationThread.store(thread);
+  return thread;
+}
+
+CTimecode CQuillmarkNavController::GetCurrentTimecode() {
+  CTimecode played(0, 0, 0, 0, mStartTimecode.GetFrameType());
+  if (CSimThread* thread = GetThread())
+    played = played + static_cast<int32_t>(thread->GetPassedTime() * mStartTimecode.GetFrameRate() * 0.001);
+  return mStartTimecode + played;
+}
+
+bool CQuillmarkNavController::PrepareTemporaryVob(ooObj* object) {
+  if (!object) return false;
+  CZuzDatabaseBase* database = object->GetDatabase();
+  OLayoutInfo* layout = database ? OLayoutInfo::GetLayoutInfo(database) : nullptr;
+  MString folder = layout ? layout->GetMultiplexerDirectory() : MString();
+  if (folder.IsEmpty()) folder = GetPrivatePreviewFolder();
+  if (folder.IsEmpty()) return false;
+  MString base;
+  base.Format(u"___%s__%d_", dmNameOrEmpty(object), CClock::Get().NowMilliseconds());
+  mVobFile.SetFilePath(MakePathFromText(folder.c_str(), base.c_str(), u".vob"));
+  mVobInfoFile.SetFilePath(MakePathFromText(folder.c_str(), base.c_str(), u".vof"));
+  mVobOutlistFile.SetFilePath(MString());
+  return true;
+}
+
+bool CQuillmarkNavController::UseTrackMuxFiles(OTrack* track) {
+  if (!track) return false;
+  MString outList;
+  track->GetOltFileName(outList);
+  mVobOutlistFile.SetFilePath(outList);
+  track->GetVofFileSpec(mVobInfoFile);
+  return true;
+}
+
+void CQuillmarkNavController::EndTemporaryPreview() {
+  mTemporaryPreview = false;
+  mDiscardOnStop = false;
+}
+
+void CQuillmarkNavController::PlayWarningVob() {
+  EndTemporaryPreview();
+  // PAL for 1, NTSC for anything else (2, none, among them).
+  const resolution_t resolution = GetResolution() == kResolutionPAL ? kResolutionPAL : kResolutionNTSC;
+  const MString path = mPlaceHolder ? CQuillmarkDirectories::GetPlaceHolderWarningVobFile(resolution)
+                                    : CQuillmarkDirectories::GetMissingVobWarningVobFile(resolution);
+  struct stat status {};
+  if (::stat(path.ToUtf8().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    MString text;
+    text.Format(u"Cannot Open Warning VOB File : %s", path.c_str());
+    CMessageAction::Error(nullptr, text.c_str(), kMessageTargetSimulation);
+    return;
+  }
+  mVobFile.SetFilePath(path);
+  mStartLocation = 0;
+  mEndLocation = static_cast<int64_t>(status.st_size);
+  DelayedPlay();
+}
