@@ -61,7 +61,9 @@ class CNavigationCellDB : public CNavigationCellAbstract, public CNavigationNode
 
   // ---- the cell's operations ---------------------------------------------------------
   OScene* GetLinkedScene();
-  int32_t UploadCell(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
+  // Virtual (the PGC node calls it) so that a test can stand a node of
+  // its own in for this one.
+  virtual int32_t UploadCell(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
   int32_t DoPlay(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
   int32_t CellDone(CNavigationPlayInfoDB* position);
   int32_t CountCellRun(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);

@@ -44,10 +44,11 @@ class CNavigationLangDB : public CNavigationLangAbstract, public CNavigationDoma
   OLanguage* GetHeldLanguage() const;
 
   // ---- the language's operations -----------------------------------------------------
-  // PGC n (1-based) of the held language.
-  OPGCAbstract* GetPGC(int32_t n);
-  int32_t UploadLanguage(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
-  int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
+  // PGC n (1-based) of the held language. Virtual, as are the two below,
+  // so that a test can stand a node of its own in for this one.
+  virtual OPGCAbstract* GetPGC(int32_t n);
+  virtual int32_t UploadLanguage(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
+  virtual int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
 
  private:
   CNavigationVMGDB* mVMG = nullptr;  // not owned

@@ -1,11 +1,11 @@
 // CNavigationNodeLog: what a navigation node of the current position was
-// asked to do. The nodes call one another directly (their operations are
-// not virtual), so a test cannot stand a double in for one node to watch
-// the calls another makes; instead each node keeps the last calls of its
-// operations (name and changed flag, oldest first, the last kCapacity
-// kept so a long simulation holds a fixed amount) and counts the
-// forwarding requests (play, pause, stop, condition change) that reached
-// it from the node above.
+// asked to do. The nodes call one another directly (most of their
+// operations are not virtual), so a test can seldom stand a double in for
+// one node to watch the calls another makes; instead each node keeps the
+// last calls of its operations (name and changed flag, oldest first, the
+// last kCapacity kept so a long simulation holds a fixed amount) and
+// counts the forwarding requests (play, pause, stop, condition change)
+// that reached it from the node above.
 #pragma once
 
 #include <cstddef>

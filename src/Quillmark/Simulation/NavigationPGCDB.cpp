@@ -1,10 +1,45 @@
 // The program chain's navigation node (see the header).
 #include "NavigationPGCDB.h"
 
+#include "NavigationCellDB.h"
+#include "NavigationLangDB.h"
 #include "NavigationPlayInfoDB.h"
 #include "NavigationProgramDB.h"
+#include "NavigationTitleDB.h"
+#include "NavigationVMGDB.h"
 
+#include "NVCommand.h"
+#include "NavigationCmdDecoder.h"
+#include "OPGC.h"
 #include "OPGCAbstract.h"
+#include "OProgram.h"
+#include "dmListReads.h"
+
+#include "MString.h"
+#include "ooObjectCache.h"
+
+namespace {
+
+// SPRM 6, the title's PGC number.
+constexpr int32_t kTitlePGCRegister = 6;
+// The still time that lasts until the viewer goes on, and the day it
+// stands for.
+constexpr uint16_t kEndlessStill = 255;
+constexpr int32_t kEndlessStillMs = 86400000;
+// The debug stop marker inside single-stepped post-commands.
+constexpr int32_t kStopInPostCommands = 5;
+
+// The parental mask as the data model keeps it (its high byte first in
+// memory) made a value.
+uint16_t SwappedBytes(uint16_t stored) { return static_cast<uint16_t>((stored >> 8) | (stored << 8)); }
+
+MString NumberText(int32_t n) {
+  MString text;
+  text.Format(u"%d", n);
+  return text;
+}
+
+}  // namespace
 
 CNavigationPGCDB::CNavigationPGCDB(CNavigationPlayInfoDB* parent) { SetParentPlayInfo(parent); }
 
@@ -12,44 +47,425 @@ CNavigationPGCDB::~CNavigationPGCDB() = default;
 
 OPGCAbstract* CNavigationPGCDB::GetHeldPGC() const { return dynamic_cast<OPGCAbstract*>(mPGC.Get()); }
 
-// ---- the engine's questions: as for no chain -------------------------------------------------
+// ---- the engine's questions ------------------------------------------------------------------
 
-int32_t CNavigationPGCDB::GetNextPGCNumber() { return 0; }
-int32_t CNavigationPGCDB::GetPrevPGCNumber() { return 0; }
-int32_t CNavigationPGCDB::GetGoUpPGCNumber() { return 0; }
-int32_t CNavigationPGCDB::GetProgramCount() { return 0; }
-int32_t CNavigationPGCDB::GetProgramOfCell(int32_t) { return 0; }
-uint16_t CNavigationPGCDB::GetAudioStreamNumber(int32_t) { return 0; }
+int32_t CNavigationPGCDB::NumberOf(OPGCAbstract* linked) {
+  TZuzSwizzler<OPGCAbstract> held(linked);
+  return held ? held->GetPGCNumber() : 0;
+}
+
+int32_t CNavigationPGCDB::GetNextPGCNumber() {
+  OPGCAbstract* chain = GetHeldPGC();
+  return chain ? NumberOf(chain->GetNextPGC()) : 0;
+}
+
+int32_t CNavigationPGCDB::GetPrevPGCNumber() {
+  OPGCAbstract* chain = GetHeldPGC();
+  return chain ? NumberOf(chain->GetPrevPGC()) : 0;
+}
+
+int32_t CNavigationPGCDB::GetGoUpPGCNumber() {
+  OPGCAbstract* chain = GetHeldPGC();
+  return chain ? NumberOf(chain->GetGoUpPGC()) : 0;
+}
+
+int32_t CNavigationPGCDB::GetProgramCount() {
+  OPGCAbstract* chain = GetHeldPGC();
+  return chain ? chain->GetProgramCount() : 0;
+}
+
+int32_t CNavigationPGCDB::GetProgramOfCell(int32_t cell) {
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!chain) return 0;
+  TZuzSwizzler<OAction> found(chain->GetCellByNumber(cell));
+  TZuzSwizzler<OAction> program(found ? found->GetProgram() : nullptr);
+  if (!program) return 0;
+  const int32_t index = chain->IndexOfChild(program.Get());
+  return index < 0 ? 0 : index + 1;
+}
+
+uint16_t CNavigationPGCDB::GetAudioStreamNumber(int32_t stream) {
+  OPGCAbstract* chain = GetHeldPGC();
+  return chain ? chain->GetAudioDecodingStreamNumber(stream) : 0;
+}
+
 uint16_t CNavigationPGCDB::GetSubPicStreamNumber(int32_t) { return 0; }
-pg_playbackmode_t CNavigationPGCDB::GetPlaybackMode() { return NV_PB_SEQUENTIAL; }
-int32_t CNavigationPGCDB::GetUserOperation(int32_t) { return 0; }
 
-// ---- the chain's operations ----------------------------------------------------------------
-
-int32_t CNavigationPGCDB::UploadPGC(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*) {
-  LogCall("UploadPGC");
-  return -1;
+pg_playbackmode_t CNavigationPGCDB::GetPlaybackMode() {
+  OPGCAbstract* chain = GetHeldPGC();
+  return chain ? static_cast<pg_playbackmode_t>(chain->GetPGPlaybackMode()) : NV_PB_SEQUENTIAL;
 }
 
-int32_t CNavigationPGCDB::DoPlay(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*, int32_t changed) {
-  LogCall("DoPlay", changed);
-  return -1;
+int32_t CNavigationPGCDB::GetUserOperation(int32_t operation) {
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!chain) return 0;
+  // Numbers outside 0 to 24 (negative ones too) are no user operation.
+  return chain->GetUOP(operation < 0 ? uint16_t(0xFFFF) : static_cast<uint16_t>(operation));
 }
 
-int32_t CNavigationPGCDB::ConditionChanged(CNavigationPlayInfoDB*, bool fromPlay) {
-  LogCall("ConditionChanged", fromPlay ? 1 : 0);
-  return -1;
-}
+// ---- programs ----------------------------------------------------------------------------------
 
-OProgram* CNavigationPGCDB::GetProgram(int32_t, int32_t*) {
+OProgram* CNavigationPGCDB::GetProgram(int32_t n, int32_t* last) {
   LogCall("GetProgram");
-  return nullptr;
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!chain) return nullptr;
+  if (last && chain->GetPGPlaybackMode() != NV_PB_SEQUENTIAL) *last = 1;
+  TZuzSwizzler<OProgram> program(chain->GetProgramByNumber(n));
+  if (!program) {
+    MString text;
+    text.Format(u"Program is NULL in %s. (PGnum:%d)", dmNameOrEmpty(chain), n);
+    PutErrorTo(text.c_str());
+    return nullptr;
+  }
+  if (last) *last = 1;
+  return dynamic_cast<OProgram*>(ooObjectHolder::Hold(program.Get()));
 }
 
-int32_t CNavigationPGCDB::GetPTTNumber(int32_t) {
+int32_t CNavigationPGCDB::GetPTTNumber(int32_t n) {
   LogCall("GetPTTNumber");
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!chain) return -1;
+  if (chain->GetPGPlaybackMode() != NV_PB_SEQUENTIAL) return 1;
+  int32_t last = 0;
+  TZuzSwizzler<OProgram> program(GetProgram(n, &last));
+  return program ? program->GetPTTNumber() : 0;
+}
+
+int32_t CNavigationPGCDB::SelectProgram(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target) {
+  if (GetPlaybackMode() == NV_PB_SEQUENTIAL || target->GetMsgType() == 1) return target->GetPGNumber();
+  if (target->GetMsgType() == 4) return 0;
+  const int32_t count = GetProgramCount();
+  // A chain without programs has nothing to draw from: its end follows.
+  if (count < 1) return -1;
+  int32_t p = GetRandomSource().Pick(count);
+  if (GetPlaybackMode() == NV_PB_SHUFFLE) {
+    p = current->FindShufflePlayPG(p, count);
+    if (p < 0) {
+      MString text;
+      text.Format(u"Shuffle-Play failed. (Number of Program = %d", count);
+      PutErrorTo(text.c_str());
+      return -1;
+    }
+    current->SetShufflePlayAt(p);
+  }
+  target->SetCellNumber(0);
+  return p;
+}
+
+// ---- uploading -------------------------------------------------------------------------------
+
+OPGCAbstract* CNavigationPGCDB::FindPGC(const CNavigationPlayNumberInfo& target, int32_t n) {
+  switch (target.GetDomain()) {
+    case NV_DOMAIN_FIRST_PGC:
+      return mVMG ? mVMG->GetFirstPGC() : nullptr;
+    case NV_DOMAIN_VTS_TITLE:
+      return mTitle ? mTitle->GetPGC(n) : nullptr;
+    default:
+      return mLang ? mLang->GetPGC(n) : nullptr;
+  }
+}
+
+int32_t CNavigationPGCDB::FailUpload(CNavigationPlayInfoDB* current) {
+  current->SetDomain(NV_DOMAIN_HALT);
   return -1;
 }
+
+bool CNavigationPGCDB::AdmitsParentalID(CNavigationPlayInfoDB* current, OPGCAbstract* chain) {
+  if (GetSystemParam(CNavigationVMGDB::kCountryRegister) == CNavigationVMGDB::kNoCountry ||
+      dynamic_cast<OFirstPGC*>(chain))
+    return true;
+  const uint16_t id = static_cast<uint16_t>(current->GetParentalID());
+  // An ID of 0xFFFF stands for no parental restriction: every chain
+  // plays, whatever levels its mask blocks.
+  if (id == CNavigationVMGDB::kNoParentalRestriction) return true;
+  const uint16_t mask = SwappedBytes(chain->GetParentalMask());
+  if ((mask & id) == id) return true;
+  PutMsgTo(u"Mismatch Parental ID");
+  MString text;
+  text.Format(u"PGC parental field ID is %x, Current play parental ID id %x", mask, id);
+  PutMsgTo(text.c_str());
+  return false;
+}
+
+int32_t CNavigationPGCDB::UploadPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target) {
+  LogCall("UploadPGC");
+  const int32_t n = target->GetPGCNumber();
+  mPGC = nullptr;
+  if (n < 1) return -1;
+  mPGC = FindPGC(*target, n);
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!chain) {
+    PutErrorTo(u"No PGC, so stopped. (Step: UploadPGC)");
+    return FailUpload(current);
+  }
+  if (!AdmitsParentalID(current, chain)) return FailUpload(current);
+  if (chain->GetPreCommandCount() + chain->GetPostCommandCount() + chain->GetCellCommandCount() >
+      kMostCommands) {
+    PutErrorTo(u"PGC has too many commands");
+    return FailUpload(current);
+  }
+  PutPGCName(dmNameOrEmpty(chain).c_str());
+  mCondition = target->GetPlayCondition();
+  current->SetPlayCondition(mCondition);
+  mCommandIndex = 0;
+  current->SetPGCNumber(n);
+  if (target->GetDomain() == NV_DOMAIN_VTS_TITLE) SetSystemParam(kTitlePGCRegister, chain->GetPGCNumber(), 1);
+  mStillTime = chain->GetPGCStillTime();
+  if (target->GetMsgType() == 1) {
+    // A resume restores the whole position it saved.
+    static_cast<CNavigationPlayNumberInfo&>(*current) = *target;
+    return 0;
+  }
+  current->InitShufflePlay();
+  current->SetLoopCount(static_cast<uint8_t>(chain->GetRepeatTimes()));
+  const auto mode = static_cast<pg_playbackmode_t>(chain->GetPGPlaybackMode());
+  current->SetPlaybackMode(mode);
+  if (mode != NV_PB_SEQUENTIAL) target->SetCellNumber(0);
+  return 0;
+}
+
+// ---- command runs ------------------------------------------------------------------------------
+
+int32_t CNavigationPGCDB::RunCommand(C_NVCommandList& list, CNavigationCmdDecodeStat* stat, int32_t kind) {
+  const char16_t* prefix = kind == kPreCommands ? u"Pre-" : u"Post-";
+  stat->SetAction(NVCMD_BREAK);
+  ClearParamMsg();
+  if (list.GetCount() == 0) return 0;
+  MString text;
+  if (list.GetAt(0)->GetCommandType(nullptr, nullptr) == CMD_NONE) {
+    text.Format(u"%sCommand: none", prefix);
+    PutParamMsgTo(text.c_str());
+    return 0;
+  }
+  C_NVCommand* command = list.GetAt(mCommandIndex);
+  if (!command) {
+    if (mCommandIndex >= 1 && stat->GetArg() <= 0) return 1;
+    // A GoTo past the list's end.
+    text.Format(u"%sCommand: %d: Not found.", prefix, mCommandIndex + 1);
+    PutErrorTo(text.c_str());
+    PutParamMsgTo(text.c_str());
+    return -1;
+  }
+  ++mCommandIndex;
+  const MString line = command->ConvertToStr();
+  text.Format(u"%sCommand %d: %s", prefix, mCommandIndex, line);
+  PutParamMsgTo(text.c_str());
+  PutMsgTo(text.c_str());
+  const int32_t result = DoNVCommand(*command, stat);
+  if (result < 0) {
+    text.Format(u"Command failed. (cmd: %s)", line);
+    PutErrorTo(text.c_str());
+  }
+  return result;
+}
+
+bool CNavigationPGCDB::CountCommand(int32_t& count) {
+  if (mLoopLimit <= 0 || ++count <= mLoopLimit) return true;
+  PutWarningTo(u"Looks like an infinite loop. Please check.");
+  return false;
+}
+
+int32_t CNavigationPGCDB::RunPreCommands(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
+                                         bool& goOn) {
+  goOn = false;
+  if (mCommandIndex == 0) {
+    if (OPGCAbstract* chain = GetHeldPGC())
+      chain->GetPreCommands(mCommands);
+    else
+      mCommands.DeleteAll();
+  }
+  const bool stepping = current->GetDebugMode() == NV_DEBUG_STEP;
+  CNavigationCmdDecodeStat stat;
+  int32_t count = 0;
+  for (;;) {
+    if (RunCommand(mCommands, &stat, kPreCommands) < 0) return -1;
+    if (!CountCommand(count)) return -1;
+    if (stat.GetArg() > 0) mCommandIndex = stat.GetArg() - 1;
+    const nvcmd_next_t action = stat.GetAction();
+    if (action == NVCMD_NEXT) {
+      if (stepping) return 0;
+      continue;
+    }
+    if (action == NVCMD_LEAVE) {
+      // The command linked or jumped: the simulator queued the new
+      // target.
+      mCommandIndex = 0;
+      if (target->GetPGNumber() >= 1) {
+        CNavigationCellDB* cell = mProgram ? mProgram->GetCellNode() : nullptr;
+        if (!cell || cell->UploadCell(current, target) < 0) return -1;
+      }
+      return 0;
+    }
+    break;
+  }
+  goOn = true;
+  return 1;
+}
+
+int32_t CNavigationPGCDB::RunPostCommands(CNavigationPlayInfoDB* position, bool& goOn) {
+  goOn = false;
+  if (mCommandIndex < 1) {
+    mCommandIndex = 0;
+    GetHeldPGC()->GetPostCommands(mCommands);
+  }
+  const bool stepping = position->GetDebugMode() == NV_DEBUG_STEP;
+  CNavigationCmdDecodeStat stat;
+  int32_t count = 0;
+  for (;;) {
+    // A failed command leaves its action in force: one not found ends the
+    // list as a break does.
+    if (RunCommand(mCommands, &stat, kPostCommands) >= 0) ShowCommandParams();
+    if (!CountCommand(count)) return -1;
+    if (stat.GetArg() > 0) mCommandIndex = stat.GetArg() - 1;
+    const nvcmd_next_t action = stat.GetAction();
+    if (action == NVCMD_NEXT) {
+      if (stepping) {
+        mDebugStopMarker = kStopInPostCommands;
+        return 0;
+      }
+      continue;
+    }
+    if (action == NVCMD_LEAVE) {
+      position->SetCellSeamlessFlag(NV_SEAMLESS_UNKNOWN);
+      mCommandIndex = 0;
+      return 0;
+    }
+    break;
+  }
+  goOn = true;
+  return 1;
+}
+
+// ---- playing -----------------------------------------------------------------------------------
+
+int32_t CNavigationPGCDB::DoPlay(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
+                                 int32_t changed) {
+  LogCall("DoPlay", changed);
+  const nvact_condition_t condition = target->GetPlayCondition();
+  current->SetPlayCondition(condition);
+  const int32_t programs = GetProgramCount();
+  const pg_playbackmode_t mode = GetPlaybackMode();
+  // A random or shuffle chain without programs draws none: it goes to its
+  // end as any chain without programs.
+  if (programs > 0 &&
+      (mode == NV_PB_RANDOM || (mode == NV_PB_SHUFFLE && condition != NV_COND_PROGRAMS_DONE))) {
+    const int32_t p = SelectProgram(current, target);
+    if (p < 0) return -1;
+    target->SetPGNumber(p);
+  }
+  if (programs == 0) {
+    target->SetPGNumber(-1);
+    target->SetCellNumber(-1);
+    current->SetPGNumber(-1);
+    current->SetCellNumber(-1);
+    PutProgramName(u"");
+    PutCellName(u"");
+  }
+  if (current->GetPGNumber() != target->GetPGNumber() || target->GetPGNumber() == 0) changed = 1;
+  const bool stepping = current->GetDebugMode() == NV_DEBUG_STEP;
+  if (condition == NV_COND_PRE_COMMAND || stepping) {
+    if (changed) {
+      PutProgramName(u"");
+      PutCellName(u"");
+    }
+    char16_t domain[CNavigationPlayNumberInfo::kInfoTextSize];
+    PutCurrentInfoMsg(target->GetDomainInfoByString(domain));
+  }
+  if (changed && target->GetPGNumber() >= 0 && condition != NV_COND_PROGRAMS_DONE) {
+    if (stepping) return mProgram && mProgram->UploadPG(current, target, changed) >= 0 ? 0 : -1;
+    if (!mProgram || mProgram->UploadPG(current, target, 0) < 0) return -1;
+  }
+  if (condition == NV_COND_PRE_COMMAND) {
+    bool goOn = false;
+    const int32_t result = RunPreCommands(current, target, goOn);
+    if (!goOn) return result;
+  }
+  if (condition != NV_COND_PROGRAMS_DONE && condition != NV_COND_TAIL) {
+    mCommandIndex = 0;
+    if (target->GetPGNumber() > 0) {
+      if (target->GetDomain() == NV_DOMAIN_VTS_TITLE) CheckStreamAvailability();
+      mCondition = NV_COND_NONE;
+      current->SetPlayCondition(NV_COND_NONE);
+      return mProgram ? mProgram->PlayPG(current, target, changed) : -1;
+    }
+    // Nothing to play: the chain's end follows at once.
+    mCondition = NV_COND_TAIL;
+    current->SetPlayCondition(NV_COND_TAIL);
+    ClearTimeoutList();
+    AddTimeoutList(0, NV_ACT_DONE, NV_COND_TAIL, nullptr);
+    return 0;
+  }
+  if (condition == NV_COND_PROGRAMS_DONE) {
+    mCommandIndex = 0;
+    current->SetPlayCondition(NV_COND_PROGRAMS_DONE);
+    return ConditionChanged(current, true);
+  }
+  if (!(stepping && mDebugStopMarker == kStopInPostCommands)) mCommandIndex = 0;
+  current->SetPlayCondition(NV_COND_TAIL);
+  return ConditionChanged(current, true);
+}
+
+bool CNavigationPGCDB::RepeatOrStill(CNavigationPlayInfoDB* position) {
+  const int32_t loops = position->GetLoopCount() - 1;
+  if (loops > 0) {
+    position->SetLoopCount(static_cast<uint8_t>(loops));
+    ClearTimeoutList();
+    AddTimeoutList(0, NV_ACT_PLAY_PGC, NV_COND_NONE, NumberText(position->GetPGCNumber()).c_str());
+    position->SetCellNumber(0);
+    return true;
+  }
+  if (mStillTime == 0) return false;
+  MString text(u"Pause(PGC still): Infinite.");
+  int32_t delay = kEndlessStillMs;
+  if (mStillTime != kEndlessStill) {
+    text.Format(u"Pause(PGC still)  %d sec.", mStillTime);
+    delay = mStillTime * 1000;
+  }
+  PutMsgTo(text.c_str());
+  delay += GetElapsedDataTime();
+  ClearTimeoutList();
+  AddTimeoutList(delay, NV_ACT_DONE, NV_COND_TAIL, nullptr);
+  // A chain's still shows once per upload.
+  mStillTime = 0;
+  if (mProgram) mProgram->PauseCurrent();
+  return true;
+}
+
+int32_t CNavigationPGCDB::ConditionChanged(CNavigationPlayInfoDB* position, bool fromPlay) {
+  LogCall("ConditionChanged", fromPlay ? 1 : 0);
+  const bool stepping = position->GetDebugMode() == NV_DEBUG_STEP;
+  mDebugStopMarker = 0;
+  if (!fromPlay && position->GetPGNumber() > 0) {
+    // The end of the cell (run) playing.
+    const int32_t result = mProgram ? mProgram->CellDone(position, 0) : -1;
+    if (!(stepping && mDebugStopMarker == kStopInPostCommands)) mCommandIndex = 0;
+    return result;
+  }
+  if (position->GetPlayCondition() != NV_COND_TAIL) {
+    if (RepeatOrStill(position)) return 0;
+    position->SetPlayCondition(NV_COND_TAIL);
+  }
+  position->SetPlaybackMode(NV_PB_SEQUENTIAL);
+  if (GetHeldPGC() && position->GetPlayCondition() == NV_COND_TAIL) {
+    bool goOn = false;
+    const int32_t result = RunPostCommands(position, goOn);
+    if (!goOn) return result;
+  }
+  mCondition = NV_COND_NONE;
+  position->SetPlayCondition(NV_COND_NONE);
+  const int32_t next = GetNextPGCNumber();
+  if (next >= 1) {
+    ClearTimeoutList();
+    AddTimeoutList(0, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, NumberText(next).c_str());
+  } else {
+    PutWarningTo(u"Not find Next PGC, so halt.");
+    ClearTimeoutList();
+    AddTimeoutList(0, NV_ACT_HALT, NV_COND_NONE, u"halt");
+  }
+  return 0;
+}
+
+// ---- stream choice: not there yet --------------------------------------------------------------
 
 int32_t CNavigationPGCDB::SelectStreams() {
   LogCall("SelectStreams");

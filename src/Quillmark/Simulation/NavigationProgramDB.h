@@ -51,9 +51,12 @@ class CNavigationProgramDB : public CNavigationProgramAbstract, public CNavigati
   // one to play.
   OCellAbstract* GetCell(int32_t n, int32_t* last);
   int32_t GetCellCount();
-  int32_t UploadPG(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
-  int32_t PlayPG(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
-  int32_t CellDone(CNavigationPlayInfoDB* position, int32_t fromCell);
+  // The three the PGC node calls are virtual so that a test can stand a
+  // node of its own in for this one.
+  virtual int32_t UploadPG(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
+                           int32_t changed);
+  virtual int32_t PlayPG(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
+  virtual int32_t CellDone(CNavigationPlayInfoDB* position, int32_t fromCell);
 
   // ---- forwarding to the cell node ---------------------------------------------------
   int32_t PlayCurrent();

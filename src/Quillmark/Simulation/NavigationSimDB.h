@@ -13,6 +13,7 @@
 #pragma once
 
 #include "NavigationPlayInfoDB.h"
+#include "NavigationRandom.h"
 #include "NavigationSimAbstract.h"
 
 #include "Broadcaster.h"
@@ -140,6 +141,10 @@ class CNavigationSimDB : public CNavigationSimAbstract, public LBroadcaster {
 
   // The current position record.
   CNavigationPlayInfoDB& GetCurrentPosition() { return *mCurrent; }
+  // The source the position's random and shuffle program chains draw
+  // their programs from (handed to the PGC node at each first play); seed
+  // it to make a simulation repeatable.
+  CNavigationRandom& GetRandomSource() { return mRandom; }
 
  private:
   // Hands the text to the page unless a text is being handed on.
@@ -152,6 +157,7 @@ class CNavigationSimDB : public CNavigationSimAbstract, public LBroadcaster {
 
   bool mMessageOutput = true;
   TZuzSwizzler<ooObj> mStartObject;
+  CNavigationRandom mRandom;
   std::unique_ptr<CNavigationPlayInfoDB> mCurrent;
 };
 

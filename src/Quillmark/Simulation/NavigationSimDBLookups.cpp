@@ -63,6 +63,7 @@ const char16_t* CNavigationSimDB::GetMenuIdName(int32_t menuId) {
 int32_t CNavigationSimDB::GetFirstPlayInfo() {
   CNavigationPlayInfoDB& position = *mCurrent;
   position.BuildNodes();
+  if (CNavigationPGCDB* pgc = position.GetCurrentPGC()) pgc->SetRandomSource(&mRandom);
   position.SetDomain(NV_DOMAIN_HALT);
   position.SetMenuLanguageName(GetPlayerSetting().GetDiscLanguageName().c_str());
   position.SetPGCNumber(1);

@@ -41,10 +41,11 @@ class CNavigationTitleDB : public CNavigationTitleAbstract, public CNavigationDo
   OTitle* GetHeldTitle() const;
 
   // ---- the title's operations --------------------------------------------------------
-  // PGC n (1-based) of the held title.
-  OPGCAbstract* GetPGC(int32_t n);
-  int32_t UploadTitle(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
-  int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
+  // PGC n (1-based) of the held title. Virtual, as are the two below, so
+  // that a test can stand a node of its own in for this one.
+  virtual OPGCAbstract* GetPGC(int32_t n);
+  virtual int32_t UploadTitle(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
+  virtual int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
 
  private:
   CNavigationVTSDB* mVTS = nullptr;  // not owned

@@ -20,13 +20,8 @@
 
 namespace {
 
-// SPRM 12, the player's country: two ASCII letters packed first letter
-// high; 0xFFFF for none. SPRM 13, the player's parental level.
-constexpr int32_t kCountryRegister = 12;
+// SPRM 13, the player's parental level.
 constexpr int32_t kLevelRegister = 13;
-constexpr int32_t kNoCountry = 0xFFFF;
-// The parental ID of no restriction.
-constexpr int32_t kNoParentalRestriction = 0xFFFF;
 
 }  // namespace
 

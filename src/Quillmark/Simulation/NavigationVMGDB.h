@@ -33,6 +33,13 @@ class ooObj;
 
 class CNavigationVMGDB : public CNavigationVMGAbstract, public CNavigationNodeLog {
  public:
+  // SPRM 12, the player's country: two ASCII letters packed first letter
+  // high; 0xFFFF for none (and no parental check).
+  static constexpr int32_t kCountryRegister = 12;
+  static constexpr int32_t kNoCountry = 0xFFFF;
+  // The parental ID of no restriction.
+  static constexpr int32_t kNoParentalRestriction = 0xFFFF;
+
   explicit CNavigationVMGDB(CNavigationPlayInfoDB* parent);
   CNavigationVMGDB(const CNavigationVMGDB&) = delete;
   CNavigationVMGDB& operator=(const CNavigationVMGDB&) = delete;

@@ -282,23 +282,29 @@ TEST_F(NavigationEntryNodes, APlayGoesToTheNodeOfItsDomain) {
     int32_t changed;
     const char16_t* language;
     int32_t title;
-    // The call it makes, on the language, title or PGC node; none for "".
+    // The calls it makes, on the language, title or PGC node; none for
+    // "".
     std::string lang, title_, pgc;
+    // The language and title nodes answer -1 for now; the PGC node plays
+    // the first-play chain (which has no programs: its end is queued).
+    int32_t result;
   };
   position->SetMenuLanguageSymbol(u"en");
   position->SetTitleNumber(1);
   const Row rows[] = {
-      {"menus, nothing changed", true, NV_DOMAIN_VMG, 0, u"en", 1, "PlayPGC", "", ""},
-      {"menus, changed", true, NV_DOMAIN_VMG, 1, u"en", 1, "UploadLanguage", "", ""},
-      {"menus, another language", true, NV_DOMAIN_VMG, 0, u"fr", 1, "UploadLanguage", "", ""},
-      {"first play, nothing changed", true, NV_DOMAIN_FIRST_PGC, 0, u"fr", 1, "", "", "DoPlay"},
-      {"first play, changed", true, NV_DOMAIN_FIRST_PGC, 1, u"en", 1, "", "", "UploadPGC"},
-      {"the video manager asked for a title set's domain", true, NV_DOMAIN_VTS_MENU, 1, u"en", 1, "", "", ""},
-      {"title set menus, nothing changed", false, NV_DOMAIN_VTS_MENU, 0, u"en", 2, "PlayPGC", "", ""},
-      {"title set menus, another language", false, NV_DOMAIN_VTS_MENU, 0, u"fr", 1, "UploadLanguage", "", ""},
-      {"a title, nothing changed", false, NV_DOMAIN_VTS_TITLE, 0, u"fr", 1, "", "PlayPGC", ""},
-      {"a title, changed", false, NV_DOMAIN_VTS_TITLE, 1, u"en", 1, "", "UploadTitle", ""},
-      {"another title", false, NV_DOMAIN_VTS_TITLE, 0, u"en", 2, "", "UploadTitle", ""},
+      {"menus, nothing changed", true, NV_DOMAIN_VMG, 0, u"en", 1, "PlayPGC", "", "", -1},
+      {"menus, changed", true, NV_DOMAIN_VMG, 1, u"en", 1, "UploadLanguage", "", "", -1},
+      {"menus, another language", true, NV_DOMAIN_VMG, 0, u"fr", 1, "UploadLanguage", "", "", -1},
+      {"first play, nothing changed", true, NV_DOMAIN_FIRST_PGC, 0, u"fr", 1, "", "", "DoPlay", 0},
+      {"first play, changed", true, NV_DOMAIN_FIRST_PGC, 1, u"en", 1, "", "", "UploadPGC DoPlay", 0},
+      {"the video manager asked for a title set's domain", true, NV_DOMAIN_VTS_MENU, 1, u"en", 1, "", "", "",
+       0},
+      {"title set menus, nothing changed", false, NV_DOMAIN_VTS_MENU, 0, u"en", 2, "PlayPGC", "", "", -1},
+      {"title set menus, another language", false, NV_DOMAIN_VTS_MENU, 0, u"fr", 1, "UploadLanguage", "", "",
+       -1},
+      {"a title, nothing changed", false, NV_DOMAIN_VTS_TITLE, 0, u"fr", 1, "", "PlayPGC", "", -1},
+      {"a title, changed", false, NV_DOMAIN_VTS_TITLE, 1, u"en", 1, "", "UploadTitle", "", -1},
+      {"another title", false, NV_DOMAIN_VTS_TITLE, 0, u"en", 2, "", "UploadTitle", "", -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -310,11 +316,14 @@ TEST_F(NavigationEntryNodes, APlayGoesToTheNodeOfItsDomain) {
     const size_t pgc = position->GetCurrentPGC()->GetCalls().size();
     const int32_t result =
         row.manager ? vmg->Play(position, &target, row.changed) : vts->Play(position, &target, row.changed);
-    EXPECT_EQ(result, row.lang.empty() && row.title_.empty() && row.pgc.empty() ? 0 : -1);
+    EXPECT_EQ(result, row.result);
     EXPECT_EQ(row.manager ? vmg->GetDomain() : vts->GetDomain(), row.domain);
+    // The calls made since `before`, joined by blanks.
     const auto last = [](const CNavigationNodeLog* node, size_t before) {
-      return node->GetCalls().size() == before ? std::string()
-                                               : std::string(node->GetCalls().back().operation);
+      std::string calls;
+      for (size_t i = before; i < node->GetCalls().size(); ++i)
+        calls += (calls.empty() ? "" : " ") + std::string(node->GetCalls()[i].operation);
+      return calls;
     };
     EXPECT_EQ(last(position->GetLangNode(), lang), row.lang);
     EXPECT_EQ(last(position->GetTitleNode(), title), row.title_);

@@ -280,8 +280,10 @@ TEST_F(NavigationPlayInfo, ATargetOutsideTheFourDomainsTakesOnlyItsSeamlessFlag)
   EXPECT_TRUE(simulator->texts.empty());
 }
 
-// Each row plays from the position it sets up. The nodes below the VMG and
-// VTS nodes answer -1 for now, so every play that reaches them fails there.
+// Each row plays from the position it sets up. The language and title
+// nodes answer -1 for now, so every play that reaches them fails there;
+// the PGC node plays the first-play chain, which has no programs (its end
+// is queued).
 TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChanges) {
   struct Row {
     const char* what;
@@ -293,6 +295,7 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
     std::vector<std::string> texts;
     // The calls reaching the language, title and PGC nodes.
     std::vector<std::string> lang, title, pgc;
+    int32_t result = -1;
   };
   const Row rows[] = {
       {"the first play from no domain",
@@ -302,10 +305,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_FIRST_PGC),
        NV_DOMAIN_FIRST_PGC,
        0,
-       {NameReport(0)},
+       {NameReport(0), "I:PGC(First PGC)"},
        {},
        {},
-       {"UploadPGC"}},
+       {"UploadPGC", "DoPlay changed"},
+       0},
       {"the first play again",
        NV_DOMAIN_FIRST_PGC,
        0,
@@ -316,7 +320,8 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        {},
        {},
        {},
-       {"DoPlay"}},
+       {"DoPlay"},
+       0},
       {"the video manager's menus from the first play",
        NV_DOMAIN_FIRST_PGC,
        0,
@@ -448,7 +453,7 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
     position->SetVTSNumber(row.fromVTS);
     position->SetTitleNumber(row.fromTitle);
     CNavigationPlayNumberInfo target = row.target;
-    EXPECT_EQ(position->PlayTo(&target), -1);
+    EXPECT_EQ(position->PlayTo(&target), row.result);
     EXPECT_EQ(position->GetDomain(), row.domain);
     EXPECT_EQ(position->GetVTSNumber(), row.vts);
     EXPECT_EQ(simulator->texts, row.texts);
@@ -566,6 +571,9 @@ TEST_F(NavigationPlayInfo, AFailedConditionChangeStopsTheSimulation) {
     position->answer.reset();
     CNavigationPlayNumberInfo target = row.target;
     position->PlayTo(&target);
+    // A program plays: the condition change ends its cell, which the
+    // program node (holding no program) fails.
+    position->SetPGNumber(1);
     simulator->Clear();
     CSimBroadcastRecorder heard(*simulator);
     const std::vector<NodeTraffic> before = Traffic();
@@ -589,14 +597,16 @@ TEST_F(NavigationPlayInfo, AStartPlaysTheFirstPlayThroughTheVideoManagersNode) {
   NewSimulator();
   simulator->SetStartObject(firstPlay, 0);
   position->answer.reset();
-  // The PGC node cannot load the first-play chain yet: the start fails
-  // there, after the video manager was uploaded.
-  EXPECT_FALSE(simulator->Start());
+  // The video manager is uploaded, then the first-play chain; it has no
+  // programs, so its end is queued at once.
+  EXPECT_TRUE(simulator->Start());
   ASSERT_EQ(position->targets.size(), 1u);
   EXPECT_EQ(position->GetDomain(), NV_DOMAIN_FIRST_PGC);
   EXPECT_EQ(position->GetVMGNode()->GetDomain(), NV_DOMAIN_FIRST_PGC);
-  EXPECT_EQ(position->GetCurrentPGC()->GetCallNames(), std::vector<std::string>{"UploadPGC"});
-  EXPECT_EQ(simulator->texts, (std::vector<std::string>{"I:Starting Simulation...", NameReport(0)}));
+  EXPECT_EQ(position->GetCurrentPGC()->GetCallNames(), (std::vector<std::string>{"UploadPGC", "DoPlay"}));
+  EXPECT_EQ(position->GetCurrentPGC()->GetHeldPGC(), firstPlay);
+  EXPECT_EQ(simulator->texts,
+            (std::vector<std::string>{"I:Starting Simulation...", NameReport(0), "I:PGC(First PGC)"}));
   // The player's default: no country, so no parental restriction.
   EXPECT_EQ(position->GetParentalID(), 0xFFFF);
 }

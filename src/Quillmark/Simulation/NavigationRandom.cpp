@@ -1,0 +1,4 @@
+// The simulator's source of random numbers (see the header).
+#include "NavigationRandom.h"
+
+CNavigationRandom::CNavigationRandom() : mEngine(std::random_device{}()) {}
