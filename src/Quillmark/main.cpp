@@ -19,6 +19,7 @@
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "PropertyKindHooks.h"
+#include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
@@ -27,6 +28,8 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+// A termination request came (perhaps while a start-up dialog ran).
+bool gQuitRequested = false;
 
 void OnTerminationSignal(int) {
   const char byte = 1;
@@ -39,7 +42,10 @@ void QuitOnTerminationSignals(QApplication& application) {
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &application);
   // exit, not quit: a request that comes while a modal dialog runs its own
   // loop (the refusal of a second copy) ends that loop too.
-  QObject::connect(notifier, &QSocketNotifier::activated, &application, [] { QApplication::exit(0); });
+  QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
+    gQuitRequested = true;
+    QApplication::exit(0);
+  });
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   ::sigemptyset(&action.sa_mask);
@@ -54,6 +60,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QuitOnTerminationSignals(application);
   CQtQuillmarkWindows windows;
+  CQtProjectDialogs projectDialogs;
   SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
   hooks.registerPropertyKinds = RegisterPropertyKinds;
   hooks.releasePropertyKinds = UnregisterPropertyKinds;
@@ -72,7 +79,8 @@ int main(int argc, char* argv[]) {
   int code = 0;
   {
     CQuillmarkIdleDriver idle(app);
-    code = QApplication::exec();
+    // A request that ended a start-up dialog's loop ends the program.
+    if (!gQuitRequested) code = QApplication::exec();
   }
   app.CloseAllDocuments();
   const int exitCode = app.ExitInstance();

@@ -16,6 +16,7 @@
 #include "LoadedModules.h"
 #include "MessageAction.h"
 #include "OTrashCan.h"
+#include "ProjectCommands.h"
 #include "ObjectCommands.h"
 #include "QuillmarkDoc.h"
 #include "QuillmarkProfile.h"
@@ -156,7 +157,11 @@ bool CQuillmarkApp::ProcessCommandLine() {
     return OpenDocumentFile(mArguments.front()) != nullptr;
   SQuillmarkHooks& hooks = GetHooks();
   auto* self = dynamic_cast<CQuillmarkDBApp*>(this);
-  return !hooks.newCommand || !self || hooks.newCommand(*self);
+  if (!self) return true;
+  if (hooks.newCommand) return hooks.newCommand(*self);
+  // Without a project start-up goes on: the frame opens empty.
+  OnFileNew(*self);
+  return true;
 }
 
 CQuillmarkProDoc* CQuillmarkApp::OpenDocumentFile(const MString& path) {
@@ -277,6 +282,7 @@ CQuillmarkDBApp::CQuillmarkDBApp() {
   // Building the two class lists makes their classes known to the engine.
   { StDataObjectsSE scenarioEditor; }
   { StDataObjectsProject project; }
+  AddProjectCommands(*this, GetCommands());
 }
 
 CQuillmarkDBApp::~CQuillmarkDBApp() = default;

@@ -63,6 +63,9 @@ class CQuillmarkDoc : public CZuzDocMFC {
   uint32_t GetFirstObjectCommandId() const { return mFirstObjectCommandId; }
 
   static constexpr char16_t kCopyFailedMessage[] = u"Failed to copy the scenario file.";
+  // Copies the file to a temporary file beside the target and renames it
+  // over the target; false (the target as it was) when that failed.
+  static bool SaveCopy(const std::u16string& source, const std::u16string& target);
 
  protected:
   // The editors and the asset manager let go of the database, or take it
@@ -80,7 +83,6 @@ class CQuillmarkDoc : public CZuzDocMFC {
   // The editors' time wrappers let go of the database's objects, before
   // the document lets go of the database.
   void ReleaseTimeWrappers();
-  bool SaveCopy(const std::u16string& source, const std::u16string& target);
 
   MString mTitle;
 };

@@ -13,20 +13,6 @@
 
 namespace {
 
-// The main frame's windows as the document hands them the database.
-class ShellViewsRecorder : public IQuillmarkDocViews {
- public:
-  void SetDatabase(CZuzDatabaseBase* database) override { databases.push_back(database); }
-  void ConnectAssetManager(const MString&, LListener* document) override { listener = document; }
-  void RefreshEditors() override { ++refreshes; }
-  CCommandProcess* GetActiveCommandProcess() override { return nullptr; }
-  bool IsMainFrame() override { return true; }
-
-  std::vector<CZuzDatabaseBase*> databases;
-  LListener* listener = nullptr;
-  int refreshes = 0;
-};
-
 class ShellSaveAs : public ShellTest {
  protected:
   void SetUp() override {

@@ -73,6 +73,20 @@ class ShellWindowsRecorder : public IQuillmarkWindows {
   MString savePath;
 };
 
+// The main frame's windows as the document hands them the database.
+class ShellViewsRecorder : public IQuillmarkDocViews {
+ public:
+  void SetDatabase(CZuzDatabaseBase* database) override { databases.push_back(database); }
+  void ConnectAssetManager(const MString&, LListener* document) override { listener = document; }
+  void RefreshEditors() override { ++refreshes; }
+  CCommandProcess* GetActiveCommandProcess() override { return nullptr; }
+  bool IsMainFrame() override { return true; }
+
+  std::vector<CZuzDatabaseBase*> databases;
+  LListener* listener = nullptr;
+  int refreshes = 0;
+};
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,130 @@
+// The application's commands that choose which project is open: "New"
+// (the start-up choice of the most recent project or the project manager,
+// later the project wizard), the project manager, "Open...", the recent
+// files, "Import..." of a script into a new project, new projects from
+// project templates, the open project saved as a template, and the
+// preferences. Those that open or create a project are refused while a
+// background task is registered or the simulator plays (the busy guard).
+//
+// The dialogs are reached through IQuillmarkProjectDialogs, which the
+// window part installs; what later parts of the program provide (the
+// script import, the storing of the subtitle durations) they install as
+// hooks (GetProjectHooks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "MString.h"
+
+class CAppCommandTable;
+class CQuillmarkDBApp;
+class CQuillmarkProDoc;
+class CTimecode;
+
+// Command ids.
+inline constexpr uint32_t kCommandFileNew = 57600;
+inline constexpr uint32_t kCommandFileOpen = 57601;
+inline constexpr uint32_t kCommandRecentFirst = 57616;
+inline constexpr uint32_t kCommandRecentLast = 57631;
+inline constexpr uint32_t kCommandImportScript = 33400;
+inline constexpr uint32_t kCommandProjectManager = 33406;
+inline constexpr uint32_t kCommandNewFromTemplate = 33423;
+inline constexpr uint32_t kCommandPreference = 33061;
+// The project manager's results besides OK (1) and Cancel (2).
+inline constexpr int32_t kProjectManagerOk = 1;
+inline constexpr int32_t kProjectManagerImport = 33400;
+inline constexpr int32_t kProjectManagerNew = 57600;
+
+inline constexpr char16_t kBusyOpenText[] =
+    u"Cannot open new scenario because there are background tasks running. Please wait for a moment and try "
+    u"again.";
+inline constexpr char16_t kBusyCreateText[] =
+    u"Cannot create new scenario because there are background tasks running. Please wait for a moment and "
+    u"try "
+    u"again.";
+
+// The preferences the preference dialog edits. The durations are time-code
+// texts (at 30 frames a second for NTSC, 25 for PAL).
+struct SQuillmarkPreferences {
+  bool expandPGC = true;
+  bool openRecent = true;
+  MString ntscDuration = MString(u"00:00:02:00");
+  MString palDuration = MString(u"00:00:02;00");
+};
+
+// The dialogs of these commands.
+class IQuillmarkProjectDialogs {
+ public:
+  virtual ~IQuillmarkProjectDialogs();
+  // The project manager over the paths (recent list order); its result
+  // (kProjectManagerOk, kProjectManagerImport, kProjectManagerNew, or
+  // anything else for cancel) and, on OK, the chosen path.
+  virtual int32_t RunProjectManager(const std::vector<MString>& paths, MString& chosen) = 0;
+  // Whether another project manager is open (of this user); RaiseProjectManager
+  // asks it to come to the front.
+  virtual bool IsProjectManagerRunning() = 0;
+  virtual void RaiseProjectManager() = 0;
+  // The open-file dialog of a project, starting in the folder; empty when
+  // cancelled.
+  virtual MString AskOpenPath(const MString& folder) = 0;
+  // The save-file dialog of a new project (the one filter "Scenario",
+  // ".scn"), starting in the folder; empty when cancelled.
+  virtual MString AskNewProjectPath(const MString& folder) = 0;
+  // The preference dialog over the values; true (and the values changed)
+  // on OK.
+  virtual bool EditPreferences(SQuillmarkPreferences& preferences) = 0;
+};
+
+// Installs the dialogs (null: none; every dialog then answers cancel);
+// not owned.
+void SetQuillmarkProjectDialogs(IQuillmarkProjectDialogs* dialogs);
+IQuillmarkProjectDialogs* GetQuillmarkProjectDialogs();
+
+// What later parts of the program install.
+struct SQuillmarkProjectHooks {
+  // The script import: makes a new project from a script file the user
+  // chooses; false when nothing was imported. Without it "Import..."
+  // reports that script import is not available.
+  std::function<bool(CQuillmarkDBApp& app)> importScript;
+  // Stores the subtitle editor's default durations (process-wide values)
+  // and writes them to the profile. Without them the texts are written to
+  // section "Preference", keys "NTSC Subtitle Duration" and
+  // "PAL Subtitle Duration".
+  std::function<void(const CTimecode& duration)> storeNtscSubtitleDuration;
+  std::function<void(const CTimecode& duration)> storePalSubtitleDuration;
+  // The project template folder (tests point it elsewhere); without it
+  // the program's "Project Templates" folder.
+  std::function<MString()> templateFolder;
+};
+SQuillmarkProjectHooks& GetProjectHooks();
+
+inline constexpr char16_t kScriptImportMissing[] = u"Script import is not available.";
+
+// The busy guard: true when opening or creating is refused now (a task is
+// registered or the simulator plays); the refusal text (kBusyOpenText or
+// kBusyCreateText) is then shown on the default page.
+bool ProjectBusy(const char16_t* refusal);
+
+// Registers the commands in the application's table.
+void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table);
+
+// The commands' steps.
+void OnFileNew(CQuillmarkDBApp& app);
+bool OpenMostRecent(CQuillmarkDBApp& app);
+void ShowProjectManager(CQuillmarkDBApp& app, bool atStartup);
+void OpenProjectFile(CQuillmarkDBApp& app);
+void OpenRecentFile(CQuillmarkDBApp& app, int32_t index);
+void ImportIntoNewProject(CQuillmarkDBApp& app);
+void NewFromTemplate(CQuillmarkDBApp& app);
+void CreateFromTemplate(CQuillmarkDBApp& app, const MString& templatePath);
+// The document's "Save As Template..." (CQuillmarkProDoc::GetActions()).
+void SaveAsTemplate(CQuillmarkProDoc& doc);
+void EditPreferences();
+
+// The template name typed, cleaned: cut to 255 characters, every
+// character but an ASCII letter or digit a space.
+MString CleanTemplateName(const MString& typed);
+// The preferences as the profile and the shared flag hold them.
+SQuillmarkPreferences ReadPreferences();
