@@ -71,6 +71,23 @@ void CTrackSetting::Clear() {
   mSubPic.deleteList();
 }
 
+CPropertyObject* CTrackSettingAccess::GetParent(CPropertyObject* object) {
+  auto* language =
+      object && object->IsInstanceOf(kTrackLanguageTag) ? static_cast<CTrackLanguage*>(object) : nullptr;
+  return language ? language->GetList() : nullptr;
+}
+
+MString CTrackSettingAccess::GetObjectText(CPropertyObject* object, uint32_t) {
+  auto* language =
+      object && object->IsInstanceOf(kTrackLanguageTag) ? static_cast<CTrackLanguage*>(object) : nullptr;
+  if (!language) return MString(u"Error");
+  CPropertyObject* item = language;
+  const int32_t position = language->GetList() ? language->GetList()->FetchIndexOf(&item) : 0;
+  MString text;
+  text.Format(u"%d", int(position));
+  return text;
+}
+
 // ---- rules ------------------------------------------------------------------------
 
 OTrackLanguage* GetTrackLanguageDefaults(CZuzDatabaseBase* database, int32_t kind) {
@@ -220,6 +237,31 @@ void ApplyTrackSetting(OTrack* track, CTrackSetting& setting) {
     stream->SetLanguage(language->GetLanguage(), false, true);
     stream->SetDisplayMode(language->GetDisplayMode(), false, true);
   }
+}
+
+std::vector<MString> GetTrackLanguageNames() {
+  std::vector<MString> names;
+  for (char16_t first = u'a'; first <= u'z'; ++first)
+    for (char16_t second = u'a'; second <= u'z'; ++second) {
+      const char16_t code[3] = {first, second, 0};
+      if (const char16_t* name = UDvdLanguage::GetLanguageName(code)) names.emplace_back(name);
+    }
+  return names;
+}
+
+int32_t FindLanguageEntry(const std::vector<MString>& entries, const MString& name) {
+  const auto lower = [](const MString& text) {
+    std::u16string folded(text.view());
+    for (char16_t& c : folded)
+      if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    return folded;
+  };
+  const std::u16string wanted = lower(name);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (lower(entries[i]) == wanted) return int32_t(i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (lower(entries[i]).rfind(wanted, 0) == 0) return int32_t(i);
+  return -1;
 }
 
 std::vector<ooObj*> GetSelectedObjects() {

@@ -14,6 +14,7 @@
 
 #include "Broadcaster.h"
 #include "MString.h"
+#include "ObjectAccess.h"
 #include "PropertyObject.h"
 
 class CZuzDatabaseBase;
@@ -120,6 +121,16 @@ struct STrackSettings {
   bool selectedBuilt = false;
 };
 
+// The object access of the stream list controls: a language's parent is
+// its list, and its text is its 1-based position there ("Error" for an
+// object that is no language).
+class CTrackSettingAccess : public CDirectObjectAccess {
+ public:
+  using CDirectObjectAccess::GetParent;
+  CPropertyObject* GetParent(CPropertyObject* object) override;
+  MString GetObjectText(CPropertyObject* object, uint32_t id) override;
+};
+
 // ---- the rules -------------------------------------------------------------
 
 // The project's defaults of the shape; null for another kind or without a
@@ -150,6 +161,13 @@ bool StoreTrackSetting(CZuzDatabaseBase* database, CTrackSetting& setting);
 // Stream i of each kind gets language i (made and numbered i when
 // missing); higher streams stay as they are.
 void ApplyTrackSetting(OTrack* track, CTrackSetting& setting);
+
+// The names the language table gives for the codes "aa" to "zz", the
+// first letter outer, in that order.
+std::vector<MString> GetTrackLanguageNames();
+// The entry to select for the name: the first that equals it (ignoring
+// case), else the first that begins with it; -1 when none.
+int32_t FindLanguageEntry(const std::vector<MString>& entries, const MString& name);
 
 // ---- the command -------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // through the command run over a scripted dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +103,30 @@ TEST(TrackStreamSettingRules, ListsKeepTheirCapacityAndTheSettingItsKind) {
   EXPECT_EQ(GetNewSubPicDisplayMode(kTrackShape4By3), 0);
   EXPECT_EQ(GetNewSubPicDisplayMode(kTrackShape16By9), 3);
   EXPECT_EQ(GetNewSubPicDisplayMode(kTrackShapePanScan), 5);
+}
+
+TEST(TrackStreamSettingRules, LanguageEntriesAreFoundByTheirWholeNameFirst) {
+  const std::vector<MString> names = GetTrackLanguageNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front().ToUtf8(), "Afar");          // "aa"
+  EXPECT_EQ(names.back().ToUtf8(), "Not Specified");  // "zz"
+  EXPECT_EQ(std::count(names.begin(), names.end(), MString(u"Malay")), 1);
+
+  // A name that begins another is not taken for it.
+  const std::vector<MString> entries = {MString(u"Malayalam"), MString(u"Malay"), MString(u"Korean")};
+  EXPECT_EQ(FindLanguageEntry(entries, MString(u"Malay")), 1);
+  EXPECT_EQ(FindLanguageEntry(entries, MString(u"malayalam")), 0);
+  EXPECT_EQ(FindLanguageEntry(entries, MString(u"Kor")), 2) << "a prefix when nothing equals it";
+  EXPECT_EQ(FindLanguageEntry(entries, MString(u"Greek")), -1);
+
+  // The stream lists' texts: the position in the list.
+  CTrackSetting setting;
+  setting.GetAudioList().AddLanguage();
+  CTrackLanguage* second = setting.GetAudioList().AddLanguage();
+  CTrackSettingAccess access;
+  EXPECT_EQ(access.GetObjectText(second, 0).ToUtf8(), "2");
+  EXPECT_EQ(access.GetObjectText(&setting, 0).ToUtf8(), "Error");
+  EXPECT_EQ(access.GetParent(second), &setting.GetAudioList());
 }
 
 // A scripted dialog: on DoModal it runs the script, then answers.
