@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "DefaultStreamListControl.h"
+#include "DocCommands.h"
 #include "FacetteUiTestSupport.h"
 #include "OTrackLanguage.h"
+#include "QuillmarkDoc.h"
 #include "ScriptedAnswerer.h"
 #include "TrackSettingsDialog.h"
 #include "dmTrackTest.h"
@@ -245,6 +247,15 @@ TEST_F(TrackSettingsDialogTest, FaultsStayInTheDialogAndSetAsDefaultStoresTheSha
   });
   EXPECT_FALSE(accepted);
   EXPECT_EQ(answers.asked.size(), 2u);
+}
+
+TEST_F(TrackSettingsDialogTest, TheProgramInstallsTheDialogForTheDocumentsCommand) {
+  InstallTrackSettingsDialog();
+  EXPECT_TRUE(bool(CQuillmarkProDoc::GetActions().trackStreamSettings));
+  ASSERT_TRUE(bool(CSelectionOperations::GetDialogMaker()));
+  std::unique_ptr<CTrackSettingsDialogFace> made = CSelectionOperations::GetDialogMaker()();
+  EXPECT_NE(dynamic_cast<CTrackSettingsDialog*>(made.get()), nullptr);
+  CQuillmarkProDoc::GetActions().trackStreamSettings = nullptr;
 }
 
 // The dialog for a look, 16:9 with a sub-picture row selected.
