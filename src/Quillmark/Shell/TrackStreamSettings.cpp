@@ -8,7 +8,7 @@
 #include "ooDataModelFaces.h"
 #include "ooIterator.h"
 #include "ooObj.h"
-#include "ooObjectSelect.h"
+#include "ooObjectClipboard.h"
 
 #include "OScene.h"
 
@@ -264,15 +264,6 @@ int32_t FindLanguageEntry(const std::vector<MString>& entries, const MString& na
   return -1;
 }
 
-std::vector<ooObj*> GetSelectedObjects() {
-  std::vector<ooObj*> objects;
-  ooObjectSelect* selection = ooObjectSelect::Get();
-  if (!selection) return objects;
-  for (int32_t i = 0, count = selection->GetCount(); i < count; ++i)
-    if (ooObj* object = selection->GetObjectAt(i)) objects.push_back(object);
-  return objects;
-}
-
 // ---- the command ------------------------------------------------------------------
 
 CTrackSettingsDialogFace::~CTrackSettingsDialogFace() = default;
@@ -287,7 +278,7 @@ void CSelectionOperations::EditTrackSettings() {
   STrackSettings settings;
   for (int32_t kind = kTrackShape4By3; kind <= kTrackShapePanScan; ++kind)
     BuildTrackSetting(settings.settings[kind], GetTrackLanguageDefaults(mDatabase, kind), kind);
-  if (OTrack* source = FindSourceTrack(GetSelectedObjects())) {
+  if (OTrack* source = FindSourceTrack(ooSelectedObjects())) {
     BuildTrackSetting(settings.settings[3], source);
     settings.selectedBuilt = true;
   }
@@ -302,7 +293,7 @@ void CSelectionOperations::EditTrackSettings() {
   CTrackSetting* current = dialog->GetCurrentSetting();
   dialog.reset();
   if (!accepted || !current) return;
-  for (ooObj* object : GetSelectedObjects()) {
+  for (ooObj* object : ooSelectedObjects()) {
     ooObj* track = object->IsInstanceOf(kOTrackClassId) ? object : object->FindParentOfClass(kOTrackClassId);
     ApplyTrackSetting(dynamic_cast<OTrack*>(track), *current);
   }

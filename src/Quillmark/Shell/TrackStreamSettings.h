@@ -208,6 +208,3 @@ class CSelectionOperations : public LListener {
   CZuzDatabaseBase* mDatabase;
   STrackSettings* mSettings = nullptr;
 };
-
-// The selected objects, in selection order.
-std::vector<ooObj*> GetSelectedObjects();

@@ -11,8 +11,7 @@
 
 #include "OTrackLanguage.h"
 #include "TrackStreamSettings.h"
-#include "dmTrackTest.h"
-#include "ooObjectSelect.h"
+#include "TrackSettingsFixture.h"
 
 namespace {
 
@@ -148,23 +147,8 @@ class TssScriptedDialog : public CTrackSettingsDialogFace {
   std::function<void(TssScriptedDialog&)> script;
 };
 
-class TrackStreamSettings : public dmTrackTest {
+class TrackStreamSettings : public ShellTrackSettingsTest {
  protected:
-  void SetUp() override {
-    dmTrackTest::SetUp();
-    ooObj::DeselectAll();
-  }
-  void TearDown() override {
-    ooObj::DeselectAll();
-    CSelectionOperations::GetDialogMaker() = nullptr;
-    dmTrackTest::TearDown();
-  }
-  // Added as they come, kinds mixed, as the application's selection may
-  // hold them.
-  static void SelectTss(std::initializer_list<ooObj*> objects) {
-    ooObj::DeselectAll();
-    for (ooObj* object : objects) ooObjectSelect::Get()->Add(object);
-  }
   // Runs the command over a dialog set up by the caller; the settings it
   // was handed are copied out as text before they go.
   void RunTss(std::function<void(TssScriptedDialog&)> script, bool accept, int32_t source,
@@ -226,14 +210,14 @@ TEST_F(TrackStreamSettings, TheSourceIsTheFirstSelectedTrackWhileAllShareItsShap
   EXPECT_EQ(FindSourceTrack({subPic, wide2, narrow}), nullptr);
 
   std::vector<std::string> seen;
-  SelectTss({root, subPic, scene});
+  SelectObjects({root, subPic, scene});
   RunTss(nullptr, false, 0, &seen);
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen[0], "built");
   EXPECT_EQ(seen[4], "1: Japanese English | French/2");
 
   seen.clear();
-  SelectTss({wide, narrow});
+  SelectObjects({wide, narrow});
   RunTss(nullptr, false, 0, &seen);
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen[0], "not built");
@@ -246,7 +230,7 @@ TEST_F(TrackStreamSettings, ApplyingChangesTheStreamsOfTheSettingAndMakesMissing
   dmAddSubPicStream(subPicTrack, 1)->SetDisplayMode(1);
 
   // Closed with "Apply to Selected Tracks": every selected object's track.
-  SelectTss({audioTrack, dmAddScene(subPicTrack, CTimecode(0, 0, 0, 0, kFrameType30), u"Scene")});
+  SelectObjects({audioTrack, dmAddScene(subPicTrack, CTimecode(0, 0, 0, 0, kFrameType30), u"Scene")});
   RunTss(
       [&](TssScriptedDialog& dialog) {
         FillTssSetting(dialog.settings->settings[1], kTrackShape16By9, {u"English", u"French"},
@@ -276,7 +260,7 @@ TEST_F(TrackStreamSettings, SetAsDefaultStoresTheKindsDefaultsAndRebuildsThatSet
   panScan->AddAudioStream(u"English");
 
   std::vector<std::string> seen;
-  SelectTss({track});
+  SelectObjects({track});
   RunTss(
       [&](TssScriptedDialog& dialog) {
         EXPECT_EQ(TssNames(dialog.settings->settings[2].GetAudioList()), std::vector<std::string>{"English"});

@@ -23,7 +23,7 @@
 #include "QuillmarkDoc.h"
 #include "ScriptedAnswerer.h"
 #include "TrackSettingsDialog.h"
-#include "dmTrackTest.h"
+#include "TrackSettingsFixture.h"
 #include "ooObjectSelect.h"
 
 namespace {
@@ -74,21 +74,8 @@ void TsdChoose(CTrackSettingsDialog& dialog, int32_t id, const char* name) {
   emit list->activated(index);
 }
 
-class TrackSettingsDialogTest : public dmTrackTest {
+class TrackSettingsDialogTest : public ShellTrackSettingsTest {
  protected:
-  void SetUp() override {
-    dmTrackTest::SetUp();
-    ooObj::DeselectAll();
-  }
-  void TearDown() override {
-    ooObj::DeselectAll();
-    CSelectionOperations::GetDialogMaker() = nullptr;
-    dmTrackTest::TearDown();
-  }
-  static void SelectTsd(std::initializer_list<ooObj*> objects) {
-    ooObj::DeselectAll();
-    for (ooObj* object : objects) ooObjectSelect::Get()->Add(object);
-  }
   // Runs the command with the probe working the dialog.
   void RunTsd(std::function<void(TsdProbeDialog&)> probe) {
     CSelectionOperations::GetDialogMaker() = [&] {
@@ -218,7 +205,7 @@ TEST_F(TrackSettingsDialogTest, FaultsStayInTheDialogAndSetAsDefaultStoresTheSha
   dmPictureTrack* track = PictureTrack(u"Pan-scan", kTrackShapePanScan);
   dmAddAudioStream(track, 1)->SetLanguage(MString(u"Spanish"));
   dmAddAudioStream(track, 2)->SetLanguage(MString(u"Spanish"));
-  SelectTsd({track});
+  SelectObjects({track});
   bool accepted = true;
   RunTsd([&](TsdProbeDialog& dialog) {
     TsdCombo(dialog, kTrackSettingsSource)->setCurrentIndex(3);
