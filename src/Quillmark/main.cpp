@@ -4,7 +4,8 @@
 // work between events. The scenario editor's property kinds are
 // registered at start-up and let go at shut-down through the application's
 // hooks; its time wrapper list is kept by the application and its time
-// command handler serves the main frame's tool bar. A termination request
+// command handler serves the main frame's tool bar; the track stream
+// settings dialog serves its document command. A termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
 #include "TimeHooks.h"
+#include "TrackSettingsDialog.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ int main(int argc, char* argv[]) {
   GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
   InstallScenarioEditorViews();
   InstallDefaultSettingsAction();
+  InstallTrackSettingsDialog();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));
