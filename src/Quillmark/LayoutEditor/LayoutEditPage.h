@@ -341,8 +341,11 @@ class CLayoutEditPage : public LResponder {
   void FinishBuild();
   // The next dual-layer premastering pass: true when one was started.
   bool RunPremasterPass();
-  // The build thread deleted on this thread once its worker let go.
+  // The ended build thread deleted when the page still holds it.
   void DeleteEndedBuild(CLayoutThread* thread);
+  // Every deletion of a build thread: on the user-interface thread only
+  // (asserted), after its worker let go.
+  void DeleteBuildThread(CLayoutThread* thread);
   void WaitForBuildEnd();
   void TellHost();
   MString GetDiscName() const;

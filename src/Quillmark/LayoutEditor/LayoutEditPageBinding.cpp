@@ -170,8 +170,7 @@ void CLayoutEditPage::RefreshModule() {
 void CLayoutEditPage::AdoptBuildThread(CLayoutThread* thread) {
   CLayoutThread* held = mBuildThread.load();
   if (thread == held) return;
-  if (held) held->RemoveListener(this);
-  delete held;
+  DeleteBuildThread(held);
   mBuildThread = thread;
 }
 
@@ -192,7 +191,7 @@ void CLayoutEditPage::WaitForBuildEnd() {
   std::unique_lock lock(mutex);
   for (int32_t waits = 0;; ++waits) {
     if (!IsDiscBuildRunning()) {
-      delete mBuildThread.load();
+      DeleteBuildThread(mBuildThread.load());
       break;
     }
     if (waits == kBuildEndWaits) break;

@@ -398,10 +398,7 @@ void CLayoutEditPage::Start() {
 bool CLayoutEditPage::LaunchBuild(GenFilesParams* generator, SectoristParams* layout, MMorphaneArg* converter,
                                   MOlvaneArg* premaster) {
   const SLayoutSettings snapshot = FillLayoutSettings();
-  if (CLayoutThread* previous = mBuildThread.exchange(nullptr)) {
-    previous->RemoveListener(this);
-    delete previous;
-  }
+  DeleteBuildThread(mBuildThread.exchange(nullptr));
   auto* build = new (std::nothrow) CLayoutThread(snapshot, generator, layout, converter, premaster);
   if (!build) {
     delete generator;
@@ -416,8 +413,7 @@ bool CLayoutEditPage::LaunchBuild(GenFilesParams* generator, SectoristParams* la
   if (!StartWatchTimer()) {
     Box(u"Out of Timers - Layout could not be started");
     mBuildThread = nullptr;
-    build->RemoveListener(this);
-    delete build;
+    DeleteBuildThread(build);
     return false;
   }
   mBuild.running = true;
@@ -518,10 +514,16 @@ bool CLayoutEditPage::ListenToMessage(int32_t message, void* parameter) {
 }
 
 void CLayoutEditPage::DeleteEndedBuild(CLayoutThread* thread) {
-  assert(CThreadDispatcher::IsInterfaceThread() && "a build thread is deleted on the user-interface thread");
   CLayoutThread* held = mBuildThread.load();
   if (!thread || thread != held) return;  // replaced and deleted by a later Start
   mBuildThread = nullptr;
-  held->RemoveListener(this);
-  delete held;  // waits for its worker to leave the thread's code
+  DeleteBuildThread(held);
+}
+
+void CLayoutEditPage::DeleteBuildThread(CLayoutThread* thread) {
+  if (!thread) return;
+  // Off this thread the deletion could run inside the build's own worker.
+  assert(CThreadDispatcher::IsInterfaceThread() && "a build thread is deleted on the user-interface thread");
+  thread->RemoveListener(this);
+  delete thread;  // waits for its worker to leave the thread's code
 }

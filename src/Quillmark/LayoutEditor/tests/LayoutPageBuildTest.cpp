@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AskUser.h"
@@ -471,6 +472,109 @@ TEST_F(LayoutPageBuild, StartWhileRunningOnlyInforms) {
   EXPECT_EQ(LastBox(), "Layout Completed Sucessfully");
   EXPECT_NE(held, nullptr);
   EXPECT_EQ(page->GetBuildThread(), nullptr);
+}
+
+TEST_F(LayoutPageBuild, MediumPromptWaitsForTheDevice) {
+  struct Case {
+    const char* what;
+    bool change;
+    bool medium;
+    int32_t notReadyAnswers;  // TEST UNIT READY answered "not ready" this often first
+    bool noDevice;
+    bool cancel;
+    int32_t result;
+    Lines asked;
+  };
+  const Case cases[] = {
+      {"ready at once", false, true, 0, false, false, 0, {"Please insert output medium"}},
+      {"change", true, true, 0, false, false, 0, {"Please change output medium"}},
+      {"no medium, then inserted",
+       false,
+       false,
+       0,
+       false,
+       false,
+       0,
+       {"Please insert output medium", "Please insert medium into premastering device"}},
+      {"no medium, cancelled",
+       false,
+       false,
+       0,
+       false,
+       true,
+       -1,
+       {"Please insert output medium", "Please insert medium into premastering device"}},
+      {"not ready once: asked again at once",
+       false,
+       true,
+       1,
+       false,
+       false,
+       0,
+       {"Please insert output medium"}},
+      {"not ready twice, retried",
+       false,
+       true,
+       2,
+       false,
+       false,
+       0,
+       {"Please insert output medium", "The premastering device is not ready. Press OK to retry"}},
+      {"not ready twice, cancelled",
+       false,
+       true,
+       2,
+       false,
+       true,
+       -1,
+       {"Please insert output medium", "The premastering device is not ready. Press OK to retry"}},
+      {"no device", false, true, 0, true, false, -1, {"Please insert output medium"}},
+  };
+  Prepare(false, false, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tape()->SetMedium(c.medium);
+    if (c.notReadyAnswers > 0)
+      scsi.emulation.AddFault(
+          {0x00, c.notReadyAnswers, -1, CScsiEmulation::EFault::kCheckCondition, 2, 4, 1});
+    page->settings.deviceIndex = c.noDevice ? -1 : 0;
+    boxes.asked.clear();
+    boxes.refuse = c.cancel ? Lines{"Please insert medium into premastering device",
+                                    "The premastering device is not ready. Press OK to retry"}
+                            : Lines{};
+    // OK to the missing medium's box puts it in.
+    boxes.onAsk = [&](const std::string& text) {
+      if (text == "Please insert medium into premastering device") Tape()->SetMedium(true);
+    };
+    const int64_t before = clock.NowMilliseconds();
+    EXPECT_EQ(page->PromptForMedium(c.change), c.result);
+    EXPECT_EQ(boxes.asked, c.asked);
+    // Ready: a pause of 2000 ms on the clock before the pass goes on.
+    EXPECT_EQ(clock.NowMilliseconds() - before, c.result == 0 ? 2000 : 0);
+    if (c.cancel) {
+      EXPECT_EQ(page->BuildState().dualStage, kDualStageDone);
+    }
+  }
+}
+
+// The page's build thread may be deleted only on the user-interface
+// thread: a page that goes on another thread with its ended build aborts.
+TEST_F(LayoutPageBuild, DeletingTheBuildOffTheInterfaceThreadAsserts) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out (NDEBUG)";
+#else
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto* ended = new CLayoutThread(SLayoutSettings(), nullptr, nullptr, nullptr, nullptr);
+  {
+    layouttest::OwnedTaskEnd end(ended);
+    page->AdoptBuildThread(ended);
+    ASSERT_TRUE(ended->Execute());
+    end.Wait();
+  }
+  EXPECT_DEATH(std::thread([&] { page.reset(); }).join(), "deleted on the user-interface thread");
+  GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace
