@@ -1,0 +1,180 @@
+// The layout page's Start end to end: a project of the data model's test
+// builder (one title set, a title of two chapters over MPEG-2 video and
+// AC-3 audio made by ffmpeg) is saved, opened again and bound to the page;
+// "Create DVD Video" and "Create Disc Image" run through the build thread
+// with the real generator over the data-model view and the real layout
+// library, the test's thread serving both the posted engine work and the
+// build's ends, and the watch timer's ticks bring the final box. The image
+// is judged by libdvdread (every IFO through its logger), lsdvd, mpv,
+// isoinfo and udfinfo.
+#include <gtest/gtest.h>
+
+#include "OutsideJudge.h"
+
+#ifndef QM_NO_DVDREAD
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BoundedWait.h"
+#include "CreateDvdProject.h"
+#include "LayoutEditPage.h"
+#include "LayoutPageControls.h"
+#include "ListJudges.h"
+#include "ReaderLog.h"
+#include "ScriptedAnswerer.h"
+#include "StepTaskHarness.h"
+#include "ThreadAction.h"
+
+namespace {
+
+constexpr char kEndToEndLsdvd[] = "/usr/bin/lsdvd";
+constexpr char kEndToEndMpv[] = "/usr/bin/mpv";
+constexpr char kEndToEndIsoinfo[] = "/usr/bin/isoinfo";
+constexpr char kEndToEndUdfinfo[] = "/usr/bin/udfinfo";
+
+// The engine work a build's worker posts runs on the test's thread through
+// the task dispatcher's queue, beside the build's own ends, under the
+// global lock as the engine thread's posted work does.
+class DispatcherEngine : public IZuzEngineDispatch {
+ public:
+  void Post(std::function<void()> work) override {
+    CThreadDispatcher::PostCall([work = std::move(work)] {
+      StGlobalLock global;
+      work();
+    });
+  }
+};
+
+class PageHost : public ILayoutPageHost {
+ public:
+  bool StartTimer(int32_t, int32_t) override { return true; }
+  void StopTimer(int32_t) override {}
+};
+
+class LayoutPageEndToEnd : public CreateDvdTest {
+ protected:
+  void SetUp() override {
+    CreateDvdTest::SetUp();
+    ZuzSetEngineDispatch(&toDispatcher);
+  }
+  void TearDown() override {
+    page.reset();
+    ZuzSetEngineDispatch(nullptr);
+    CreateDvdTest::TearDown();
+  }
+  // The build and its ends served, the watch timer ticking until the page
+  // is idle again.
+  void RunToEnd() {
+    CDispatchQueue& queue = CThreadDispatcher::GetThreadDispatcher()->GetQueue();
+    while (page->BuildState().running) {
+      qm::test::PumpUntil(
+          queue,
+          [&] {
+            return CThreadAction::GetThreadAction()->IsThreadTypeRunning(kLayoutBuildTaskType) == 0 &&
+                   page->GetBuildThread() == nullptr;
+          },
+          "the build's end");
+      page->OnTimer(kLayoutWatchTimerId);
+    }
+  }
+
+  DispatcherEngine toDispatcher;
+  PageHost host;
+  std::unique_ptr<CLayoutEditPage> page;
+};
+
+TEST_F(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  for (const char* judge : {kEndToEndLsdvd, kEndToEndMpv, kEndToEndIsoinfo, kEndToEndUdfinfo})
+    QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(judge), judge);
+  OVideoTrack* track = MovieTrack("movie", 60, 30);
+  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
+  FirstPlayJumpsTo(1);
+  ASSERT_TRUE(Reopen());
+  const std::string target = media.File("target");
+  ASSERT_TRUE(std::filesystem::create_directories(target));
+  std::filesystem::create_directories(media.File("mux"));
+
+  const std::string libraries =
+      std::filesystem::path(qm::test::BuiltPath("SECTORIST_LIBRARY")).parent_path().string();
+  layouttest::StepTaskScope scope(libraries);
+  createdvd::ScopedModelFactory factory;
+  ScriptedAnswerer boxes;
+  layouttest::BuildPage messages;
+  page = std::make_unique<CLayoutEditPage>();
+  page->SetHost(&host);
+  page->SetDatabase(database.Get(), true);
+  page->OnClicked(kLayoutCreateDvdVideo, true);
+  page->OnClicked(kLayoutCreateDiscImage, true);
+  ASSERT_TRUE(page->Controls().At(kLayoutStart).enabled);
+  page->OnClicked(kLayoutStart);
+  ASSERT_TRUE(page->BuildState().running) << ::testing::PrintToString(messages.Lines());
+  RunToEnd();
+  ASSERT_FALSE(boxes.asked.empty());
+  EXPECT_EQ(boxes.asked.back().text.ToUtf8(), "Layout Completed Sucessfully")
+      << ::testing::PrintToString(messages.Lines());
+  EXPECT_EQ(page->GetBuildThread(), nullptr);
+
+  const std::string image = target + "/DiscImage.dvd";
+  ASSERT_TRUE(filetest::Exists(image)) << ::testing::PrintToString(messages.Lines());
+
+  // libdvdread: every IFO opens without a line in its log but how it
+  // opened the image.
+  gentest::ReaderLog log;
+  dvd_reader_t* reader = DVDOpen2(&log, &log.logger, image.c_str());
+  ASSERT_NE(reader, nullptr);
+  int titleSets = -1;
+  if (ifo_handle_t* vmg = ifoOpen(reader, 0)) {
+    titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
+    EXPECT_EQ(vmg->tt_srpt->nr_of_srpts, 1);
+    ifoClose(vmg);
+  }
+  EXPECT_EQ(titleSets, 1);
+  for (int n = 1; n <= titleSets; ++n) {
+    ifo_handle_t* ifo = ifoOpen(reader, n);
+    EXPECT_NE(ifo, nullptr) << n;
+    if (ifo) ifoClose(ifo);
+  }
+  DVDClose(reader);
+  for (const std::string& line : log.lines) {
+    EXPECT_EQ(line.find("CHECK_VALUE failed"), std::string::npos) << line;
+  }
+
+  // lsdvd lists the title with its two chapters.
+  const std::string listing = layouttest::CommandOutput(std::string(kEndToEndLsdvd) + " -x -Ox " +
+                                                        layouttest::ShellQuoted(image) + " 2>/dev/null");
+  EXPECT_NE(listing.find("<ix>1</ix>"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("<chapter>"), std::string::npos) << listing;
+  size_t chapters = 0;
+  for (size_t at = listing.find("<chapter>"); at != std::string::npos; at = listing.find("<chapter>", at + 1))
+    ++chapters;
+  EXPECT_EQ(chapters, 2u) << listing;
+
+  // mpv plays the image's title.
+  int played = -1;
+  filetest::RunAndCapture({kEndToEndMpv, "--dvd-device=" + image, "dvd://", "--vo=null", "--ao=null",
+                           "--frames=100", "--really-quiet"},
+                          &played);
+  EXPECT_EQ(played, 0);
+
+  // isoinfo and udfinfo read the image.
+  const std::string files = layouttest::CommandOutput(std::string(kEndToEndIsoinfo) + " -l -i " +
+                                                      layouttest::ShellQuoted(image) + " 2>&1");
+  EXPECT_NE(files.find("VIDEO_TS.IFO"), std::string::npos) << files;
+  const std::string udf = layouttest::CommandOutput(std::string(kEndToEndUdfinfo) + " " +
+                                                    layouttest::ShellQuoted(image) + " 2>&1");
+  EXPECT_NE(udf.find("blocksize=2048"), std::string::npos) << udf;
+}
+
+}  // namespace
+
+#else
+
+TEST(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+
+#endif
