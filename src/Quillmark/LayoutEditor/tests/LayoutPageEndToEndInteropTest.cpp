@@ -83,6 +83,43 @@ class LayoutPageEndToEnd : public CreateDvdTest {
     }
   }
 
+  // The project of one title of two chapters, saved and opened again,
+  // built from the page's Start with the sector size entry chosen; the
+  // image's path, empty after a failure.
+  std::string BuildFromThePage(int32_t sectorSizeEntry) {
+    OVideoTrack* track = MovieTrack("movie", 60, 30);
+    EXPECT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
+    FirstPlayJumpsTo(1);
+    if (!Reopen()) return std::string();
+    const std::string target = media.File("target");
+    std::filesystem::create_directories(target);
+    std::filesystem::create_directories(media.File("mux"));
+    const std::string libraries =
+        std::filesystem::path(qm::test::BuiltPath("SECTORIST_LIBRARY")).parent_path().string();
+    layouttest::StepTaskScope scope(libraries);
+    createdvd::ScopedModelFactory factory;
+    ScriptedAnswerer boxes;
+    layouttest::BuildPage messages;
+    page = std::make_unique<CLayoutEditPage>();
+    page->SetHost(&host);
+    page->SetDatabase(database.Get(), true);
+    page->OnClicked(kLayoutCreateDvdVideo, true);
+    page->OnClicked(kLayoutCreateDiscImage, true);
+    page->OnSelectionChanged(kLayoutSectorSize, sectorSizeEntry);
+    EXPECT_TRUE(page->Controls().At(kLayoutStart).enabled);
+    page->OnClicked(kLayoutStart);
+    EXPECT_TRUE(page->BuildState().running) << ::testing::PrintToString(messages.Lines());
+    RunToEnd();
+    EXPECT_FALSE(boxes.asked.empty());
+    if (boxes.asked.empty()) return std::string();
+    EXPECT_EQ(boxes.asked.back().text.ToUtf8(), "Layout Completed Sucessfully")
+        << ::testing::PrintToString(messages.Lines());
+    EXPECT_EQ(page->GetBuildThread(), nullptr);
+    const std::string image = target + "/DiscImage.dvd";
+    EXPECT_TRUE(filetest::Exists(image)) << ::testing::PrintToString(messages.Lines());
+    return filetest::Exists(image) ? image : std::string();
+  }
+
   DispatcherEngine toDispatcher;
   PageHost host;
   std::unique_ptr<CLayoutEditPage> page;
@@ -92,37 +129,8 @@ TEST_F(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   for (const char* judge : {kEndToEndLsdvd, kEndToEndMpv, kEndToEndIsoinfo, kEndToEndUdfinfo})
     QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(judge), judge);
-  OVideoTrack* track = MovieTrack("movie", 60, 30);
-  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
-  FirstPlayJumpsTo(1);
-  ASSERT_TRUE(Reopen());
-  const std::string target = media.File("target");
-  ASSERT_TRUE(std::filesystem::create_directories(target));
-  std::filesystem::create_directories(media.File("mux"));
-
-  const std::string libraries =
-      std::filesystem::path(qm::test::BuiltPath("SECTORIST_LIBRARY")).parent_path().string();
-  layouttest::StepTaskScope scope(libraries);
-  createdvd::ScopedModelFactory factory;
-  ScriptedAnswerer boxes;
-  layouttest::BuildPage messages;
-  page = std::make_unique<CLayoutEditPage>();
-  page->SetHost(&host);
-  page->SetDatabase(database.Get(), true);
-  page->OnClicked(kLayoutCreateDvdVideo, true);
-  page->OnClicked(kLayoutCreateDiscImage, true);
-  ASSERT_TRUE(page->Controls().At(kLayoutStart).enabled);
-  page->OnClicked(kLayoutStart);
-  ASSERT_TRUE(page->BuildState().running) << ::testing::PrintToString(messages.Lines());
-  RunToEnd();
-  ASSERT_FALSE(boxes.asked.empty());
-  EXPECT_EQ(boxes.asked.back().text.ToUtf8(), "Layout Completed Sucessfully")
-      << ::testing::PrintToString(messages.Lines());
-  EXPECT_EQ(page->GetBuildThread(), nullptr);
-
-  const std::string image = target + "/DiscImage.dvd";
-  ASSERT_TRUE(filetest::Exists(image)) << ::testing::PrintToString(messages.Lines());
-
+  const std::string image = BuildFromThePage(0);
+  ASSERT_FALSE(image.empty());
   // libdvdread: every IFO opens without a line in its log but how it
   // opened the image.
   gentest::ReaderLog log;
@@ -169,6 +177,18 @@ TEST_F(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) {
   const std::string udf = layouttest::CommandOutput(std::string(kEndToEndUdfinfo) + " " +
                                                     layouttest::ShellQuoted(image) + " 2>&1");
   EXPECT_NE(udf.find("blocksize=2048"), std::string::npos) << udf;
+}
+
+// With 2054 bytes a sector the layout makes the volume and anchor files
+// and the converter the image, of whole 2054-byte sectors.
+TEST_F(LayoutPageEndToEnd, A2054BuildGivesAConvertedImage) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  const std::string image = BuildFromThePage(1);
+  ASSERT_FALSE(image.empty());
+  const auto bytes = std::filesystem::file_size(image);
+  EXPECT_GT(bytes, 0u);
+  EXPECT_EQ(bytes % 2054, 0u) << bytes;
+  EXPECT_NE(bytes % 2048, 0u) << bytes;
 }
 
 }  // namespace
