@@ -19,6 +19,7 @@
 #include "Clock.h"
 #include "DiscInfo.h"
 #include "EmulatedScsi.h"
+#include "LayoutPageRun.h"
 #include "LayoutPageTest.h"
 #include "LayoutThread.h"
 #include "StepTaskHarness.h"
@@ -148,20 +149,8 @@ class LayoutPageBuild : public layouttest::LayoutPageTest {
     page->OnClicked(kLayoutPremastering, premastering);
     page->OnSelectionChanged(kLayoutMode, mode);
   }
-  // The watch timer's ticks until the page's build and its passes ended:
-  // before each tick the build has ended and its thread is deleted.
   void RunToEnd() {
-    CDispatchQueue& queue = CThreadDispatcher::GetThreadDispatcher()->GetQueue();
-    while (page && page->BuildState().running) {
-      qm::test::PumpUntil(
-          queue,
-          [&] {
-            return CThreadAction::GetThreadAction()->IsThreadTypeRunning(kLayoutBuildTaskType) == 0 &&
-                   page->GetBuildThread() == nullptr;
-          },
-          "the build's end");
-      page->OnTimer(kLayoutWatchTimerId);
-    }
+    if (page) layouttest::RunPageToEnd(*page);
   }
   std::string LastBox() const { return boxes.asked.empty() ? std::string() : boxes.asked.back(); }
 

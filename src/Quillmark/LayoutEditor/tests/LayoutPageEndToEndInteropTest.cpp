@@ -20,15 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "BoundedWait.h"
 #include "CreateDvdProject.h"
 #include "LayoutEditPage.h"
 #include "LayoutPageControls.h"
+#include "LayoutPageRun.h"
 #include "ListJudges.h"
 #include "ReaderLog.h"
 #include "ScriptedAnswerer.h"
 #include "StepTaskHarness.h"
-#include "ThreadAction.h"
 
 namespace {
 
@@ -36,25 +35,6 @@ constexpr char kEndToEndLsdvd[] = "/usr/bin/lsdvd";
 constexpr char kEndToEndMpv[] = "/usr/bin/mpv";
 constexpr char kEndToEndIsoinfo[] = "/usr/bin/isoinfo";
 constexpr char kEndToEndUdfinfo[] = "/usr/bin/udfinfo";
-
-// The engine work a build's worker posts runs on the test's thread through
-// the task dispatcher's queue, beside the build's own ends, under the
-// global lock as the engine thread's posted work does.
-class DispatcherEngine : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
-      work();
-    });
-  }
-};
-
-class PageHost : public ILayoutPageHost {
- public:
-  bool StartTimer(int32_t, int32_t) override { return true; }
-  void StopTimer(int32_t) override {}
-};
 
 class LayoutPageEndToEnd : public CreateDvdTest {
  protected:
@@ -67,22 +47,6 @@ class LayoutPageEndToEnd : public CreateDvdTest {
     ZuzSetEngineDispatch(nullptr);
     CreateDvdTest::TearDown();
   }
-  // The build and its ends served, the watch timer ticking until the page
-  // is idle again.
-  void RunToEnd() {
-    CDispatchQueue& queue = CThreadDispatcher::GetThreadDispatcher()->GetQueue();
-    while (page->BuildState().running) {
-      qm::test::PumpUntil(
-          queue,
-          [&] {
-            return CThreadAction::GetThreadAction()->IsThreadTypeRunning(kLayoutBuildTaskType) == 0 &&
-                   page->GetBuildThread() == nullptr;
-          },
-          "the build's end");
-      page->OnTimer(kLayoutWatchTimerId);
-    }
-  }
-
   // The project of one title of two chapters, saved and opened again,
   // built from the page's Start with the sector size entry chosen; the
   // image's path, empty after a failure.
@@ -109,7 +73,7 @@ class LayoutPageEndToEnd : public CreateDvdTest {
     EXPECT_TRUE(page->Controls().At(kLayoutStart).enabled);
     page->OnClicked(kLayoutStart);
     EXPECT_TRUE(page->BuildState().running) << ::testing::PrintToString(messages.Lines());
-    RunToEnd();
+    layouttest::RunPageToEnd(*page);
     EXPECT_FALSE(boxes.asked.empty());
     if (boxes.asked.empty()) return std::string();
     EXPECT_EQ(boxes.asked.back().text.ToUtf8(), "Layout Completed Sucessfully")
@@ -120,8 +84,8 @@ class LayoutPageEndToEnd : public CreateDvdTest {
     return filetest::Exists(image) ? image : std::string();
   }
 
-  DispatcherEngine toDispatcher;
-  PageHost host;
+  layouttest::DispatcherEngine toDispatcher;
+  layouttest::IdlePageHost host;
   std::unique_ptr<CLayoutEditPage> page;
 };
 
