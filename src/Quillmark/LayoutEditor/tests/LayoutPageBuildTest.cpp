@@ -80,27 +80,6 @@ class StandInCalls : public LListener {
   Lines mLines;
 };
 
-// A clock whose waits end at once at their deadline.
-class JumpingClock : public CClock {
- public:
-  int64_t NowMilliseconds() override {
-    std::lock_guard lock(mMutex);
-    return mNow;
-  }
-  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, int64_t deadline,
-                 const std::function<bool()>& ready) override {
-    {
-      std::lock_guard lock(mMutex);
-      if (deadline > mNow) mNow = deadline;
-    }
-    return ready();
-  }
-
- private:
-  std::mutex mMutex;
-  int64_t mNow = 0;
-};
-
 // A page whose converter record cannot be made.
 class NoConverterPage : public CLayoutEditPage {
  public:
@@ -160,7 +139,7 @@ class LayoutPageBuild : public layouttest::LayoutPageTest {
   voltest::ScopedEnv check{"NO_PRELAYOUT_CHECK", nullptr};
   voltest::ScopedEnv noForced{"FAKE_OLVANE_RESULT", nullptr};
   layouttest::EmulatedScsi scsi;
-  JumpingClock clock;
+  layouttest::JumpingClock clock;
   CScopedClock installed{clock};
   BoxAnswerer boxes;
   layouttest::BuildPage build;

@@ -6,7 +6,9 @@
 // library, the test's thread serving both the posted engine work and the
 // build's ends, and the watch timer's ticks bring the final box. The image
 // is judged by libdvdread (every IFO through its logger), lsdvd, mpv,
-// isoinfo and udfinfo.
+// isoinfo and udfinfo; a 2054-byte build gives the converter's image, and
+// premastering to an emulated DVD-R recorder writes the image to its
+// medium.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -17,6 +19,7 @@
 #include <dvdread/ifo_read.h>
 
 #include <filesystem>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,8 @@
 #include "LayoutPageControls.h"
 #include "LayoutPageRun.h"
 #include "ListJudges.h"
+#include "ScsiEmulatedRecorder.h"
+#include "ScsiEmulation.h"
 #include "ReaderLog.h"
 #include "ScriptedAnswerer.h"
 #include "StepTaskHarness.h"
@@ -50,7 +55,7 @@ class LayoutPageEndToEnd : public CreateDvdTest {
   // The project of one title of two chapters, saved and opened again,
   // built from the page's Start with the sector size entry chosen; the
   // image's path, empty after a failure.
-  std::string BuildFromThePage(int32_t sectorSizeEntry) {
+  std::string BuildFromThePage(int32_t sectorSizeEntry, bool premastering = false) {
     OVideoTrack* track = MovieTrack("movie", 60, 30);
     EXPECT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
     FirstPlayJumpsTo(1);
@@ -70,6 +75,7 @@ class LayoutPageEndToEnd : public CreateDvdTest {
     page->OnClicked(kLayoutCreateDvdVideo, true);
     page->OnClicked(kLayoutCreateDiscImage, true);
     page->OnSelectionChanged(kLayoutSectorSize, sectorSizeEntry);
+    if (premastering) page->OnClicked(kLayoutPremastering, true);
     EXPECT_TRUE(page->Controls().At(kLayoutStart).enabled);
     page->OnClicked(kLayoutStart);
     EXPECT_TRUE(page->BuildState().running) << ::testing::PrintToString(messages.Lines());
@@ -153,6 +159,49 @@ TEST_F(LayoutPageEndToEnd, A2054BuildGivesAConvertedImage) {
   EXPECT_GT(bytes, 0u);
   EXPECT_EQ(bytes % 2054, 0u) << bytes;
   EXPECT_NE(bytes % 2048, 0u) << bytes;
+}
+
+// Premastering to an emulated DVD-R recorder writes the image to its
+// medium as it is.
+TEST_F(LayoutPageEndToEnd, PremasteringToADvdrWritesTheImage) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  CScsiEmulation scsi;
+  CScsiInterface* previous = CScsiInterface::Install(&scsi);
+  const std::string medium = media.File("medium.img");
+  std::vector<uint8_t> extra(20, ' ');
+  extra[0] = '0';
+  scsi.AddDevice({1, 3, 0},
+                 std::make_unique<CScsiEmulatedRecorder>(
+                     MakeInquiry(5, "PIONEER", "DVD-RW  DVR-104", "1.00", extra), medium, 2295104));
+  layouttest::PromptJumpingClock clock;
+  CClock* previousClock = CClock::Install(&clock);
+  const std::string image = BuildFromThePage(0, true);
+  CClock::Install(previousClock);
+  CScsiInterface::Install(previous);
+  ASSERT_FALSE(image.empty());
+  const std::string written = filetest::ReadAll(medium);
+  const std::string built = filetest::ReadAll(image);
+  ASSERT_GE(written.size(), built.size());
+  // The medium holds the image but for the marks a recordable disc
+  // carries: byte 47 of the video manager's information (and its backup)
+  // and bit 0 of byte 1057 in the navigation packs.
+  EXPECT_EQ(written.size(), built.size());
+  int marks = 0;
+  for (size_t sector = 0; sector + 2048 <= built.size(); sector += 2048) {
+    const char* was = built.data() + sector;
+    const char* now = written.data() + sector;
+    if (std::memcmp(was, now, 2048) == 0) continue;
+    const bool manager = std::memcmp(was, "DVDVIDEO-VMG", 12) == 0;
+    const bool navPack =
+        std::memcmp(was, "\0\0\1\xBA", 4) == 0 && std::memcmp(was + 14, "\0\0\1\xBB", 4) == 0;
+    for (size_t at = 0; at < 2048; ++at) {
+      if (was[at] == now[at]) continue;
+      ++marks;
+      const bool recordable = (manager && at == 47) || (navPack && at == 1057 && now[at] == (was[at] | 0x01));
+      EXPECT_TRUE(recordable) << "sector " << sector / 2048 << " byte " << at;
+    }
+  }
+  EXPECT_GT(marks, 0);
 }
 
 }  // namespace
