@@ -34,18 +34,6 @@ namespace {
 constexpr char kStartGenisoimage[] = "/usr/bin/genisoimage";
 constexpr char kStartCat[] = "/bin/cat";
 
-int StartSetting(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-std::string StartCache() {
-  if (const char* cache = std::getenv("QM_BENCH_CACHE"); cache && *cache) return cache;
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-bench-layoutstart";
-}
-
 void WarmAll(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) bench::TimeProgram({kStartCat, path});
 }
@@ -75,9 +63,9 @@ class LayoutStartBench : public CreateDvdTest {
 };
 
 TEST_F(LayoutStartBench, StartBesideTheDvdMuxerAndGenisoimage) {
-  const int frames = StartSetting("QM_BENCH_SECONDS", 300) * 30;
-  const int runs = StartSetting("QM_BENCH_RUNS", 5);
-  mediaCache = StartCache();
+  const int frames = bench::Setting("QM_BENCH_SECONDS", 300) * 30;
+  const int runs = bench::Setting("QM_BENCH_RUNS", 5);
+  mediaCache = bench::CacheFolder("qm-bench-layoutstart");
   videoFilter = "noise=alls=12:allf=t";
   ::mkdir(mediaCache.c_str(), 0700);
   OVideoTrack* track = MovieTrack("movie", frames, 900);
