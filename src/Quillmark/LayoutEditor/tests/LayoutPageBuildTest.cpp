@@ -80,6 +80,18 @@ class StandInCalls : public LListener {
   Lines mLines;
 };
 
+// The simulation front end as Start sees it: playing or not, and the
+// commands sent to its window.
+class RecordingSimulator : public ILayoutSimulator {
+ public:
+  explicit RecordingSimulator(bool isPlaying) : playing(isPlaying) { CLayoutEditPage::SetSimulator(this); }
+  ~RecordingSimulator() override { CLayoutEditPage::SetSimulator(nullptr); }
+  bool IsPlaying() override { return playing; }
+  void SendCommand(int32_t command) override { commands.push_back(command); }
+  bool playing;
+  std::vector<int32_t> commands;
+};
+
 // A page whose converter record cannot be made.
 class NoConverterPage : public CLayoutEditPage {
  public:
@@ -400,6 +412,21 @@ TEST_F(LayoutPageBuild, SetupFaultsStartNothing) {
     EXPECT_EQ(errors, c.errors);
     EXPECT_EQ(boxes.asked, c.boxesAsked);
     host.refuseTimersAfter = -1;
+  }
+}
+
+// Start stops a playing simulator with its Stop command (33173) before
+// anything else; a simulator at rest is left alone. With every step
+// unticked the checks run and no build starts.
+TEST_F(LayoutPageBuild, StartStopsAPlayingSimulatorFirst) {
+  Prepare(false, false, false);
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "playing" : "at rest");
+    RecordingSimulator simulator(playing);
+    page->Start();
+    EXPECT_EQ(simulator.commands, playing ? std::vector<int32_t>{33173} : std::vector<int32_t>{});
+    EXPECT_FALSE(page->BuildState().running);
+    EXPECT_EQ(page->GetBuildThread(), nullptr);
   }
 }
 
