@@ -3,8 +3,9 @@
 // input lists), the wall time of an outside program run by absolute path
 // with its output sent to a file (/dev/null by default) and its errors to
 // /dev/null, a file's size, the time its written pages take to reach the
-// disk, a sync of the whole system, this process's processor time and the
-// median of several runs.
+// disk, a sync of the whole system, this process's processor time, the
+// median of several runs, a positive number from the environment and the
+// media cache folder of a benchmark.
 #pragma once
 
 #include <fcntl.h>
@@ -151,6 +152,21 @@ inline double SyncSeconds(const std::string& path) {
   const bool ok = fd >= 0 && ::fdatasync(fd) == 0;
   if (fd >= 0) ::close(fd);
   return ok ? Seconds(start) : -1e9;
+}
+
+// A positive whole number from the environment variable, else fallback.
+inline int Setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+// Where a benchmark keeps the media it makes between runs: QM_BENCH_CACHE,
+// else the named folder in $TMPDIR (or /tmp).
+inline std::string CacheFolder(const char* name) {
+  if (const char* cache = std::getenv("QM_BENCH_CACHE"); cache && *cache) return cache;
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
 }
 
 }  // namespace bench

@@ -50,18 +50,6 @@ constexpr int32_t kChaptersPerTitle = 99;
 constexpr int32_t kScenesPerTrack = 250;
 constexpr int32_t kShortClipFrames = 30;
 
-int Setting(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-std::string CacheFolder() {
-  if (const char* cache = std::getenv("QM_BENCH_CACHE"); cache && *cache) return cache;
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-bench-scale";
-}
-
 // One row's times in one round.
 struct RowTimes {
   double model = 0, create = 0, createCpu = 0, peer = 0;
@@ -203,8 +191,8 @@ double PerUnit(double time, double base, int32_t size) {
 }
 
 TEST_F(ScaleBench, ModelAndCreateDvdAgainstChaptersAndTitles) {
-  const int runs = Setting("QM_BENCH_RUNS", 3);
-  mediaCache = CacheFolder();
+  const int runs = bench::Setting("QM_BENCH_RUNS", 3);
+  mediaCache = bench::CacheFolder("qm-bench-scale");
   ::mkdir(mediaCache.c_str(), 0700);
   std::vector<Row> rows;
   for (const int32_t n : {1, 50, 99, 250, 500}) rows.push_back({"chapters", n, {}, {}, {}, {}});

@@ -41,18 +41,6 @@ constexpr char kCp[] = "/bin/cp";
 constexpr char kCat[] = "/bin/cat";
 constexpr char kCmp[] = "/usr/bin/cmp";
 
-int Setting(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-std::string CacheFolder() {
-  if (const char* cache = std::getenv("QM_BENCH_CACHE"); cache && *cache) return cache;
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-bench-createdvd";
-}
-
 void Warm(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) bench::TimeProgram({kCat, path});
 }
@@ -149,9 +137,9 @@ class InProcess {
 using CreateDvdBench = CreateDvdTest;
 
 TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
-  const int frames = Setting("QM_BENCH_SECONDS", 1900) * 30;
-  const int runs = Setting("QM_BENCH_RUNS", 5);
-  mediaCache = CacheFolder();
+  const int frames = bench::Setting("QM_BENCH_SECONDS", 1900) * 30;
+  const int runs = bench::Setting("QM_BENCH_RUNS", 5);
+  mediaCache = bench::CacheFolder("qm-bench-createdvd");
   // Noise brings the test picture to the bit rate of a real title.
   videoFilter = "noise=alls=12:allf=t";
   ::mkdir(mediaCache.c_str(), 0700);

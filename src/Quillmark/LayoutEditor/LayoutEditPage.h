@@ -6,8 +6,10 @@
 // when "Start" is enabled), the project it is bound to with its disc and
 // layout information, which it listens to and writes the author's choices
 // back to, the primary volume descriptor texts, the MID texts, the build
-// it holds, and the work-file paths a build prepares from the target
-// directory. Its record builders turn the choices into the argument
+// it runs from "Start" (its checks, the build thread it owns and watches
+// through the window's timer, the dual-layer premastering passes, the
+// message boxes through the ask-the-user service), and the work-file paths
+// a build prepares from the target directory. Its record builders turn the choices into the argument
 // records of the build steps, writing on the way the files those steps
 // expect: the disc information file ("discinfo.ifo", and per layer for a
 // dual-layer disc) and the volume header file ("vhead.lst"). The layout
@@ -20,11 +22,14 @@
 // the caller's.
 //
 // Threads: the user-interface (engine) thread; the project's notifications
-// arrive there synchronously.
+// arrive there synchronously. The build thread's own ends reach
+// ListenToMessage on its worker thread (see there).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 #include "Broadcaster.h"
 #include "ControlTable.h"
@@ -35,6 +40,7 @@
 
 class CLayoutThread;
 class CZuzDatabaseBase;
+struct SLayoutSettings;
 class GenFilesParams;
 class MMorphaneArg;
 class MOlvaneArg;
@@ -101,6 +107,21 @@ class ILayoutPageHost {
   // The controls changed outside an event of the window (a notification
   // of the project).
   virtual void ControlsChanged() {}
+  // Whether the left Ctrl key is held down (Start then defers the
+  // generation step's start).
+  virtual bool IsLeftControlDown() { return false; }
+  // The wait cursor on or off around the medium prompt's pause.
+  virtual void ShowWaitCursor(bool /*on*/) {}
+};
+
+// The simulation front end as a build's start sees it: a simulator that
+// plays is stopped first. The front end installs its window's.
+class ILayoutSimulator {
+ public:
+  virtual ~ILayoutSimulator();
+  virtual bool IsPlaying() = 0;
+  // A command of the simulation window (kLayoutSimulatorStop).
+  virtual void SendCommand(int32_t command) = 0;
 };
 
 // The build the page runs and watches.
@@ -111,6 +132,12 @@ struct SLayoutBuildState {
   // from the module refresh.
   double layer0VideoSize = 0;
   double layer1VideoSize = 0;
+  // What the build thread reported as it ended (0 success, -10000
+  // cancelled, else failed); set on its worker thread.
+  std::atomic<int32_t> lastStepStatus{0};
+  // The position in a dual-layer disc's premastering passes: 0 to 6, 10
+  // all done, 11 a medium prompt cancelled.
+  int32_t dualStage = 0;
 };
 
 inline constexpr int32_t kLayoutBuildTaskType = 42;
@@ -118,6 +145,18 @@ inline constexpr int32_t kLayoutWatchTimerId = 150;
 inline constexpr int32_t kLayoutWatchInterval = 2000;  // ms
 // The scan's capability mask: every premastering device.
 inline constexpr uint32_t kLayoutDeviceScanMask = 0x80000000u;
+
+// The simulation window's Stop command.
+inline constexpr int32_t kLayoutSimulatorStop = 33173;
+// A step's status when the author cancelled it.
+inline constexpr int32_t kLayoutStepCancelled = -10000;
+// Disc capacity in kilobytes: a single-layer disc, one layer of a
+// dual-layer disc.
+inline constexpr double kSingleLayerCapacity = 4589824;
+inline constexpr double kDualLayerCapacity = 4169920;
+// The dual-layer premastering stages that start nothing.
+inline constexpr int32_t kDualStageDone = 10;
+inline constexpr int32_t kDualStageCancelled = 11;
 
 inline constexpr char16_t kNoSuitableScsiDevice[] = u"No suitable SCSI device found";
 inline constexpr char16_t kFullScrambleQuestion[] =
@@ -217,10 +256,40 @@ class CLayoutEditPage : public LResponder {
   // ---- the build ---------------------------------------------------------------
   // Takes the build thread (deleting an ended one held before).
   void AdoptBuildThread(CLayoutThread* thread);
-  CLayoutThread* GetBuildThread() const { return mBuildThread; }
+  CLayoutThread* GetBuildThread() const { return mBuildThread.load(); }
   const SLayoutBuildState& BuildState() const { return mBuild; }
-  // The watch timer's ticks; the build's watch is not built yet.
+  // The simulation front end (not owned; null: none).
+  static void SetSimulator(ILayoutSimulator* simulator);
+
+  // "Start": with no build running, the checks, the records and the build
+  // thread; while the page's build runs, a note that it stops at the next
+  // opportunity; after it ended, the finishing path (the controls back).
+  void Start();
+  // The watch timer's ticks (other ids are the window's): once no disc
+  // build runs, the next dual-layer premastering pass or the final box.
   void OnTimer(int32_t id);
+  // The build thread's ends: 58900 takes its status, 58901 has it deleted
+  // on the user-interface thread; 99999 goes to Respond.
+  bool ListenToMessage(int32_t message, void* parameter) override;
+
+  // Whether the project fits the disc: the input file list's layer sizes
+  // (none for DVD Video) with the project's Layer Type and Track Path.
+  bool CheckProjectSize();
+  // The capacity test on the figures (kilobytes) with the page's format
+  // kind and video sizes; when the project may not fit the author is
+  // asked whether to go on (No: "Cancel accepted", false).
+  bool CheckCapacity(int32_t layerType, int32_t trackPath, double input0, double input1);
+  // The steps ticked against the target's "discinfo.ifo" and the MID
+  // format's sector size; false after its message box.
+  bool CheckPreconditions();
+  // Asks for the output medium and waits until the selected device is
+  // ready: 0, or -1 when the author cancelled or no device is selected.
+  int32_t PromptForMedium(bool change);
+  // "Dump" or "Dump + Compare"; "Compare" or "Dump + Compare"; the
+  // description format's bit of the operation mask.
+  bool IsOutputMode() const;
+  bool IsCompareMode() const;
+  uint32_t GetFormatBit() const;
 
   // The paths of the disc information file, the logs and the lists, from
   // the target directory; the location order file from the environment.
@@ -230,8 +299,8 @@ class CLayoutEditPage : public LResponder {
   GenFilesParams* MakeGenFilesParams();
   // The layout library's record; "vhead.lst" loaded, named and written.
   SectoristParams* MakeSectoristParams();
-  // The disc converter's record.
-  MMorphaneArg* MakeMorphaneArg();
+  // The disc converter's record (virtual: a test's page fails it).
+  virtual MMorphaneArg* MakeMorphaneArg();
   // The premastering record of the selected device for a layer (which
   // matters only for a dual-layer disc, whose per-layer disc information
   // file is written here).
@@ -255,11 +324,28 @@ class CLayoutEditPage : public LResponder {
   void ShowAll(std::initializer_list<int32_t> ids, bool on);
   void CreateControls();
   void StopListening();
+  // Whether a disc build (task type 42) runs.
+  static bool IsDiscBuildRunning();
   // The page as the held build's settings snapshot left it, its steps
   // disabled.
   void RestoreFromBuild();
   bool StartWatchTimer();
   void StopWatchTimer();
+  // The snapshot the build thread copies.
+  SLayoutSettings FillLayoutSettings() const;
+  // A new build thread with the records (owned from then on), listened
+  // to, watched and executed; false (the records freed) after its message.
+  bool LaunchBuild(GenFilesParams* generator, SectoristParams* layout, MMorphaneArg* converter,
+                   MOlvaneArg* premaster);
+  void DisableForBuild();
+  void FinishBuild();
+  // The next dual-layer premastering pass: true when one was started.
+  bool RunPremasterPass();
+  // The ended build thread deleted when the page still holds it.
+  void DeleteEndedBuild(CLayoutThread* thread);
+  // Every deletion of a build thread: on the user-interface thread only
+  // (asserted), after its worker let go.
+  void DeleteBuildThread(CLayoutThread* thread);
   void WaitForBuildEnd();
   void TellHost();
   MString GetDiscName() const;
@@ -274,7 +360,10 @@ class CLayoutEditPage : public LResponder {
   CControlTable mControls;
   ILayoutPageHost* mHost = nullptr;
   SLayoutBuildState mBuild;
-  CLayoutThread* mBuildThread = nullptr;  // owned
+  // Owned; read by the build's worker thread as it ends.
+  std::atomic<CLayoutThread*> mBuildThread{nullptr};
+  // Whether the page still lives, for calls posted to it.
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
   // Set while an event of the window is handled (the window shows the
   // controls afterwards).
   int32_t mInEvent = 0;

@@ -22,15 +22,16 @@ namespace {
 constexpr int32_t kBuildEndWaitStep = 20;  // ms
 constexpr int32_t kBuildEndWaits = 10;
 
-bool IsDiscBuildRunning() {
+}  // namespace
+
+bool CLayoutEditPage::IsDiscBuildRunning() {
   return CThreadAction::GetThreadAction()->IsThreadTypeRunning(kLayoutBuildTaskType) != 0;
 }
-
-}  // namespace
 
 ILayoutPageHost::~ILayoutPageHost() = default;
 
 CLayoutEditPage::~CLayoutEditPage() {
+  *mAlive = false;
   LeaveAllBroadcasters();
   mLayoutInfo = nullptr;
   SetProject(nullptr);
@@ -77,19 +78,19 @@ void CLayoutEditPage::SetDatabase(CZuzDatabaseBase* database, bool force) {
 
   if (IsDiscBuildRunning()) {
     mBuild.running = true;
-    if (mBuildThread) {
-      mBuildThread->Pause();
+    if (CLayoutThread* build = mBuildThread.load()) {
+      build->Pause();
       mControls.Enable(kLayoutStart, false);
       RestoreFromBuild();
       StartWatchTimer();
-      mBuildThread->Continue();
+      build->Continue();
     }
   }
   TellHost();
 }
 
 void CLayoutEditPage::RestoreFromBuild() {
-  const SLayoutSettings& snapshot = mBuildThread->GetSettings();
+  const SLayoutSettings& snapshot = mBuildThread.load()->GetSettings();
   settings.formatKind = int32_t(snapshot.formatKind);
   Select(kLayoutFormatList, settings.formatKind == SLayoutPageSettings::kDvdRom        ? 2
                             : settings.formatKind == SLayoutPageSettings::kEnhancedDvd ? 1
@@ -167,8 +168,9 @@ void CLayoutEditPage::RefreshModule() {
 // ---- the build ---------------------------------------------------------------------------
 
 void CLayoutEditPage::AdoptBuildThread(CLayoutThread* thread) {
-  if (thread == mBuildThread) return;
-  delete mBuildThread;
+  CLayoutThread* held = mBuildThread.load();
+  if (thread == held) return;
+  DeleteBuildThread(held);
   mBuildThread = thread;
 }
 
@@ -183,15 +185,13 @@ void CLayoutEditPage::StopWatchTimer() {
   mBuild.timerId = 0;
 }
 
-void CLayoutEditPage::OnTimer(int32_t /*id*/) {}
-
 void CLayoutEditPage::WaitForBuildEnd() {
   std::mutex mutex;
   std::condition_variable never;
   std::unique_lock lock(mutex);
   for (int32_t waits = 0;; ++waits) {
     if (!IsDiscBuildRunning()) {
-      delete mBuildThread;
+      DeleteBuildThread(mBuildThread.load());
       break;
     }
     if (waits == kBuildEndWaits) break;

@@ -135,15 +135,17 @@ class CLayoutEventScope {
 
 }  // namespace
 
-// The directory choosers (1001, 1003, 1006, 1011), Start (1014) and the
-// editor buttons (1023, 1024, 1031) are not built yet: their clicks do
-// nothing here.
+// The directory choosers (1001, 1003, 1006, 1011) and the editor buttons
+// (1023, 1024, 1031) are not built yet: their clicks do nothing here.
 void CLayoutEditPage::OnClicked(int32_t id, bool checked) {
   CLayoutEventScope event(mInEvent);
   const SLayoutControlSpec* spec = FindLayoutControl(id);
   if (spec && spec->kind == kLayoutCheckBox) mControls.SetCheck(id, checked ? 1 : 0);
   const int32_t ticked = checked ? 1 : 0;
   switch (id) {
+    case kLayoutStart:
+      Start();
+      break;
     case kLayoutDeleteDvdRoot:
       settings.keepDvdRoot = checked ? 0 : 1;
       ApplyStartRule();

@@ -22,6 +22,7 @@ namespace layouttest {
 class RecordingPageHost : public ILayoutPageHost {
  public:
   bool StartTimer(int32_t id, int32_t milliseconds) override {
+    if (refuseTimersAfter >= 0 && int32_t(started.size()) >= refuseTimersAfter) return false;
     started.emplace_back(id, milliseconds);
     return true;
   }
@@ -31,6 +32,8 @@ class RecordingPageHost : public ILayoutPageHost {
   std::vector<std::pair<int32_t, int32_t>> started;
   std::vector<int32_t> stopped;
   int changes = 0;
+  // The timers after this many started ones cannot start (-1: all can).
+  int32_t refuseTimersAfter = -1;
 };
 
 class LayoutPageTest : public LayoutProjectTest {

@@ -3,6 +3,7 @@
 #include "LayoutEditView.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -188,4 +189,16 @@ bool CLayoutEditView::IsTimerRunning(int32_t id, int32_t* milliseconds) const {
   if (it == mTimers.end() || !it->second->isActive()) return false;
   if (milliseconds) *milliseconds = it->second->interval();
   return true;
+}
+
+// Qt tells no left from right: either Ctrl key defers the generation.
+bool CLayoutEditView::IsLeftControlDown() {
+  return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+void CLayoutEditView::ShowWaitCursor(bool on) {
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }

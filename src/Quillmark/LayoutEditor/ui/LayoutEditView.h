@@ -53,6 +53,8 @@ class CLayoutEditView : public CPlainWindow, public ILayoutPageHost {
   bool StartTimer(int32_t id, int32_t milliseconds) override;
   void StopTimer(int32_t id) override;
   void ControlsChanged() override { Sync(); }
+  bool IsLeftControlDown() override;
+  void ShowWaitCursor(bool on) override;
   // Whether the timer of the id runs (and its interval).
   bool IsTimerRunning(int32_t id, int32_t* milliseconds = nullptr) const;
 

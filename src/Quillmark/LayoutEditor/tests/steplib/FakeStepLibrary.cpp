@@ -11,11 +11,18 @@
 // morphanemain", "called Olvane_main"), so that a test sees the order of
 // the calls beside the "Build" page's texts.
 //
+// The premastering entry also tells "premaster <mask> <disc information
+// file's name>" (the mask in hex), and answers the result that
+// FAKE_OLVANE_RESULT ("<mask in hex>:<result>") gives for that mask.
+//
 // Built without its entries (FAKE_STEP_NO_ENTRIES) it stands for a library
 // that lacks them.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -65,6 +72,17 @@ FAKE_STEP_EXPORT int morphanemain(MMorphaneArg* arg) {
   return Answer(u"called morphanemain", arg, arg->GetReserved());
 }
 FAKE_STEP_EXPORT int Olvane_main(MOlvaneArg* arg) {
-  return Answer(u"called Olvane_main", arg, arg->GetPremasterType());
+  const uint32_t mask = arg->GetOperationMask();
+  std::string info = MString(arg->GetDiscInfoPath()).ToUtf8();
+  info = info.substr(info.find_last_of('/') + 1);
+  char line[128];
+  std::snprintf(line, sizeof line, "premaster %x %s", mask, info.c_str());
+  CMessageAction::Inform(nullptr, MString::FromUtf8(line).c_str(), kMessageTargetGeneral);
+  const int32_t answer = Answer(u"called Olvane_main", arg, arg->GetPremasterType());
+  unsigned forcedMask = 0;
+  int forced = 0;
+  if (const char* given = std::getenv("FAKE_OLVANE_RESULT"))
+    if (std::sscanf(given, "%x:%d", &forcedMask, &forced) == 2 && forcedMask == mask) return forced;
+  return answer;
 }
 #endif

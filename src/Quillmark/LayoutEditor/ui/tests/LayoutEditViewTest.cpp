@@ -1,8 +1,9 @@
 // The layout page's window offscreen: every control of the page as it is
 // created (checked against the page's table written out here once), the
 // DLT formats with and without "DDPDDV", the author's clicks and choices
-// reaching the rules and shown, a project's change shown, and pictures of
-// the three steps (with QM_GRAB_DIR).
+// reaching the rules and shown, a project's change shown, pictures of the
+// three steps (with QM_GRAB_DIR), and a build started with "Start" and
+// watched by the window's timer.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "DiscInfo.h"
 #include "EmulatedScsi.h"
 #include "FacetteUiTestSupport.h"
 #include "LayoutEditView.h"
+#include "LayoutPageRun.h"
 #include "LayoutPageControls.h"
 #include "LayoutProjectTest.h"
 #include "ODiscInfo.h"
+#include "ScriptedAnswerer.h"
+#include "StepTaskHarness.h"
 #include "OLayoutInfo.h"
 #include "VolumeTestSupport.h"
 
@@ -275,6 +280,42 @@ TEST_F(LayoutEditViewOnProject, TheThreeStepsAsTheAuthorTakesThem) {
   EXPECT_FALSE(view->Control(kLayoutCreateDvdVideo)->isEnabled());
   EXPECT_FALSE(view->Control(kLayoutDvdVideoGroup)->isEnabled());
   EXPECT_FALSE(view->Control(kLayoutBrowseDvdRoot)->isEnabled());
+}
+
+// "Start" clicked in the window runs the build over the stand-in step
+// libraries: the window's watch timer runs every 2000 ms and the steps are
+// locked while it runs; the build's end (the timer's tick given here)
+// shows the final box and gives the controls back.
+TEST_F(LayoutEditViewOnProject, StartRunsTheBuildAndTheWatchTimer) {
+  layouttest::StepTaskScope scope{layouttest::FakeStepFolder()};
+  voltest::ScopedEnv noOrder{"LOCATION_ORDER_FILE", nullptr};
+  voltest::ScopedEnv check{"NO_PRELAYOUT_CHECK", nullptr};
+  ScriptedAnswerer boxes;
+  const std::string target = files.Path() + "/target/";
+  std::filesystem::create_directory(target);
+  filetest::WriteAll(target + "fslist.lst", "# DVD_FSLIST 0200\n");
+  DiscInfo laidOut;
+  laidOut.SetStatus(2);
+  ASSERT_EQ(laidOut.WriteTo(MString::FromUtf8(target + "discinfo.ifo")), 0);
+  ASSERT_TRUE(Layout()->SetTargetDirectory(MString::FromUtf8(target).c_str(), false));
+  view->SetDatabase(database.Get(), false);
+  Widget<QCheckBox>(kLayoutCreateDiscImage)->click();
+  ASSERT_TRUE(view->Control(kLayoutStart)->isEnabled());
+
+  Widget<QPushButton>(kLayoutStart)->click();
+  int32_t interval = 0;
+  EXPECT_TRUE(view->IsTimerRunning(kLayoutWatchTimerId, &interval));
+  EXPECT_EQ(interval, 2000);
+  for (int32_t key : {kLayoutStart, kLayoutCreateDiscImage, kLayoutFormatList, kLayoutBrowseTarget})
+    EXPECT_FALSE(view->Control(key)->isEnabled()) << key;
+
+  layouttest::RunPageToEnd(view->Page());
+  view->Sync();
+  ASSERT_FALSE(boxes.asked.empty());
+  EXPECT_EQ(boxes.asked.back().text.ToUtf8(), "Layout Completed Sucessfully");
+  EXPECT_FALSE(view->IsTimerRunning(kLayoutWatchTimerId));
+  EXPECT_TRUE(view->Control(kLayoutStart)->isEnabled());
+  EXPECT_TRUE(view->Control(kLayoutCreateDiscImage)->isEnabled());
 }
 
 }  // namespace
