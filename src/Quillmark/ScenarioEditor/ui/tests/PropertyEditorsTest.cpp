@@ -24,6 +24,9 @@
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationEntryViews.h"
 #include "ApplicationPropertyDisplays.h"
+#include "ChapterBreaksPropertyEntry.h"
+#include "DrawButton.h"
+#include "ObjectControls.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
 #include "FileDialogWin.h"
@@ -279,6 +282,24 @@ TEST_F(RowEditors, APathChangesOnlyThroughABrowse) {
   editor->GetButton()->click();
   EXPECT_EQ(watched->runs, 0);
   QFile::remove(picked);
+}
+
+TEST_F(RowEditors, AListRowsEditorShowsTheEntrysListBesideItsButtons) {
+  ooObj* chains = Title(0)->GetPGCList();
+  CInteractiveListPropertyEntry entry;
+  auto row = OpenRow<CInteractiveListPropertyEntry, CInteractiveListPropertyDisplay>(entry, chains);
+  auto* editor = dynamic_cast<CInteractiveListPropertyEntryView*>(row->GetEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetList()->GetRootObject(), static_cast<CPropertyObject*>(chains));
+  // A 260 x 40 editor: the list, then the 32-pixel strip of buttons.
+  EXPECT_EQ(editor->GetList()->geometry(), QRect(0, 0, 228, 40));
+  EXPECT_EQ(editor->GetAddButton()->geometry(), QRect(228, 0, 32, 20));
+  EXPECT_EQ(editor->GetRemoveButton()->geometry(), QRect(228, 20, 32, 20));
+  EXPECT_EQ(editor->GetAddButton()->property("controlId").toInt(), 1);
+  EXPECT_EQ(editor->GetRemoveButton()->property("controlId").toInt(), 2);
+  editor->GetAddButton()->click();  // nothing to do in the plain list editor
+  EXPECT_EQ(editor->GetString().ToUtf8(), "Error");
+  EXPECT_TRUE(row->GetDataSelf());
 }
 
 TEST_F(RowEditors, AnIconRowDrawsTheIconCentredOnceItHasPixels) {

@@ -13,6 +13,7 @@
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationEntryViews.h"
 #include "ApplicationPropertyDisplays.h"
+#include "BroadcastLog.h"
 #include "Clock.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
@@ -169,6 +170,29 @@ TEST_F(ListView, AMemberChangeReachesTheRectanglesEditorButASelectionDoesNotRepa
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 0);
   view->removeEventFilter(&counter);
+}
+
+TEST_F(ListView, ADoubleClickOnAGroupRowMakesItCurrentAndIsAnnounced) {
+  view->SetObject(button.Get(), kPropertySelf);
+  auto* area = FirstRow<CRectPropertyDisplay>();
+  ASSERT_NE(area, nullptr);
+  BroadcastLog log(view);
+  const struct {
+    const char* what;
+    int y;
+    CPropertyDisplay* current;
+  } clicks[] = {
+      {"the button number, no group", 5, nullptr},
+      {"a highlight area", area->GetTop() + 5, area},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.what);
+    log.heard.clear();
+    Send(QEvent::MouseButtonDblClick, {10, c.y});
+    EXPECT_EQ(view->GetCurrentRow(), c.current);
+    EXPECT_EQ(log.ParametersOf(kMessagePropertyRowOpened),
+              c.current ? std::vector<void*>{static_cast<void*>(view)} : std::vector<void*>{});
+  }
 }
 
 TEST_F(ListView, TheComboKeepsOneEntryForEachObjectAndProperty) {
