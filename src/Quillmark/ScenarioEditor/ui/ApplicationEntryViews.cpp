@@ -34,14 +34,12 @@ constexpr int32_t kButtonStrip = 32;
 constexpr int32_t kLevelCount = 4;
 constexpr int32_t kLevelItems = 16;
 
-// Builds the editor hidden at its first place with its controls; all but
-// the rectangle editor load their data (nothing until a row is given).
+// A new hidden editor that loads its data at once (nothing until it has a
+// row).
 template <class View>
-CPropertyEntryView* MakeAppEditor(QWidget* parent) {
-  auto* view = new View(parent);
-  view->setGeometry(0, 0, 100, 200);
-  view->hide();
-  view->SetupInterface();
+CPropertyEntryView* NewLoaded(QWidget* parent) {
+  View* view = CPropertyEntryView::NewHidden<View>(parent);
+  view->Refresh();
   return view;
 }
 
@@ -81,7 +79,7 @@ CInteractiveListPropertyEntryView::CInteractiveListPropertyEntryView(QWidget* pa
 CInteractiveListPropertyEntryView::~CInteractiveListPropertyEntryView() { CleanupInterface(); }
 
 CPropertyEntryView* CInteractiveListPropertyEntryView::New(QWidget* parent) {
-  return MakeAppEditor<CInteractiveListPropertyEntryView>(parent);
+  return NewLoaded<CInteractiveListPropertyEntryView>(parent);
 }
 
 CObjectListControl* CInteractiveListPropertyEntryView::NewListControl() {
@@ -216,15 +214,15 @@ void CNumberFieldsPropertyEntryView::DrawLabels(QPainter* dc, const char16_t* co
 }
 
 CPropertyEntryView* CSizePropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CSizePropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CSizePropertyEntryView>(parent);
 }
 
-void CSizePropertyEntryView::SetupInterface() {
+void CNumberFieldsPropertyEntryView::CreateTwoFields() {
   mFirst = CreateField(20, 1);
   mSecond = CreateField(80, 2);
 }
+
+void CSizePropertyEntryView::SetupInterface() { CreateTwoFields(); }
 
 void CSizePropertyEntryView::Refresh() {
   CPropertyObjectHolder held(RowObject(mDisplay));
@@ -235,15 +233,10 @@ void CSizePropertyEntryView::Refresh() {
 }
 
 CPropertyEntryView* CPixelAreaPropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CPixelAreaPropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CPixelAreaPropertyEntryView>(parent);
 }
 
-void CPixelAreaPropertyEntryView::SetupInterface() {
-  mFirst = CreateField(20, 1);
-  mSecond = CreateField(80, 2);
-}
+void CPixelAreaPropertyEntryView::SetupInterface() { CreateTwoFields(); }
 
 void CPixelAreaPropertyEntryView::Refresh() {
   CPropertyObjectHolder held(RowObject(mDisplay));
@@ -254,7 +247,7 @@ void CPixelAreaPropertyEntryView::Refresh() {
 }
 
 CPropertyEntryView* CRectPropertyEntryView::New(QWidget* parent) {
-  return MakeAppEditor<CRectPropertyEntryView>(parent);
+  return CPropertyEntryView::NewHidden<CRectPropertyEntryView>(parent);  // loaded when it gets its row
 }
 
 void CRectPropertyEntryView::SetupInterface() {
@@ -293,9 +286,7 @@ void CRectPropertyEntryView::OnDraw(QPainter* dc) {
 CContrastPropertyEntryView::~CContrastPropertyEntryView() { CleanupInterface(); }
 
 CPropertyEntryView* CContrastPropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CContrastPropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CContrastPropertyEntryView>(parent);
 }
 
 QComboBox* CContrastPropertyEntryView::NewList() { return new QComboBox(this); }
@@ -357,9 +348,7 @@ void CContrastPropertyEntryView::OnDraw(QPainter* dc) {
 }
 
 CPropertyEntryView* CColorPropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CColorPropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CColorPropertyEntryView>(parent);
 }
 
 QComboBox* CColorPropertyEntryView::NewList() { return new CColorComboBox(this); }
@@ -439,9 +428,7 @@ CDirectoryPathPropertyEntryView::CDirectoryPathPropertyEntryView(QWidget* parent
 CDirectoryPathPropertyEntryView::~CDirectoryPathPropertyEntryView() = default;
 
 CPropertyEntryView* CDirectoryPathPropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CDirectoryPathPropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CDirectoryPathPropertyEntryView>(parent);
 }
 
 void CDirectoryPathPropertyEntryView::SetFolderBrowser(std::unique_ptr<CFolderBrowser> browser) {
@@ -472,9 +459,7 @@ bool CFileDialogPropertyEntryView::Browse(QString& path) {
 }
 
 CPropertyEntryView* CFileSavePropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CFileSavePropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CFileSavePropertyEntryView>(parent);
 }
 
 std::unique_ptr<MFileDialogWin> CFileSavePropertyEntryView::NewDialog() {
@@ -482,9 +467,7 @@ std::unique_ptr<MFileDialogWin> CFileSavePropertyEntryView::NewDialog() {
 }
 
 CPropertyEntryView* CFilePathPropertyEntryView::New(QWidget* parent) {
-  CPropertyEntryView* view = MakeAppEditor<CFilePathPropertyEntryView>(parent);
-  view->Refresh();
-  return view;
+  return NewLoaded<CFilePathPropertyEntryView>(parent);
 }
 
 std::unique_ptr<MFileDialogWin> CFilePathPropertyEntryView::NewDialog() {

@@ -84,6 +84,8 @@ class CNumberFieldsPropertyEntryView : public CPropertyEntryView {
   CEntryField* GetField(int32_t id) const;
 
  protected:
+  // The first field at left 20 (id 1), the second at 80 (id 2).
+  void CreateTwoFields();
   // Shows the value as a signed 16-bit number.
   static void ShowNumber(CEntryField* field, int32_t value);
   // Draws the labels in white at the rectangles' places.
