@@ -112,10 +112,17 @@ Object* RowValueObject(CPropertyEntry* entry) {
 constexpr uint32_t kRectRefreshIds[] = {kOPointXId, kOPointYId, kORectX2Id, kORectY2Id};
 constexpr uint32_t kPixelAreaRefreshIds[] = {kOPixelAreaTopId, kOPixelAreaBottomId};
 
-// The row's own refresh (its editor shows the object again), then its
-// child rows'.
+// An open editor shows the object again (not committing meanwhile), else
+// the row is repainted; then the child rows refresh.
 void RefreshValueObjectRow(CGroupPropertyDisplay* row, CScrollWindow* view, uint32_t id) {
-  row->CPropertyDisplay::RefreshDisplay(view, id);
+  if (CPropertyEntryView* editor = row->GetEditor()) {
+    editor->StopAccepting();
+    editor->Refresh();
+    editor->StartAccepting();
+  } else if (view) {
+    view->update(view->LogicalToPhysicalRect(
+        QRect(QPoint(row->GetLeft(), row->GetTop()), QPoint(row->GetRight() - 1, row->GetBottom() - 1))));
+  }
   row->CGroupPropertyDisplay::RefreshDisplay(view, id);
 }
 

@@ -148,13 +148,9 @@ bool CPropertyListView::ListenToMessage(int32_t message, void* parameter) {
 bool CPropertyListView::Respond(int32_t message, LNotifier* notifier, int32_t, intptr_t) {
   if (!mList) return true;
   switch (message) {
-    case kShowAgain: {
-      CPropertyObject* object = mList->GetObjectW();
-      const uint32_t id = mList->GetTag();
-      mList->SetObject(nullptr, kPropertySelf, false);  // rebuilt from the object
-      SetObject(object, id);
+    case kShowAgain:
+      SetObject(mList->GetObjectW(), mList->GetTag());
       break;
-    }
     case kObjectRemoved:
       SetObject(nullptr, kPropertySelf);
       break;

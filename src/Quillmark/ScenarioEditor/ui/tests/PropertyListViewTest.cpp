@@ -128,6 +128,10 @@ TEST_F(ListView, ExpandingAGroupLengthensTheScrollHeightAtOnceAndCollapsingShort
 TEST_F(ListView, RemovingTheShownObjectEmptiesTheView) {
   view->SetObject(button.Get(), kPropertySelf);
   ASSERT_NE(view->GetRoot(), nullptr);
+  // Shown again (1): still the button, all of it.
+  button->Notify(1, 0, 0);
+  EXPECT_EQ(view->GetList()->GetObjectW(), button.Get());
+  EXPECT_NE(view->GetRoot(), nullptr);
   button->Notify(1250, 0, 0);
   EXPECT_EQ(view->GetRoot(), nullptr);
   EXPECT_EQ(view->GetList()->GetObjectW(), nullptr);
@@ -170,6 +174,11 @@ TEST_F(ListView, AMemberChangeReachesTheRectanglesEditorButASelectionDoesNotRepa
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 0);
   view->removeEventFilter(&counter);
+  // With its editor closed, a change repaints the row and opens nothing.
+  view->StopStaticEdit();
+  ASSERT_EQ(row->GetEditor(), nullptr);
+  area->SetX(44, true);
+  EXPECT_EQ(row->GetEditor(), nullptr);
 }
 
 TEST_F(ListView, ADoubleClickOnAGroupRowMakesItCurrentAndIsAnnounced) {
