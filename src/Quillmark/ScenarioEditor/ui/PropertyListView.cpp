@@ -124,15 +124,23 @@ bool CPropertyListView::GetToolTipText(QPoint point, QString& text, QRect& rect)
   return true;
 }
 
+void CPropertyListView::PlaceRows() {
+  if (auto* root = dynamic_cast<CGroupPropertyDisplay*>(GetRoot())) root->CalculateChildDisplayRect(0, 0);
+}
+
 void CPropertyListView::Relayout() {
   auto* root = dynamic_cast<CGroupPropertyDisplay*>(GetRoot());
   SetHeight(root ? root->GetChildDisplayHeight() : 0, true);
-  if (root) root->CalculateChildDisplayRect(0, 0);
+  PlaceRows();
 }
 
 void CPropertyListView::resizeEvent(QResizeEvent* event) {
   CPlainWindow::resizeEvent(event);
-  if (mList) mList->SetWidth(static_cast<int16_t>(width()));
+  if (!mList) return;
+  // The list places the rows below the root's own line; the view shows
+  // the root's rows from the top.
+  mList->SetWidth(static_cast<int16_t>(width()));
+  PlaceRows();
 }
 
 bool CPropertyListView::ListenToMessage(int32_t message, void* parameter) {

@@ -76,7 +76,9 @@ class CPropertyListView : public CPlainWindow, public LResponder {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The rows' rectangles from 0, 0 and the scroll height from the root.
+  // The root's rows placed from 0, 0.
+  void PlaceRows();
+  // The scroll height from the root's rows, which are placed again.
   void Relayout();
 
   CPropertyList* mList = nullptr;

@@ -247,6 +247,17 @@ TEST_F(ListView, GrabOfAButtonsRows) {
   second->show();
   QApplication::processEvents();
   EXPECT_NE(FirstRow<CRectPropertyDisplay>()->GetEditor(), nullptr);
+  // Shown after its rows were made, the second view still starts them at
+  // its top and is as high as they are.
+  auto* colorRoot = dynamic_cast<CGroupPropertyDisplay*>(second->GetRoot());
+  ASSERT_NE(colorRoot, nullptr);
+  int top = 0;
+  for (CPropertyDisplay* row : colorRoot->GetChildren()) {
+    if (row->GetHeight() == 0) continue;
+    EXPECT_EQ(row->GetTop(), top);
+    top += row->GetHeight();
+  }
+  EXPECT_EQ(second->height(), top);
   facettetest::Grab(&host, "propviews4-button");
   delete second;
 }
