@@ -16,16 +16,6 @@
 
 namespace {
 constexpr int32_t kControlId = 1;
-
-// Builds the editor hidden at its first place; the row places and shows it.
-template <class View>
-CPropertyEntryView* MakeEditor(QWidget* parent) {
-  auto* view = new View(parent);
-  view->setGeometry(0, 0, 100, 200);
-  view->hide();
-  view->SetupInterface();
-  return view;
-}
 }  // namespace
 
 CPropertyEntryView::CPropertyEntryView(QWidget* parent) : CPlainWindow(parent) {
@@ -68,7 +58,7 @@ void CPropertyEntryView::resizeEvent(QResizeEvent* event) {
 }
 
 CPropertyEntryView* CBooleanPropertyEntryView::New(QWidget* parent) {
-  return MakeEditor<CBooleanPropertyEntryView>(parent);
+  return NewHidden<CBooleanPropertyEntryView>(parent);
 }
 
 void CBooleanPropertyEntryView::SetupInterface() {
@@ -139,7 +129,7 @@ bool CFieldPropertyEntryView::ListenToMessage(int32_t message, void* parameter) 
 }
 
 CPropertyEntryView* CStringPropertyEntryView::New(QWidget* parent) {
-  return MakeEditor<CStringPropertyEntryView>(parent);
+  return NewHidden<CStringPropertyEntryView>(parent);
 }
 
 CEntryField* CStringPropertyEntryView::GetControl() const { return static_cast<CEntryField*>(mField); }
@@ -188,7 +178,7 @@ MString CListPropertyEntryView::GetString() {
 }
 
 CPropertyEntryView* CEnumPropertyEntryView::New(QWidget* parent) {
-  return MakeEditor<CEnumPropertyEntryView>(parent);
+  return NewHidden<CEnumPropertyEntryView>(parent);
 }
 
 void CEnumPropertyEntryView::SetupInterface() { Adopt(new QComboBox(this), 200); }
@@ -210,7 +200,7 @@ void CEnumPropertyEntryView::Refresh() {
 }
 
 CPropertyEntryView* CFontPropertyEntryView::New(QWidget* parent) {
-  return MakeEditor<CFontPropertyEntryView>(parent);
+  return NewHidden<CFontPropertyEntryView>(parent);
 }
 
 void CFontPropertyEntryView::SetupInterface() {
@@ -228,7 +218,7 @@ void CFontPropertyEntryView::Refresh() {
 }
 
 CPropertyEntryView* CTimecodePropertyEntryView::New(QWidget* parent) {
-  return MakeEditor<CTimecodePropertyEntryView>(parent);
+  return NewHidden<CTimecodePropertyEntryView>(parent);
 }
 
 CTimeField* CTimecodePropertyEntryView::GetControl() const { return static_cast<CTimeField*>(mField); }

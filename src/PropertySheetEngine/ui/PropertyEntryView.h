@@ -50,6 +50,18 @@ class CPropertyEntryView : public CPlainWindow, public LListener {
   // one along the left.
   void OnDraw(QPainter* dc) override;
 
+  // A new editor of the class, a hidden child of the parent at its first
+  // place (0, 0, 100 x 200) with its controls; the row places and shows
+  // it.
+  template <class View>
+  static View* NewHidden(QWidget* parent) {
+    auto* view = new View(parent);
+    view->setGeometry(0, 0, 100, 200);
+    view->hide();
+    view->SetupInterface();
+    return view;
+  }
+
   void StartAccepting() { mAccepting = true; }
   void StopAccepting() { mAccepting = false; }
 
