@@ -300,8 +300,12 @@ TEST_F(NavigationProgramCell, TheEdgeCasesOfACellsPlayAndItsEnd) {
     // Each chain loaded afresh.
     position->SetPGCNumber(0);
     NewTrackCalls();
-    ASSERT_EQ(Play(row.chain, 1, row.startCell), 0);
+    CNavigationPlayNumberInfo target = Start(row.chain, 1, row.startCell);
+    ASSERT_EQ(position->PlayTo(&target), 0);
     EXPECT_EQ(cell->GetCellRunCount(), row.runCount);
+    // The cells played in one go; in a random chain the cells of the
+    // program.
+    EXPECT_EQ(target.GetCellPlayCount(), row.chain == random ? 2 : row.runCount);
     EXPECT_EQ(position->GetCellSeamlessFlag(), row.flag);
     EXPECT_EQ(QueuedNow(), row.queued);
     EXPECT_EQ(NewTrackCalls(), restart);
@@ -406,6 +410,48 @@ TEST_F(NavigationProgramCell, TheProgramsUploadFindsItsProgramAndFirstCell) {
   simulator->Clear();
   EXPECT_EQ(program->UploadPG(position, &target, 0), -1);
   EXPECT_EQ(simulator->texts.back(), "E:No Cell. (Step: UploadCell)");
+}
+
+TEST_F(NavigationProgramCell, TheCellLookupMarksTheLastCellToPlay) {
+  // Programs of cells 1-2 and 3, 4-5 (4 and 5 an angle block).
+  OPGC* chain = Chain({{1, 1}, {1, 2}});
+  struct Row {
+    pg_playbackmode_t mode;
+    int32_t heldProgram;
+    std::vector<int32_t> last;  // the flag for cells 1 to 5
+  };
+  const Row rows[] = {
+      // The chain's last cell.
+      {NV_PB_SEQUENTIAL, 1, {0, 0, 0, 0, 1}},
+      // Every cell.
+      {NV_PB_RANDOM, 1, {1, 1, 1, 1, 1}},
+      // The held program's last cell (a block standing for its first
+      // cell), and the chain's last.
+      {NV_PB_SHUFFLE, 1, {0, 1, 0, 0, 1}},
+      {NV_PB_SHUFFLE, 2, {0, 0, 0, 1, 1}},
+  };
+  EXPECT_EQ(program->GetCell(1, nullptr), nullptr);
+  EXPECT_EQ(program->GetFirstCellNumber(), -1);
+  EXPECT_EQ(program->GetCellCount(), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.mode << " program " << row.heldProgram);
+    chain->SetPGPlaybackMode(row.mode, false);
+    ASSERT_EQ(chain->GetPGPlaybackMode(), row.mode);
+    CNavigationPlayNumberInfo target = Start(chain, row.heldProgram, 0);
+    ASSERT_EQ(pgc->UploadPGC(position, &target), 0);
+    target.SetPGNumber(row.heldProgram);
+    ASSERT_EQ(program->UploadPG(position, &target, 0), 0);
+    EXPECT_EQ(program->GetFirstCellNumber(), row.heldProgram == 1 ? 1 : 3);
+    EXPECT_EQ(program->GetCellCount(), 5);
+    std::vector<int32_t> last;
+    for (int32_t n = 1; n <= 5; ++n) {
+      int32_t flag = 0;
+      EXPECT_EQ(program->GetCell(n, &flag), chain->GetCellByNumber(n)) << n;
+      last.push_back(flag);
+    }
+    EXPECT_EQ(last, row.last);
+    EXPECT_EQ(program->GetCell(6, nullptr), nullptr);
+  }
 }
 
 TEST_F(NavigationProgramCell, AOneSequentialChainTitleWritesThePartOfTitle) {
