@@ -164,17 +164,7 @@ class NavigationPGCNode : public CSimProjectTest {
   // A play of the chain of title set 1's title (or its menus) from its
   // start (its pre-commands first), as a link to it plays it.
   CNavigationPlayNumberInfo Start(OPGCAbstract* chain, nvinfo_domain_t domain = NV_DOMAIN_VTS_TITLE) {
-    CNavigationPlayNumberInfo target(simulator.get());
-    target = *position;
-    target.SetDomain(domain);
-    target.SetVTSNumber(1);
-    target.SetTitleNumber(domain == NV_DOMAIN_VTS_TITLE ? 1 : 0);
-    target.SetVTSTTNumber(domain == NV_DOMAIN_VTS_TITLE ? 1 : 0);
-    target.SetPGCNumber(chain ? chain->GetPGCNumber() : 0);
-    target.SetPGNumber(1);
-    target.SetCellNumber(1);
-    target.SetPlayCondition(NV_COND_PRE_COMMAND);
-    return target;
+    return SimChainStart(*simulator, *position, chain, domain);
   }
   int32_t Play(OPGCAbstract* chain) {
     CNavigationPlayNumberInfo target = Start(chain);

@@ -108,17 +108,7 @@ class NavigationProgramCell : public CSimProjectTest {
   // A play of the chain from its start (pre-commands first) at the cell
   // given, as a link to it plays it.
   CNavigationPlayNumberInfo Start(OPGCAbstract* chain, int32_t program = 1, int32_t cellNumber = 1) {
-    CNavigationPlayNumberInfo target(simulator.get());
-    target = *position;
-    target.SetDomain(NV_DOMAIN_VTS_TITLE);
-    target.SetVTSNumber(1);
-    target.SetTitleNumber(1);
-    target.SetVTSTTNumber(1);
-    target.SetPGCNumber(chain ? chain->GetPGCNumber() : 0);
-    target.SetPGNumber(program);
-    target.SetCellNumber(cellNumber);
-    target.SetPlayCondition(NV_COND_PRE_COMMAND);
-    return target;
+    return SimChainStart(*simulator, *position, chain, NV_DOMAIN_VTS_TITLE, program, cellNumber);
   }
   int32_t Play(OPGCAbstract* chain, int32_t program = 1, int32_t cellNumber = 1) {
     CNavigationPlayNumberInfo target = Start(chain, program, cellNumber);

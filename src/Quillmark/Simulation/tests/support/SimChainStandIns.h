@@ -16,6 +16,7 @@
 #include "NavigationPlayInfoDB.h"
 #include "NavigationTimeOut.h"
 #include "NavigationTitleDB.h"
+#include "OPGCAbstract.h"
 
 #include "MString.h"
 
@@ -84,6 +85,27 @@ class CSimFindingPosition : public CSimPositionRecorder {
     return std::make_unique<CSimFindingTitle>(this, titleChains);
   }
 };
+
+// A play of the chain of title set 1's title (or of its menus, by the
+// domain) at the program and cell given, from the chain's start (its
+// pre-commands first) as a link to it plays it; the rest as the position
+// stands.
+inline CNavigationPlayNumberInfo SimChainStart(CSimOutputRecorder& simulator,
+                                               const CNavigationPlayNumberInfo& position, OPGCAbstract* chain,
+                                               nvinfo_domain_t domain, int32_t program = 1,
+                                               int32_t cell = 1) {
+  CNavigationPlayNumberInfo target(&simulator);
+  target = position;
+  target.SetDomain(domain);
+  target.SetVTSNumber(1);
+  target.SetTitleNumber(domain == NV_DOMAIN_VTS_TITLE ? 1 : 0);
+  target.SetVTSTTNumber(domain == NV_DOMAIN_VTS_TITLE ? 1 : 0);
+  target.SetPGCNumber(chain ? chain->GetPGCNumber() : 0);
+  target.SetPGNumber(program);
+  target.SetCellNumber(cell);
+  target.SetPlayCondition(NV_COND_PRE_COMMAND);
+  return target;
+}
 
 // A queued time-out: delay in (whole) seconds, action, condition, text.
 struct SimQueued {
