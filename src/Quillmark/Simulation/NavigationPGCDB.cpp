@@ -22,10 +22,6 @@ namespace {
 
 // SPRM 6, the title's PGC number.
 constexpr int32_t kTitlePGCRegister = 6;
-// The still time that lasts until the viewer goes on, and the day it
-// stands for.
-constexpr uint16_t kEndlessStill = 255;
-constexpr int32_t kEndlessStillMs = 86400000;
 // The debug stop marker inside single-stepped post-commands.
 constexpr int32_t kStopInPostCommands = 5;
 
@@ -416,8 +412,8 @@ bool CNavigationPGCDB::RepeatOrStill(CNavigationPlayInfoDB* position) {
   }
   if (mStillTime == 0) return false;
   MString text(u"Pause(PGC still): Infinite.");
-  int32_t delay = kEndlessStillMs;
-  if (mStillTime != kEndlessStill) {
+  int32_t delay = CNavigationCellDB::kEndlessStillMs;
+  if (mStillTime != CNavigationCellDB::kEndlessStill) {
     text.Format(u"Pause(PGC still)  %d sec.", mStillTime);
     delay = mStillTime * 1000;
   }

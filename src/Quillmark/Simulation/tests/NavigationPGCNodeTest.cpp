@@ -12,12 +12,12 @@
 // upload when the chain changes, then the PGC node's play), the program
 // node records the programs it is asked to play and ends each one as the
 // last program to play, the cell node takes any cell.
+#include "SimChainStandIns.h"
 #include "SimProjectTest.h"
 
 #include "NVCommand.h"
 #include "NVCommandList.h"
 #include "NavigationCmdDecoder.h"
-#include "NavigationTimeOut.h"
 #include "OParentalCountry.h"
 #include "OPGCAttr.h"
 #include "dmListReads.h"
@@ -32,47 +32,7 @@
 
 namespace {
 
-using ChainFinder = std::function<OPGCAbstract*(int32_t)>;
-
-// A chain played as the language and title nodes play one: uploaded when
-// it changes, then the PGC node's play.
-int32_t PlayChain(CNavigationPGCDB* pgc, CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
-                  int32_t changed) {
-  if (target->GetPGCNumber() != current->GetPGCNumber()) changed = 1;
-  if (changed && pgc->UploadPGC(current, target) < 0) return -1;
-  return pgc->DoPlay(current, target, changed);
-}
-
-// The language or title node finding its chains by number and playing
-// them.
-template <class Node>
-class FindingNode : public Node {
- public:
-  FindingNode(CNavigationPlayInfoDB* position, ChainFinder& find) : Node(position), mFind(find) {}
-  OPGCAbstract* GetPGC(int32_t n) override { return mFind ? mFind(n) : nullptr; }
-  int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target,
-                  int32_t changed) override {
-    return PlayChain(this->GetPGCNode(), current, target, changed);
-  }
-
- private:
-  ChainFinder& mFind;
-};
-
-class FindingLang : public FindingNode<CNavigationLangDB> {
- public:
-  using FindingNode::FindingNode;
-  int32_t UploadLanguage(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*) override { return 0; }
-};
-
-class FindingTitle : public FindingNode<CNavigationTitleDB> {
- public:
-  using FindingNode::FindingNode;
-  int32_t UploadTitle(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target) override {
-    current->SetTitleNumber(target->GetTitleNumber());
-    return 0;
-  }
-};
+using Queued = SimQueued;
 
 class RecordingProgram : public CNavigationProgramDB {
  public:
@@ -105,35 +65,15 @@ class TakingCell : public CNavigationCellDB {
   int32_t UploadCell(CNavigationPlayInfoDB*, CNavigationPlayNumberInfo*) override { return 0; }
 };
 
-class StandInPosition : public CSimPositionRecorder {
- public:
-  ChainFinder menuChains, titleChains;
-
+// The language and title nodes find their chains; the program and cell
+// nodes are stand-ins.
+class StandInPosition : public CSimFindingPosition {
  protected:
-  std::unique_ptr<CNavigationLangDB> NewLangNode() override {
-    return std::make_unique<FindingLang>(this, menuChains);
-  }
-  std::unique_ptr<CNavigationTitleDB> NewTitleNode() override {
-    return std::make_unique<FindingTitle>(this, titleChains);
-  }
   std::unique_ptr<CNavigationProgramDB> NewProgramNode() override {
     return std::make_unique<RecordingProgram>(this);
   }
   std::unique_ptr<CNavigationCellDB> NewCellNode() override { return std::make_unique<TakingCell>(this); }
 };
-
-// A queued time-out: delay in seconds, action, condition, text.
-struct Queued {
-  int32_t seconds;
-  nvaction_t action;
-  nvact_condition_t condition;
-  std::string text;
-  bool operator==(const Queued&) const = default;
-};
-
-void PrintTo(const Queued& q, std::ostream* out) {
-  *out << "{" << q.seconds << "s act " << q.action << " cond " << q.condition << " \"" << q.text << "\"}";
-}
 
 C_NVCommand GoTo(uint16_t line) {
   C_NVCommand command;
@@ -224,45 +164,15 @@ class NavigationPGCNode : public CSimProjectTest {
   // A play of the chain of title set 1's title (or its menus) from its
   // start (its pre-commands first), as a link to it plays it.
   CNavigationPlayNumberInfo Start(OPGCAbstract* chain, nvinfo_domain_t domain = NV_DOMAIN_VTS_TITLE) {
-    CNavigationPlayNumberInfo target(simulator.get());
-    target = *position;
-    target.SetDomain(domain);
-    target.SetVTSNumber(1);
-    target.SetTitleNumber(domain == NV_DOMAIN_VTS_TITLE ? 1 : 0);
-    target.SetVTSTTNumber(domain == NV_DOMAIN_VTS_TITLE ? 1 : 0);
-    target.SetPGCNumber(chain ? chain->GetPGCNumber() : 0);
-    target.SetPGNumber(1);
-    target.SetCellNumber(1);
-    target.SetPlayCondition(NV_COND_PRE_COMMAND);
-    return target;
+    return SimChainStart(*simulator, *position, chain, domain);
   }
   int32_t Play(OPGCAbstract* chain) {
     CNavigationPlayNumberInfo target = Start(chain);
     return position->PlayTo(&target);
   }
 
-  std::vector<Queued> QueuedNow() {
-    std::vector<Queued> queued;
-    CNavigationTimeOutList& list = simulator->GetTimeoutList();
-    for (void* item = list.GetHead(); item; item = list.GetNext()) {
-      const auto* t = static_cast<CNavigationTimeOut*>(item);
-      queued.push_back({t->GetRelativeTimeOut(), t->GetAct(), t->GetCondition(), t->GetArg().ToUtf8()});
-    }
-    return queued;
-  }
-  // Fires the head of the queue as the engine does when it falls due.
-  int32_t Fire() {
-    const CNavigationTimeOut* head = simulator->GetTimeoutList().ViewHeadTimeOut();
-    if (!head) {
-      ADD_FAILURE() << "nothing queued";
-      return -1;
-    }
-    const nvaction_t action = head->GetAct();
-    const nvact_condition_t condition = head->GetCondition();
-    const MString text = head->GetArg();
-    simulator->GetTimeoutList().RemoveHead();
-    return simulator->DoTimeoutCallback(action, condition, text.c_str());
-  }
+  std::vector<Queued> QueuedNow() { return SimQueuedNow(*simulator); }
+  int32_t Fire() { return SimFireHead(*simulator); }
   // The end of the program playing, as the cell's timer reports it.
   int32_t EndProgram() { return simulator->DoTimeoutCallback(NV_ACT_DONE, NV_COND_NONE, nullptr); }
 

@@ -572,7 +572,7 @@ TEST_F(NavigationPlayInfo, AFailedConditionChangeStopsTheSimulation) {
     CNavigationPlayNumberInfo target = row.target;
     position->PlayTo(&target);
     // A program plays: the condition change ends its cell, which the
-    // program node (holding no program) fails.
+    // cell node (holding no cell: none was uploaded) fails.
     position->SetPGNumber(1);
     simulator->Clear();
     CSimBroadcastRecorder heard(*simulator);
@@ -588,7 +588,8 @@ TEST_F(NavigationPlayInfo, AFailedConditionChangeStopsTheSimulation) {
     // ...and the simulation stopped, the stop going down the nodes too.
     EXPECT_EQ(simulator->GetPlayingStatus(), NV_STOPPED);
     EXPECT_EQ(heard.Messages(), std::vector<int32_t>{kMessageNavStopPlayer});
-    EXPECT_EQ(simulator->texts, std::vector<std::string>{"I:Stopped.\r\n"});
+    EXPECT_EQ(simulator->texts,
+              (std::vector<std::string>{"E:No Cell. (Step: Cell::CellDone)", "I:Stopped.\r\n"}));
     EXPECT_EQ(after[kTrack].stop - before[kTrack].stop, 1);
   }
 }
