@@ -136,8 +136,8 @@ endfunction()
 # Builds one benchmark driver and registers it with CTest under the label
 # "bench", which the test script leaves out; run it by hand with
 # `ctest -L bench -V` or directly from build/bin. QM_BENCH_FLAGS are added
-# to its compile options: CI only checks that the drivers build and leaves
-# them unoptimised (-O0 -g0), which also keeps a CI build from giving figures.
+# to its compile options: CI only checks that the drivers build, at Release's
+# optimisation (their -O3 warnings are Release's) without debug information.
 function(qm_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
