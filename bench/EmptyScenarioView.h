@@ -133,6 +133,7 @@ class EmptyScenarioView : public ScenarioView {
   std::string GetCountrySymbol(ParentalCountryHandle) override { return {}; }
   int GetParentalIdBit(ParentalCountryHandle, int) override { return {}; }
   int GetParentalIdBitForVts(ParentalCountryHandle, int, VideoSpaceHandle) override { return {}; }
+  int GetAssignedParentalLevel(ParentalCountryHandle, VideoSpaceHandle) override { return {}; }
 };
 
 }  // namespace bench

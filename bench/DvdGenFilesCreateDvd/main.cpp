@@ -21,7 +21,7 @@
 //
 // QM_BENCH_SECONDS: the title's length (1900 s: 1.0 GB, a VOB that fits one
 // VOB file; from about 1950 s the title takes two VOB files, which the
-// generator writes anew instead of linking the multiplexed file);
+// multiplexer writes as two parts that the generator links one by one);
 // QM_BENCH_RUNS: the rounds (5); QM_BENCH_CACHE: the media cache folder
 // ($TMPDIR/qm-bench-createdvd).
 #include "../AvformatDvdMux.h"
@@ -197,6 +197,17 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     const Times o = made.Until(written);
     ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
     ASSERT_EQ(laidOut, 0);
+    if (round == 1) {
+      // A title VOB file placed as a link to the multiplexed file (or
+      // part) has a second name; one written anew has not.
+      int linked = 0;
+      const std::vector<std::string> titleVobs = TitleVobs(Dvd());
+      for (const std::string& v : titleVobs) {
+        struct stat st {};
+        if (::stat(v.c_str(), &st) == 0 && st.st_nlink > 1) ++linked;
+      }
+      std::printf("title VOB files %zu, linked to the multiplexed parts %d\n", titleVobs.size(), linked);
+    }
 
     Warm({video, audio});
     const InProcess muxing;

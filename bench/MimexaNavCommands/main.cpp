@@ -1,20 +1,37 @@
 // Navigation commands beside libdvdnav (its static archive) in one
-// process, on the same 20 000 words the command set defines (random
-// commands made by the setters):
+// process, on three sets of words, each timed alone:
+// - random: 20 000 words of random bytes, every command type;
+// - systematic: every command type, header field and code over eight
+//   operand patterns (524 288 words);
+// - clean: 20 000 words the command set defines, made by the setters as a
+//   project makes them.
+// Two figures a set:
+// - run one command: CNavigationCmdDecoder::DoCommand on one decoded
+//   command (as the simulator holds its lists), against vmEval_CMD on one
+//   command word, each side from the same register state at the start of
+//   each run; "decode and run" also decodes the word each time;
 // - decode and print: C_NVCommand::ConvertFromDVD then ConvertToStr,
 //   against vm_print_mnemonic (its text goes to the standard error stream,
-//   which points at /dev/null meanwhile);
-// - run: CNavigationCmdDecoder::DoCommand on one command, against
-//   vmEval_CMD on one command, each from the same register state.
-// Each figure is the median of seven runs; the ratios are ours over
-// libdvdnav's rate (1 or more: at least its rate).
+//   which points at /dev/null meanwhile).
+// Without listeners the interpreter builds no message and announces no
+// change (nobody would get them), while libdvdnav formats its warnings
+// all the same; "listening" also times ours with the Simulation page and
+// a parameter view listening, as in the program.
+// A word on which libdvdnav loops (a GoTo to its own line runs until
+// libdvdnav's step limit, hundreds of microseconds) is left out of both
+// sides and named. Each figure is the median of seven runs, the sides
+// taking turns; a ratio is ours over libdvdnav's rate (1 or more: at least
+// its rate). The load average is printed beside the figures.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <sys/time.h>
 #include <vector>
 
+#include "MessageAction.h"
 #include "NVCommand.h"
 #include "NVCommandGenerator.h"
 #include "NavigationCmdDecoder.h"
@@ -50,21 +67,180 @@ extern "C" int vmEval_CMD(vm_cmd_t commands[], int num_commands, NavRegisters* r
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWords = 20000;
 constexpr int kRuns = 7;
+// A single command that takes libdvdnav this long loops.
+constexpr double kLoopSeconds = 50e-6;
 
-// Millions of commands a second over the words, the median of the runs.
-template <typename F>
-double MedianRate(F&& body) {
-  std::vector<double> rates;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = Clock::now();
-    body();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    rates.push_back(kWords / seconds / 1e6);
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The register state both sides start each run from.
+struct StartState {
+  uint16_t general[16];
+  uint16_t system[24];
+};
+
+class OurSide {
+ public:
+  OurSide() {
+    mDecoder.SetNVTimeOutList(&mGeneral);
+    mDecoder.SetNVTMRNVTimeOutList(&mTimer);
   }
-  std::sort(rates.begin(), rates.end());
-  return rates[kRuns / 2];
+  void Reset(const StartState& s) {
+    for (int n = 0; n < 16; ++n) {
+      mDecoder.SetMode(n, NV_PARAM_REGISTER);
+      mDecoder.SetGeneralParam(n, s.general[n]);
+    }
+    for (int n = 0; n < 24; ++n) mDecoder.SetSystemParam(n, s.system[n], false);
+  }
+  CNavigationCmdDecoder& Decoder() { return mDecoder; }
+
+ private:
+  CNavigationCmdDecoder mDecoder;
+  CNavigationTimeOutList mGeneral;
+  CNavigationTimeOutList mTimer;
+};
+
+NavRegisters TheirStart(const StartState& s) {
+  NavRegisters r{};
+  std::memcpy(r.GPRM, s.general, sizeof r.GPRM);
+  std::memcpy(r.SPRM, s.system, sizeof r.SPRM);
+  return r;
+}
+
+int TheirRun(const NVWord& w, NavRegisters& registers) {
+  vm_cmd_t command;
+  std::memcpy(command.bytes, w.data(), 8);
+  NavLink link{};
+  return vmEval_CMD(&command, 1, &registers, &link);
+}
+
+// Leaves out the words on which libdvdnav loops, run in the order of the
+// timed runs from the start state; returns them.
+std::vector<NVWord> LeaveOutLoops(std::vector<NVWord>& words, const StartState& start) {
+  std::vector<NVWord> loopWords;
+  QuietStandardError quiet;
+  for (int pass = 0; pass < 4; ++pass) {
+    NavRegisters registers = TheirStart(start);
+    std::vector<NVWord> kept;
+    const size_t found = loopWords.size();
+    for (const NVWord& w : words) {
+      // A word is timed again from the same registers before it is left
+      // out: on a busy machine one timing may hold a preemption.
+      const NavRegisters before = registers;
+      bool loops = true;
+      for (int attempt = 0; attempt < 5 && loops; ++attempt) {
+        registers = before;
+        const auto begin = Clock::now();
+        TheirRun(w, registers);
+        loops = std::chrono::duration<double>(Clock::now() - begin).count() > kLoopSeconds;
+      }
+      (loops ? loopWords : kept).push_back(w);
+    }
+    words.swap(kept);
+    if (loopWords.size() == found) break;  // the order of the rest is settled
+  }
+  return loopWords;
+}
+
+struct SetFigures {
+  double ourRun, theirRun, ourDecodeRun, ourListenedRun, ourPrint, theirPrint;
+};
+
+// A listener that takes every message and does nothing with it: the
+// Simulation page and a parameter view as the program has them, so that
+// every message is built and every change announced.
+class IdleListener : public LListener {
+ public:
+  bool ListenToMessage(int32_t, void*) override { return false; }
+};
+
+// Millions of words a second, one run.
+template <typename F>
+double Rate(size_t words, F&& body) {
+  const auto start = Clock::now();
+  body();
+  return words / std::chrono::duration<double>(Clock::now() - start).count() / 1e6;
+}
+
+SetFigures Measure(const std::vector<NVWord>& words, const StartState& start, long* sink) {
+  std::vector<C_NVCommand> commands(words.size());
+  for (size_t n = 0; n < words.size(); ++n) commands[n].ConvertFromDVD(words[n].data());
+  OurSide ours;
+  std::vector<double> ourRun, theirRun, ourDecodeRun, ourListenedRun, ourPrint, theirPrint;
+  for (int run = 0; run < kRuns; ++run) {
+    ours.Reset(start);
+    ourRun.push_back(Rate(words.size(), [&] {
+      CNavigationCmdDecodeStat stat;
+      for (C_NVCommand& c : commands) *sink += ours.Decoder().DoCommand(c, &stat) + stat.GetAction();
+    }));
+    QuietStandardError quiet;
+    NavRegisters registers = TheirStart(start);
+    theirRun.push_back(Rate(words.size(), [&] {
+      for (const NVWord& w : words) *sink += TheirRun(w, registers);
+    }));
+    ours.Reset(start);
+    ourDecodeRun.push_back(Rate(words.size(), [&] {
+      CNavigationCmdDecodeStat stat;
+      for (const NVWord& w : words) {
+        C_NVCommand c;
+        c.ConvertFromDVD(w.data());
+        *sink += ours.Decoder().DoCommand(c, &stat) + stat.GetAction();
+      }
+    }));
+    {
+      IdleListener page, view;
+      CMessageAction::GetMessageAction()->AddListener(&page);
+      ours.Decoder().AddListener(&view);
+      ours.Reset(start);
+      ourListenedRun.push_back(Rate(words.size(), [&] {
+        CNavigationCmdDecodeStat stat;
+        for (C_NVCommand& c : commands) *sink += ours.Decoder().DoCommand(c, &stat) + stat.GetAction();
+      }));
+      ours.Decoder().RemoveListener(&view);
+      CMessageAction::GetMessageAction()->RemoveListener(&page);
+    }
+    ourPrint.push_back(Rate(words.size(), [&] {
+      for (const NVWord& w : words) {
+        C_NVCommand c;
+        c.ConvertFromDVD(w.data());
+        *sink += c.ConvertToStr().GetLength();
+      }
+    }));
+    theirPrint.push_back(Rate(words.size(), [&] {
+      for (const NVWord& w : words) {
+        vm_cmd_t command;
+        std::memcpy(command.bytes, w.data(), 8);
+        vm_print_mnemonic(&command);
+      }
+    }));
+  }
+  return {Median(ourRun),         Median(theirRun), Median(ourDecodeRun),
+          Median(ourListenedRun), Median(ourPrint), Median(theirPrint)};
+}
+
+std::vector<NVWord> CleanWords(int count) {
+  std::vector<NVWord> words;
+  NVCommandGenerator generator(20261215);
+  while (static_cast<int>(words.size()) < count) {
+    GeneratedCommand g = generator.Next();
+    C_NVCommand decoded;
+    decoded.ConvertFromDVD(g.command.ConvertToDVD());
+    if (!decoded.IsUnderstood()) continue;
+    NVWord w;
+    std::memcpy(w.data(), decoded.GetDVDBytes(), 8);
+    words.push_back(w);
+  }
+  return words;
 }
 
 }  // namespace
@@ -75,79 +251,41 @@ int main() {
   // piece of text.
   static char errorBuffer[1 << 16];
   std::setvbuf(stderr, errorBuffer, _IOFBF, sizeof errorBuffer);
-  // Commands the command set defines, made by the setters as a project
-  // makes them.
-  std::vector<NVWord> words;
-  NVCommandGenerator generator(20261215);
-  while (words.size() < kWords) {
-    GeneratedCommand g = generator.Next();
-    C_NVCommand decoded;
-    decoded.ConvertFromDVD(g.command.ConvertToDVD());
-    if (!decoded.IsUnderstood()) continue;
-    NVWord w;
-    std::memcpy(w.data(), decoded.GetDVDBytes(), 8);
-    words.push_back(w);
-  }
-  size_t textLength = 0;
-
-  double ourPrint = 0, theirPrint = 0;
+  StartState start{};
   {
-    QuietStandardError quiet;
-    ourPrint = MedianRate([&] {
-      for (const NVWord& w : words) {
-        C_NVCommand c;
-        c.ConvertFromDVD(w.data());
-        textLength += c.ConvertToStr().GetLength();
-      }
-    });
-    theirPrint = MedianRate([&] {
-      for (const NVWord& w : words) {
-        vm_cmd_t command;
-        std::memcpy(command.bytes, w.data(), 8);
-        vm_print_mnemonic(&command);
-      }
-    });
+    CNavigationCmdDecoder defaults;
+    for (int n = 0; n < 16; ++n) start.general[n] = static_cast<uint16_t>(n * 7 + 1);
+    for (int n = 0; n < 24; ++n) start.system[n] = static_cast<uint16_t>(defaults.GetSystemParam(n));
   }
-
-  // Single commands from one register state; GoTo lines and links only
-  // answer, nothing runs on.
-  std::vector<C_NVCommand> commands(words.size());
-  for (size_t n = 0; n < words.size(); ++n) commands[n].ConvertFromDVD(words[n].data());
-  CNavigationCmdDecoder decoder;
-  CNavigationTimeOutList general;
-  CNavigationTimeOutList timer;
-  decoder.SetNVTimeOutList(&general);
-  decoder.SetNVTMRNVTimeOutList(&timer);
-  for (int n = 0; n < 16; ++n) decoder.SetGeneralParam(n, n * 7 + 1);
-  NavRegisters registers{};
-  for (int n = 0; n < 24; ++n) registers.SPRM[n] = static_cast<uint16_t>(decoder.GetSystemParam(n));
-  for (int n = 0; n < 16; ++n) registers.GPRM[n] = static_cast<uint16_t>(decoder.GetGeneralParam(n));
-  int actions = 0;
-  const double ourRun = MedianRate([&] {
-    CNavigationCmdDecodeStat stat;
-    for (C_NVCommand& c : commands) {
-      decoder.DoCommand(c, &stat);
-      actions += stat.GetAction();
+  struct Set {
+    const char* name;
+    std::vector<NVWord> words;
+  };
+  Set sets[] = {{"random", RandomWords(20261215, 20000)},
+                {"systematic", SystematicWords()},
+                {"clean", CleanWords(20000)}};
+  long sink = 0;
+  std::printf("median of %d runs each; ratio = ours / libdvdnav (rates in million words a second)\n", kRuns);
+  for (Set& set : sets) {
+    const std::vector<NVWord> loops = LeaveOutLoops(set.words, start);
+    const SetFigures f = Measure(set.words, start, &sink);
+    std::printf("%s: %zu words", set.name, set.words.size());
+    if (!loops.empty()) {
+      std::printf(", %zu left out where libdvdnav loops (", loops.size());
+      for (size_t n = 0; n < loops.size() && n < 3; ++n)
+        std::printf("%s%s", n ? ", " : "", HexWord(loops[n].data()).c_str());
+      std::printf("%s)", loops.size() > 3 ? ", ..." : "");
     }
-  });
-  double theirRun = 0;
-  {
-    QuietStandardError quiet;
-    theirRun = MedianRate([&] {
-      for (const NVWord& w : words) {
-        vm_cmd_t command;
-        std::memcpy(command.bytes, w.data(), 8);
-        NavLink link{};
-        actions += vmEval_CMD(&command, 1, &registers, &link);
-      }
-    });
+    std::printf("; load %s\n", LoadAverage().c_str());
+    std::printf(
+        "  run one command:  ours %.2f, libdvdnav %.2f, ratio %.2f (decode and run: ours %.2f, ratio %.2f)\n",
+        f.ourRun, f.theirRun, f.ourRun / f.theirRun, f.ourDecodeRun, f.ourDecodeRun / f.theirRun);
+    std::printf(
+        "  run one command, the Simulation page and a parameter view listening: ours %.2f, ratio %.2f\n",
+        f.ourListenedRun, f.ourListenedRun / f.theirRun);
+    std::printf("  decode and print: ours %.2f, libdvdnav %.2f, ratio %.2f\n", f.ourPrint, f.theirPrint,
+                f.ourPrint / f.theirPrint);
   }
-
-  std::printf("words: %d defined (median of %d runs; %zu text characters, %d actions)\n", kWords, kRuns,
-              textLength, actions);
-  std::printf("decode and print: ours %.2f M/s, libdvdnav %.2f M/s, ratio %.2f\n", ourPrint, theirPrint,
-              ourPrint / theirPrint);
-  std::printf("run one command:  ours %.2f M/s, libdvdnav %.2f M/s, ratio %.2f\n", ourRun, theirRun,
-              ourRun / theirRun);
+  std::printf("(%ld)\n", sink);
   return 0;
 }

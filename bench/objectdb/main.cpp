@@ -1,18 +1,21 @@
 // ObjectDatabaseBench [counts] [folder] [budget MB] [runs]: the same work
-// done by the object database and by sqlite3, each in a child process of its
-// own (so that its peak memory is its own), on files in folder (TMPDIR or
-// /tmp), for each count of the comma-separated list (100000 by default); the
-// object database runs under the memory budget given (0: none; "-" or
-// nothing: the engine's default budget):
+// done by the object database and by sqlite3 (its library, in this program),
+// on files in folder (TMPDIR or /tmp), for each count of the comma-separated
+// list (100000 by default); the object database runs under the memory
+// budget given (0: none; "-" or nothing: the engine's default budget) and
+// as a program would, with no call that tunes the process's allocator.
+// Each phase runs in a child process of its own, as a program that opens a
+// project does (so its time and peak memory are its own, not shaped by what
+// an earlier phase left in the heap):
 //   - create `count` objects of four classes, each with
 //     an ID, a class, a text key and two numbers, and commit them at once
 //     (sqlite3: one transaction);
-//   - reopen the file and visit every object, summing a number (wall and
+//   - open the file and visit every object, summing a number (wall and
 //     processor seconds);
-//   - the quick and the full integrity check of the reopened file (sqlite3:
+//   - open the file and run the quick and the full integrity check (sqlite3:
 //     PRAGMA quick_check and integrity_check);
-//   - change one object and commit;
-// then the file's size and the child's peak resident memory (getrusage), and
+//   - open the file, change one object and commit;
+// then the file's size, each phase's peak resident memory (getrusage), and
 // each of the object database's figures as a ratio to sqlite3's. The two
 // sides take turns `runs` times (3 by default) and each figure printed is
 // the median of its runs: a single run on a shared machine varies by half
@@ -58,6 +61,9 @@ namespace {
 using bench::Clock;
 using bench::Seconds;
 
+// The phases, each run in a child process of its own.
+enum EPhase { kCreate, kVisit, kChecks, kChange, kPhases };
+
 struct Figures {
   double create = 0;  // seconds
   double visit = 0;
@@ -71,7 +77,7 @@ struct Figures {
 
 struct Result {
   Figures figures;
-  long peakKiB = 0;
+  long peakKiB[kPhases] = {};
 };
 
 double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
@@ -95,66 +101,74 @@ void Exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db, sql);
 }
 
-std::optional<Figures> RunSqlite(const std::string& path, uint32_t count) {
-  std::remove(path.c_str());
-  Figures figures;
+// sqlite3's side of one phase, into `figures`; false when it failed.
+bool SqlitePhase(EPhase phase, const std::string& path, uint32_t count, Figures& figures) {
   sqlite3* db = nullptr;
-
   Clock::time_point start = Clock::now();
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Fail(db, "open");
-  Exec(db,
-       "CREATE TABLE object (id INTEGER PRIMARY KEY, class INTEGER NOT NULL, "
-       "key TEXT NOT NULL, a INTEGER NOT NULL, b INTEGER NOT NULL)");
-  Exec(db, "CREATE INDEX object_key ON object (class, key)");
-  Exec(db, "BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  if (sqlite3_prepare_v2(db, "INSERT INTO object VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr) != SQLITE_OK)
-    Fail(db, "prepare insert");
-  for (uint32_t i = 1; i <= count; ++i) {
-    const std::string key = KeyOf(i);
-    sqlite3_bind_int64(insert, 1, i);
-    sqlite3_bind_int64(insert, 2, ClassOf(i));
-    sqlite3_bind_text(insert, 3, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(insert, 4, NumberOf(i));
-    sqlite3_bind_int64(insert, 5, -NumberOf(i));
-    if (sqlite3_step(insert) != SQLITE_DONE) Fail(db, "insert");
-    sqlite3_reset(insert);
+  if (phase == kCreate) {
+    std::remove(path.c_str());
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Fail(db, "open");
+    Exec(db,
+         "CREATE TABLE object (id INTEGER PRIMARY KEY, class INTEGER NOT NULL, "
+         "key TEXT NOT NULL, a INTEGER NOT NULL, b INTEGER NOT NULL)");
+    Exec(db, "CREATE INDEX object_key ON object (class, key)");
+    Exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO object VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr) !=
+        SQLITE_OK)
+      Fail(db, "prepare insert");
+    for (uint32_t i = 1; i <= count; ++i) {
+      const std::string key = KeyOf(i);
+      sqlite3_bind_int64(insert, 1, i);
+      sqlite3_bind_int64(insert, 2, ClassOf(i));
+      sqlite3_bind_text(insert, 3, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert, 4, NumberOf(i));
+      sqlite3_bind_int64(insert, 5, -NumberOf(i));
+      if (sqlite3_step(insert) != SQLITE_DONE) Fail(db, "insert");
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+    figures.create = Seconds(start);
+    return true;
   }
-  sqlite3_finalize(insert);
-  Exec(db, "COMMIT");
-  sqlite3_close(db);
-  figures.create = Seconds(start);
-
-  start = Clock::now();
-  double cpu = CpuSeconds();
-  db = nullptr;
+  const double cpu = CpuSeconds();
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Fail(db, "reopen");
-  sqlite3_stmt* visit = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT id, class, key, a, b FROM object", -1, &visit, nullptr) != SQLITE_OK)
-    Fail(db, "prepare visit");
-  while (sqlite3_step(visit) == SQLITE_ROW)
-    figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
-  sqlite3_finalize(visit);
-  figures.visit = Seconds(start);
-  figures.visitCpu = CpuSeconds() - cpu;
-  start = Clock::now();
-  Exec(db, "PRAGMA quick_check");
-  figures.quickCheck = Seconds(start);
-  start = Clock::now();
-  Exec(db, "PRAGMA integrity_check");
-  figures.fullCheck = Seconds(start);
-
-  start = Clock::now();
-  Exec(db, "BEGIN");
-  const std::string change = "UPDATE object SET a = a + 1 WHERE id = " + std::to_string(count / 2 + 1);
-  Exec(db, change.c_str());
-  Exec(db, "COMMIT");
-  figures.changeOne = Seconds(start);
+  switch (phase) {
+    case kVisit: {
+      sqlite3_stmt* visit = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT id, class, key, a, b FROM object", -1, &visit, nullptr) != SQLITE_OK)
+        Fail(db, "prepare visit");
+      while (sqlite3_step(visit) == SQLITE_ROW)
+        figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
+      sqlite3_finalize(visit);
+      figures.visit = Seconds(start);
+      figures.visitCpu = CpuSeconds() - cpu;
+      break;
+    }
+    case kChecks:
+      start = Clock::now();
+      Exec(db, "PRAGMA quick_check");
+      figures.quickCheck = Seconds(start);
+      start = Clock::now();
+      Exec(db, "PRAGMA integrity_check");
+      figures.fullCheck = Seconds(start);
+      break;
+    case kChange: {
+      start = Clock::now();
+      Exec(db, "BEGIN");
+      const std::string change = "UPDATE object SET a = a + 1 WHERE id = " + std::to_string(count / 2 + 1);
+      Exec(db, change.c_str());
+      Exec(db, "COMMIT");
+      figures.changeOne = Seconds(start);
+      break;
+    }
+    default:
+      break;
+  }
   sqlite3_close(db);
-
-  figures.fileSize = FileSize(path);
-  std::remove(path.c_str());
-  return figures;
+  return true;
 }
 
 // The object database's side: `count` persistent objects of four classes
@@ -211,26 +225,23 @@ void RegisterBenchClasses() {
 
 int32_t gBudgetBytes = kZuzDefaultBudget;  // the object database's memory budget (0: none)
 
-std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count) {
-  std::remove(path.c_str());
+// The object database's side of one phase, into `figures`; false when it
+// failed.
+bool ObjectDatabasePhase(EPhase phase, const std::string& path, uint32_t count, Figures& figures) {
   static CZuzTextEnvUnicode unicode;
   RegisterBenchClasses();
-  if (gBudgetBytes > 0) {
-    // This child process is the object database's program: its choices.
-    ZuzTuneProcessAllocator();
-    ZuzInstallNewHandler();
-  }
+  if (gBudgetBytes > 0) ZuzInstallNewHandler();
   ZuzSetBudget(gBudgetBytes, -1);
   const std::u16string wide(path.begin(), path.end());
-  Figures figures;
   try {
     Clock::time_point start = Clock::now();
-    {
-      TZuzSwizzler<CZuzDatabaseBase> database;
-      CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
-      database->SetFileName(wide.c_str());
+    TZuzSwizzler<CZuzDatabaseBase> database;
+    CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
+    database->SetFileName(wide.c_str());
+    if (phase == kCreate) {
+      std::remove(path.c_str());
       database->Create();
-      if (database->Open(kZuzAccessReadWrite, true) != 0) return std::nullopt;
+      if (database->Open(kZuzAccessReadWrite, true) != 0) return false;
       for (uint32_t i = 1; i <= count; ++i) {
         TZuzSwizzler<CZuzPersistBase> made;
         ZuzCreateObject(made, 1000 + ClassOf(i), database.Get());
@@ -243,82 +254,114 @@ std::optional<Figures> RunObjectDatabase(const std::string& path, uint32_t count
         database->AddObject(*object, false, nullptr);
       }
       database->SetNextObjectID(int32_t(count + 1));
-      if (!database->Commit(false, true, nullptr)) return std::nullopt;
+      if (!database->Commit(false, true, nullptr)) return false;
       database->Close(0);
+      figures.create = Seconds(start);
+      return true;
     }
-    figures.create = Seconds(start);
-
-    start = Clock::now();
     const double cpu = CpuSeconds();
-    TZuzSwizzler<CZuzDatabaseBase> database;
-    CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
-    database->SetFileName(wide.c_str());
-    if (database->Open(kZuzAccessReadWrite, false) != 0) return std::nullopt;
-    {
-      const CZuzSelect select(kZuzPersistClassID, true);
-      TZuzSwizzler<CZuzIteratorBase> iterator;
-      database->NewIterator(iterator, &select, true, 0, true);
-      TZuzSwizzler<CZuzPersistBase> object;
-      for (iterator->GetCurrent(object); object; iterator->Next(object)) {
-        const auto* bench = static_cast<const CBenchObject*>(object.Get());
-        figures.checksum += bench->a + int64_t(std::strlen(bench->key));
+    if (database->Open(kZuzAccessReadWrite, false) != 0) return false;
+    switch (phase) {
+      case kVisit: {
+        {
+          const CZuzSelect select(kZuzPersistClassID, true);
+          TZuzSwizzler<CZuzIteratorBase> iterator;
+          database->NewIterator(iterator, &select, true, 0, true);
+          TZuzSwizzler<CZuzPersistBase> object;
+          for (iterator->GetCurrent(object); object; iterator->Next(object)) {
+            const auto* bench = static_cast<const CBenchObject*>(object.Get());
+            figures.checksum += bench->a + int64_t(std::strlen(bench->key));
+          }
+        }
+        figures.visit = Seconds(start);
+        figures.visitCpu = CpuSeconds() - cpu;
+        break;
       }
+      case kChecks:
+        start = Clock::now();
+        if (!ZuzQuickCheckIntegrity(*database).empty()) return false;
+        figures.quickCheck = Seconds(start);
+        start = Clock::now();
+        if (!ZuzCheckIntegrity(*database).empty()) return false;
+        figures.fullCheck = Seconds(start);
+        break;
+      case kChange: {
+        start = Clock::now();
+        const uint32_t id = count / 2 + 1;
+        TZuzSwizzler<CZuzPersistBase> object;
+        ZuzFindObject(object, database.Get(), 1000 + ClassOf(id), int32_t(id), false);
+        if (!object) return false;
+        const int64_t changed = static_cast<CBenchObject*>(object.Get())->a + 1;
+        object->SetValue(kATag, kZuzLongLongType, &changed);
+        if (!database->Commit(false, true, nullptr)) return false;
+        figures.changeOne = Seconds(start);
+        break;
+      }
+      default:
+        break;
     }
-    figures.visit = Seconds(start);
-    figures.visitCpu = CpuSeconds() - cpu;
-    start = Clock::now();
-    if (!ZuzQuickCheckIntegrity(*database).empty()) return std::nullopt;
-    figures.quickCheck = Seconds(start);
-    start = Clock::now();
-    if (!ZuzCheckIntegrity(*database).empty()) return std::nullopt;
-    figures.fullCheck = Seconds(start);
-
-    start = Clock::now();
-    const uint32_t id = count / 2 + 1;
-    TZuzSwizzler<CZuzPersistBase> object;
-    ZuzFindObject(object, database.Get(), 1000 + ClassOf(id), int32_t(id), false);
-    if (!object) return std::nullopt;
-    const int64_t changed = static_cast<CBenchObject*>(object.Get())->a + 1;
-    object->SetValue(kATag, kZuzLongLongType, &changed);
-    if (!database->Commit(false, true, nullptr)) return std::nullopt;
-    figures.changeOne = Seconds(start);
     database->Close(0);
   } catch (const CZuzException& error) {
     std::fprintf(stderr, "object database: error %d (%s)\n", error.Code(),
                  error.Message() ? error.Message() : "");
-    return std::nullopt;
+    return false;
   }
-  figures.fileSize = FileSize(path);
-  std::remove(path.c_str());
-  return figures;
+  return true;
 }
 
-// Runs one side in a child process; answers its figures and peak memory.
-std::optional<Result> InChild(std::optional<Figures> (*side)(const std::string&, uint32_t),
-                              const std::string& path, uint32_t count) {
+using PhaseProc = bool (*)(EPhase, const std::string&, uint32_t, Figures&);
+
+// Runs one phase of a side in a child process; answers its figures (those
+// of the phase) and its peak memory.
+std::optional<Figures> InChild(PhaseProc side, EPhase phase, const std::string& path, uint32_t count,
+                               long& peakKiB) {
   int channel[2];
   if (pipe(channel) != 0) return std::nullopt;
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    const std::optional<Figures> figures = side(path, count);
-    const char ok = figures ? 1 : 0;
+    Figures figures;
+    const char ok = side(phase, path, count, figures) ? 1 : 0;
     if (write(channel[1], &ok, 1) != 1 ||
-        (figures && write(channel[1], &*figures, sizeof *figures) != ssize_t(sizeof *figures)))
+        (ok && write(channel[1], &figures, sizeof figures) != ssize_t(sizeof figures)))
       _exit(1);
     _exit(0);
   }
   close(channel[1]);
-  Result result;
+  Figures figures;
   char ok = 0;
   const bool got = child > 0 && read(channel[0], &ok, 1) == 1 && ok &&
-                   read(channel[0], &result.figures, sizeof result.figures) == ssize_t(sizeof result.figures);
+                   read(channel[0], &figures, sizeof figures) == ssize_t(sizeof figures);
   close(channel[0]);
   int status = 0;
   struct rusage usage {};
   if (child > 0) wait4(child, &status, 0, &usage);
   if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  result.peakKiB = usage.ru_maxrss;
+  peakKiB = usage.ru_maxrss;
+  return figures;
+}
+
+// One run of a side: every phase in turn, each in a fresh process, on one
+// file, removed at the end.
+std::optional<Result> RunSide(PhaseProc side, const std::string& path, uint32_t count) {
+  Result result;
+  Figures& f = result.figures;
+  for (int phase = 0; phase < kPhases; ++phase) {
+    const std::optional<Figures> got = InChild(side, EPhase(phase), path, count, result.peakKiB[phase]);
+    if (!got) {
+      std::remove(path.c_str());
+      return std::nullopt;
+    }
+    f.create += got->create;
+    f.visit += got->visit;
+    f.visitCpu += got->visitCpu;
+    f.changeOne += got->changeOne;
+    f.quickCheck += got->quickCheck;
+    f.fullCheck += got->fullCheck;
+    f.checksum += got->checksum;
+    if (phase == kCreate) f.fileSize = FileSize(path);
+  }
+  std::remove(path.c_str());
   return result;
 }
 
@@ -345,7 +388,8 @@ Result MedianOf(const std::vector<Result>& runs) {
   f.fullCheck = median([](const Result& r) { return r.figures.fullCheck; });
   f.fileSize = int64_t(median([](const Result& r) { return r.figures.fileSize; }));
   f.checksum = runs.empty() ? 0 : runs.front().figures.checksum;
-  result.peakKiB = long(median([](const Result& r) { return r.peakKiB; }));
+  for (int phase = 0; phase < kPhases; ++phase)
+    result.peakKiB[phase] = long(median([phase](const Result& r) { return r.peakKiB[phase]; }));
   return result;
 }
 
@@ -364,14 +408,14 @@ void RunScale(const std::string& stem, uint32_t count, int runs) {
   std::vector<Result> zuzRuns;
   bool zuzFailed = false;
   for (int run = 0; run < runs; ++run) {
-    const std::optional<Result> sqlite = InChild(RunSqlite, stem + ".sqlite", count);
+    const std::optional<Result> sqlite = RunSide(SqlitePhase, stem + ".sqlite", count);
     if (!sqlite) {
       std::fprintf(stderr, "the sqlite3 side failed\n");
       return;
     }
     sqliteRuns.push_back(*sqlite);
     const std::optional<Result> zuz =
-        zuzFailed ? std::nullopt : InChild(RunObjectDatabase, stem + ".scn", count);
+        zuzFailed ? std::nullopt : RunSide(ObjectDatabasePhase, stem + ".scn", count);
     if (!zuz) {
       zuzFailed = true;
       continue;
@@ -395,7 +439,7 @@ void RunScale(const std::string& stem, uint32_t count, int runs) {
       "create " + std::to_string(count) + ", commit", sqlite, zuz,
       [](const Result& r) { return r.figures.create; }, seconds);
   PrintRow(
-      "reopen and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; }, seconds);
+      "open and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; }, seconds);
   PrintRow(
       "  the same, processor time", sqlite, zuz, [](const Result& r) { return r.figures.visitCpu; }, seconds);
   PrintRow(
@@ -407,7 +451,14 @@ void RunScale(const std::string& stem, uint32_t count, int runs) {
   PrintRow(
       "file size (bytes)", sqlite, zuz, [](const Result& r) { return double(r.figures.fileSize); }, "%.0f");
   PrintRow(
-      "peak memory (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB); }, "%.0f");
+      "peak memory, create (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB[kCreate]); },
+      "%.0f");
+  PrintRow(
+      "peak memory, visit (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB[kVisit]); },
+      "%.0f");
+  PrintRow(
+      "peak memory, checks (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB[kChecks]); },
+      "%.0f");
   if (!zuz) std::printf("the object database's side failed\n");
   std::fflush(stdout);
 }

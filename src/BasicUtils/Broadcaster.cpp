@@ -106,6 +106,7 @@ LBroadcaster::~LBroadcaster() {
     delete mListeners;
     mListeners = nullptr;
   }
+  mListenerCount.store(0, std::memory_order_release);
 }
 
 void LBroadcaster::AddListener(LListener* listener) {
@@ -113,6 +114,7 @@ void LBroadcaster::AddListener(LListener* listener) {
   std::lock_guard lock(MessagingLock());
   if (Contains(mListeners, listener)) return;
   Append(mListeners, listener);
+  CountListeners();
   listener->AddBroadcaster(this);
 }
 
@@ -120,6 +122,7 @@ void LBroadcaster::RemoveListener(LListener* listener) {
   if (!listener) return;
   std::lock_guard lock(MessagingLock());
   RemoveFrom(mListeners, listener);
+  CountListeners();
   listener->RemoveBroadcaster(this);
 }
 
@@ -157,8 +160,16 @@ bool Queue(const std::shared_ptr<LMessageCopy>& copy, std::weak_ptr<char> alive,
 
 }  // namespace
 
+void LBroadcaster::CountListeners() {
+  mListenerCount.store(mListeners ? mListeners->GetCount() : 0, std::memory_order_release);
+}
+
 void LBroadcaster::BroadcastMessage(int32_t message, void* parameter) {
   if (!mBroadcasting.load()) return;
+  // Without a listener there is nobody to call and no lock to take (a
+  // listener another thread adds at this moment comes after the message,
+  // as it would behind the lock).
+  if (mListenerCount.load(std::memory_order_acquire) == 0) return;
   std::unique_lock lock(MessagingLock());
   if (!mListeners || mListeners->GetCount() == 0) return;
   ++mActiveBroadcasts;
@@ -229,6 +240,7 @@ void LListener::LeaveAllBroadcasters() {
     LBroadcaster* broadcaster = nullptr;
     for (int32_t i = 1; mBroadcasters->FetchItemAt(i, &broadcaster); ++i) {
       RemoveFrom(broadcaster->mListeners, this);
+      broadcaster->CountListeners();
     }
     delete mBroadcasters;
     mBroadcasters = nullptr;

@@ -70,6 +70,9 @@ class LBroadcaster : public CMemoryCheck {
   void RemoveListener(LListener* listener);
   bool HasListener(const LListener* listener) const;
   int32_t GetListenerCount() const;
+  // Whether any listener is there, without the lock: for a caller that
+  // need not even build a message nobody would get.
+  bool HasListeners() const { return mListenerCount.load(std::memory_order_acquire) != 0; }
 
   // Calls ListenToMessage of every listening listener in the order they
   // were added, on the caller's thread (interface listeners: see above).
@@ -89,7 +92,12 @@ class LBroadcaster : public CMemoryCheck {
  private:
   friend class LListener;
 
+  // The number of listeners, stored under the process-wide lock and read
+  // without it by a broadcast that has nobody to call.
+  void CountListeners();
+
   LList* mListeners = nullptr;  // of LListener*, owned; created on first use
+  std::atomic<int32_t> mListenerCount{0};
   std::atomic<bool> mBroadcasting{true};
   int32_t mActiveBroadcasts = 0;  // guarded by the process-wide lock
 };

@@ -62,6 +62,45 @@ int32_t WriteInfo(const MString& infoPath, MFile::file_open_t mode, const std::s
   return result < 0 ? -1 : 0;
 }
 
+// Reads the part list of the info file at held into holders (owned by
+// the caller); isInfo tells whether held is an info file at all. -1 when
+// the file cannot be read or its list is refused (a line too long, too
+// many parts); holders is then empty.
+int32_t ReadMFilesInfoParts(const MString& held, std::vector<MFileSpecWin*>& holders, bool& isInfo) {
+  isInfo = false;
+  struct stat st {};
+  if (!StatPath(held, st)) return 0;
+  MFileUniv reader;
+  if (reader.FOpen(held.c_str(), MFile::kReadText) != 0) return -1;
+  char line[kLineRoom];
+  isInfo = reader.FGets(line, kLineRoom) == 0 && std::strncmp(line, kInfoHeader, kInfoMark) == 0;
+  if (!isInfo) return 0;
+  reader.FSeek64(0, MFile::kSeekStart);
+  bool failed = false;
+  while (!failed && reader.FGets(line, kLineRoom) == 0) {
+    size_t length = std::strlen(line);
+    const bool whole = length > 0 && line[length - 1] == '\n';
+    // A line longer than the room would turn into two part names.
+    if (!whole && length == static_cast<size_t>(kLineRoom - 1)) failed = true;
+    if (failed || line[0] == '#') continue;
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
+    if (length == 0) continue;  // blank lines name nothing
+    if (holders.size() == static_cast<size_t>(MFiles::kMaxParts)) {
+      failed = true;
+      continue;
+    }
+    line[length] = 0;
+    MString partPath = UStringUtils::AtoT(line);
+    partPath.ChangeChar(u'\\', u'/');  // written on Windows
+    holders.push_back(new MFileSpecWin(partPath));
+  }
+  reader.FClose();
+  if (!failed) return 0;
+  for (MFileSpecWin* holder : holders) delete holder;
+  holders.clear();
+  return -1;
+}
+
 }  // namespace
 
 MFiles::MFiles() : mParts(), mInfoFileNames(new MStringList) {}
@@ -114,42 +153,11 @@ int32_t MFiles::FOpen(file_open_t mode) {
   LList list;
   std::vector<MFileSpecWin*> holders;
   const MString held = mFileSpec.GetFilePath();
-  struct stat st {};
   bool isInfo = false;
-  if (StatPath(held, st)) {
-    MFileUniv reader;
-    if (reader.FOpen(held.c_str(), kReadText) != 0) return -1;
-    char line[kLineRoom];
-    isInfo = reader.FGets(line, kLineRoom) == 0 && std::strncmp(line, kInfoHeader, kInfoMark) == 0;
-    if (isInfo) {
-      reader.FSeek64(0, kSeekStart);
-      bool failed = false;
-      while (!failed && reader.FGets(line, kLineRoom) == 0) {
-        size_t length = std::strlen(line);
-        const bool whole = length > 0 && line[length - 1] == '\n';
-        // A line longer than the room would turn into two part names.
-        if (!whole && length == static_cast<size_t>(kLineRoom - 1)) failed = true;
-        if (failed || line[0] == '#') continue;
-        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
-        if (length == 0) continue;  // blank lines name nothing
-        if (holders.size() == static_cast<size_t>(kMaxParts)) {
-          failed = true;
-          continue;
-        }
-        line[length] = 0;
-        MString partPath = UStringUtils::AtoT(line);
-        partPath.ChangeChar(u'\\', u'/');  // written on Windows
-        holders.push_back(new MFileSpecWin(partPath));
-      }
-      reader.FClose();
-      if (failed) {
-        for (MFileSpecWin* holder : holders) delete holder;
-        return -1;
-      }
-      mInfoPath.SetFilePath(held);
-    }
-  }
-  if (!isInfo) {
+  if (ReadMFilesInfoParts(held, holders, isInfo) != 0) return -1;
+  if (isInfo) {
+    mInfoPath.SetFilePath(held);
+  } else {
     holders.push_back(new MFileSpecWin(held));
     mInfoPath.SetFilePath(u"");  // a plain single file
   }
@@ -160,6 +168,24 @@ int32_t MFiles::FOpen(file_open_t mode) {
   const int32_t result = FOpen(list, mode);
   for (MFileSpecWin* holder : holders) delete holder;
   return result;
+}
+
+int32_t MFiles::OpenInfoOnly(const char16_t* path) {
+  FClose();
+  mFileSpec.SetFilePathName(path);
+  const MString held = mFileSpec.GetFilePath();
+  std::vector<MFileSpecWin*> holders;
+  bool isInfo = false;
+  if (ReadMFilesInfoParts(held, holders, isInfo) != 0 || !isInfo || holders.empty()) {
+    for (MFileSpecWin* holder : holders) delete holder;
+    return -1;
+  }
+  mInfoPath.SetFilePath(held);
+  for (MFileSpecWin* holder : holders) {
+    void* item = holder;  // the list owns it now
+    mParts.InsertItemsAt(1, LArray::kLastIndex, &item);
+  }
+  return 0;
 }
 
 int32_t MFiles::FOpen(LList& parts, file_open_t mode) {

@@ -39,6 +39,11 @@ class MFiles : public MFile {
   int32_t FOpen(const MString& path, file_open_t mode) { return FOpen(path.c_str(), mode); }
   // Opens copies of the given path holders (MFileSpecWin pointers) as parts.
   int32_t FOpen(LList& parts, file_open_t mode);
+  // Reads the part list of the info file at path and opens no part, so
+  // that ChangeAllFilesDirectory can rewrite an info file whose parts are
+  // named relative to a folder other than the current one. -1 when path
+  // is no info file, names no part or its list is refused.
+  int32_t OpenInfoOnly(const char16_t* path);
   void FClose() override;
 
   int32_t FRead(char* buffer, int32_t count) override;

@@ -3,12 +3,12 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <exception>
 #include <limits>
 #include <thread>
 #include <typeinfo>
 
+#include "MessageAction.h"
 #include "QuillmarkTaskBase.h"
 #include "RunTimeType.h"
 #include "TaskPauseGate.h"
@@ -83,16 +83,21 @@ void CQuillmarkThread::Start() {
   mHasThread.store(true);
 }
 
+void CQuillmarkThread::ReportStop(const MString& reason) {
+  MString text;
+  text.Format(u"Task %s stopped: %s", MString::FromUtf8(URunTimeType::GetName(typeid(*this))), reason);
+  CMessageAction::Error(nullptr, text);
+}
+
 void CQuillmarkThread::ThreadProc() {
   { std::lock_guard lock(mStartMutex); }
   CTaskPauseGate::StCurrent current(mGate);
   try {
     RunSelf();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "task %s stopped: %s\n", URunTimeType::GetName(typeid(*this)).c_str(), error.what());
+    ReportStop(MString::FromUtf8(error.what()));
   } catch (...) {
-    std::fprintf(stderr, "task %s stopped on an unknown exception\n",
-                 URunTimeType::GetName(typeid(*this)).c_str());
+    ReportStop(MString(u"an unknown exception"));
   }
   Finish(true);  // the task may be gone from here on
 }

@@ -163,6 +163,9 @@ class CQuillmarkThread : public LBroadcaster {
 
  private:
   void ThreadProc();
+  // An exception that ended RunSelf on the worker thread, as an error on
+  // the default page of the messages.
+  void ReportStop(const MString& reason);
   MString ReadText(const MString& text) const;
   void WriteText(MString& text, const char16_t* value);
 

@@ -186,6 +186,12 @@ int32_t CScriptFile::GetToken(MString& token, const char16_t* delimiters, MStrin
 }
 
 int32_t CScriptFile::GetListMember(MStringList* members) {
+  if (GetListItems(members) != 1) return 0;
+  CloseListMember();  // the file's end here is met by the next read
+  return 1;
+}
+
+int32_t CScriptFile::GetListItems(MStringList* members) {
   if (!members) return 0;
   members->DeleteAll();
   if (SkipWhiteSpaceAndChar(u'(') < 0) return 0;
@@ -197,7 +203,6 @@ int32_t CScriptFile::GetListMember(MStringList* members) {
     if (member.IsEmpty()) break;
     members->Add(member);
   } while (GetCurrentChar() != u')');
-  SkipWhiteSpaceAndChar(u')');
   return 1;
 }
 

@@ -74,6 +74,12 @@ class CScriptFile : public MFileUniv {
   // Reads a list into members (emptied first): 1, or 0 at the end of the
   // file. "()" gives no members.
   int32_t GetListMember(MStringList* members);
+  // GetListMember without the closing skip: the ")" that ended the list
+  // (or the character after an empty item) stays current, on the list's
+  // own line, until CloseListMember passes it and the blanks and comments
+  // behind it.
+  int32_t GetListItems(MStringList* members);
+  void CloseListMember() { SkipWhiteSpaceAndChar(u')'); }
 
   // The current character; 0 before the first line and after the end.
   char16_t GetCurrentChar() const;

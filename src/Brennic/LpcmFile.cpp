@@ -236,6 +236,24 @@ int CLpcmFile::ReadFrame(uint8_t* buffer, int32_t& frameInGof, int32_t& gofNumbe
   return kAfNoError;
 }
 
+int32_t CLpcmFile::ReadLastPart(uint8_t* buffer) {
+  if (!mOpen || !mBuffer || !buffer || !mEndOfData || mDataCut || mChannels <= 0) return 0;
+  // Samples are packed in pairs above 16 bits: a group is what one packing
+  // step takes.
+  const int32_t group = (mSampleSize == 16 ? 1 : 2) * mChannels * mStoredSampleSize / 8;
+  const int64_t left = mEnd - mCursor;
+  const int32_t part = group > 0 && left < mFrameSize ? static_cast<int32_t>(left / group * group) : 0;
+  if (part <= 0) return 0;
+  std::memcpy(buffer, mBuffer.get() + mCursor, static_cast<size_t>(part));
+  mCursor = mEnd;
+  // The packing steps of a frame, over the part's bytes.
+  const int32_t frameSize = mFrameSize;
+  mFrameSize = part;
+  const int32_t delivered = PackFrame(buffer, false);
+  mFrameSize = frameSize;
+  return delivered;
+}
+
 int CLpcmFile::CutShort(int32_t& byteCount) {
   Close();
   byteCount = 0;

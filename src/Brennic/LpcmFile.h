@@ -88,6 +88,11 @@ class CLpcmFile : public CTypedFile {
   void SetGOFTotal(int32_t total) { mGofTotal = total; }
   // Set when a read found no further whole frame.
   bool IsEndOfData() const { return mEndOfData; }
+  // Once the reads have found no further whole frame: the part of a frame
+  // that ends the data (which they never deliver), as whole groups of
+  // samples packed as a frame is, into buffer (room for a frame); the bytes
+  // delivered, 0 when there is no such part or it was taken already.
+  int32_t ReadLastPart(uint8_t* buffer);
   // Set when the file ends before the sound data its header declares: the
   // sample frames, the frame total and the duration count only the bytes
   // present, and the read after the last whole frame answers kAfShortRead.

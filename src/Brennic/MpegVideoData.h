@@ -382,8 +382,13 @@ class MpegVideoData {
   // One record of the open information file by field number; 0 or -1.
   int ReadFieldRecord(int64_t fieldNumber, mpegVideoInfo& info);
   // The GOP unit that holds field f: its first field and the field after
-  // it (0 when the unit ends with the file). 0 or -1.
+  // it (0 when the unit ends with the file). 0 or -1. Answered from the
+  // unit table, which is read from the information file once while it
+  // stays open.
   int FindUnitBounds(int64_t f, int64_t& first, int64_t& next);
+  // Reads the unit table when it is not read yet: 0 or -1.
+  int ReadUnitTable();
+  void ForgetUnitTable();
   // GetGopAlign's result: 0, -1 (nothing read), or kNoFollowingUnit.
   static constexpr int kNoFollowingUnit = -3;
   int FindGopAlign(CTimecode* time, CTimecode* before, CTimecode* after, CTimecode* nearest);
@@ -525,6 +530,15 @@ class MpegVideoData {
   int mRecordFieldCount = 0;
   int mRecordPictureCount = 0;
   int64_t mFirstFieldRecordPosition = 0;
+
+  // The unit table: the first field of each GOP unit in order (a record
+  // whose unit number differs from the one before starts a unit) and the
+  // number of field records up to the first that does not fit the video.
+  // Read once for the open information file: a scene check aligns to it
+  // for every scene, and the records are not read again each time.
+  std::vector<int64_t> mUnitStarts;
+  int64_t mUnitFields = 0;
+  bool mUnitTableRead = false;
 
   // Where the stream lies in the file: both 0 for a plain stream.
   int64_t mDataStart = 0;

@@ -114,7 +114,9 @@ int MpegVideoData::CheckDVDStandard(MString* report, unsigned int& flags) {
   const uint32_t bitrateLimit = encoding == kMpeg1 ? kMpeg1BitrateLimit : kMpeg2BitrateLimit;
   if (mVideoPath.GetFilePath().IsEmpty()) {
     result = kDvdNoFile | kDvdError;
-  } else if (encoding == kNotMpegVideo) {
+  } else if (encoding == kNotMpegVideo || GetPictureCount() == 0) {
+    // A stream in which the calculation found no whole picture is no
+    // video either, whatever its sequence header says.
     result = kDvdNotVideo | kDvdError;
   } else {
     if (tvSystem == kTvOther) result |= kDvdTvSystem;
@@ -190,8 +192,16 @@ int MpegVideoData::OnStillCode(uint8_t code, int64_t offset) {
     ++mPicturesInUnit;
     // The second picture settles it.
     if (mPictureCount >= 2) return 1;
+    // A picture whose header is cut off is no picture: the data ends
+    // before it, as counting has it.
+    if (offset + MpegPictureHeader::kBytes > DataEnd()) {
+      --mPictureCount;
+      --mPicturesInUnit;
+      return kCountCut;
+    }
     mCount.picture = offset;
-    ReadPictureHeaderAt(offset, mCount.pictureHeader);
+    // A damaged picture header makes no still.
+    if (ReadPictureHeaderAt(offset, mCount.pictureHeader) != 0) return -1;
     mCurrentPictureAccounted = false;
   } else if (code == 0xB3) {
     mCount.sequenceHeader = offset;
@@ -234,17 +244,27 @@ int MpegVideoData::IsStillMpeg() {
     return -1;
   }
   int result = 0;
+  int stop = 0;
   PrepareScanBuffer(kCountChunk);
   if (GetFirstLastByte(3) == 0) {
     for (bool last = false; !last;) {
       const int32_t count = ReadScanChunk(kCountChunk, last);
-      if (count < 0) break;
-      const int stop = ScanChunk(count, &MpegVideoData::OnStillCode, &MpegVideoData::OnStillExtension);
+      if (count < 0) {
+        stop = -1;
+        break;
+      }
+      stop = ScanChunk(count, &MpegVideoData::OnStillCode, &MpegVideoData::OnStillExtension);
       FinishScanChunk(count);
       if (stop != 0) break;
     }
+    // A picture that shows no field (its coding extension or first slice
+    // cut off) is no picture either: only a whole one makes a still.
+    if (mCount.picture >= 0 && !mCurrentPictureAccounted) {
+      --mPictureCount;
+      --mPicturesInUnit;
+    }
     CompareWithLongestUnit();
-    result = mPictureCount == 1 ? 1 : 0;
+    result = (stop == 0 || stop == kCountCut) && mPictureCount == 1 ? 1 : 0;
   }
   mScanFile->FClose();
   mScanFile.reset();

@@ -115,65 +115,35 @@ int MpegVideoData::BeginRecordWalk() {
   return SeekTo1stFieldInfo();
 }
 
-int MpegVideoData::FindUnitBounds(int64_t f, int64_t& first, int64_t& next) {
-  mpegVideoInfo at;
-  if (ReadFieldRecord(f, at) != 0) return -1;
-  const uint32_t unit = at.unitNumber;
-  auto unitAt = [&](int64_t field, uint32_t& value) {
-    mpegVideoInfo record;
-    if (ReadFieldRecord(field, record) != 0) return false;
-    value = record.unitNumber;
-    return true;
-  };
-
-  // The field number in unit tells where the unit starts; it is checked,
-  // and the records are walked back one by one when it does not hold (a
-  // unit longer than its 16 bits count).
-  first = 0;
-  const int64_t guess = f - at.fieldNumberInUnit + 1;
-  uint32_t value = 0;
-  if (guess >= 1 && guess <= f && unitAt(guess, value) && value == unit) {
-    uint32_t before = 0;
-    if (guess == 1 || (unitAt(guess - 1, before) && before != unit)) first = guess;
-  }
-  // The walk back reads a block of records at a time: a unit of an hour
-  // holds some hundred thousand of them.
-  constexpr int64_t kBlockRecords = 1024;
-  constexpr int64_t kRecordBytes = mpeg_video_info::kRecordBytes;
-  std::vector<uint8_t> block;
-  for (int64_t last = f - 1; first == 0;) {
-    if (last < 1) {
-      first = 1;
-      break;
-    }
-    const int64_t start = std::max<int64_t>(1, last - kBlockRecords + 1);
-    unsigned int startField = static_cast<unsigned int>(start);
-    const int32_t bytes = static_cast<int32_t>((last - start + 1) * kRecordBytes);
-    block.resize(static_cast<size_t>(bytes));
-    if (SeekToMpegFieldInfo(startField) != 0 ||
-        mInfoFile->FRead(reinterpret_cast<char*>(block.data()), bytes) != bytes)
-      return -1;
-    const int64_t dataEnd = RecordDataEnd();
-    for (int64_t field = last; field >= start && first == 0; --field) {
-      mpegVideoInfo record;
-      BufToMpegInfo(block.data() + (field - start) * kRecordBytes, record);
-      if (!RecordFits(record, dataEnd)) return -1;
-      if (record.unitNumber != unit) first = field + 1;
-    }
-    last = start - 1;
-  }
-
-  // The records after f, in order, until another unit starts.
-  next = 0;
-  if (ReadFieldRecord(f, at) != 0) return -1;
+int MpegVideoData::ReadUnitTable() {
+  if (mUnitTableRead) return 0;
+  ForgetUnitTable();
+  unsigned int firstField = 1;
+  if (SeekToMpegFieldInfo(firstField) != 0) return -1;
   RecordBlocks records(*mInfoFile, RecordDataEnd());
   mpegVideoInfo record;
-  for (int64_t field = f + 1; records.Next(record); ++field) {
-    if (record.unitNumber != unit) {
-      next = field;
-      break;
-    }
+  uint32_t unit = 0;
+  for (int64_t field = 1; records.Next(record); ++field) {
+    if (field == 1 || record.unitNumber != unit) mUnitStarts.push_back(field);
+    unit = record.unitNumber;
+    mUnitFields = field;
   }
+  mUnitTableRead = true;
+  return 0;
+}
+
+void MpegVideoData::ForgetUnitTable() {
+  mUnitStarts.clear();
+  mUnitFields = 0;
+  mUnitTableRead = false;
+}
+
+int MpegVideoData::FindUnitBounds(int64_t f, int64_t& first, int64_t& next) {
+  if (ReadUnitTable() != 0 || f < 1 || f > mUnitFields) return -1;
+  // The last unit start at or before f, and the one after it.
+  const auto after = std::upper_bound(mUnitStarts.begin(), mUnitStarts.end(), f);
+  first = *(after - 1);
+  next = after == mUnitStarts.end() ? 0 : *after;
   return 0;
 }
 

@@ -370,6 +370,7 @@ int MpegVideoData::CompleteMpegInfo() {
   }
   mInfoFile->FClose();
   mInfoFile.reset();
+  ForgetUnitTable();
   const std::string temporary = mInfoWritePath.ToUtf8();
   mInfoWritePath = MString();
   if (::rename(temporary.c_str(), mInfoPath.GetFilePath().ToUtf8().c_str()) != 0) {
@@ -389,6 +390,7 @@ void MpegVideoData::CloseMpegInfo() {
     mInfoFile->FClose();
     mInfoFile.reset();
   }
+  ForgetUnitTable();
 }
 
 void MpegVideoData::DiscardMpegInfo() {
@@ -396,6 +398,7 @@ void MpegVideoData::DiscardMpegInfo() {
     mInfoFile->FClose();
     mInfoFile.reset();
   }
+  ForgetUnitTable();
   if (!mInfoWritePath.IsEmpty()) {
     ::unlink(mInfoWritePath.ToUtf8().c_str());
     mInfoWritePath = MString();

@@ -351,6 +351,18 @@ class C_NVCommand {
   bool HasCallSS() const;
   bool HasNVTMR() const;
   bool HasLinkCommand() const;
+  // True when the command holds an operation the command set leaves
+  // unassigned: command type 7, a GoTo-family code above 3, a link, jump,
+  // set-system or set operation without a meaning, or an unassigned link
+  // sub-instruction. Such a command runs its compare and nothing else.
+  bool IsReserved() const { return IsReservedRecord(mRecord); }
+  static bool IsReservedRecord(const _S_NV_Command& record);
+  // Whether an operation value is one the command set assigns.
+  static bool IsAssignedLinkOp(int op) { return IsIn(op, kAssignedLinkOps); }
+  static bool IsAssignedSubInstruction(int sub) { return IsIn(sub, kAssignedSubInstructions); }
+  static bool IsAssignedJumpOp(int op) { return IsIn(op, kAssignedJumpOps); }
+  static bool IsAssignedSetSysOp(int op) { return IsIn(op, kAssignedSetSysOps); }
+  static bool IsAssignedSetOp(int op) { return IsIn(op, kAssignedSetOps); }
 
   // Classification through the availability table.
   uint32_t Get_ARG_Type() const;
@@ -383,9 +395,12 @@ class C_NVCommand {
   // The one-line text form. ConvertToStr replaces text by the command's
   // line and returns it; a kind above 16 leaves text untouched. A word the
   // command set does not define (IsUnderstood false) is written as what it
-  // does, without object names, followed by the word itself:
-  // "if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 }
-  // [word 71 55 08 0D A1 F3 19 97]".
+  // does, without object names, followed by the word itself; a part that
+  // never runs is marked inert: "if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459
+  // (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 97]". A
+  // command holding an unassigned operation (IsReserved) runs nothing but
+  // its compare and is written inert whole, with its word:
+  // "(inert: LinkOp(2)) [word 20 02 00 00 00 00 00 00]".
   MString& ConvertToStr(MString& text) const;
   MString ConvertToStr() const;
   // 0 when the text was read whole, -1 when it was refused. A refused text
@@ -398,6 +413,22 @@ class C_NVCommand {
   int ConvertFromStr(const char16_t* text);
 
  private:
+  // The assigned values of each operation, one bit each.
+  static constexpr uint32_t kAssignedLinkOps =
+      1u << LinkSIns | 1u << LinkPGCN | 1u << LinkPTT | 1u << LinkPGN | 1u << LinkCN;
+  static constexpr uint32_t kAssignedSubInstructions = 0x1FFFF & ~(1u << 4 | 1u << 8 | 1u << 14 | 1u << 15);
+  static constexpr uint32_t kAssignedJumpOps = 1u << JUMP_EXIT | 1u << JUMP_TT | 1u << JUMP_VTS_TT |
+                                               1u << JUMP_VTS_PTT | 1u << JUMP_SS | 1u << CALL_SS;
+  static constexpr uint32_t kAssignedSetSysOps =
+      1u << SETSYS_STN | 1u << SETSYS_NVTMR | 1u << SETSYS_GPRMMD | 1u << SETSYS_AMXMD | 1u << SETSYS_HL_BTNN;
+  static constexpr uint32_t kAssignedSetOps = 0xFFE;  // Mov (1) to Xor (11)
+  static bool IsIn(int value, uint32_t set) { return value >= 0 && value < 32 && (set >> value & 1); }
+  // The link operation and, for a link by sub-instruction, its
+  // sub-instruction (bits 8-15 of the link word).
+  static bool IsAssignedLinkWord(int op, uint16_t word) {
+    return IsAssignedLinkOp(op) && (op != LinkSIns || IsAssignedSubInstruction(word >> 8));
+  }
+
   uint16_t& LinkWord();
   uint16_t LinkWordValue() const;
   bool HasLinkWord() const;
@@ -414,3 +445,34 @@ class C_NVCommand {
   MString mObjName;
   MString mObj2Name;
 };
+
+inline bool C_NVCommand::IsReservedRecord(const _S_NV_Command& r) {
+  if (r.cmdType == 7) return true;
+  switch (r.cmdID) {
+    case CMD_GOTO:
+    case CMD_CMP_GOTO:
+      return r.code > GOTO_SETTMPPML;
+    case CMD_LINK:
+    case CMD_CMP_LINK:
+      return !IsAssignedLinkWord(r.code, r.s[0]);
+    case CMD_JUMP:
+    case CMD_CMP_JUMP:
+      return !IsAssignedJumpOp(r.code);
+    case CMD_SETSYS:
+    case CMD_CMP_SETSYS:
+      return !IsAssignedSetSysOp(r.setOp);
+    case CMD_SETSYS_LINK:
+      return !IsAssignedSetSysOp(r.setOp) || !IsAssignedLinkWord(r.code, r.s[2]);
+    case CMD_SET:
+    case CMD_CMP_SET:
+      return !IsAssignedSetOp(r.setOp);
+    case CMD_SET_LINK:
+      return !IsAssignedSetOp(r.setOp) || !IsAssignedLinkWord(r.code, r.s[4]);
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
+      return !IsAssignedSetOp(r.setOp) || !IsAssignedSubInstruction(r.s[4] >> 8);
+    default:
+      return false;
+  }
+}

@@ -334,10 +334,6 @@ uint32_t ReadSetSysWord(FieldReader& in, int setOp, bool immediate, uint32_t w) 
 // ---------------------------------------------------------------------------
 // Which words the command set defines
 
-bool IsAssignedSubInstruction(int sub) {
-  return (sub >= 0 && sub <= 16 && sub != 4 && sub != 8 && sub != 14 && sub != 15);
-}
-
 // A register byte: bits 6-5 clear; a general register 0-15 or a system
 // parameter 0-23.
 bool RegisterByteDefined(uint8_t b) {
@@ -356,7 +352,7 @@ bool PairDefined(uint8_t high, uint8_t low, bool immediate) {
 bool LinkDefined(int op, uint8_t b6, uint8_t b7) {
   switch (op) {
     case LinkSIns:
-      return (b6 & 3) == 0 && IsAssignedSubInstruction(b7);
+      return (b6 & 3) == 0 && C_NVCommand::IsAssignedSubInstruction(b7);
     case LinkPGCN:
       return (b6 & 0x80) == 0;
     case LinkPTT:

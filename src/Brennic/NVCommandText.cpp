@@ -12,7 +12,12 @@
 // domain ("CallSS RSM=2, VMGM_DOM_with_MenuID : RootMenu"). A word the
 // command set does not define is written as what it does followed by the
 // word itself ("[word 71 55 08 0D A1 F3 19 97]"), which the reader takes
-// back whole after checking the text before it.
+// back whole after checking the text before it. What such a word holds but
+// never runs is written "(inert: ...)": the link of a set word that also
+// compares ("if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407,
+// button=6) [word ...]"), and the whole of a word holding an unassigned
+// operation, which runs nothing but its compare ("(inert: LinkOp(2))
+// [word 20 02 00 00 00 00 00 00]").
 #include <cstdio>
 #include <charconv>
 #include <cstring>
@@ -216,6 +221,7 @@ void WriteLink(TextOut& out, uint16_t word, int code, const MString& name) {
       break;
     }
     default:
+      Cat(out, u"LinkOp(%d)", code);
       break;
   }
 }
@@ -306,6 +312,7 @@ void WriteJump(TextOut& out, const _S_NV_Command& r, const MString& name) {
       }
       break;
     default:
+      Cat(out, u"JumpOp(%d)", r.code);
       break;
   }
 }
@@ -489,7 +496,7 @@ void WriteCommand(TextOut& out, const _S_NV_Command& r, const MString& name) {
 }
 
 // A link read straight from bytes 6 and 7 of a word, as the link word of
-// the record would hold it ("LinkOp(n)" for an operation without a name).
+// the record would hold it.
 void WriteLinkBytes(TextOut& out, int op, uint8_t b6, uint8_t b7) {
   const int button = b6 >> 2;
   switch (op) {
@@ -507,19 +514,51 @@ void WriteLinkBytes(TextOut& out, int op, uint8_t b6, uint8_t b7) {
       WriteLink(out, static_cast<uint16_t>(button | ((b7 & 0x7F) << 9)), op, MString());
       break;
     default:
-      Cat(out, u"LinkOp(%d)", op);
+      WriteLink(out, 0, op, MString());
       break;
   }
 }
 
-// A word the command set does not define: what it does as far as the
-// record reads it, then the word itself, which the reader takes back
-// whole. A set or set-system command with both a compare and a link runs
-// the set and then the link when the compare holds; both are written.
-void WriteUndefined(TextOut& out, const _S_NV_Command& r, const uint8_t* b) {
+// " [word 71 55 08 0D A1 F3 19 97]": the word itself, which the reader
+// takes back whole.
+void WriteWord(TextOut& out, const uint8_t* b) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  out += out.IsEmpty() ? u"[word" : u" [word";
+  for (int n = 0; n < 8; ++n) {
+    const char16_t hex[] = {u' ', kDigits[b[n] >> 4], kDigits[b[n] & 15], 0};
+    out += hex;
+  }
+  out += u"]";
+}
+
+// A set or set-system word with both a compare and a link: it decodes to
+// the compared set, which is all that runs; its link never does.
+bool HasInertLink(const _S_NV_Command& r, const uint8_t* b) {
   const int type = b[0] >> 5;
-  if ((type == 2 || type == 3) && r.cmpOp && r.code) {
-    if (type == 2) {
+  return (type == 2 || type == 3) && r.cmpOp && r.code;
+}
+
+// A word the command set does not define: what it does as far as the
+// record reads it, a part that never runs marked "(inert: ...)", then the
+// word itself.
+void WriteUndefined(TextOut& out, const _S_NV_Command& r, const uint8_t* b) {
+  WriteCommand(out, r, MString());
+  if (HasInertLink(r, b)) {
+    out += u" (inert: ";
+    WriteLinkBytes(out, r.code, b[6], b[7]);
+    out += u")";
+  }
+  WriteWord(out, b);
+}
+
+// A word holding an operation the command set leaves unassigned runs
+// nothing but its compare: all of it is written as inert, then the word.
+void WriteReserved(TextOut& out, const _S_NV_Command& r, const uint8_t* b) {
+  out += u"(inert: ";
+  if ((b[0] >> 5) == 7) {
+    out += u"command type 7";
+  } else if (HasInertLink(r, b)) {
+    if ((b[0] >> 5) == 2) {
       WriteByteCompare(out, r);
       out += u"{ ";
       WriteSetSys(out, r, MString());
@@ -534,13 +573,8 @@ void WriteUndefined(TextOut& out, const _S_NV_Command& r, const uint8_t* b) {
   } else {
     WriteCommand(out, r, MString());
   }
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  out += out.IsEmpty() ? u"[word" : u" [word";
-  for (int n = 0; n < 8; ++n) {
-    const char16_t hex[] = {u' ', kDigits[b[n] >> 4], kDigits[b[n] & 15], 0};
-    out += hex;
-  }
-  out += u"]";
+  out += u")";
+  WriteWord(out, b);
 }
 
 // ---------------------------------------------------------------------------
@@ -1171,10 +1205,21 @@ bool SameWording(const MString& a, std::u16string_view b) { return Wording(a.vie
 MString& C_NVCommand::ConvertToStr(MString& text) const {
   if (mRecord.cmdID < CMD_NONE || mRecord.cmdID > CMD_CMPSET_LINKSI) return text;
   TextOut out;
-  if (IsUnderstood())
+  if (IsReserved()) {
+    uint8_t bytes[8];
+    if (IsUnderstood()) {
+      // Made by the setters: the word the record writes.
+      C_NVCommand made(mRecord);
+      std::memcpy(bytes, made.ConvertToDVD(), sizeof bytes);
+    } else {
+      std::memcpy(bytes, mUnknownBytes, sizeof bytes);
+    }
+    WriteReserved(out, mRecord, bytes);
+  } else if (IsUnderstood()) {
     WriteCommand(out, mRecord, mObjName);
-  else
+  } else {
     WriteUndefined(out, mRecord, mUnknownBytes);
+  }
   text = MString(out.view());
   return text;
 }

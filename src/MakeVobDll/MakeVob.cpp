@@ -126,6 +126,7 @@ extern "C" int MakeVob(MMakeVobArg* arg) {
   options.adaptationId = arg->m_adaptationId;
   options.entersAngleBlock = arg->m_preUnit;
   options.endsInAngleOrSeamless = arg->m_stripSeqEnd;
+  options.partSectors = arg->m_partSectors;
   options.stopFlag = arg->GetStopFlagPtr();
   options.canKill = arg->GetCanKillPtr();
   const bool muxListRoad = arg->m_infoListFile.IsEmpty();

@@ -64,6 +64,7 @@ void MuxIlv::SetCmdOption(const Options& options) {
   m_adaptationId = options.adaptationId;
   m_entersAngleBlock = options.entersAngleBlock;
   m_endsInAngleOrSeamless = options.endsInAngleOrSeamless;
+  m_partSectors = options.partSectors;
   SetStopFlagPtr(options.stopFlag);
   SetCanKillPtr(options.canKill);
   // The message front names the VOB being made.
@@ -113,6 +114,9 @@ int MuxIlv::DoMux() {
     main->m_outListFile = m_outListFile;
   }
   if (!interleaved && m_currentBlock != 0) main->m_blockNo = m_currentBlock;
+  // Only a VOB that one plain run makes whole may be written in parts:
+  // later blocks append to it.
+  main->m_partSectors = !interleaved && m_blockCount <= 1 ? m_partSectors : 0;
   if (!interleaved) {
     main->m_outListNoOffset = m_outListNoOffset;
     main->m_outListLbnOffset = m_outListLbnOffset;

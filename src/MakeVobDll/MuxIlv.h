@@ -49,6 +49,7 @@ class MuxIlv : public MQuillmarkTaskBase {
     int32_t adaptationId = 0;
     int32_t entersAngleBlock = 0;
     int32_t endsInAngleOrSeamless = 0;
+    int32_t partSectors = 0;  // passed on for a VOB made by one plain run
     std::atomic<bool>* stopFlag = nullptr;
     std::atomic<bool>* canKill = nullptr;
   };
@@ -132,6 +133,7 @@ class MuxIlv : public MQuillmarkTaskBase {
   int32_t m_firstLbn = 0;
   int32_t m_outListLbnOffset = 0;
   int32_t m_outListNoOffset = 0;
+  int32_t m_partSectors = 0;
 
  private:
   int ParseLineAt(const std::string& line, makevob::InfoLine& info) const;

@@ -40,6 +40,7 @@ void MuxVob::FillMuxArg(MMuxArg& arg) const {
     arg.m_angleNo = m_angleNo;
   }
   if (m_blockNo != 0) arg.m_append = m_blockNo;
+  arg.m_partSectors = m_partSectors;
   const int32_t seamless = (m_forceSeamless ? 1 : m_seamlessStart) + 2 * m_seamlessEnd;
   arg.m_seamlessFlags = seamless;
   arg.m_preUnit = m_entersAngleBlock && m_interleaveType == 0 ? 1 : 0;

@@ -78,6 +78,7 @@ class MuxVob : public MQuillmarkTaskBase {
   int32_t m_offsetEndLbn = 0;
   int32_t m_lastRowNo = 0;
   int32_t m_blockNo = 0;
+  int32_t m_partSectors = 0;       // MMuxArg::m_partSectors
   int32_t m_outListLbnOffset = 0;  // the work object's second sector counter
   int32_t m_outListNoOffset = 0;   // the work object's carried value
   MuxIlv* m_work = nullptr;

@@ -2,16 +2,25 @@
 // the GOTO, LINK, JUMP, SETSYS and SET groups.
 #include "NavigationCmdDecoder.h"
 
-#include <charconv>
-#include <iterator>
 #include <vector>
 
 #include "AskUser.h"
 #include "MString.h"
 #include "MessageAction.h"
+#include "NavShortText.h"
 #include "NavigationTimeOut.h"
 
 namespace {
+
+using navtext::ShortText;
+using navtext::Text;
+
+// A message for the Simulation page, built only when somebody reads the
+// page.
+template <typename... Numbers>
+void Tell(void (*write)(const char16_t*), const char16_t* format, Numbers... values) {
+  if (CMessageAction::GetMessageAction()->HasListeners()) write(Text(format, values...));
+}
 
 constexpr int32_t kImmediate = PARAM_IMMEDIATE;  // 0xFFFF
 constexpr int32_t kMaxValue = 0xFFFF;
@@ -19,38 +28,24 @@ constexpr int32_t kMaxValue = 0xFFFF;
 // (register - 0x80).
 constexpr int32_t kSystemFirstRegister = 0x80;
 
-// A message or a queued action's text: the format's "%d"s replaced by the
-// numbers in turn. Commands write one for every link and many a refusal,
-// so it is built on the stack rather than through the general formatter;
-// it lives until the end of the statement that makes it.
-class ShortText {
- public:
-  template <typename... Numbers>
-  explicit ShortText(const char16_t* format, Numbers... values) {
-    const int32_t numbers[sizeof...(values) + 1] = {static_cast<int32_t>(values)..., 0};
-    const size_t room = std::size(mText) - 12;  // a number always fits
-    size_t n = 0, next = 0;
-    for (const char16_t* f = format; *f && n < room; ++f) {
-      if (f[0] == u'%' && f[1] == u'd' && next < sizeof...(values)) {
-        char digits[12];
-        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, numbers[next++]);
-        for (const char* d = digits; d != r.ptr; ++d) mText[n++] = static_cast<char16_t>(*d);
-        ++f;
-      } else {
-        mText[n++] = *f;
-      }
-    }
-    mText[n] = 0;
+// The n-bit field of a record word that starts at bit lo.
+constexpr int32_t Bits(uint32_t word, int lo, int n) {
+  return static_cast<int32_t>((word >> lo) & ((uint32_t{1} << n) - 1));
+}
+
+// The link word of a linking kind, where its record keeps it.
+uint16_t LinkWordOf(const _S_NV_Command& r) {
+  switch (r.cmdID) {
+    case CMD_SETSYS_LINK:
+      return r.s[2];
+    case CMD_SET_LINK:
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
+      return r.s[4];
+    default:
+      return r.s[0];
   }
-  operator const char16_t*() const { return mText; }
-
- private:
-  char16_t mText[256];
-};
-
-template <typename... Numbers>
-ShortText Text(const char16_t* format, Numbers... values) {
-  return ShortText(format, values...);
 }
 
 }  // namespace
@@ -112,13 +107,13 @@ void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition
 
 int32_t CNavigationCmdDecoder::ReadGeneral(int32_t index) {
   if (index >= 0 && index < kGeneralParamCount) return GetGeneralParam(index);
-  WriteError(Text(u"General parameter out of range. (GPRM%d)", index));
+  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::ReadSystem(int32_t index) {
   if (index >= 0 && index < kSystemParamCount) return GetSystemParam(index);
-  WriteError(Text(u"System parameter out of range. (SPRM%d)", index));
+  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
   return 0;
 }
 
@@ -127,7 +122,7 @@ void CNavigationCmdDecoder::WriteGeneral(int32_t index, int32_t value) {
     SetGeneralParam(index, value);
     return;
   }
-  WriteError(Text(u"General parameter out of range. (GPRM%d)", index));
+  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
 }
 
 void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
@@ -135,7 +130,7 @@ void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
     SetSystemParam(index, value, true);
     return;
   }
-  WriteError(Text(u"System parameter out of range. (SPRM%d)", index));
+  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
 }
 
 bool CNavigationCmdDecoder::IsCounter(int32_t index) const {
@@ -194,23 +189,39 @@ bool CNavigationCmdDecoder::DoCommandCompare(int32_t op, int32_t reg, uint8_t op
   return DoCommandCompare(op, reg, second.IsSystem() ? PARAM_SPRM : PARAM_GPRM, second.Register());
 }
 
-bool CNavigationCmdDecoder::WordCompareHolds() {
-  nv_cmp_op_t op = CMP_NONE;
-  int reg = 0;
-  nv_cmd_param_t kind = PARAM_GPRM;
-  int operand = 0;
-  mCommand.Get_Compare(&op, &reg, &kind, &operand);
-  return DoCommandCompare(op, reg, kind, operand);
-}
-
-bool CNavigationCmdDecoder::ByteCompareHolds() {
-  // The one-byte form names a register only (never an immediate).
-  nv_cmp_op_t op = CMP_NONE;
-  int reg = 0;
-  nv_cmd_param_t kind = PARAM_GPRM;
-  int operand = 0;
-  mCommand.Get_Compare(&op, &reg, &kind, &operand);
-  return DoCommandCompare(op, reg, kind == PARAM_SPRM ? PARAM_SPRM : PARAM_GPRM, operand);
+// The command's compare, read from the record where its kind keeps it: a
+// 16-bit second operand (an immediate when cmpImm is set) in kinds 3, 5, 12
+// and 14 to 16, the one-byte register form in kinds 7 and 9. Other kinds
+// have no compare and pass.
+bool CNavigationCmdDecoder::CompareHolds() {
+  const _S_NV_Command& r = mRecord;
+  int32_t first = 0;
+  uint16_t second = 0;
+  switch (r.cmdID) {
+    case CMD_CMP_GOTO:
+    case CMD_CMP_LINK:
+      first = r.s[1] & 0xFF;
+      second = r.s[2];
+      break;
+    case CMD_CMP_SET:
+      first = r.s[0] & 0xFF;
+      second = r.s[2];
+      break;
+    case CMD_SET_CMP_LINKSI:
+    case CMD_CMP_SET_LINKSI:
+    case CMD_CMPSET_LINKSI:
+      first = r.s[2] & 0xFF;
+      second = r.s[3];
+      break;
+    case CMD_CMP_JUMP:
+    case CMD_CMP_SETSYS:
+      return DoCommandCompare(r.cmpOp, r.s[2] & 0xFF, static_cast<uint8_t>(r.s[2] >> 8));
+    default:
+      return true;
+  }
+  if (r.cmpImm) return DoCommandCompare(r.cmpOp, first, kImmediate, second);
+  const _S_NVC_C2 c2{second};
+  return DoCommandCompare(r.cmpOp, first, c2.IsSystem() ? PARAM_SPRM : PARAM_GPRM, c2.Register());
 }
 
 // -- dispatch -----------------------------------------------------------------
@@ -219,26 +230,33 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
   InitStatus();
   // The record is all the interpreter reads: the names and the 8-byte
   // image are not copied.
-  mCommand = static_cast<const _S_NV_Command&>(command);
-  const _S_NV_Command& record = mCommand;
+  mRecord = command;
+  const _S_NV_Command& record = mRecord;
   int32_t result = 0;
+  if (C_NVCommand::IsReservedRecord(record)) {
+    result = DoReservedCommand();
+    CopyStatus(stat);
+    return result;
+  }
   switch (record.cmdID) {
     case CMD_NOP:
+      // Nothing but its compare, which a NOP does not have.
+      break;
     case CMD_GOTO:
     case CMD_CMP_GOTO:
-      if (WordCompareHolds()) result = DoDVD_CMD_GOTO();
+      if (CompareHolds()) result = DoDVD_CMD_GOTO();
       break;
     case CMD_LINK:
     case CMD_CMP_LINK:
-      if (WordCompareHolds()) result = DoDVD_CMD_LINK();
+      if (CompareHolds()) result = DoDVD_CMD_LINK();
       break;
     case CMD_JUMP:
     case CMD_CMP_JUMP:
-      if (ByteCompareHolds()) result = DoDVD_CMD_JUMP();
+      if (CompareHolds()) result = DoDVD_CMD_JUMP();
       break;
     case CMD_SETSYS:
     case CMD_CMP_SETSYS:
-      if (ByteCompareHolds()) result = DoDVD_CMD_SETSYS();
+      if (CompareHolds()) result = DoDVD_CMD_SETSYS();
       break;
     case CMD_SETSYS_LINK:
       // The link word sits where the compare would: this kind has no
@@ -250,7 +268,7 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
       result = DoDVD_CMD_SET();
       break;
     case CMD_CMP_SET:
-      if (WordCompareHolds()) result = DoDVD_CMD_SET();
+      if (CompareHolds()) result = DoDVD_CMD_SET();
       break;
     case CMD_SET_LINK:
       result = DoDVD_CMD_SET();
@@ -259,15 +277,15 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
     case CMD_SET_CMP_LINKSI:
       result = DoDVD_CMD_SET();
       if (result > 0) break;
-      if (WordCompareHolds()) result += DoDVD_CMD_LinkSubInstructionAndButton();
+      if (CompareHolds()) result += DoDVD_CMD_LinkSubInstructionAndButton();
       break;
     case CMD_CMP_SET_LINKSI:
-      if (!WordCompareHolds()) break;
+      if (!CompareHolds()) break;
       result = DoDVD_CMD_SET();
       if (result <= 0) result += DoDVD_CMD_LinkSubInstructionAndButton();
       break;
     case CMD_CMPSET_LINKSI:
-      if (WordCompareHolds()) {
+      if (CompareHolds()) {
         result = DoDVD_CMD_SET();
         if (result > 0) break;
       }
@@ -280,18 +298,44 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
   return result;
 }
 
+// A command holding an operation the command set leaves unassigned runs its
+// compare and nothing else: no parameter is written, nothing is queued and
+// the list goes on. An unknown link, jump or set-system operation under a
+// compare that holds is reported to the author.
+int32_t CNavigationCmdDecoder::DoReservedCommand() {
+  const _S_NV_Command& r = mRecord;
+  const nv_cmdID_t kind = r.cmdID;
+  const bool jumps = kind == CMD_JUMP || kind == CMD_CMP_JUMP;
+  const bool setsSystem = kind == CMD_SETSYS || kind == CMD_CMP_SETSYS || kind == CMD_SETSYS_LINK;
+  const bool links =
+      kind == CMD_LINK || kind == CMD_CMP_LINK || kind == CMD_SETSYS_LINK || kind == CMD_SET_LINK;
+  if (r.cmdType == 7 || !CompareHolds()) return 0;
+  int32_t result = 0;
+  if (setsSystem && !C_NVCommand::IsAssignedSetSysOp(r.setOp)) {
+    Tell(WriteError, u"Unknown SETSYS command option. (opt:%d)", r.setOp);
+    result = 1;
+  }
+  if (links && !C_NVCommand::IsAssignedLinkOp(r.code)) {
+    Tell(WriteError, u"Unknown LINK command option. (opt:%d)", r.code);
+    result = 1;
+  }
+  if (jumps && !C_NVCommand::IsAssignedJumpOp(r.code)) {
+    Tell(WriteError, u"Unknown JUMP command option. (opt:%d)", r.code);
+    result = 1;
+  }
+  return result;
+}
+
 // -- GOTO group ---------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_GOTO() {
-  nv_goto_op_t op = GOTO_NOP;
-  mCommand.Get_CMD_GOTO(&op, nullptr);
-  switch (op) {
+  const _S_NV_Command& r = mRecord;
+  switch (r.code) {
     case GOTO_GOTO: {
-      int line = 0;
-      mCommand.Get_COMMAND_Number(&line);
+      const int32_t line = r.s[0] >> 8;
       mStat.SetArg(line);
       if (line < 1 || line > 128) {
-        WriteError(Text(u"Command number must be 1 <= # <=128. (GoTo %d)", line));
+        Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
         return 1;
       }
       return 0;
@@ -307,12 +351,11 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_GOTO() {
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
-  int level = 0;
-  int line = 0;
-  mCommand.Get_CMD_SetTmpPML(&level, &line);
+  const int32_t level = Bits(mRecord.s[0], 4, 4);
+  const int32_t line = mRecord.s[0] >> 8;
   int32_t result = 0;
   if (line < 1 || line > 128) {
-    WriteError(Text(u"Command number must be 1 <= # <=128. (GoTo %d)", line));
+    Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
     result = 1;
   }
   if (GetSystemParam(12) == 0xFFFF) return result;
@@ -334,39 +377,36 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
 // -- LINK group ---------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
-  nv_link_op_t op = LinkSIns;
-  int value = 0;
-  int button = 0;
-  mCommand.Get_CMD_LINK(&op, &value, &button);
+  const int32_t op = mRecord.code;
+  const uint16_t word = LinkWordOf(mRecord);
+  const int32_t button = word & 63;
   if (op == LinkSIns) {
     // LinkNoLink sets the button and leaves the action as it was, so the
     // list goes on, as in kinds 14 to 16.
     SetButton(button);
-    return DoDVD_CMD_LINK_SIns(value);
+    return DoDVD_CMD_LINK_SIns(word >> 8);
   }
   mStat.SetAction(NVCMD_LEAVE);
-  const ShortText number = Text(u"%d", value);
   switch (op) {
     case LinkPGCN:
       // Due at once like every other link, also when this command set the
       // navigation timer (whose own PGC waits on the navigation-timer list).
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, number);
+      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, Text(u"%d", word >> 1));
       return 0;
     case LinkPTT:
       SetButton(button);
-      Queue(NV_ACT_PLAY_PTT, NV_COND_NONE, number);
+      Queue(NV_ACT_PLAY_PTT, NV_COND_NONE, Text(u"%d", word >> 6));
       return 0;
     case LinkPGN:
       SetButton(button);
-      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, number);
+      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, Text(u"%d", word >> 9));
       return 0;
     case LinkCN:
       SetButton(button);
-      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, number);
+      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, Text(u"%d", word >> 8));
       return 0;
-    default:
-      WriteError(Text(u"Unknown LINK command option. (opt:%d)", op));
-      return 1;
+    default:  // unassigned: DoReservedCommand
+      return 0;
   }
 }
 
@@ -411,32 +451,57 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK_SIns(int32_t subInstruction) {
     case LINK_RSM:
       Queue(NV_ACT_PLAY_RSM, NV_COND_NONE, u"");
       break;
-    default:
-      mStat.SetAction(NVCMD_LEAVE);
+    default:  // unassigned: DoReservedCommand
       break;
   }
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_LinkSubInstructionAndButton() {
-  nv_link_op_t op = LinkSIns;
-  int subInstruction = 0;
-  int button = 0;
-  mCommand.Get_CMD_LINK(&op, &subInstruction, &button);
-  const int32_t result = DoDVD_CMD_LINK_SIns(subInstruction);
-  SetButton(button);
+  const uint16_t word = mRecord.s[4];
+  const int32_t result = DoDVD_CMD_LINK_SIns(word >> 8);
+  SetButton(word & 63);
   return result;
 }
 
 // -- JUMP group ---------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
-  nv_jump_op_t op = JUMP_EXIT;
-  int number = 0;
-  int second = 0;
-  nv_jumpss_domain_t domain = FP_DOM;
-  pgc_menuid_t menu = MENUID_NONE;
-  mCommand.Get_CMD_JUMP(&op, &number, &second, &domain, &menu);
+  const uint32_t w = mRecord.W();
+  const int32_t op = mRecord.code;
+  int32_t number = 0;
+  int32_t second = 0;
+  int32_t domain = FP_DOM;
+  int32_t menu = MENUID_NONE;
+  switch (op) {
+    case JUMP_TT:
+    case JUMP_VTS_TT:
+      number = Bits(w, 25, 7);
+      break;
+    case JUMP_VTS_PTT:
+      number = Bits(w, 25, 7);
+      second = Bits(w, 6, 10);
+      break;
+    case JUMP_SS:
+      domain = Bits(w, 24, 2);
+      menu = Bits(w, 28, 4);
+      if (domain == VTSM_DOM_with_MenuID) {
+        number = Bits(w, 9, 7);
+        second = Bits(w, 17, 7);
+      } else {
+        number = Bits(w, 1, 15);
+      }
+      break;
+    case CALL_SS:
+      domain = Bits(w, 24, 2);
+      menu = Bits(w, 28, 4);
+      number = Bits(w, 1, 15);
+      // The resume cell: its low 7 bits in bits 17-23, its top bit in 16.
+      second = Bits(w, 17, 7) | Bits(w, 16, 1) << 7;
+      break;
+    default:
+      break;
+  }
   mStat.SetAction(NVCMD_LEAVE);
   switch (op) {
     case JUMP_EXIT:
@@ -463,17 +528,15 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
     case CALL_SS:
       Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
       return 0;
-    default:
-      WriteError(Text(u"Unknown JUMP command option. (opt:%d)", op));
-      return 1;
+    default:  // unassigned: DoReservedCommand
+      return 0;
   }
 }
 
 // -- SETSYS group -------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS() {
-  const _S_NV_Command& record = mCommand;
-  switch (record.setOp) {
+  switch (mRecord.setOp) {
     case SETSYS_STN:
       return DoDVD_CMD_SETSYS_SetSTN();
     case SETSYS_NVTMR:
@@ -484,41 +547,41 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS() {
       return 0;
     case SETSYS_HL_BTNN:
       return DoDVD_CMD_SETSYS_SetHL_BTNN();
-    default:
-      WriteError(Text(u"Unknown SETSYS command option. (opt:%d)", record.setOp));
-      return 1;
+    default:  // unassigned: DoReservedCommand
+      return 0;
   }
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetSTN() {
-  nv_cmd_param_t type = PARAM_IMMEDIATE;
-  nv_param_assign_t audioSet = PARAM_UNCHANGED, subpictureSet = PARAM_UNCHANGED, angleSet = PARAM_UNCHANGED;
-  int audio = 0, display = 0, subpicture = 0, angle = 0;
-  mCommand.Get_CMD_SetSTN(&type, &audioSet, &audio, &subpictureSet, &display, &subpicture, &angleSet, &angle);
-  const bool direct = type == PARAM_IMMEDIATE;
-  auto number = [&](int field) { return direct ? field : ReadGeneral(field); };
-  if (audioSet) {
-    WriteSystem(1, number(audio));
+  const uint32_t w = mRecord.W();
+  const bool direct = mRecord.direct;
+  auto number = [&](int32_t field) { return direct ? field : ReadGeneral(field); };
+  if (Bits(w, 8, 1)) {
+    WriteSystem(1, number(Bits(w, 12, 4)));
     mStat.SetStatus(1);
   }
-  if (subpictureSet) {
-    WriteSystem(2, number(subpicture) | (display * 64));
+  if (Bits(w, 16, 1)) {
+    const int32_t display = direct ? Bits(w, 17, 1) : 0;
+    WriteSystem(2, number(direct ? Bits(w, 18, 6) : Bits(w, 20, 4)) | (display * 64));
     mStat.SetStatus(2);
   }
-  if (angleSet) {
-    WriteSystem(3, number(angle));
+  if (Bits(w, 24, 1)) {
+    WriteSystem(3, number(Bits(w, 28, 4)));
     mStat.SetStatus(3);
   }
   return 0;
 }
 
+// The value of SetNVTMR and SetGPRMMD: an immediate (bits 0-15) or the
+// general parameter in bits 12-15.
+int32_t CNavigationCmdDecoder::SetSysValue() {
+  const uint32_t w = mRecord.W();
+  return mRecord.direct ? Bits(w, 0, 16) : ReadGeneral(Bits(w, 12, 4));
+}
+
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetNVTMR() {
-  nv_cmd_param_t type = PARAM_IMMEDIATE;
-  int value = 0;
-  int pgc = 0;
-  mCommand.Get_CMD_SetNVTMR(&type, &value, &pgc);
-  WriteSystem(9, type == PARAM_IMMEDIATE ? value : ReadGeneral(value));
-  WriteSystem(10, pgc);
+  WriteSystem(9, SetSysValue());
+  WriteSystem(10, Bits(mRecord.W(), 17, 15));
   mStat.SetStatus(9);
   mStat.SetStatus(10);
   ClearNVTMRTimeoutList();
@@ -529,20 +592,17 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetNVTMR() {
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetGPRMMD() {
-  nv_cmd_param_t type = PARAM_IMMEDIATE;
-  int value = 0, mode = 0, reg = 0;
-  mCommand.Get_CMD_SetGPRMMD(&type, &value, &mode, &reg);
-  const int32_t newValue = type == PARAM_IMMEDIATE ? value : ReadGeneral(value);
-  if (reg >= 0 && reg < kGeneralParamCount) SetMode(reg, mode ? NV_PARAM_COUNTER : NV_PARAM_REGISTER);
+  const uint32_t w = mRecord.W();
+  const int32_t newValue = SetSysValue();
+  const int32_t reg = Bits(w, 28, 4);
+  SetMode(reg, Bits(w, 24, 1) ? NV_PARAM_COUNTER : NV_PARAM_REGISTER);
   WriteGeneral(reg, newValue);
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetHL_BTNN() {
-  nv_cmd_param_t type = PARAM_IMMEDIATE;
-  int value = 0;
-  mCommand.Get_CMD_SetHL_BTNN(&type, &value);
-  WriteSystem(8, type == PARAM_IMMEDIATE ? value * 1024 : ReadGeneral(value));
+  const uint32_t w = mRecord.W();
+  WriteSystem(8, mRecord.direct ? Bits(w, 16, 6) * 1024 : ReadGeneral(Bits(w, 28, 4)));
   mStat.SetStatus(8);
   return 0;
 }
@@ -550,25 +610,25 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetHL_BTNN() {
 // -- SET group ----------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_GetSS(int32_t* reg, int32_t* value, int32_t* kind) {
-  nv_cmd_param_t type = PARAM_IMMEDIATE;
-  int operand = 0;
-  mCommand.Get_CMD_SET(nullptr, nullptr, &type, &operand);
-  if (type == PARAM_IMMEDIATE) {
+  const uint16_t source = mRecord.s[1];
+  if (mRecord.direct) {
     *reg = 0;
-    *value = operand & kMaxValue;
+    *value = source;
     *kind = kImmediate;
   } else {
-    *reg = operand;
-    *kind = type == PARAM_SPRM ? 1 : 0;
-    *value = *kind ? ReadSystem(operand) : ReadGeneral(operand);
+    const _S_NVC_C2 c2{source};
+    *reg = c2.Register();
+    *kind = c2.IsSystem() ? 1 : 0;
+    *value = *kind ? ReadSystem(*reg) : ReadGeneral(*reg);
   }
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
-  nv_set_op_t op = SET_MOV;
-  int d = 0;
-  mCommand.Get_CMD_SET(&op, &d, nullptr, nullptr);
+  const _S_NV_Command& r = mRecord;
+  const int32_t op = r.setOp;
+  // Kinds 14 to 16 set the register their code names.
+  const int32_t d = r.cmdID >= CMD_SET_CMP_LINKSI ? r.code : r.s[0] >> 12;
   if (op < SET_MOV || op > SET_XOR) return 0;
   int32_t reg = 0, v = 0, kind = 0;
   DoDVD_GetSS(&reg, &v, &kind);
@@ -599,7 +659,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     return 0;
   }
   if (op != SET_MOV && IsCounter(d)) {
-    WriteWarning(Text(u"General Parameter(%d) in Counter mode", d));
+    Tell(WriteWarning, u"General Parameter(%d) in Counter mode", d);
     return 1;
   }
   if (system && op >= SET_ADD && op <= SET_RND) {
@@ -615,34 +675,34 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
       result = int64_t{dValue} + v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        WriteError(Text(u"Overflow. (%d + %d)", dValue, v));
+        Tell(WriteError, u"Overflow. (%d + %d)", dValue, v);
       }
       break;
     case SET_SUB:
       result = int64_t{dValue} - v;
       if (result < 0) {
         result = 0;
-        WriteError(Text(u"Underflow. (%d - %d)", dValue, v));
+        Tell(WriteError, u"Underflow. (%d - %d)", dValue, v);
       }
       break;
     case SET_MUL:
       result = int64_t{dValue} * v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        WriteError(Text(u"Overflow. (%d * %d)", dValue, v));
+        Tell(WriteError, u"Overflow. (%d * %d)", dValue, v);
       }
       break;
     case SET_DIV:
     case SET_MOD:
       if (v == 0) {
-        WriteError(immediate ? Text(u"Divide by 0. (immediate)") : Text(u"Divide by 0. (GPRM%d)", reg));
+        Tell(WriteError, immediate ? u"Divide by 0. (immediate)" : u"Divide by 0. (GPRM%d)", reg);
         return 1;
       }
       result = op == SET_DIV ? dValue / v : dValue % v;
       break;
     case SET_RND: {
       if (v == 0) {
-        WriteError(immediate ? Text(u"Random(0). (immediate)") : Text(u"Random(0). (GPRM%d)", reg));
+        Tell(WriteError, immediate ? u"Random(0). (immediate)" : u"Random(0). (GPRM%d)", reg);
         return 1;
       }
       const int32_t r1 = NextRandom();

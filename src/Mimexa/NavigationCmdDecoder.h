@@ -6,7 +6,12 @@
 // on the navigation-timer list. What the caller running a command list does
 // next comes back in a CNavigationCmdDecodeStat.
 //
-// The command is read through C_NVCommand's getters. Register numbers the
+// A command holding an operation the command set leaves unassigned (see
+// C_NVCommand::IsReserved) runs its compare and nothing else, so that the
+// list goes on as if it were not there.
+//
+// The command is read from its record (_S_NV_Command, as the setters and
+// the 8-byte decoder leave it) field by field. Register numbers the
 // command's fields allow beyond the register files (general parameters 16
 // and above, system parameters 24 and above) read as 0 and are not written,
 // with an error on the Simulation page.
@@ -93,6 +98,7 @@ class CNavigationCmdDecoder : public CNavigationParams {
   bool IsQuestionOpen() const { return mQuestionOpen; }
 
  private:
+  int32_t DoReservedCommand();
   int32_t DoDVD_CMD_GOTO();
   int32_t DoDVD_CMD_LINK();
   int32_t DoDVD_CMD_LINK_SIns(int32_t subInstruction);
@@ -105,9 +111,10 @@ class CNavigationCmdDecoder : public CNavigationParams {
   int32_t DoDVD_CMD_SETSYS_SetGPRMMD();
   int32_t DoDVD_CMD_SETSYS_SetHL_BTNN();
   int32_t DoDVD_CMD_LinkSubInstructionAndButton();
-  // The command's compare, with the 16-bit or the one-byte second operand.
-  bool WordCompareHolds();
-  bool ByteCompareHolds();
+  // The command's compare, with the 16-bit or the one-byte second operand
+  // as its kind keeps it.
+  bool CompareHolds();
+  int32_t SetSysValue();
   // Empties the general list, queues with delay 0 and leaves the list.
   void Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text);
   void SetButton(int32_t button);
@@ -122,7 +129,7 @@ class CNavigationCmdDecoder : public CNavigationParams {
   // Two draws of 0 to 32767 from the interpreter's own generator.
   int32_t NextRandom();
 
-  C_NVCommand mCommand;
+  _S_NV_Command mRecord{};  // the command being run
   CNavigationCmdDecodeStat mStat;
   CNavigationTimeOutList* mTimeOutList = nullptr;       // not owned
   CNavigationTimeOutList* mNVTMRTimeOutList = nullptr;  // not owned

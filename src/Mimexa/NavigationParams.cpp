@@ -1,11 +1,14 @@
 // The navigation registers: defaults, range checks and change messages.
 #include "NavigationParams.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "MString.h"
 #include "MessageAction.h"
+#include "NavShortText.h"
 
 namespace {
 
@@ -43,6 +46,14 @@ const SRangeRow kRangeRows[] = {
     {19, 0, 255, -1, -1, 0xFF, u"System Parameter(Initial Language Code extension for SPST) = %d."},
     {20, 0, 255, -1, -1, 0xFF, u"System Parameter(Player Region Code) = %d."},
 };
+
+// The row of each system parameter, -1 for one accepted as it comes.
+constexpr auto kRowOfParam = [] {
+  std::array<int8_t, CNavigationParams::kSystemParamCount> rows{};
+  rows.fill(-1);
+  for (size_t n = 0; n < std::size(kRangeRows); ++n) rows[kRangeRows[n].index] = static_cast<int8_t>(n);
+  return rows;
+}();
 
 void Announce(CNavigationParams& params, int32_t message, int32_t index, int32_t value) {
   SNavigationParamChange change{index, value};
@@ -87,22 +98,18 @@ void CNavigationParams::SetDefaults() {
 int32_t CNavigationParams::ValidateSystemParam(int32_t /*index*/, int32_t value) const { return value; }
 
 int32_t CNavigationParams::CheckSystemParam(int32_t index, int32_t value) {
-  for (const SRangeRow& row : kRangeRows) {
-    if (row.index != index) continue;
-    const bool accepted =
-        value != row.refused && ((value >= row.lo && value <= row.hi) || value == row.alsoAccepted);
-    if (accepted) return value;
-    MString text;
-    if (index == 2 && value == 62)
-      text = u"System Parameter(SubPicture) should not be set 62.";
-    else
-      text.Format(row.warning, value);
-    PutWarningTo(text);
-    // 62 of parameter 2 and the refused 0xFFFF of 16 and 18 are kept.
-    if (index == 2 && value == 62) return value;
-    return row.mask ? (value & row.mask) : value;
-  }
-  return value;
+  if (index < 0 || index >= kSystemParamCount || kRowOfParam[index] < 0) return value;
+  const SRangeRow& row = kRangeRows[kRowOfParam[index]];
+  const bool accepted =
+      value != row.refused && ((value >= row.lo && value <= row.hi) || value == row.alsoAccepted);
+  if (accepted) return value;
+  if (index == 2 && value == 62)
+    PutWarningTo(u"System Parameter(SubPicture) should not be set 62.");
+  else if (CMessageAction::GetMessageAction()->HasListeners())  // else nobody reads it
+    PutWarningTo(navtext::Text(row.warning, value));
+  // 62 of parameter 2 and the refused 0xFFFF of 16 and 18 are kept.
+  if (index == 2 && value == 62) return value;
+  return row.mask ? (value & row.mask) : value;
 }
 
 void CNavigationParams::SetSystemParam(int32_t index, int32_t value, bool validate) {

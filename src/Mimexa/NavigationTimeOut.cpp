@@ -53,8 +53,9 @@ const char* CNavigationTimeOut::GetConditionName(int32_t condition) {
 
 void CNavigationTimeOut::Show() const {
   // One byte a character in the ANSI code page.
-  std::vector<char> argument(static_cast<size_t>(mArgument.GetLength()) + 1, 0);
-  if (mArgument.ExportASCII(argument.data(), static_cast<int>(argument.size()), kWindowsCharacterSet) <= 0)
+  const MString text = GetArg();
+  std::vector<char> argument(static_cast<size_t>(text.GetLength()) + 1, 0);
+  if (text.ExportASCII(argument.data(), static_cast<int>(argument.size()), kWindowsCharacterSet) <= 0)
     argument[0] = 0;
   char line[512];
   std::snprintf(line, sizeof(line), "%5d:  %s  %s  %s\n", mRelative, GetActionName(mAction),
@@ -95,7 +96,7 @@ void CNavigationTimeOutList::Replace(int32_t delayMs, nvaction_t action, nvact_c
     return;
   }
   const int32_t start = gNavSimAbstract ? gNavSimAbstract->GetTimer().GetElapsedSecond() : 0;
-  *head = CNavigationTimeOut(start, delayMs / 1000, action, condition, text);
+  head->Reset(start, delayMs / 1000, action, condition, text);
   head->SetPutMsgf(mPrint);
 }
 

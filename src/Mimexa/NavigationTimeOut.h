@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "MString.h"
 #include "NavigationTypes.h"
@@ -21,8 +23,17 @@ class CNavigationTimeOut {
   CNavigationTimeOut(CNavigationTimeOut&& other) noexcept = default;
   CNavigationTimeOut& operator=(CNavigationTimeOut&& other) noexcept = default;
 
-  void SetArg(const char16_t* text) { mArgument = text ? text : u""; }
-  const MString& GetArg() const { return mArgument; }
+  void SetArg(const char16_t* text) { mArgument.assign(text ? text : u""); }
+  MString GetArg() const { return MString(std::u16string_view(mArgument)); }
+  // Gives the record new values in place (its text keeps its room).
+  void Reset(int32_t start, int32_t relative, nvaction_t action, nvact_condition_t condition,
+             const char16_t* text) {
+    mStart = start;
+    mRelative = relative;
+    mAction = action;
+    mCondition = condition;
+    SetArg(text);
+  }
   void SetAct(nvaction_t action) { mAction = action; }
   nvaction_t GetAct() const { return mAction; }
   void SetCondition(nvact_condition_t condition) { mCondition = condition; }
@@ -47,7 +58,9 @@ class CNavigationTimeOut {
   int32_t mRelative;
   nvaction_t mAction;
   nvact_condition_t mCondition;
-  MString mArgument;
+  // The queued action's text, kept with its room: a pending link is
+  // replaced in place by each new one.
+  std::u16string mArgument;
   NVPutMsgFunc mPrint = NVPutStdout;
 };
 

@@ -23,4 +23,10 @@ class CExportFilePathList {
   // The map itself comes with the script export; until then nothing is
   // kept (PENDING: the script export).
   virtual void AddPath(const MString& path, CPropertyObject* object, int32_t entryNumber);
+  // The path under which the object's file or folder property `id` was
+  // written into the archive (the empty path for a folder the archive
+  // does not carry); false when the map has no entry for it. The map
+  // comes with the script archive: until then no property has an entry
+  // (PENDING: the script archive).
+  virtual bool LookupArchivePath(CPropertyObject* object, uint32_t id, MString& path);
 };

@@ -337,8 +337,11 @@ int BufferStreamOverlappedWrite::Flush(int index) {
   int32_t& fill = FillOf(block);
   if (busy || fill == 0) return 0;
   const int32_t bytes = fill;
-  if (file->FWriteOverlapped(write_position, reinterpret_cast<const char*>(block->bytes), bytes, &overlapped,
-                             &event) != 0) {
+  MFileUniv* target = file;
+  int64_t offset = write_position;
+  if (placement) target = placement->Place(write_position - start_position, bytes, offset);
+  if (!target || target->FWriteOverlapped(offset, reinterpret_cast<const char*>(block->bytes), bytes,
+                                          &overlapped, &event) != 0) {
     return -1;  // the bytes stay in the block
   }
   fill = 0;
@@ -375,6 +378,7 @@ int BufferStreamOverlappedWrite::Patch(int64_t position, uint8_t* bytes, int32_t
   // through a handle of its own (buffered, any position and length).
   if (pending && !ReleaseAfterWait()) return -1;
   const int32_t inFile = static_cast<int32_t>(std::min(end, memoryStart) - position);
+  if (placement) return placement->Transfer(position, bytes, inFile, write) ? 0 : -1;
   MFileUniv patchFile;
   if (patchFile.FOpen(file->GetFilePath(), MFile::kReadWriteBinary) != 0) return -1;
   int result = -1;

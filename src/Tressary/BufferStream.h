@@ -90,6 +90,20 @@ class BufferStreamOverlappedWrite {
  public:
   static constexpr int32_t kWaitSeconds = 120;
 
+  // Where the bytes of a logical position lie when the output is more than
+  // one file. Without one, everything goes to the file given to Init.
+  class Placement {
+   public:
+    virtual ~Placement() = default;
+    // The file of a block of bytes written at position (logical, from the
+    // start given to Init) and the block's offset in it; null when no file
+    // can take it. Called with no write in flight.
+    virtual MFileUniv* Place(int64_t position, int32_t bytes, int64_t& offset) = 0;
+    // Moves length bytes at position between memory and the files, across
+    // files where the range spans them; false on failure.
+    virtual bool Transfer(int64_t position, uint8_t* bytes, int32_t length, bool write) = 0;
+  };
+
   BufferStreamOverlappedWrite();
   BufferStreamOverlappedWrite(const BufferStreamOverlappedWrite&) = delete;
   BufferStreamOverlappedWrite& operator=(const BufferStreamOverlappedWrite&) = delete;
@@ -98,6 +112,8 @@ class BufferStreamOverlappedWrite {
   // Writes go to file from start (the file offset of logical position 0).
   // 0, or 1 when a block cannot be had.
   int Init(MFileUniv* file, int64_t start, int32_t sectors);
+  // Blocks go where placement says (null: to the file of Init).
+  void SetPlacement(Placement* where) { placement = where; }
   // Collects the bytes that belong at logical position; 0, 1 when a block
   // cannot grow to take them, or -1 when the write in flight failed.
   int Append(int64_t position, const uint8_t* data, int32_t length);
@@ -149,5 +165,6 @@ class BufferStreamOverlappedWrite {
   Block* pending_block = nullptr;
   STransferRecord overlapped;
   MFileUniv* file = nullptr;
+  Placement* placement = nullptr;
   int64_t end_position = 0;
 };

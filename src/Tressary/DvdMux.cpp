@@ -149,6 +149,7 @@ int DvdMux::OpenOutputVob(const char16_t* path) {
   WriteLog(messageText.c_str());
   output = std::make_unique<MuxStream>();
   int result = output->SetFileName(path);
+  if (!appendOutput) output->SetPartLimit(partSectors);
   if (result == 0) result = output->Open(appendOutput ? MuxStream::kAppend : MuxStream::kNew);
   if (result != 0) {
     output.reset();

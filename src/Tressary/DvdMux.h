@@ -75,6 +75,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightChe
   void WriteLog(const char16_t* text);
   int SetPictureRate(int rate) override;
   void SetAppend(int append) override { appendOutput = append; }
+  void SetPartSectors(int sectors) override { partSectors = sectors; }
   int OpenOutputVob(const char16_t* path) override;
   int SetDiscAdaptation(int adaptationId, int pesScrambling) override;
   void SetSeamlessStart() override;
@@ -242,6 +243,7 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightChe
   std::unique_ptr<MuxStream> output;
   std::unique_ptr<MFileUniv> outList;
   int appendOutput = 0;
+  int partSectors = 0;
 
   // Timing.
   int pictureRate = 30;

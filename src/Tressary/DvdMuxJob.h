@@ -22,6 +22,8 @@ class IDvdMuxJob {
   virtual int SetLogFile(const char16_t* path) = 0;
   virtual int SetPictureRate(int rate) = 0;
   virtual void SetAppend(int append) = 0;
+  // Parts of at most this many sectors for a new output (0: one file).
+  virtual void SetPartSectors(int /*sectors*/) {}
   virtual int OpenOutputVob(const char16_t* path) = 0;
   virtual int SetDiscAdaptation(int adaptationId, int pesScrambling) = 0;
   virtual void SetSeamlessStart() = 0;

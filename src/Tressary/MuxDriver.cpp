@@ -122,6 +122,7 @@ int Drive(IDvdMuxJob& job, MMuxArg& arg) {
   if ((r = PictureRateOf(arg, rate, failure)) != 0) return fail(r, failure);
   job.SetPictureRate(rate);
   job.SetAppend(arg.m_append);
+  job.SetPartSectors(arg.m_append == 0 ? arg.m_partSectors : 0);
 
   if ((r = job.OpenOutputVob(arg.m_outputFile)) != 0) {
     return fail(r, u"dvd_mux : Open Output Vob Error");

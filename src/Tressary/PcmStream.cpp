@@ -133,6 +133,11 @@ int PcmStream::SeekToFrame(int32_t n) {
   return 0;
 }
 
+int32_t PcmStream::ReadLastPart(uint8_t* into) {
+  if (wav_reader) return wav_reader->ReadLastPart(into);
+  return aiff_reader ? aiff_reader->ReadLastPart(into) : 0;
+}
+
 int32_t PcmStream::ReadCurrent(uint8_t* into) {
   int32_t inGof = 0, gof = 0, bytes = 0;
   int read = -1;
@@ -182,6 +187,12 @@ int32_t PcmStream::ReadFrame() {
     }
   }
   if (!input_done && size == 0) size = ReadCurrent(frame_buffer.get());
+  // The list's last file may end with part of a frame, which starts before
+  // the last picture ends (or the plan would have stopped before it): its
+  // samples go out as the stream's last, short frame.
+  if (!input_done && size < 1 && repeat_frames == 0 && file_index >= files_added) {
+    size = ReadLastPart(frame_buffer.get());
+  }
   if (size < 1 && repeat_frames > 0) {
     repeat_frames -= 1;
     size = frame_bytes;
@@ -359,10 +370,12 @@ int PcmStream::RepairFinalFrame() {
   const int32_t e = h == 5 ? 2028 - length : 0;
   const int32_t g = (length - pointer - h - 6) % frame_bytes;
   const int32_t k = length - g - h - 10;
-  if (pointer < 4 || g <= 0 || g + payload_bytes != frame_bytes) return 0;
+  // The stream's last frame: a whole one, or the short part that ended it.
+  const int32_t last = last_frame_size > 0 && last_frame_size < frame_bytes ? last_frame_size : frame_bytes;
+  if (pointer < 4 || g <= 0 || g + payload_bytes != last) return 0;
 
   // The frame whole: its start from the previous pack, then its end.
-  std::vector<uint8_t> frame(static_cast<size_t>(frame_bytes));
+  std::vector<uint8_t> frame(static_cast<size_t>(last));
   const int32_t samplesAt = lpcmAt + 7;
   std::memcpy(frame.data(), previous + samplesAt + k, static_cast<size_t>(g));
   std::memcpy(frame.data() + g, payload_buffer.get(), static_cast<size_t>(payload_bytes));
@@ -386,8 +399,8 @@ int PcmStream::RepairFinalFrame() {
   if (mux_stream->SeekAndWrite(last_pack_pos, rewritten, kPackSize) != 0) return 0;
 
   // The current pack: the one frame behind its headers, then padding.
-  payload_bytes = frame_bytes;
-  const int32_t pesLength = frame_bytes + 15;
+  payload_bytes = last;
+  const int32_t pesLength = last + 15;
   pack[18] = static_cast<uint8_t>(pesLength >> 8);
   pack[19] = static_cast<uint8_t>(pesLength);
   PtsFields times;
@@ -401,7 +414,7 @@ int PcmStream::RepairFinalFrame() {
   pack[30] = 0;
   pack[31] = 4;
   pack[32] = static_cast<uint8_t>((pack[32] & 0xE0) | ((number + k / frame_bytes) % 20));
-  std::memcpy(pack + 35, frame.data(), static_cast<size_t>(frame_bytes));
-  padding_bytes = 2013 - frame_bytes;
-  return MakePaddingPacket(pack + 35 + frame_bytes, padding_bytes);
+  std::memcpy(pack + 35, frame.data(), static_cast<size_t>(last));
+  padding_bytes = 2013 - last;
+  return MakePaddingPacket(pack + 35 + last, padding_bytes);
 }

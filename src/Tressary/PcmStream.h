@@ -67,6 +67,8 @@ class PcmStream : public AudioStream {
   // negated error code.
   int32_t ReadFrame();
   int32_t ReadCurrent(uint8_t* into);
+  // The part of a frame that ends the current file's data; 0 without one.
+  int32_t ReadLastPart(uint8_t* into);
   int SwitchFile(int32_t& size);
   int32_t GroupBytes() const { return channels * bits_per_sample * 2 / 8; }
 

@@ -190,24 +190,19 @@ void VobuNode::RewriteNavFieldsInto(uint8_t* pack) {
 }
 
 void VobuNode::PrefetchNavPack() const {
-  MFileUniv* file = writer ? writer->GetAuxFile() : nullptr;
   const int64_t at = writer ? dsi_pos + writer->GetBaseOffset() - kDsiOffset : -1;
-  if (file && at >= 0) file->FPrefetch(at, 2048);
+  if (at >= 0) writer->AuxPrefetch(at, 2048);
 }
 
 int VobuNode::RewriteNavPack() {
-  MFileUniv* file = writer ? writer->GetAuxFile() : nullptr;
-  if (!file) return -1;
+  if (!writer || !writer->GetAuxFile()) return -1;
   rewrite_base = writer->GetBaseOffset();
   const int64_t at = dsi_pos + rewrite_base - kDsiOffset;
   uint8_t pack[2048];
   // A short read or write would put a torn pack into the file: both fail.
-  if (at < 0 || file->FSeek64(at, MFile::kSeekStart) < 0) return -1;
-  if (file->FRead(reinterpret_cast<char*>(pack), sizeof pack) != sizeof pack) return -1;
+  if (at < 0 || writer->AuxRead(at, pack, sizeof pack) != 0) return -1;
   RewriteNavFieldsInto(pack);
-  if (file->FSeek64(at, MFile::kSeekStart) < 0) return -1;
-  if (file->FWrite(reinterpret_cast<const char*>(pack), sizeof pack) != sizeof pack) return -1;
-  return 0;
+  return writer->AuxWrite(at, pack, sizeof pack);
 }
 
 uint32_t VobuNode::PointerTo(const VobuNode* v) const {

@@ -39,7 +39,15 @@ void CNavPackTracker::Parse(const uint8_t* pack) {
   mPci = mPciDsi->PciBufToInfo(mPack + kPciOffset);
   mDsi = mPciDsi->DsiBufToInfo(mPack + kDsiOffset);
   if (!mPci || !mDsi) return;
-  mVobuLength = static_cast<int64_t>(mDsi->GetDsiGi()->GetVobuEa()) + 1;
+  const uint32_t end = mDsi->GetDsiGi()->GetVobuEa();
+  if (end == 0) {
+    // No end address (a VOBU is never the navigation pack alone; muxers
+    // that leave the DSI blank write 0): the VOBU's length is unknown,
+    // and it runs to the next navigation pack, with no gap to skip.
+    mVobuLength = mNextDistance = 0;
+    return;
+  }
+  mVobuLength = static_cast<int64_t>(end) + 1;
   mNextDistance = NextDistance(*mPci, *mDsi);
 }
 

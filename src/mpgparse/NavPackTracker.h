@@ -38,6 +38,8 @@ class CNavPackTracker {
   // Takes one 2048-byte pack.
   void Parse(const uint8_t* pack);
 
+  // 0 after a pack whose DSI gives no VOBU end address: the VOBU runs to
+  // the next navigation pack (and the next distance is 0 too).
   int64_t GetVobuLength() const { return mVobuLength; }
   int64_t GetNextDistance() const { return mNextDistance; }
   // The VOBU length in bytes.

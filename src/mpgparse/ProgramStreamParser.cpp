@@ -2,12 +2,17 @@
 #include "ProgramStreamParser.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
 namespace psparse {
 
 namespace {
+
+// The bytes left in a VOBU of unknown length, and to the next one: more
+// than any source holds, so that only the next navigation pack ends it.
+constexpr int64_t kUnknownVobuBytes = std::numeric_limits<int64_t>::max() / 2;
 
 bool IsStartCode(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
 
@@ -310,6 +315,13 @@ HRESULT CProgramStreamParser::Process(uint8_t* data, size_t length, size_t* cons
       if (mBlockEnded && mTracker.InInterleavedUnit() && mTracker.VobId() != mPlayedVobId) {
         mVobuRemaining = 0;  // another angle's unit at the block's end
         mSkipRemaining = -1;
+      } else if (mTracker.GetVobuLength() == 0) {
+        // A VOBU of unknown length: everything up to the next navigation
+        // pack is delivered.
+        mVobuRemaining = mSkipRemaining = kUnknownVobuBytes;
+        mBlockEnded = false;
+        mPlayedVobId = mTracker.VobId();
+        mSynced = true;
       } else {
         mVobuRemaining = mTracker.GetVobuLength() * CNavPackTracker::kPackBytes;
         mSkipRemaining = mTracker.GetNextDistance() * CNavPackTracker::kPackBytes;

@@ -176,6 +176,30 @@ HRESULT BuildMpegAudioType(const uint8_t* p, size_t length, CMediaType& type) {
   return S_OK;
 }
 
+namespace {
+
+// The channels an AC-3 frame carries: its coding mode's full-bandwidth
+// channels and the low-frequency channel when it is on (A/52's bit stream
+// information, after the five bytes of sync information). Swapped data
+// holds each pair of bytes the other way round. Six, the most a frame can
+// carry, when the information lies beyond the payload.
+uint32_t Ac3Channels(const uint8_t* frame, size_t length, bool swapped) {
+  if (length < 8) return 6;
+  const auto byte = [frame, swapped](size_t at) { return frame[swapped ? at ^ 1 : at]; };
+  constexpr uint32_t kFullBandwidth[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+  // acmod is the top three bits of byte 6; the mixing levels it calls for
+  // (two bits each) stand between it and lfeon.
+  const uint32_t bits = static_cast<uint32_t>(byte(6)) << 8 | byte(7);
+  const uint32_t acmod = bits >> 13;
+  int lfeBit = 12;
+  if ((acmod & 1) && acmod != 1) lfeBit -= 2;  // centre mix level
+  if (acmod & 4) lfeBit -= 2;                  // surround mix level
+  if (acmod == 2) lfeBit -= 2;                 // Dolby Surround mode
+  return kFullBandwidth[acmod] + (bits >> lfeBit & 1);
+}
+
+}  // namespace
+
 HRESULT BuildAc3Type(const uint8_t* p, size_t length, CMediaType& type) {
   if (!p || length < 1) return kUnusable;
   if (p[0] >= 0x80 && p[0] <= 0x87) {
@@ -203,7 +227,7 @@ HRESULT BuildAc3Type(const uint8_t* p, size_t length, CMediaType& type) {
   uint8_t* f = type.FormatData();
   using namespace wave;
   Put16(f + kFormatTag, 0x2000);
-  Put16(f + kChannels, 6);
+  Put16(f + kChannels, Ac3Channels(p, length, rateByte == 5));
   Put32(f + kSamplesPerSec, static_cast<uint32_t>(samplesPerSec));
   Put32(f + kAvgBytesPerSec, static_cast<uint32_t>(avgBytes));
   Put16(f + kBlockAlign, static_cast<uint32_t>(MulDiv(1536, avgBytes, samplesPerSec)));

@@ -355,6 +355,36 @@ TEST(MFiles, DeleteRemovesOnlyWhatTheSetMade) {
   EXPECT_FALSE(Exists(video));
 }
 
+// An imported info file names its parts bare, relative to its own folder:
+// read without opening a part, it can be pointed at that folder.
+TEST(MFiles, AnInfoFileReadAloneMovesItsBarePartsIntoAFolder) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Valid());
+  const std::string info = folder.File("clip.cfx");
+  WriteAll(info, kHeader + "\r\na.vob\r\n# a note\r\nsub\\b.vob\r\n");
+  WriteAll(folder.File("a.vob"), "A");
+  MFiles set;
+  ASSERT_EQ(set.OpenInfoOnly(folder.Wide("clip.cfx")), 0);
+  EXPECT_EQ(set.GetFileNum(), 2);
+  EXPECT_EQ(PartPath(set, 2), "sub/b.vob");
+  ASSERT_EQ(set.ChangeAllFilesDirectory(MString::FromUtf8(folder.Path())), 0);
+  EXPECT_EQ(ReadAll(info),
+            kHeader + "\r\n" + folder.File("a.vob") + "\r\n" + folder.File("sub/b.vob") + "\r\n");
+
+  // A plain file, a missing one and an info file without parts are left
+  // alone.
+  WriteAll(folder.File("plain"), "data");
+  WriteAll(folder.File("empty.cfx"), kHeader + "\r\n");
+  for (const char* name : {"plain", "missing", "empty.cfx"}) {
+    SCOPED_TRACE(name);
+    MFiles other;
+    EXPECT_EQ(other.OpenInfoOnly(folder.Wide(name)), -1);
+    EXPECT_EQ(other.GetFileNum(), 0);
+  }
+  EXPECT_EQ(ReadAll(folder.File("plain")), "data");
+  EXPECT_EQ(ReadAll(folder.File("empty.cfx")), kHeader + "\r\n");
+}
+
 }  // namespace
 
 namespace {

@@ -11,9 +11,11 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "BoundedWait.h"
+#include "FileTestSupport.h"
 #include "QuillmarkTaskBase.h"
 #include "TaskPauseGate.h"
 #include "TaskTestSupport.h"
@@ -170,6 +172,34 @@ TEST_F(Tasks, FinishedAutoDeletingWorkersAreCleanedUpOnTheInterfaceThread) {
   EXPECT_NE(runIn, std::this_thread::get_id());
   EXPECT_EQ(postPlayIn, std::this_thread::get_id());
   EXPECT_EQ(deletedIn, std::this_thread::get_id());
+}
+
+// An exception that ends a worker's RunSelf is an error in the messages
+// (never a line on the terminal), and the task still finishes.
+TEST_F(Tasks, AWorkerStoppedByAnExceptionSaysSoInTheMessages) {
+  struct Case {
+    std::function<void()> body;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {[] { throw std::runtime_error("disk gone"); }, "disk gone"},
+      {[] { throw 7; }, "an unknown exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    filetest::MessageLog messages;
+    log.Clear();
+    auto* task = new CLoggedTask(log, "");
+    task->Worker();
+    task->body = c.body;
+    testing::internal::CaptureStderr();
+    task->Execute();
+    PumpUntilLogged("deleted");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(log.Has("PostPlay"));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], "E:Task tasks::CLoggedTask stopped: " + c.reason);
+  }
 }
 
 TEST_F(Tasks, AbortBeforeAndAfterStart) {

@@ -204,6 +204,34 @@ std::string OnePicture() {
   return b.bytes;
 }
 
+// The stream up to n bytes past the first start code with the given value
+// behind the first picture start code.
+std::string CutAfter(const std::string& stream, char code, size_t n) {
+  const size_t picture = stream.find(std::string("\x00\x00\x01\x00", 4));
+  const size_t at = stream.find(std::string("\x00\x00\x01", 3) + code, picture);
+  return stream.substr(0, at + n);
+}
+
+// A sequence header with its extension and a GOP header, then the first
+// byte of a picture header (35 bytes): the picture is cut off.
+std::string PictureHeaderCut() { return CutAfter(OnePicture(), '\x00', 5); }
+
+TEST(MpegVideoDvdTest, AStreamWithoutAWholePictureIsNoVideo) {
+  TempFolder folder;
+  filetest::WriteAll(folder.File("cut.m2v"), PictureHeaderCut());
+  ASSERT_EQ(35u, PictureHeaderCut().size());
+  Analyser video;
+  MFileSpecWin spec(folder.Wide("cut.m2v"));
+  ASSERT_EQ(0, video.SetFile(spec));
+  ASSERT_EQ(0, video.CalculateDuration());
+  EXPECT_EQ(0, video.GetPictureCount());
+  MString report;
+  unsigned int flags = 0;
+  EXPECT_EQ(-1, video.CheckDVDStandard(&report, flags));
+  EXPECT_EQ(folder.File("cut.m2v") + "\r\n\tError : File isn't MPEG Video.\r\n", report.ToUtf8());
+  EXPECT_EQ(0x002u, flags);
+}
+
 TEST(MpegVideoDvdTest, StillsHoldExactlyOnePicture) {
   StreamBuilder mpeg1;
   mpeg1.Mpeg1Unit("I", Mpeg1(12));
@@ -222,6 +250,12 @@ TEST(MpegVideoDvdTest, StillsHoldExactlyOnePicture) {
       {"many units", Units({15, 15}), 0},
       {"inside AVI", avitest::BuildAvi(layout), 0},
       {"no video", "nothing", 0},
+      // Only a whole picture makes a still: one whose header, or whose
+      // coding extension, the file cuts off shows nothing.
+      {"picture header cut", PictureHeaderCut(), 0},
+      {"coding extension cut", CutAfter(OnePicture(), '\xB5', 6), 0},
+      // The second picture start code settles it, whole or not.
+      {"a second picture cut", OnePicture() + std::string("\x00\x00\x01\x00\x00", 5), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

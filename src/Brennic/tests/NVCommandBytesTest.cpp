@@ -244,12 +244,14 @@ TEST(NVCommandBytes, DecodingHeadersThatAreNoPlainKind) {
   EXPECT_FALSE(gotoCommand.IsUnderstood());
   EXPECT_EQ("E0 01 01 02 03 04 05 06", BytesHex(gotoCommand.ConvertToDVD()));
   // A set-system command with both a compare and a link code: kind 9 (the
-  // compare is read); the word is not understood and keeps its link bytes.
+  // compare is read); the word is not understood and keeps its link bytes,
+  // whose link never runs.
   C_NVCommand setsys;
   Decode({0x56, 0x24, 0, 0, 0x0C, 0, 0x01, 0x02}, setsys);
   EXPECT_EQ(CMD_CMP_SETSYS, setsys.GetCommandType(nullptr, nullptr));
-  EXPECT_EQ(u"if ( GPRM1 == GPRM2 ) { SetHL_BTNN HL_BTNN=3 ; LinkPGCN 258 } [word 56 24 00 00 0C 00 01 02]",
-            setsys.ConvertToStr().view());
+  EXPECT_EQ(
+      u"if ( GPRM1 == GPRM2 ) SetHL_BTNN HL_BTNN=3 (inert: LinkPGCN 258) [word 56 24 00 00 0C 00 01 02]",
+      setsys.ConvertToStr().view());
   EXPECT_FALSE(setsys.IsUnderstood());
   // The image holds the input of the last decoding; null does nothing.
   setsys.ConvertFromDVD(nullptr);

@@ -75,7 +75,9 @@ const ReadCase kReadCases[] = {
     {u"LinkPTT 10, button=64", -1, "GoTo 7"},
     {u"LINKTOPC, BUTTON=1", 0, "LinkTopC, button=1"},
     {u"RSM, button=3", 0, "RSM, button=3"},
-    {u"LinkSIns(4), button=45", 0, "LinkSIns(4), button=45"},
+    // An unassigned sub-instruction is read, and written as the inert word
+    // it is.
+    {u"LinkSIns(4), button=45", 0, "(inert: LinkSIns(4), button=45) [word 20 01 00 00 00 00 B4 04]"},
     {u"LinkTopC", -1, "GoTo 7"},
     {u"LinkTopC, button", -1, "GoTo 7"},
     {u"LinkTopC, knob=1", -1, "GoTo 7"},
@@ -144,7 +146,7 @@ const ReadCase kReadCases[] = {
     // Sets
     {u"Mov GPRM2, 100", 0, "Mov GPRM2, 100"},
     {u"xor GPRM2, SPRM8", 0, "Xor GPRM2, SPRM8"},
-    {u"SetOp(0) GPRM0, GPRM0", 0, "SetOp(0) GPRM0, GPRM0"},
+    {u"SetOp(0) GPRM0, GPRM0", 0, "(inert: SetOp(0) GPRM0, GPRM0) [word 60 00 00 00 00 00 00 00]"},
     {u"Mov GPRM2", -1, "GoTo 7"},
     {u"Mov GPRM16, 1", -1, "GoTo 7"},
     {u"Mov GPRM1, SPRM24", -1, "GoTo 7"},
@@ -153,7 +155,7 @@ const ReadCase kReadCases[] = {
     // Set and link in its four forms; a refused reading changes nothing.
     {u"{ Mov GPRM3, 5 ; LinkTopC, button=1 }", 0, "{ Mov GPRM3, 5 ; LinkTopC, button=1 }"},
     {u"{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }", 0,
-     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }"},
+     "(inert: { Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }) [word 65 01 00 0C 00 0C B4 04]"},
     {u"SetLink Mov GPRM3, 5 ; LinkCN 9, button=1", 0, "{ Mov GPRM3, 5 ; LinkCN 9, button=1 }"},
     {u"{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }", 0,
      "{ Mov GPRM3, 5 ; if ( GPRM3 == 5 ) LinkTopC, button=0 }"},
@@ -310,16 +312,20 @@ TEST(NVCommandText, WriterFormsOfUnnamedValuesAndOddKinds) {
     const char* text;
   };
   const Case cases[] = {
-      {{0x00, 0x05, 0, 0, 0, 0, 0, 0}, "GoTo(5) [word 00 05 00 00 00 00 00 00]"},
+      // Unassigned operations run nothing but their compare: inert whole.
+      {{0x00, 0x05, 0, 0, 0, 0, 0, 0}, "(inert: GoTo(5)) [word 00 05 00 00 00 00 00 00]"},
       {{0x20, 0x01, 0, 0, 0, 0, 0x04, 0x04},
-       "LinkSIns(4), button=1 [word 20 01 00 00 00 00 04 04]"},  // an unassigned sub-instruction
+       "(inert: LinkSIns(4), button=1) [word 20 01 00 00 00 00 04 04]"},  // an unassigned sub-instruction
       {{0x20, 0x01, 0, 0, 0, 0, 0x00, 0x20},
-       "LinkSIns(32), button=0 [word 20 01 00 00 00 00 00 20]"},  // beyond the named ones
+       "(inert: LinkSIns(32), button=0) [word 20 01 00 00 00 00 00 20]"},  // beyond the named ones
       {{0x30, 0x06, 0, 0, 0, 0x49, 0, 0}, "JumpSS MenuID(9)"},
-      {{0x50, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_0 [word 50 00 00 00 00 00 00 00]"},
-      {{0x55, 0x00, 0, 0, 0, 0, 0, 0}, "CMD_SETSYS_5 [word 55 00 00 00 00 00 00 00]"},
-      {{0x70, 0x00, 0, 1, 0, 2, 0, 0}, "SetOp(0) GPRM1, 2 [word 70 00 00 01 00 02 00 00]"},
-      {{0x20, 0x02, 0, 0, 0, 0, 0, 0}, "[word 20 02 00 00 00 00 00 00]"},  // link code 2: the word alone
+      {{0x50, 0x00, 0, 0, 0, 0, 0, 0}, "(inert: CMD_SETSYS_0) [word 50 00 00 00 00 00 00 00]"},
+      {{0x55, 0x00, 0, 0, 0, 0, 0, 0}, "(inert: CMD_SETSYS_5) [word 55 00 00 00 00 00 00 00]"},
+      {{0x70, 0x00, 0, 1, 0, 2, 0, 0}, "(inert: SetOp(0) GPRM1, 2) [word 70 00 00 01 00 02 00 00]"},
+      {{0x20, 0x02, 0, 0, 0, 0, 0, 0}, "(inert: LinkOp(2)) [word 20 02 00 00 00 00 00 00]"},
+      {{0x30, 0x24, 0, 0, 0, 0, 1, 2},
+       "(inert: if ( GPRM1 == GPRM2 ) JumpOp(4)) [word 30 24 00 00 00 00 01 02]"},
+      {{0xE0, 0x03, 0, 0, 0, 0, 0x0B, 0x01}, "(inert: command type 7) [word E0 03 00 00 00 00 0B 01]"},
   };
   for (const Case& t : cases) {
     C_NVCommand c;

@@ -80,17 +80,17 @@ const Example kExamples[] = {
      [](const C_NVCommand& c) { return ResumeCell(c); }},
     {"set and link by an unassigned sub-instruction",
      {0x65, 0x01, 0, 0x0C, 0x00, 0x0C, 0xB4, 0x04},
-     "{ Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 } [word 65 01 00 0C 00 0C B4 04]",
+     "(inert: { Mul GPRM12, GPRM12 ; LinkSIns(4), button=45 }) [word 65 01 00 0C 00 0C B4 04]",
      false,
      [](const C_NVCommand& c) { return Kind(c); }},
     {"set operation 0",
      {0x60, 0x00, 0, 0, 0, 0, 0, 0},
-     "SetOp(0) GPRM0, GPRM0 [word 60 00 00 00 00 00 00 00]",
+     "(inert: SetOp(0) GPRM0, GPRM0) [word 60 00 00 00 00 00 00 00]",
      false,
      [](const C_NVCommand& c) { return Kind(c); }},
     {"a set with both a compare and a link",
      {0x61, 0x31, 0x03, 0x02, 0x00, 0x03, 0x0C, 0x07},
-     "if ( GPRM3 != GPRM7 ) { Mov GPRM2, GPRM3 ; LinkPrevPG, button=3 } [word 61 31 03 02 00 03 0C 07]",
+     "if ( GPRM3 != GPRM7 ) Mov GPRM2, GPRM3 (inert: LinkPrevPG, button=3) [word 61 31 03 02 00 03 0C 07]",
      false,
      [](const C_NVCommand& c) { return Kind(c); }},
 };
@@ -186,7 +186,8 @@ TEST(NVCommandWords, UndefinedWordsAreToldApartAndKeptWhole) {
 // refused and leaves the command as it was.
 TEST(NVCommandWords, WordTextsAreTakenBackOnlyAsTheySay) {
   const std::u16string written =
-      u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97]";
+      u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 "
+      u"97]";
   C_NVCommand c;
   const NVWord word{0x71, 0x55, 0x08, 0x0D, 0xA1, 0xF3, 0x19, 0x97};
   c.ConvertFromDVD(word.data());
@@ -197,23 +198,31 @@ TEST(NVCommandWords, WordTextsAreTakenBackOnlyAsTheySay) {
   };
   const Case cases[] = {
       {written.c_str(), true},
-      {u"IF ( gprm8 > sprm23 )  { mov GPRM13, 41459 ; linkptt 407, BUTTON=6 }   [WORD 71 55 08 0d a1 f3 19 "
+      {u"IF ( gprm8 > sprm23 )  mov GPRM13, 41459 (INERT: linkptt 407, BUTTON=6)   [WORD 71 55 08 0d a1 f3 "
+       u"19 "
        u"97]  ",
        true},
-      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 408, button=6 } [word 71 55 08 0D A1 F3 19 97]",
+      {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 408, button=6) [word 71 55 08 0D A1 F3 19 "
+       u"97]",
        false},
       {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 [word 71 55 08 0D A1 F3 19 97]", false},
-      {u"if ( GPRM8 > SPRM22 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97]",
+      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97]",
+       false},
+      {u"if ( GPRM8 > SPRM22 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 "
+       u"97]",
        false},
       {u"[word 71 55 08 0D A1 F3 19 97]", false},
-      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 96]",
+      {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 "
+       u"96]",
        false},
-      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19]",
+      {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19]",
        false},
-      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 97] "
+      {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 "
+       u"97] "
        u"x",
        false},
-      {u"if ( GPRM8 > SPRM23 ) { Mov GPRM13, 41459 ; LinkPTT 407, button=6 } [word 71 55 08 0D A1 F3 19 9G]",
+      {u"if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 "
+       u"9G]",
        false},
       // A defined word is written without its bytes, and not taken with them.
       {u"LinkTopC, button=1 [word 20 01 00 00 00 00 04 01]", false},
@@ -329,6 +338,42 @@ TEST(NVCommandWords, DamagedTextsAreReadAsTheySayOrRefused) {
   testing::internal::GetCapturedStdout();
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
   EXPECT_GT(taken, 1000);  // many changes still say a command
+}
+
+}  // namespace
+
+namespace {
+
+// A word holding an unassigned operation is never one the command set
+// defines; the setters, given assigned operations, never make one.
+TEST(NVCommandWords, ReservedWordsAreUndefinedAndTheSettersMakeNone) {
+  int reserved = 0;
+  for (const std::vector<NVWord>& words : {SystematicWords(), RandomWords(208, 20000)}) {
+    for (const NVWord& w : words) {
+      C_NVCommand c;
+      c.ConvertFromDVD(w.data());
+      if (!c.IsReserved()) continue;
+      ++reserved;
+      EXPECT_FALSE(c.IsUnderstood()) << WordsHex(w.data());
+    }
+  }
+  EXPECT_GT(reserved, 1000);
+  C_NVCommand c;
+  c.Set_CMD_SetTmpPML(3, 12);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_LINK(LinkSIns, LINK_RSM, 2);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_JUMP(CALL_SS, 0, 1, VTSM_DOM_with_MenuID, MENUID_ROOT);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_SetHL_BTNN(PARAM_IMMEDIATE, 3);
+  c.Set_CMD_LINK(LinkCN, 4, 0);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_SET(SET_XOR, 2, PARAM_GPRM, 3);
+  c.Set_CMD_LINK(LinkSIns, LINK_NEXTPG, 0);
+  c.Set_Compare(CMP_LT, 2, PARAM_IMMEDIATE, 9);
+  EXPECT_FALSE(c.IsReserved());
+  c.Set_CMD_GOTO(static_cast<nv_goto_op_t>(5), 1);
+  EXPECT_TRUE(c.IsReserved());
 }
 
 }  // namespace

@@ -236,21 +236,23 @@ TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
     std::vector<int> vobIds;        // each multiplexer run's first VOB_ID
     std::vector<int> lbnBases;      // each multiplexer run's first sector
     std::vector<int> rowNoOffsets;  // each multiplexer run's row number offset
+    int partSectors;                // every run's part limit: only a one-block VOB has one
   };
   const Case cases[] = {
       // Block 1 ends at sector 11 and row 4; the interleaver reports 30
       // sectors and ten rows, and the three streams of its block take
       // VOB_IDs 2, 3 and 4.
-      {"three blocks", true, 0, {2, 3, 3, 3, 1}, {1, 2, 2, 2, 5}, {0, 12, 12, 12, 42}, {0, 0, 0, 0, 14}},
+      {"three blocks", true, 0, {2, 3, 3, 3, 1}, {1, 2, 2, 2, 5}, {0, 12, 12, 12, 42}, {0, 0, 0, 0, 14}, 0},
       {"three blocks of a seamless VOB",
        true,
        3,
        {3, 3, 3, 3, 3},
        {1, 2, 2, 2, 5},
        {0, 12, 12, 12, 42},
-       {0, 0, 0, 0, 14}},
-      {"one block keeps the record's flags", false, 0, {0}, {1}, {0}, {0}},
-      {"one seamless block", false, 3, {3}, {1}, {0}, {0}},
+       {0, 0, 0, 0, 14},
+       0},
+      {"one block keeps the record's flags", false, 0, {0}, {1}, {0}, {0}, 524287},
+      {"one seamless block", false, 3, {3}, {1}, {0}, {0}, 524287},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,6 +270,7 @@ TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
     MMakeVobArg arg;
     Fill(arg, false);
     arg.m_seamlessFlags = c.vobSeamless;
+    arg.m_partSectors = 524287;
     // The stand-in interleaver's out list has no rows to condense.
     if (!c.angles) arg.m_vobInfoFile = folder.Wide("out.vof");
     ASSERT_EQ(MakeVob(&arg), 0);
@@ -284,6 +287,7 @@ TEST_F(MakeVobJob, BlocksAfterTheFirstCarryTheCounters) {
       EXPECT_EQ(runs[i].m_firstVobId, c.vobIds[i]);
       EXPECT_EQ(runs[i].m_lbnBase, c.lbnBases[i]);
       EXPECT_EQ(runs[i].m_outListNoOffset, c.rowNoOffsets[i]);
+      EXPECT_EQ(runs[i].m_partSectors, c.partSectors);
     }
     if (c.angles) {
       // The MAIN stream's runs see only their block's part of the video.

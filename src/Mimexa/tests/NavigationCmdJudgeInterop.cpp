@@ -1,16 +1,20 @@
 // libdvdnav's own command evaluator (vmEval_CMD, from its static archive
-// libdvdnav.a) judges the interpreter. Random command words (any bytes, and
-// commands built through C_NVCommand's setters) run in both from the same
-// random register state: general parameters, system parameters, and
-// general parameters in counter mode. Each word is followed by an Exit, so
-// that a command which lets the list go on shows it. The link answered,
-// the general and system parameters and the counter modes afterwards must
-// be equal; where they are not, the case must fall in a row of kDifferences,
-// the differences we keep on purpose and libdvdnav's own faults seen from
-// outside. A difference without a row fails with the word's bytes. The rows
-// are the "command judge" entries of the shared list of differences
-// (NavigationDifferences.txt), which says what each side does and why: a
-// row the list does not name, a listed entry without a row, and a listed
+// libdvdnav.a) judges the interpreter. Random command words (any bytes of
+// every command type 0 to 7, and commands built through C_NVCommand's
+// setters) run in both from the same random register state: general
+// parameters, system parameters, and general parameters in counter mode.
+// Each word is followed by an Exit, so that a command which lets the list
+// go on shows it. The link answered, the general and system parameters and
+// the counter modes afterwards must be equal. Where they are not, the rows
+// of kDifferences must explain it: each row is a rule that says when it
+// applies and which fields it lets differ (the link, a register the word
+// sets, a mode), and the rows that apply must together allow every field
+// that differs, so that a fault which changes another field lands in no
+// row. The rows are the differences we keep on purpose and libdvdnav's own
+// faults seen from outside, the "command judge" entries of the shared list
+// of differences (NavigationDifferences.txt), which says what each side
+// does and why: a difference without a row fails with the word's bytes, and
+// a row the list does not name, a listed entry without a row, and a listed
 // entry that no case shows all fail.
 //
 // What libdvdnav leaves to the moment it carries a link out (the button of
@@ -243,80 +247,172 @@ int Case::SetSource() const {
   return type == PARAM_SPRM ? start.system[operand % 24] : start.general[operand % 16];
 }
 
+// What differs between two states, one bit a field: the link (the move
+// answered, or that the list went on), each general parameter, each
+// counter mode, each system parameter.
+using Fields = uint64_t;
+constexpr Fields kLinkField = 1;
+constexpr Fields General(int n) { return Fields{1} << (1 + (n & 15)); }
+constexpr Fields Mode(int n) { return Fields{1} << (17 + (n & 15)); }
+constexpr Fields System(int n) { return Fields{1} << (33 + n % 24); }
+constexpr Fields kAllFields = (Fields{1} << 57) - 1;
+
+Fields Differing(const State& a, const State& b) {
+  Fields out = a.link != b.link ? kLinkField : 0;
+  for (int n = 0; n < 16; ++n) {
+    if (a.general[n] != b.general[n]) out |= General(n);
+    if (a.counter[n] != b.counter[n]) out |= Mode(n);
+  }
+  for (int n = 0; n < 24; ++n)
+    if (a.system[n] != b.system[n]) out |= System(n);
+  return out;
+}
+
+// The general parameter a set writes; for Swp also the one it reads.
+Fields SetTargets(const Case& c) {
+  nv_cmd_param_t type = PARAM_IMMEDIATE;
+  int d = 0, source = 0;
+  c.command.Get_CMD_SET(nullptr, &d, &type, &source);
+  Fields out = General(d);
+  // libdvdnav swaps with the general parameter of the source's number, a
+  // system parameter's too.
+  if (c.Record().setOp == SET_SWP) out |= General(source) | (type == PARAM_SPRM ? System(source) : 0);
+  return out;
+}
+
+// The link of a linking word and the button it may set.
+constexpr Fields kLinkAndButton = kLinkField | System(8);
+
 // A difference kept on purpose, or a fault of libdvdnav's: its entry in
-// the shared list, and which cases it covers.
+// the shared list; the rule, which says when it applies; and what it
+// explains, the fields it lets differ in that case. A case is explained
+// when the rules that apply to it together allow every field that
+// differs, so a fault that makes another field differ lands in no row.
 struct Difference {
   const char* name;
-  bool (*covers)(const Case&);
+  bool (*applies)(const Case&);
+  Fields (*explains)(const Case&);
 };
 
 const Difference kDifferences[] = {
     // Where the simulator differs on purpose.
-    {"SetAMXMD", [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_AMXMD; }},
     {"system parameter as an arithmetic source",
-     [](const Case& c) { return c.Said("SystemParameter is not permitted"); }},
-    {"arithmetic or a swap on a counter register", [](const Case& c) { return c.Said("in Counter mode"); }},
+     [](const Case& c) { return c.Said("SystemParameter is not permitted"); },
+     [](const Case& c) { return SetTargets(c) | kLinkAndButton; }},
+    {"arithmetic or a swap on a counter register", [](const Case& c) { return c.Said("in Counter mode"); },
+     [](const Case& c) { return SetTargets(c) | kLinkAndButton; }},
     {"Swp with an immediate or a system parameter",
-     [](const Case& c) { return c.Said("Only general parameter is permitted"); }},
-    {"division by zero, Rnd 0", [](const Case& c) { return c.Said("Divide by 0") || c.Said("Random(0)"); }},
-    {"Rnd", [](const Case& c) { return c.Sets() && c.Record().setOp == SET_RND; }},
+     [](const Case& c) { return c.Said("Only general parameter is permitted"); },
+     [](const Case& c) { return SetTargets(c) | kLinkAndButton; }},
+    {"division by zero, Rnd 0", [](const Case& c) { return c.Said("Divide by 0") || c.Said("Random(0)"); },
+     [](const Case& c) { return SetTargets(c) | kLinkAndButton; }},
+    {"Rnd",
+     [](const Case& c) {
+       // Both values drawn from 1 to the range.
+       int d = 0;
+       c.command.Get_CMD_SET(nullptr, &d, nullptr, nullptr);
+       const int range = c.SetSource();
+       const auto inRange = [&](const State& s) { return s.general[d] >= 1 && s.general[d] <= range; };
+       return c.Sets() && c.Record().setOp == SET_RND && inRange(c.ours) && inRange(c.theirs);
+     },
+     [](const Case& c) { return SetTargets(c); }},
     {"SetNVTMR with a PGC number above 255",
      [](const Case& c) {
-       int pgc = 0;
-       c.command.Get_CMD_SetNVTMR(nullptr, nullptr, &pgc);
-       return c.SetsSystem() && c.Record().setOp == SETSYS_NVTMR && pgc > 255;
-     }},
-    {"LinkNoLink", [](const Case& c) { return c.Said("LinkSIns LinkNoLink"); }},
-    {"register numbers beyond the register files",
-     [](const Case& c) { return c.Said("parameter out of range") && !c.ReadSystemAsGeneral(); }},
-    {"unassigned link, jump or set-system operations",
-     [](const Case& c) { return c.Said("command option"); }},
-    {"system parameters out of their ranges", [](const Case& c) { return c.Said("W:System Parameter("); }},
-    {"unassigned link sub-instructions",
+       return c.SetsSystem() && c.Record().setOp == SETSYS_NVTMR && c.ours.system[10] > 255 &&
+              c.theirs.system[10] == (c.ours.system[10] & 0xFF);
+     },
+     [](const Case&) { return System(10); }},
+    {"LinkNoLink",
      [](const Case& c) {
-       nv_link_op_t op = LinkSIns;
-       int value = 0;
-       c.command.Get_CMD_LINK(&op, &value, nullptr);
-       const bool linksBySubInstruction = c.Kind() == CMD_LINK || c.Kind() == CMD_CMP_LINK ||
-                                          c.Kind() == CMD_SETSYS_LINK || c.Kind() >= CMD_SET_LINK;
-       const bool assigned = value <= 16 && value != 4 && value != 8 && value != 14 && value != 15;
-       return linksBySubInstruction && op == LinkSIns && !assigned;
-     }},
+       // Ours went on to the Exit after it, libdvdnav answered LinkNoLink.
+       return c.Said("LinkSIns LinkNoLink") && c.ours.link == LinkText(kExit) &&
+              Numbers(c.theirs.link)[0] == kLinkNoLink;
+     },
+     [](const Case&) { return kLinkField; }},
+    {"register numbers beyond the register files",
+     [](const Case& c) { return c.Said("parameter out of range") && !c.ReadSystemAsGeneral(); },
+     // libdvdnav reads and writes past its arrays: what a compare or a set
+     // reads there decides the whole word.
+     [](const Case&) { return kAllFields; }},
+    {"words holding an unassigned operation",
+     [](const Case& c) {
+       // Ours changed nothing and went on to the Exit after it.
+       State nothing = c.start;
+       nothing.link = LinkText(kExit);
+       return c.command.IsReserved() && c.ours == nothing;
+     },
+     [](const Case&) { return kAllFields; }},
+    {"system parameters out of their ranges", [](const Case& c) { return c.Said("W:System Parameter("); },
+     [](const Case&) { return System(1) | System(2) | System(3) | System(8) | System(10) | System(13); }},
     {"compare and link in one set word",
      [](const Case& c) {
        return (c.Type() == 2 || c.Type() == 3) && (c.word[1] & 0x70) && (c.word[1] & 0x0F);
-     }},
+     },
+     [](const Case&) { return kLinkAndButton; }},
     {"SetHL_BTNN with its low bits set",
      [](const Case& c) {
        return c.Type() == 2 && (c.word[0] & 0x1F) == (0x10 | SETSYS_HL_BTNN) &&
               ((c.word[4] & 0x03) || c.word[5]);
-     }},
-    {"bits the command set leaves undefined",
-     [](const Case& c) { return c.fieldsJudged && c.theirsOfFields == c.ours; }},
+     },
+     [](const Case&) { return System(8); }},
+    {"bits the command set leaves undefined", [](const Case& c) { return c.fieldsJudged; },
+     // What libdvdnav answers otherwise for the word the defined fields
+     // make: what it reads from the undefined bits.
+     [](const Case& c) { return Differing(c.theirs, c.theirsOfFields); }},
     {"SetTmpPML",
      [](const Case& c) {
        nv_goto_op_t op = GOTO_NOP;
        c.command.Get_CMD_GOTO(&op, nullptr);
        return (c.Kind() == CMD_GOTO || c.Kind() == CMD_CMP_GOTO) && op == GOTO_SETTMPPML;
-     }},
+     },
+     // The level, and where the list goes on (the line or the next).
+     [](const Case&) { return System(13) | kLinkField; }},
     // libdvdnav's faults.
     {"kinds 15 and 16 in libdvdnav's evaluator",
-     [](const Case& c) { return c.Kind() == CMD_CMP_SET_LINKSI || c.Kind() == CMD_CMPSET_LINKSI; }},
+     [](const Case& c) { return c.Kind() == CMD_CMP_SET_LINKSI || c.Kind() == CMD_CMPSET_LINKSI; },
+     // It reads the compare, the set's register and its source elsewhere:
+     // any register it then sets or reads, and the link.
+     [](const Case&) {
+       Fields out = kLinkAndButton;
+       for (int n = 0; n < 16; ++n) out |= General(n);
+       return out;
+     }},
     {"SetGPRMMD under a false compare",
-     [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_GPRMMD && !c.CompareHolds(); }},
+     [](const Case& c) { return c.SetsSystem() && c.Record().setOp == SETSYS_GPRMMD && !c.CompareHolds(); },
+     [](const Case& c) {
+       int reg = 0;
+       c.command.Get_CMD_SetGPRMMD(nullptr, nullptr, nullptr, &reg);
+       return Mode(reg);
+     }},
     {"Mul past 2^31",
      [](const Case& c) {
        int d = 0;
        c.command.Get_CMD_SET(nullptr, &d, nullptr, nullptr);
        return c.Sets() && c.Record().setOp == SET_MUL &&
               int64_t{c.start.general[d % 16]} * c.SetSource() >= (int64_t{1} << 31);
-     }},
+     },
+     [](const Case& c) { return SetTargets(c); }},
 };
 
-const Difference* RowFor(const Case& c) {
-  for (const Difference& d : kDifferences)
-    if (d.covers(c)) return &d;
-  return nullptr;
+// The rows that explain the case together, or none when the fields they
+// allow leave a difference unexplained. A row is counted as shown only
+// where a field it allows differs.
+std::vector<const Difference*> RowsFor(const Case& c) {
+  const Fields differing = Differing(c.ours, c.theirs);
+  Fields allowed = 0;
+  std::vector<const Difference*> rows;
+  for (const Difference& d : kDifferences) {
+    if (!d.applies(c)) continue;
+    const Fields fields = d.explains(c);
+    if (!(fields & differing)) continue;
+    allowed |= fields;
+    rows.push_back(&d);
+  }
+  // A kind-14 word compares the register it has set: where that register
+  // may differ, so may its link.
+  if (c.Kind() == CMD_SET_CMP_LINKSI && (allowed & SetTargets(c))) allowed |= kLinkAndButton;
+  if (differing & ~allowed) rows.clear();
+  return rows;
 }
 
 // ---------------------------------------------------------------------------
@@ -478,9 +574,9 @@ TEST(NavigationCmdJudge, EveryDifferenceFromLibdvdnavHasANamedRow) {
       QuietStandardError quiet;
       c.fieldsJudged = word != c.word && RunTheirs(word, c.start, &c.theirsOfFields);
     }
-    const Difference* row = RowFor(c);
-    if (row) {
-      ++seen[row->name];
+    const std::vector<const Difference*> rows = RowsFor(c);
+    if (!rows.empty()) {
+      for (const Difference* row : rows) ++seen[row->name];
       continue;
     }
     ++unnamed;
@@ -488,7 +584,7 @@ TEST(NavigationCmdJudge, EveryDifferenceFromLibdvdnavHasANamedRow) {
     for (const std::string& m : c.messages) messages += " " + m;
     ADD_FAILURE() << "no row for " << navtest::Hex(c.word.data()) << " \""
                   << c.command.ConvertToStr().ToUtf8() << "\":" << Contrast(c.ours, c.theirs)
-                  << " (ours/libdvdnav)" << messages;
+                  << " (ours/libdvdnav) from" << Contrast(c.start, c.ours) << " (start/ours)" << messages;
   }
   // Most cases agree outright; the rows are the minority. Every row the
   // cases showed is listed, and every listed entry showed.

@@ -22,6 +22,9 @@ struct SDifference {
   std::string ours;
   std::string libdvdnav;
   std::string why;
+  // For a trace: the registers it lets differ ("S12 S14"); empty for a
+  // difference of position.
+  std::string fields = {};
 };
 
 // Reads the list's text; error takes what is wrong with it (a line that is
@@ -67,6 +70,7 @@ inline std::vector<SDifference> ParseDifferences(std::istream& in, std::string* 
                          : key == "ours"      ? &current.ours
                          : key == "libdvdnav" ? &current.libdvdnav
                          : key == "why"       ? &current.why
+                         : key == "fields"    ? &current.fields
                                               : nullptr;
     if (!field) {
       *error += "line " + std::to_string(lineNumber) + ": unknown key \"" + key + "\"\n";

@@ -1,9 +1,13 @@
 // The navigation engine against libdvdnav on discs "Create DVD Video"
 // writes from projects (NavigationTraceProjectDisc.h): each disc is played
 // by libdvdnav's tracer and by the engine under the tests' own PGC runner
-// with the same key script, and the traces must be equal step by step
-// except where the shared list of differences names a step; an entry no
-// run shows fails as well.
+// with the same key script, and the traces must be equal step by step,
+// positions and every register, except where the shared list of
+// differences names the step (and for a register, the register); an entry
+// no run shows fails as well. Among the discs: a player with a parental
+// level and a country, a navigation timer that runs out, a counter
+// register on the test clock (libdvdnav's reads the played time), JumpSS
+// to first play and to a manager chain by number.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,16 +19,19 @@
 #include "NavigationTraceProjectDisc.h"
 #include "NavigationTracer.h"
 #include "OutsideJudge.h"
+#include "ScriptedAnswerer.h"
 
 namespace {
 
 using navtest::STraceStep;
 
-// A scenario: the disc and the key script.
+// A scenario: the disc, the key script, and the players' parental level
+// (15: none; from 1 to 8 with the country "US").
 struct TraceScenario {
   const char* name;
   navtest::SDiscPlan disc;
   navtest::TraceKeys keys;
+  int parentalLevel = 15;
 };
 
 using Chain = navtest::SDiscChain;
@@ -262,6 +269,51 @@ const TraceScenario kScenarios[] = {
         .menuId = 2,
         .buttons = {{"JumpTT 1"}, {"LinkTopPGC, button=3"}, {"LinkTopPGC, button=2"}}}}},
      {{1, "button 3"}, {2, "button 2"}, {3, "button 1"}}},
+    // A player with parental level 4 in the country "US": the video
+    // manager's title menu reads both, SetTmpPML lowers the level to 2 (the
+    // question is answered "OK") and goes on at its line; the title's
+    // pre-command skips to its second program under level 2.
+    {"parental level and country",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 2, {"if ( SPRM13 == 2 ) LinkPGN 2, button=0"}}}}},
+      {{.name = "vmgtitle",
+        .pre = {"Mov GPRM1, SPRM13", "Mov GPRM2, SPRM12", "SetTmpPML parental:2, command:5", "Exit",
+                "JumpTT 1"},
+        .menuId = 2}}},
+     {},
+     4},
+    // A navigation timer of two seconds set in the pre-commands of a chain
+    // of four one-second cells: its PGC plays when it runs out.
+    {"running timer",
+     {{"JumpTT 1"}, {{"linked", {{"a", 4, {"SetNVTMR NV_TMR=2, TT_PGCN=2"}}, {"b", 1}}}}},
+     {}},
+    // A counter started by first play counts the seconds of a title of
+    // three one-second cells that plays twice; its pre-commands copy the
+    // count into GPRM4.
+    {"counter",
+     {{"SetGPRMMD CounterMode GPRM3=0", "JumpTT 1"},
+      {{"movie",
+        {{"movie",
+          3,
+          {"Mov GPRM4, GPRM3"},
+          {"Add GPRM6, 1", "Mov GPRM7, 2", "if ( GPRM6 < GPRM7 ) LinkTopPGC, button=0"}}}}}},
+     {}},
+    // JumpSS back to first play from the video manager's title menu, which
+    // counts its visits in GPRM0: the second first play jumps to the title.
+    {"jump to first play",
+     {{"Mov GPRM1, 1", "if ( GPRM0 == GPRM1 ) JumpTT 1", "JumpSS TitleMenu"},
+      {{"movie", {{"movie", 1}}}},
+      {{.name = "vmgtitle", .pre = {"Add GPRM0, 1"}, .post = {"JumpSS FP_DOM"}, .menuId = 2}}},
+     {}},
+    // JumpSS to a video manager chain by its number: the title menu's
+    // post-command plays the manager's second chain, which jumps to the
+    // title.
+    {"manager chain by number",
+     {{"JumpSS TitleMenu"},
+      {{"movie", {{"movie", 1}}}},
+      {{.name = "vmgtitle", .post = {"JumpSS pgc_2"}, .menuId = 2},
+       {.name = "second", .post = {"JumpTT 1"}}}},
+     {}},
 };
 
 struct Traces {
@@ -276,14 +328,21 @@ class NavigationTrace : public navtest::CTraceProjectTest {
     Traces t;
     const std::string dvd = PlanDisc(s.disc);
     if (dvd.empty()) return t;
+    // libdvdnav's interface sets no parental level: its registers are given
+    // the player's before its first command.
+    if (s.parentalLevel <= 8)
+      navtest::SetJudgeStartParameters({{12, 0x5553}, {13, static_cast<uint16_t>(s.parentalLevel)}});
     t.theirs = navtest::TraceLibdvdnav(dvd, s.keys, &t.errors);
+    navtest::SetJudgeStartParameters({});
     navtest::SModelDisc disc;
     if (!navtest::ReadModel(dvd, &disc)) {
       t.errors += "libdvdread could not read the model\n";
       return t;
     }
     t.planFaults = navtest::PlanFaults(s.disc, disc);
-    navtest::CModelRunner runner(disc);
+    // A question of a command (SetTmpPML's) is answered "OK".
+    ScriptedAnswerer script;
+    navtest::CModelRunner runner(disc, s.parentalLevel);
     t.ours = runner.Run(s.keys, &t.errors);
     return t;
   }
@@ -338,7 +397,7 @@ TEST(NavigationTraceList, EveryEntryNamesAScenarioThatRuns) {
   std::string error;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
   EXPECT_EQ(error, "");
-  std::set<std::string> known = {"command judge", "command table"};
+  std::set<std::string> known = {"command judge", "command table", "every trace"};
   for (const TraceScenario& s : kScenarios) known.insert(s.name);
   for (const navtest::SDifference& d : list)
     EXPECT_TRUE(known.count(d.scenario)) << d.entry << ": " << d.scenario;
@@ -370,6 +429,19 @@ TEST_F(NavigationTraceHarness, FailsWithoutTheEntryOfAShownDifference) {
   EXPECT_NE(navtest::CompareTraces(kScenarios[2].name, mTraces.ours, mTraces.theirs, list)
                 .find("shown without an entry: step 3"),
             std::string::npos);
+}
+
+// The entries of every trace are needed: without them the player
+// settings that differ show at each step.
+TEST_F(NavigationTraceHarness, FailsWithoutTheEntriesOfEveryTrace) {
+  std::vector<navtest::SDifference> list;
+  for (const navtest::SDifference& d : mList)
+    if (d.scenario != "every trace") list.push_back(d);
+  const std::string unaccounted =
+      navtest::CompareTraces(kScenarios[2].name, mTraces.ours, mTraces.theirs, list);
+  EXPECT_NE(unaccounted.find("shown without an entry: step 1 S12 ours 65535 libdvdnav 21843"),
+            std::string::npos);
+  EXPECT_NE(unaccounted.find("shown without an entry: step 1 S14 ours 0 libdvdnav 256"), std::string::npos);
 }
 
 TEST_F(NavigationTraceHarness, FailsWithAnEntryNoStepShows) {

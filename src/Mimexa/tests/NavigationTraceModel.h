@@ -5,11 +5,15 @@
 // order, each playing out for its playback time and ending with
 // FinishDecode, their cell commands, then the post-commands; every move
 // comes back through PlayTo. It writes a trace step at each cell entered
-// and sends the key script's keys through the simulator's keys.
+// and sends the key script's keys through the simulator's keys. Its
+// title lookup refuses a title that the player's parental level and
+// country (system parameters 13 and 12) do not allow by the disc's
+// parental table.
 #pragma once
 
 #include <dvdread/ifo_read.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -68,6 +72,10 @@ struct SModelDisc {
   SModelSpace vmgMenus;
   std::vector<SModelVts> sets;
   std::vector<std::pair<int, int>> titles;  // (VTS, VTS title)
+  std::vector<uint16_t> titleParental;      // each title's parental ID field
+  // The parental table: by country code, per video space (0 the video
+  // manager, n title set n) the parental ID field of levels 1 to 8.
+  std::map<uint16_t, std::vector<std::array<uint16_t, 8>>> parental;
 };
 
 inline int BcdSeconds(const dvd_time_t& t) {
@@ -161,8 +169,19 @@ inline bool ReadModel(const std::string& dvd, SModelDisc* disc) {
     dvd_file_t* vobs = DVDOpenFile(reader, 0, DVD_READ_MENU_VOBS);
     ReadHighlights(vobs, disc->vmgMenus);
     if (vobs) DVDCloseFile(vobs);
-    for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t)
+    for (int t = 0; t < vmg->tt_srpt->nr_of_srpts; ++t) {
       disc->titles.push_back({vmg->tt_srpt->title[t].title_set_nr, vmg->tt_srpt->title[t].vts_ttn});
+      disc->titleParental.push_back(vmg->tt_srpt->title[t].parental_id);
+    }
+    for (int c = 0; vmg->ptl_mait && c < vmg->ptl_mait->nr_of_countries; ++c) {
+      const ptl_mait_country_t& country = vmg->ptl_mait->countries[c];
+      auto& spaces = disc->parental[country.country_code];
+      for (int v = 0; country.pf_ptl_mai && v <= vmg->ptl_mait->nr_of_vtss; ++v) {
+        std::array<uint16_t, 8> levels{};
+        std::copy(country.pf_ptl_mai[v], country.pf_ptl_mai[v] + 8, levels.begin());
+        spaces.push_back(levels);
+      }
+    }
     for (int n = 1; ok && n <= vmg->vmgi_mat->vmg_nr_of_title_sets; ++n) {
       ifo_handle_t* vts = ifoOpen(reader, n);
       ok = vts && vts->vts_pgcit && vts->vts_ptt_srpt;
@@ -279,6 +298,22 @@ class CModelSim : public CNavigationSimAbstract {
     const auto [vts, vtsTitle] = mDisc.titles[title - 1];
     return Part(title, vts, vtsTitle, part, info);
   }
+  // A player set to a parental level (system parameter 13, 1 to 8) in a
+  // country (system parameter 12) the disc's parental table lists plays a
+  // title only when the field the table gives the title's title set at
+  // that level in that country shares a bit with the title's parental ID
+  // field. Without a level, a table, that country or a title's field,
+  // every title plays.
+  bool ParentalAllows(int32_t title) {
+    const int level = GetSystemParam(13);
+    const auto country = mDisc.parental.find(static_cast<uint16_t>(GetSystemParam(12)));
+    if (level < 1 || level > 8 || country == mDisc.parental.end()) return true;
+    if (title < 1 || title > static_cast<int32_t>(mDisc.titleParental.size())) return true;
+    const uint16_t field = mDisc.titleParental[static_cast<size_t>(title - 1)];
+    const size_t vts = static_cast<size_t>(mDisc.titles[static_cast<size_t>(title - 1)].first);
+    if (field == 0 || vts >= country->second.size()) return true;
+    return (country->second[vts][static_cast<size_t>(level - 1)] & field) != 0;
+  }
   int32_t GetPlayVTS_TTInfo(int32_t vts, int32_t vtsTitle, CNavigationPlayNumberInfo* info) override {
     return GetPlayVTS_PTTInfo(vts, vtsTitle, 1, info);
   }
@@ -311,6 +346,10 @@ class CModelSim : public CNavigationSimAbstract {
  private:
   int32_t Part(int32_t title, int32_t vts, int32_t vtsTitle, int32_t part, CNavigationPlayNumberInfo* info) {
     if (vts < 1 || vts > static_cast<int32_t>(mDisc.sets.size())) return -1;
+    if (!ParentalAllows(title)) {
+      messages.push_back("parental: title " + std::to_string(title) + " refused");
+      return -1;
+    }
     const auto& ptts = mDisc.sets[vts - 1].ptts;
     if (vtsTitle < 1 || vtsTitle > static_cast<int32_t>(ptts.size())) return -1;
     const auto& parts = ptts[vtsTitle - 1];
@@ -324,8 +363,10 @@ class CModelSim : public CNavigationSimAbstract {
     info->SetCellNumber(0);
     return 0;
   }
-  // domain 0 first play, 1 the video manager's menus, 2 a title set's.
+  // domain 0 first play, 1 the video manager's menus (3 its chain by
+  // number), 2 a title set's.
   int32_t Space(int32_t domain, int32_t menuId, int32_t pgc, int32_t vts, CNavigationPlayNumberInfo* info) {
+    if (domain == 3) domain = 1;
     const SModelSpace* space = domain == 1 ? &mDisc.vmgMenus
                                : domain == 2 && vts >= 1 && vts <= static_cast<int32_t>(mDisc.sets.size())
                                    ? &mDisc.sets[vts - 1].menus
@@ -355,10 +396,22 @@ class CModelSim : public CNavigationSimAbstract {
 // a stop step when the runner stops.
 class CModelRunner {
  public:
-  explicit CModelRunner(const SModelDisc& disc) : mDisc(disc), mSim(disc) { mClock.Advance(1'000'000); }
+  // parentalLevel: the player's setting (15: none).
+  explicit CModelRunner(const SModelDisc& disc, int parentalLevel = 15) : mDisc(disc), mSim(disc) {
+    mClock.Advance(1'000'000);
+    mSim.GetPlayerSetting().SetParentalLevel(parentalLevel);
+  }
+
+  // The player's parental level (15 for none) and its country's two
+  // letters, system parameters 13 and 12 from the start of the run.
+  void SetParental(int level, const char* country) {
+    mSim.GetPlayerSetting().SetParentalLevel(level);
+    mCountry = static_cast<uint16_t>(country[0] << 8 | country[1]);
+  }
 
   std::vector<STraceStep> Run(const TraceKeys& keys, std::string* error, int maxSteps = 64) {
     mSim.Start();
+    if (mCountry) mSim.SetSystemParam(12, mCountry, true);
     mSim.GetFirstPlayInfo();
     mSim.position.SetPlayCondition(NV_COND_PRE_COMMAND);
     for (int guard = 0; guard < 10 * maxSteps && static_cast<int>(mTrace.size()) < maxSteps; ++guard) {
@@ -437,6 +490,7 @@ class CModelRunner {
     }
     p.SetCellNumber(cell);
     p.SetPGNumber(pgc->ProgramOf(cell));
+    SetTitleParameters();
     // A menu cell's buttons: the highlight of its navigation pack, the
     // initial button, and a forced activation.
     const std::vector<uint8_t>& highlight = pgc->cellHighlight.size() > static_cast<size_t>(cell - 1)
@@ -569,7 +623,36 @@ class CModelRunner {
     const bool shown =
         (sub & 0x40) && pgc && (sub & 0x3F) < 32 && (pgc->subPictureAvailable >> (sub & 0x3F)) & 1u;
     s.subPicture = menu ? 0 : shown ? (sub & 0x3F) : -1;
+    const CNavigationCmdDecoder& registers = mSim.GetCmdDecoder();
+    for (int n = 0; n < 16; ++n) {
+      s.gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
+      s.counter[n] = registers.IsCounterMode(n);
+    }
+    for (int n = 0; n < 24; ++n) s.sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
+    s.hasRegisters = true;
     return s;
+  }
+
+  // In the title domain the position's title, its PGC and its part, as the
+  // program's navigation nodes keep them: system parameters 4 and 5 the
+  // title numbers, 6 the PGC, 7 the part of a title of one chain (1 in a
+  // title of several).
+  void SetTitleParameters() {
+    const CModelPosition& p = mSim.position;
+    if (p.GetDomain() != NV_DOMAIN_VTS_TITLE) return;
+    const int vts = p.GetVTSNumber();
+    const int vtsTitle = p.GetVTSTTNumber();
+    // A title of one chain: all its parts lie in the one PGC.
+    bool oneChain = vts >= 1 && vts <= static_cast<int>(mDisc.sets.size()) && vtsTitle >= 1 &&
+                    vtsTitle <= static_cast<int>(mDisc.sets[vts - 1].ptts.size());
+    if (oneChain) {
+      for (const auto& [pgc, program] : mDisc.sets[vts - 1].ptts[vtsTitle - 1])
+        oneChain = oneChain && pgc == p.GetPGCNumber();
+    }
+    mSim.SetSystemParam(4, p.GetTitleNumber(), true);
+    mSim.SetSystemParam(5, vtsTitle, true);
+    mSim.SetSystemParam(6, p.GetPGCNumber(), true);
+    mSim.SetSystemParam(7, oneChain ? PartOf(vts, vtsTitle, p.GetPGCNumber(), p.GetPGNumber()) : 1, true);
   }
 
   // The last part of the title that starts at or before the program.
@@ -585,6 +668,7 @@ class CModelRunner {
   }
 
   const SModelDisc& mDisc;
+  uint16_t mCountry = 0;
   CFakeClock mClock;
   CScopedClock mInstalled{mClock};
   CModelSim mSim;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace navtest {
@@ -44,14 +45,16 @@ struct SDiscTitle {
   std::vector<SDiscChain> chains;
 };
 
-// A disc of one title set: first-play commands, the titles, and the menus
-// of the video manager and of the title set (one English menu language
-// each when there are any).
+// A disc of one title set: first-play commands, the titles, the menus of
+// the video manager and of the title set (one English menu language each
+// when there are any), and the title set's parental level per country
+// (the country's name; every other video space keeps level 1 there).
 struct SDiscPlan {
   std::vector<std::string> firstPlay;
   std::vector<SDiscTitle> titles;
   std::vector<SDiscChain> vmgMenus = {};
   std::vector<SDiscChain> vtsMenus = {};
+  std::vector<std::pair<std::string, int>> parental = {};
 };
 
 // The plan as one text, equal for equal plans: discs are shared by it.
@@ -83,6 +86,8 @@ inline std::string PlanKey(const SDiscPlan& plan) {
   for (const SDiscChain& c : plan.vmgMenus) chain(c);
   key += "S";
   for (const SDiscChain& c : plan.vtsMenus) chain(c);
+  key += "P";
+  for (const auto& [country, level] : plan.parental) key += country + "=" + std::to_string(level) + ";";
   return key;
 }
 

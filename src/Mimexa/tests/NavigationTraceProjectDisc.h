@@ -24,6 +24,7 @@
 #include "OCell.h"
 #include "OHighlightPlay.h"
 #include "OLanguage.h"
+#include "OParentalCountry.h"
 #include "OScenario.h"
 #include "Pci.h"
 
@@ -70,7 +71,8 @@ class CTraceProjectTest : public CreateDvdMenuTest {
 
  private:
   // The plan as the project: the first-play chain, a chain per title chain
-  // over its own track, the menus, then every chain's commands and links.
+  // over its own track, the menus, the title set's parental levels, then
+  // every chain's commands and links.
   bool Build(const SDiscPlan& plan) {
     OScenario* scenario = OScenario::GetScenario(database.Get(), false);
     auto* firstPlay = scenario ? dynamic_cast<OPGCAbstract*>(scenario->CreateFirstPGC()) : nullptr;
@@ -97,6 +99,17 @@ class CTraceProjectTest : public CreateDvdMenuTest {
     }
     if (!Menus(OVideoMgr::GetVideoManagerOf(database.Get()), plan.vmgMenus, chains)) return false;
     if (!Menus(set, plan.vtsMenus, chains)) return false;
+    for (const auto& [name, level] : plan.parental) {
+      const MString country = MString::FromUtf8(name);
+      OParentalCountry* made = scenario->FindParentalCountry(country);
+      if (!made) made = scenario->AddParentalCountry(country);
+      OParentalLevel* given = made ? made->GetLevel(static_cast<uint16_t>(level)) : nullptr;
+      if (!given) {
+        ADD_FAILURE() << "no level " << level << " in " << name;
+        return false;
+      }
+      set->SetParentalLevel(given);
+    }
     for (const auto& [name, made] : chains) Commands(*made.first, made.second, chains);
     return !::testing::Test::HasFailure();
   }

@@ -16,6 +16,7 @@
 
 #include "MString.h"
 #include "NVCommand.h"
+#include "NavigationTraceJudgeHooks.h"
 #include "NavigationTraceStep.h"
 
 namespace navtest {
@@ -108,11 +109,70 @@ inline bool SendKey(dvdnav_t* nav, const std::string& key) {
   return status == DVDNAV_STATUS_OK;
 }
 
+// libdvdnav's registers now: a command that does nothing runs as the
+// command of the button already highlighted, and its evaluator leaves a
+// copy of the registers it ran on (counters read at the judge clock).
+// False when no copy came.
+inline bool JudgeRegistersNow(dvdnav_t* nav, STraceStep* step) {
+  ForgetJudgeRegisters();
+  vm_cmd_t nothing{};
+  int32_t button = 0;
+  if (dvdnav_get_current_highlight(nav, &button) != DVDNAV_STATUS_OK || button < 1) button = 1;
+  dvdnav_button_activate_cmd(nav, button, &nothing);
+  SJudgeRegisters r{};
+  if (!LastJudgeRegisters(&r)) return false;
+  for (int n = 0; n < 16; ++n) {
+    step->counter[n] = r.mode[n] & 1;
+    step->gprm[n] = step->counter[n] ? JudgeCounterValue(r, n) : r.gprm[n];
+  }
+  std::memcpy(step->sprm, r.sprm, sizeof step->sprm);
+  step->hasRegisters = true;
+  return true;
+}
+
+// The played time libdvdnav's clock reads: the cells played before, and in
+// the cell the end of the video unit of the last navigation pack.
+class CPlayedClock {
+ public:
+  void CellChanged() {
+    mDoneMicros += mCellMicros;
+    mCellMicros = 0;
+    mCellStart = -1;
+  }
+  void NavPack(const pci_t* pci) {
+    if (!pci) return;
+    if (mCellStart < 0) mCellStart = pci->pci_gi.vobu_s_ptm;
+    mPackMicros = (int64_t{pci->pci_gi.vobu_s_ptm} - mCellStart) * 1'000'000 / 90'000;
+    mCellMicros = (int64_t{pci->pci_gi.vobu_e_ptm} - mCellStart) * 1'000'000 / 90'000;
+  }
+  // The end of the last unit read: where commands after it run.
+  int64_t Micros() const { return mDoneMicros + mCellMicros; }
+  // The start of the last unit read: where its cell's step is written.
+  int64_t PackMicros() const { return mDoneMicros + mPackMicros; }
+
+ private:
+  int64_t mDoneMicros = 0;
+  int64_t mCellMicros = 0;
+  int64_t mPackMicros = 0;
+  int64_t mCellStart = -1;
+};
+
+// Holds libdvdnav's clock at the played time while it lives.
+class CJudgeClockHold {
+ public:
+  CJudgeClockHold() { SetJudgeClock(0); }
+  ~CJudgeClockHold() { ReleaseJudgeClock(); }
+  CJudgeClockHold(const CJudgeClockHold&) = delete;
+  CJudgeClockHold& operator=(const CJudgeClockHold&) = delete;
+};
+
 // The trace of the folder played from its first-play chain; error takes
 // what went wrong (a key refused, a block not read, no stop).
 inline std::vector<STraceStep> TraceLibdvdnav(const std::string& dvd, const TraceKeys& keys,
                                               std::string* error, int maxSteps = 64) {
   std::vector<STraceStep> trace;
+  CJudgeClockHold clockHold;
+  CPlayedClock played;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) {
     *error = "dvdnav_open failed on " + dvd;
@@ -128,6 +188,7 @@ inline std::vector<STraceStep> TraceLibdvdnav(const std::string& dvd, const Trac
   bool pending = false;
   for (int events = 0; events < 200000; ++events) {
     int event = 0, length = 0;
+    SetJudgeClock(played.Micros());
     if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK) {
       *error += std::string("dvdnav_get_next_block: ") + dvdnav_err_to_string(nav) + "\n";
       break;
@@ -148,7 +209,11 @@ inline std::vector<STraceStep> TraceLibdvdnav(const std::string& dvd, const Trac
       cell = change->cellN;
       program = change->pgN;
       pending = true;
-    } else if (event == DVDNAV_NAV_PACKET && pending) {
+      played.CellChanged();
+    } else if (event == DVDNAV_NAV_PACKET) {
+      played.NavPack(dvdnav_get_current_nav_pci(nav));
+    }
+    if (event == DVDNAV_NAV_PACKET && pending) {
       pending = false;
       STraceStep step;
       step.domain = dvdnav_is_domain_fp(nav)     ? kTraceFirstPlay
@@ -175,6 +240,9 @@ inline std::vector<STraceStep> TraceLibdvdnav(const std::string& dvd, const Trac
       step.audio = dvdnav_get_active_audio_stream(nav);
       // Below 0: no sub-picture stream shown.
       step.subPicture = dvdnav_get_active_spu_stream(nav) < 0 ? -1 : dvdnav_get_active_spu_stream(nav);
+      SetJudgeClock(played.PackMicros());
+      if (!JudgeRegistersNow(nav, &step))
+        *error += "no registers of libdvdnav at step " + std::to_string(trace.size() + 1) + "\n";
       trace.push_back(step);
       if (static_cast<int>(trace.size()) >= maxSteps) {
         *error += "no stop within " + std::to_string(maxSteps) + " steps\n";

@@ -114,6 +114,22 @@ bool FormatTitleAreaPGCCountMessage(MString& text, int32_t count, const MString&
   return true;
 }
 
+bool IsPGCProgramCountValid(int32_t count) { return count <= kMaxPGCProgramCount; }
+
+bool FormatPGCProgramCountMessage(MString& text, int32_t count, const MString& pgcName) {
+  text.Format(u"The number of program<%d> exceeds the max number<%d>, PGC<%s> \n", count, kMaxPGCProgramCount,
+              pgcName);
+  return true;
+}
+
+bool IsPGCCellCountValid(int32_t count) { return count <= kMaxPGCCellCount; }
+
+bool FormatPGCCellCountMessage(MString& text, int32_t count, const MString& pgcName) {
+  text.Format(u"The number of cell<%d> exceeds the max number<%d>, PGC<%s> \n", count, kMaxPGCCellCount,
+              pgcName);
+  return true;
+}
+
 bool FormatPGCIStrideMessage(MString& text, const MString& cellName, int32_t cellNumber,
                              const MString& pgcName) {
   text.Format(u"After the Cell<%s><%d>, the PGCI of PGC<%s> strides 3rd sector.", cellName, cellNumber,

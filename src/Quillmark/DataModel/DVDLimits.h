@@ -52,6 +52,9 @@ MString MakeStillFileName(const char16_t* folder, const char16_t* sourcePath, in
 inline constexpr int32_t kMaxPTTAndTitleCount = 511;
 inline constexpr int32_t kMaxLanguagePGCCount = 128;
 inline constexpr int32_t kMaxTitleAreaPGCCount = 242;
+// The most programs and cells one program chain holds.
+inline constexpr int32_t kMaxPGCProgramCount = 99;
+inline constexpr int32_t kMaxPGCCellCount = 255;
 // Command kinds of FormatLinkCellCommandMessage.
 inline constexpr int32_t kLinkCellPreCommand = 1;
 inline constexpr int32_t kLinkCellPostCommand = 2;
@@ -68,6 +71,12 @@ bool FormatLanguagePGCCountMessage(MString& text, int32_t count, const MString& 
                                    const MString& videoSpaceName);
 bool IsTitleAreaPGCCountValid(int32_t count);
 bool FormatTitleAreaPGCCountMessage(MString& text, int32_t count, const MString& titleSetName);
+// The texts the navigation file generator stops on, for a program chain
+// of more programs or cells than the limits above.
+bool IsPGCProgramCountValid(int32_t count);
+bool FormatPGCProgramCountMessage(MString& text, int32_t count, const MString& pgcName);
+bool IsPGCCellCountValid(int32_t count);
+bool FormatPGCCellCountMessage(MString& text, int32_t count, const MString& pgcName);
 bool FormatPGCIStrideMessage(MString& text, const MString& cellName, int32_t cellNumber,
                              const MString& pgcName);
 // False when a command of the list is a LinkCN to a cell numbered 16 or

@@ -295,10 +295,14 @@ int32_t OAction::ClampChildIndex(OAction* child, int32_t index) {
   return uint32_t(index) <= uint32_t(GetChildCount()) ? index : child->GetIndexInParent();
 }
 
+// Through MoveChild, so that the container's own rules apply: a sorted
+// list is made unsorted first (a sorted list refuses a move), and a
+// scenario moves a title set's key and CMI with it.
 void OAction::MoveChildToPlaceOf(OAction* reference, OAction* moved) {
   ooList* children = GetChildList();
   if (!children || !reference || !moved) return;
-  children->MoveTo(moved, children->IndexOf(reference));
+  const int32_t place = children->IndexOf(reference);
+  if (place >= 0) MoveChild(moved, place);
 }
 
 OAction* OAction::GetNextSibling() {
@@ -319,8 +323,8 @@ void OAction::ExpandAncestors() {
   }
 }
 
-// PENDING: Navigation I (the navigation-command builder).
-
+// Whether another object lies in the same domain, video space or kind
+// of domain.
 bool OAction::IsInSameDomain(OAction* other) { return other && other->GetDomain() == GetDomain(); }
 bool OAction::IsInSameVideoSpace(OAction* other) {
   return other && other->GetVideoSpace() == GetVideoSpace();

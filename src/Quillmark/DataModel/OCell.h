@@ -73,7 +73,7 @@ class OCellAbstract : public OAction {
   ooIterator* NewMenuIterator(ooKey* key, bool forward, int32_t start);
 
   // ---- the cell's operations, in slot order -------------------------------------------------
-  // PENDING: Cell I (numbers, tracks, seamless joins and stream counts).
+  // Numbers, tracks, seamless joins and stream counts.
   virtual void OnCellCommandCountChanged(int32_t count);
   virtual ooObj* GetTrack();
   virtual int32_t ValidateSeamlessFlag(int32_t value);
@@ -93,7 +93,7 @@ class OCellAbstract : public OAction {
   virtual bool CheckHasScene(message_action_t target);
 
   // ---- settings and place -------------------------------------------------------------------
-  // PENDING: Cell I (the setters' rules and hooks).
+  // The setters with their rules and hooks.
   bool SetSeamlessFlag(int32_t value, bool check);
   bool SetAccessRestrictionFlag(int32_t value);
   bool SetCellType(int32_t value, bool check);
@@ -143,7 +143,7 @@ class OCellAbstract : public OAction {
   // Anything else as the base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
 
-  // PENDING: Cell I (place and removal).
+  // Place in the scenario and removal.
   OAction* GetProgram() override;
   OAction* GetPGC() override;
   OAction* GetDomain() override;
@@ -189,7 +189,7 @@ class OCell : public OCellAbstract {
  public:
   OAction* GetCell() override { return this; }
 
-  // PENDING: Cell II (units, connection classes and seamless joins).
+  // Units, connection classes and seamless joins.
   int32_t GetConnectionClass();
   bool CanBeSeamless();
   OCell* GetPreviousCell();
@@ -222,7 +222,7 @@ class OCell : public OCellAbstract {
   int32_t GetAudioStreamCount() override;
   int32_t GetSubPicStreamCount() override;
   int32_t GetSubPicLanguageCount() override;
-  // PENDING: Cell II.
+  // The cell's own answers to the operations above.
   int32_t ValidateSeamlessFlag(int32_t value) override;
   void OnSeamlessFlagChanged() override;
   bool IsSeamless() override;

@@ -2,6 +2,7 @@
 // a scene and its angle scenes; the Cell List carried in script text but
 // hidden with the cell attributes the block does not use.
 #include "OCell.h"
+#include "OPGC.h"
 #include "OScene.h"
 #include "dmListReads.h"
 #include "dmNamedAfter.h"
@@ -13,6 +14,7 @@
 #include "PropertyEntryMeta.h"
 
 #include "MessageAction.h"
+#include "ZuzSwizzler.h"
 
 #include <memory>
 
@@ -29,8 +31,12 @@ constexpr uint32_t kHiddenBlockRows[] = {
 }  // namespace
 
 bool OCellBlock::AddCell(OCell* cell) {
+  // A new cell may be held only as the thread's held object.
+  TZuzSwizzler<ooObj> keep(cell);
   ooOrderedList* cells = GetCellList();
   if (!cell || !cells) return false;
+  auto* chain = dynamic_cast<OPGC*>(GetPGC());
+  if (chain && !chain->AcceptsCells(1)) return false;
   cells->Add(cell, true);
   return true;
 }

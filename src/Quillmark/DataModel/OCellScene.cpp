@@ -4,9 +4,11 @@
 // still time of a still menu, the menus of the scene's highlights).
 #include "OCell.h"
 
+#include "OScene.h"
 #include "OStillTrack.h"
 #include "OTrack.h"
 #include "OVTS.h"
+#include "OVideoScene.h"
 #include "OVideoSpace.h"
 
 #include "dmLink.h"
@@ -58,8 +60,10 @@ OSceneAbstract* OCellAbstract::ValidateLinkedScene(OSceneAbstract* scene) {
   if (!scene) return scene;
   auto* track = dynamic_cast<OTrack*>(scene->GetTrack());
   // A refused scene keeps the cell's present one: the track reports its
-  // own findings.
-  if (!track || !track->Validate(kMessageTargetGeneral)) return GetLinkedScene();
+  // own findings. A story or angle scene stands in the track's scene.
+  auto* played = dynamic_cast<OScene*>(scene);
+  if (auto* alternative = dynamic_cast<OVideoScene*>(scene)) played = alternative->GetMainScene();
+  if (!track || !track->ValidateForScene(played, kMessageTargetGeneral)) return GetLinkedScene();
   auto* domainFirst = dynamic_cast<OTrack*>(GetDomainFirstTrack());
   if (domainFirst && domainFirst != track &&
       !(domainFirst->HasSameMainStreamAs(track) && domainFirst->HasSameAudioStreamsAs(track)))

@@ -168,7 +168,10 @@ bool OCell::IsSeamless() {
     case 0:
       return scene->GetTrack() == previousScene->GetTrack();
     case 1:
-      return true;
+      // A stored "Seamlessly" that the join no longer allows (a flag set
+      // without the check, or kept from before the neighbours changed)
+      // does not make it seamless.
+      return GetConnectionClass() != kJoinCannotBeSeamless;
     default:
       return false;
   }

@@ -259,9 +259,12 @@ CZuzRecordMember* ODataFile::InitMetaClass(CZuzRecordMember* members, uint32_t c
 MString ODataFile::GetComment() const { return dmReadText(mComment); }
 MString ODataFile::GetFilePath() { return dmReadText(mFile); }
 
-// PENDING: Assets II (reported only when asked to).
-bool ODataFile::IsCompatible(ODataFace* other, bool) {
-  return CheckSameResolution(dynamic_cast<OData*>(other), kMessageTargetDefault);
+bool ODataFile::IsCompatible(ODataFace* other, bool report) {
+  if (report) return CheckSameResolution(dynamic_cast<OData*>(other), kMessageTargetDefault);
+  if (!other) return true;
+  const resolution_t mine = GetResolution();
+  const resolution_t theirs = other->GetResolution();
+  return mine == kResolutionNone || theirs == kResolutionNone || mine == theirs;
 }
 
 bool ODataFile::IsSupportedFileType(int32_t) { return true; }
@@ -317,6 +320,7 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
   if (!FitsStoredText(requested)) return false;
   const CDuration before = *GetDurationRecord();
   const MString path = validate ? ValidateFilePath(requested) : requested;
+  mFileRefused = path != requested;
   if (path == ODataFile::GetFilePath()) return false;
   dmStoreText(mFile, path.c_str(), kdmTextLongest);
   if (validate) {
@@ -328,6 +332,18 @@ bool ODataFile::SetFilePath(const MString& requested, bool validate) {
   Notify(int32_t(kODataFileFileId), 0, 0);
   MakeDirty(kODataFileFileId);
   return true;
+}
+
+bool ODataFile::IsFileRefused() const { return mFileRefused && !IsPlaceHolder() && mFile[0] == 0; }
+
+bool ODataFile::CanBePlaced(ooObj* data, ooObj* sender) {
+  auto* file = dynamic_cast<ODataFile*>(data);
+  if (!file || !file->IsFileRefused()) return true;
+  char16_t name[256];
+  MString message;
+  message.Format(u"The asset<%s> has no file: its file was refused.", file->GetName(name));
+  CMessageAction::Error(sender, message);
+  return false;
 }
 
 void ODataFile::FileChanged() {

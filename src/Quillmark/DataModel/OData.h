@@ -160,6 +160,14 @@ class ODataFile : public OData, public ODataFace {
   bool SetPlaceHolder(bool placeHolder, bool validate = true);
   bool SetFilePath(const MString& path, bool validate = true);
   bool SetComment(const MString& text);
+  // True while the asset has no file because the last file it was given
+  // with validation was refused (its kind's checks said no) and it is no
+  // place holder: such an asset is never placed on a track. Held only in
+  // memory: the track's check reports one read from a project file.
+  bool IsFileRefused() const;
+  // Whether data may be placed on a track: false, with an error from the
+  // sender naming the asset, for an asset whose file was refused.
+  static bool CanBePlaced(ooObj* data, ooObj* sender);
   // Tells every play the place-holder flag and the current record.
   void UpdatePlays();
   bool FileExists();
@@ -182,6 +190,9 @@ class ODataFile : public OData, public ODataFace {
   CDuration* GetDurationRecord() override { return OData::GetDurationRecord(); }
   CTimecode GetStartTime() override { return OData::GetStartTime(); }
   CTimecode GetDuration() override { return OData::GetDuration(); }
+  // With report, the kind's own check (CheckSameResolution), which names
+  // both items in its error; without it, only whether both resolutions
+  // are known and differ, and nothing is said.
   bool IsCompatible(ODataFace* other, bool report) override;
 
   // The 60 x 40 picture of the file at 00:00:00:00; nothing for a place
@@ -217,6 +228,7 @@ class ODataFile : public OData, public ODataFace {
   bool AcceptsFileKind(const MString& path, const CPropertyEntry* entry);
 
   const CDuration* mRecordBeforeChange = nullptr;
+  bool mFileRefused = false;
   uint8_t mPlaceHolder = 0;
   char16_t mFile[256] = {};
   char16_t mComment[256] = {};

@@ -45,6 +45,7 @@ namespace {
 constexpr int16_t kHighlightScreenWidth = 720;
 constexpr int16_t kHighlightScreenHeight = 480;
 constexpr uint16_t kLastOffsetNumber = 255;
+constexpr uint8_t kLastButtonMode = 7;
 constexpr uint16_t kSelectedButton = 63;
 constexpr int32_t kForcedButtonChoices = 36;
 constexpr const char16_t* kRemoveAllButtonLinksCommand = u"Remove All Button Links";
@@ -170,9 +171,12 @@ OButton* OHighlightPlay::GetButton(int32_t number) {
       dmFindKeyed(GetButtonList(), kOButtonNumberId, double(number), true, kdmKeyEqual, true));
 }
 
+int32_t OHighlightPlay::GetButtonGroupCount() const {
+  return mTotal >= 1 && mTotal <= kOHighlightButtonGroups ? mTotal : 1;
+}
+
 bool OHighlightPlay::CanAddButton() {
-  const int32_t total = mTotal >= 1 && mTotal <= kOHighlightButtonGroups ? mTotal : 1;
-  const ButtonLimit& limit = kButtonLimits[total - 1];
+  const ButtonLimit& limit = kButtonLimits[GetButtonGroupCount() - 1];
   if (GetButtonCount() < limit.most) return true;
   CMessageAction::Error(this, limit.refusal);
   return false;
@@ -281,13 +285,15 @@ bool OHighlightPlay::SetChecked(T& field, T value, bool validate, bool valid, ui
 }
 
 bool OHighlightPlay::SetTotal(uint16_t value, bool validate) {
-  return SetChecked(mTotal, value, validate, value >= 1 && value <= kOHighlightButtonGroups,
-                    kOHighlightPlayTotalId);
+  if (value < 1 || value > kOHighlightButtonGroups) return false;
+  return SetChecked(mTotal, value, validate, true, kOHighlightPlayTotalId);
 }
 
 bool OHighlightPlay::SetButtonMode(int32_t group, uint8_t value, bool validate) {
   if (group < 0 || group >= kOHighlightButtonGroups) return false;
-  return SetChecked(mButtonMode[group], value, validate, false,
+  // Validated, a mode is one the mode texts name: the display bits 1
+  // wide, 2 letterbox and 4 pan-scan in any combination (0 to 7).
+  return SetChecked(mButtonMode[group], value, validate, value <= kLastButtonMode,
                     kOHighlightPlayButtonModeId + uint32_t(group));
 }
 

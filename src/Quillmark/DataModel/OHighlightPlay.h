@@ -74,6 +74,10 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   void InitNew() override;
 
   uint16_t GetTotal() const { return mTotal; }
+  // The button groups the play's buttons are laid out in: Total when it
+  // is 1 to 3, else 1 (a project written elsewhere may hold any value).
+  // The button limit and the navigation packs both count with it.
+  int32_t GetButtonGroupCount() const;
   // Group 0 to 2; 0 for any other.
   uint8_t GetButtonMode(int32_t group) const;
   bool GetHasStop() const { return mHasStop != 0; }
@@ -120,7 +124,9 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
 
   // With `validate` an invalid value keeps the stored one and a change
   // leaves the track to multiplex again; then: false when unchanged, else
-  // stored, notified, marked dirty.
+  // stored, notified, marked dirty. A Total outside 1 to 3 is refused
+  // with or without `validate`: the group count of the navigation packs
+  // is a two-bit field.
   bool SetTotal(uint16_t value, bool validate);
   // False for a group outside 0 to 2; validated, the stored mode stays
   // whatever is given.

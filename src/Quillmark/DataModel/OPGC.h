@@ -36,7 +36,7 @@ class OPGC : public OPGCAbstract {
   virtual int32_t GetLengthInFrames();
 
   // A new program named `name` (Windows-1252, made unique), added; held
-  // for the calling thread.
+  // for the calling thread. Null when AddProgram refuses it.
   OProgram* CreateProgram(const char* name, bool registerPTT);
   // A program "%s-pg" after the scene (made unique), added (it may become
   // a part of title) with the cell made by OProgram::CreateCell (checked,
@@ -48,8 +48,13 @@ class OPGC : public OPGCAbstract {
   // made before stay) or for a track without scenes.
   OProgram* CreateProgramsFromTrack(ooObj* track, const dmStorySelection* stories);
   // Appends the program (entering the database); with `registerPTT` it may
-  // become a part of title (RegisterPTT). False for null.
+  // become a part of title (RegisterPTT). False for null, and, after an
+  // error, when the chain already holds the most programs (99) or the
+  // program's cells would pass the most cells (255).
   bool AddProgram(OProgram* program, bool registerPTT);
+  // Whether `more` cells may join the chain's: false, after an error with
+  // the chain as sender, when its cells would pass 255.
+  bool AcceptsCells(int32_t more);
   // Removes the program into the trash; false when it is not here.
   bool RemoveProgram(OProgram* program);
   OProgram* FindProgramByName(const MString& name);
@@ -74,6 +79,9 @@ class OPGC : public OPGCAbstract {
   // chain outside the menus and first play, and in any list of a program
   // chain that does not play its programs in sequence.
   bool CheckCallSSCommands(message_action_t target);
+  // Errors for more programs (99) or cells (255) than a program chain
+  // holds, as a project written elsewhere may keep.
+  bool CheckProgramAndCellCounts(message_action_t target);
 
   // ---- navigation children: the programs -------------------------------------------------
   ooList* GetChildList() override;
@@ -84,8 +92,7 @@ class OPGC : public OPGCAbstract {
   // The Program List element class and order.
   void InitNew() override;
 
-  // The program chain's answers over its programs (the checks: PENDING,
-  // PGC checks).
+  // The program chain's answers over its programs.
   bool HasContent() override;
   bool IsInPGCBlock() override;
   bool SetColorPalette(OColorPalette* palette) override;

@@ -202,8 +202,21 @@ bool OResumePGC::CheckValidity(message_action_t target) { return OPGCAbstract::C
 // ---- ordinary program chains --------------------------------------------------------------------
 
 bool OPGC::CheckValidity(message_action_t target) {
-  const bool own = OPGCAbstract::CheckValidity(target);
+  bool own = OPGCAbstract::CheckValidity(target);
+  own = CheckProgramAndCellCounts(target) && own;
   return ValidateEach(GetProgramList(), target) && own;
+}
+
+bool OPGC::CheckProgramAndCellCounts(message_action_t target) {
+  MString text;
+  const int32_t programs = GetChildCount();
+  const bool programsFit = IsPGCProgramCountValid(programs);
+  if (!programsFit && FormatPGCProgramCountMessage(text, programs, dmNameOf(this)))
+    Report(this, text, target);
+  const int32_t cells = GetCellCount();
+  const bool cellsFit = IsPGCCellCountValid(cells);
+  if (!cellsFit && FormatPGCCellCountMessage(text, cells, dmNameOf(this))) Report(this, text, target);
+  return programsFit && cellsFit;
 }
 
 bool OPGC::CheckTree(message_action_t target) {

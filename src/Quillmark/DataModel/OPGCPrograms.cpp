@@ -2,6 +2,7 @@
 // name or class, found, moved and removed into the trash; what its cells
 // play for the navigation file generator; its length, stream counts and
 // the streams behind its stream control entries; its still time rule.
+#include "DVDLimits.h"
 #include "OCell.h"
 #include "OPGC.h"
 #include "OProgram.h"
@@ -21,11 +22,30 @@
 // ---- the Program List ----------------------------------------------------------------------------
 
 bool OPGC::AddProgram(OProgram* program, bool registerPTT) {
+  // A new program may be held only as the thread's held object.
+  TZuzSwizzler<ooObj> keep(program);
   ooOrderedList* programs = GetProgramList();
   if (!program || !programs) return false;
+  const int32_t count = dmCount(programs) + 1;
+  if (!IsPGCProgramCountValid(count)) {
+    MString text;
+    FormatPGCProgramCountMessage(text, count, dmNameOf(this));
+    CMessageAction::Error(this, text.c_str());
+    return false;
+  }
+  if (!AcceptsCells(program->GetCellCount())) return false;
   programs->Add(program, true);
   if (registerPTT) RegisterPTT(program);
   return true;
+}
+
+bool OPGC::AcceptsCells(int32_t more) {
+  const int32_t count = GetCellCount() + more;
+  if (more <= 0 || IsPGCCellCountValid(count)) return true;
+  MString text;
+  FormatPGCCellCountMessage(text, count, dmNameOf(this));
+  CMessageAction::Error(this, text.c_str());
+  return false;
 }
 
 void OPGC::RegisterPTT(OProgram* program) {
@@ -84,8 +104,7 @@ OProgram* OPGC::CreateProgram(const char* name, bool registerPTT) {
   MString text;
   text.ImportASCII(name ? name : "", -1);
   program->SetName(text.view(), true, true);
-  AddProgram(program, registerPTT);
-  return program;
+  return AddProgram(program, registerPTT) ? program : nullptr;
 }
 
 OAction* OPGC::CreateNamedChild(const char* name) { return CreateProgram(name, true); }

@@ -19,9 +19,15 @@
 
 // ---- the Cell List -------------------------------------------------------------------------------------
 
+// Refused, after the chain's error, when the entry's cells would take the
+// chain past the most cells it holds. A new entry may be held only as the
+// thread's held object: finding the list or the chain holds another.
 bool OProgram::AddCell(OCellAbstract* entry) {
+  TZuzSwizzler<ooObj> keep(entry);
   ooOrderedList* entries = GetCellList();
   if (!entry || !entries) return false;
+  auto* chain = dynamic_cast<OPGC*>(GetParentAction());
+  if (chain && !chain->AcceptsCells(entry->GetCellCount())) return false;
   entries->Add(entry, true);
   return true;
 }

@@ -104,6 +104,9 @@ class OScenario : public OAction {
   ooList* GetChildList() override;
   ooIterator* NewChildIterator(ooKey* key, bool forward, int32_t start) override;
   int32_t GetChildCount() override;
+  // A title set's place in the VTS List (-1 for anything else), so that
+  // moving a title set to its first place is not taken for no move.
+  int32_t IndexOfChild(ooObj* child) override;
   bool HasChildren() override { return true; }
   // The title set's key and CMI move with it to the same index.
   void MoveChild(OAction* child, int32_t index) override;

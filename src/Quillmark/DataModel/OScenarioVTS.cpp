@@ -78,6 +78,8 @@ void OScenario::OnVTSRemoved(OVTS* vts) {
   if (OEncryptionInfo* info = OEncryptionInfo::GetEncryptionInfo(GetDatabase())) info->OnVTSRemoved(vts);
 }
 
+int32_t OScenario::IndexOfChild(ooObj* child) { return IndexIn(GetVTSList(), child); }
+
 // Keys and CMIs belong to title sets by list position: left behind, the
 // build would write one title set's key and CMI for another.
 void OScenario::MoveChild(OAction* child, int32_t index) {

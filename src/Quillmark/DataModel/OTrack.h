@@ -195,6 +195,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // "The track<name> has place holder." on the page while some play of
   // the track shows a place holder; false then.
   bool CheckPlaceHolders(message_action_t target);
+  // "The track<name> plays <asset>, which has no file." on the page for
+  // every asset of its main, audio and sub-picture streams that is no
+  // place holder and has no file (the multiplexer could not read it);
+  // false then.
+  bool CheckStreamFiles(message_action_t target);
   // A repeated sub-picture of the first stream with a highlight at its
   // start needs that highlight's End Time of Select at zero; each other
   // one is an error on the page naming the time and the track.
@@ -394,6 +399,11 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   bool CheckValidity(message_action_t target) override;
   bool CheckTree(message_action_t target) override;
   bool CheckChildren(message_action_t target) override;
+  // The check a cell runs before it links the scene: Validate, its answer
+  // stored as Valid. A kind whose check visits every scene visits only
+  // this one: linking it changes no other scene, and a cell per scene
+  // would otherwise check the whole track once per cell.
+  virtual bool ValidateForScene(OScene* scene, message_action_t target);
   // CheckValidity without the main stream's validation, for a kind that
   // validates its main stream itself first: its messages come once.
   bool CheckValidityBesideMain(message_action_t target);

@@ -159,6 +159,8 @@ bool OTrack::CheckValidity(message_action_t target) { return CheckValidityWith(t
 
 bool OTrack::CheckValidityBesideMain(message_action_t target) { return CheckValidityWith(target, false); }
 
+bool OTrack::ValidateForScene(OScene*, message_action_t target) { return Validate(target); }
+
 bool OTrack::CheckValidityWith(message_action_t target, bool withMain) {
   const bool base = OTrackAbstract::CheckValidity(target);
   const bool streams = CheckEachStream(
@@ -236,6 +238,28 @@ bool OTrack::CheckPlaceHolders(message_action_t target) {
   return false;
 }
 
+bool OTrack::CheckStreamFiles(message_action_t target) {
+  std::vector<ODataStream*> streams = {GetMainStream()};
+  for (int16_t number = 1; number <= GetAudioStreamCount(); ++number)
+    streams.push_back(GetAudioStream(number));
+  for (int16_t number = 1; number <= GetSubPicStreamCount(); ++number)
+    streams.push_back(GetSubPicStream(number));
+  bool passes = true;
+  for (ODataStream* stream : streams) {
+    for (OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr; play;
+         play = stream->GetPlayAfterPlay(play)) {
+      auto* data = dynamic_cast<ODataFile*>(play->GetData());
+      if (!data || data->IsPlaceHolder() || !data->GetFilePath().IsEmpty()) continue;
+      MString text;
+      text.Format(u"The track<%s> plays <%s>, which has no file.", NameOf(this).c_str(),
+                  dmNameOf(data).c_str());
+      CMessageAction::Error(this, text.c_str(), target);
+      passes = false;
+    }
+  }
+  return passes;
+}
+
 // Every stream's tree is checked even after a fault.
 bool OTrack::CheckTree(message_action_t target) {
   const bool base = OTrackAbstract::CheckTree(target);
@@ -246,7 +270,8 @@ bool OTrack::CheckTree(message_action_t target) {
 bool OTrack::CheckChildren(message_action_t target) {
   const bool children = OTrackAbstract::CheckChildren(target);
   const bool placeHolders = CheckPlaceHolders(target);
-  return CheckSelectEndOnRepeat(target) && placeHolders && children;
+  const bool files = CheckStreamFiles(target);
+  return CheckSelectEndOnRepeat(target) && placeHolders && files && children;
 }
 
 bool OTrack::CheckSelectEndOnRepeat(message_action_t target) {

@@ -3,6 +3,7 @@
 // every track stream checks of its data and plays, and its times.
 #include "OTrackDataStream.h"
 
+#include "OData.h"
 #include "OStillTrack.h"
 #include "OTrack.h"
 #include "OTrackPlay.h"
@@ -136,7 +137,7 @@ CTimecode OTrackDataStream::ToTrackTime(const CTimecode& time) {
 // ---- plays in and out --------------------------------------------------------------------------------
 
 bool OTrackDataStream::CheckData(ooObj* data, CTimecode& time) {
-  if (!ODataStream::CheckData(data, time)) return false;
+  if (!ODataFile::CanBePlaced(data, this) || !ODataStream::CheckData(data, time)) return false;
   if (OPlayReference* play = EnclosingAlternativePlay(this)) time = IntoPlayData(play, time);
   OTrack* track = GetTrack();
   ODataFace* face = ooFaceOf<ODataFace>(data, kODataFileClassId);

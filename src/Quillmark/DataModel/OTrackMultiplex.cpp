@@ -11,11 +11,14 @@
 
 #include "File.h"
 #include "FileSpec.h"
+#include "MFiles.h"
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,37 @@ int32_t SumOfEstimates(ooIterator* walk) {
   for (ooObj* found = ooIterator::SafeCurrent(walk); found; found = ooIterator::SafeNext(walk))
     if (auto* stream = dynamic_cast<Stream*>(found)) sum += stream->GetDataSize();
   return sum;
+}
+
+// The parts of a VOB multiplexed in parts, listed at newVob (moved there
+// from oldVob): each part named after the old VOB ("<old>.cfx.<n>") moves
+// to the new name in the same way, never over another file, and the list
+// is written anew with where the parts now lie.
+void MoveVobParts(const MString& oldVob, const MString& newVob) {
+  if (!MFiles::IsQuillmarkMFiles(newVob)) return;
+  MFiles list;
+  if (list.FOpen(newVob, MFile::kReadBinary) < 0) return;
+  std::vector<MString> parts;
+  for (int32_t i = 1; i <= list.GetFileNum(); ++i) {
+    void* item = nullptr;
+    if (list.GetFileNames().FetchItemAt(i, &item) && item)
+      parts.push_back(static_cast<MFileSpecWin*>(item)->GetFilePath());
+  }
+  list.FClose();
+  const std::u16string oldPrefix = std::u16string(oldVob.view()) + u".cfx.";
+  bool moved = false;
+  for (MString& part : parts) {
+    const std::u16string_view path = part.view();
+    if (path.size() <= oldPrefix.size() || path.substr(0, oldPrefix.size()) != oldPrefix) continue;
+    const MString target = newVob + MString(path.substr(oldPrefix.size() - 5));
+    if (RenameNoReplace(part.c_str(), target.c_str()) != 0) continue;
+    part = target;
+    moved = true;
+  }
+  if (!moved) return;
+  MFiles rewritten;
+  if (rewritten.NewInfo(MFileSpecWin(newVob)) != 0) return;
+  for (const MString& part : parts) rewritten.AddToInfoFile(MFileSpecWin(part));
 }
 
 }  // namespace
@@ -63,10 +97,11 @@ int32_t OTrack::GetDataSize() {
   if (IsMultiplexed()) {
     MFileSpecWin vob;
     GetVobFileSpec(vob);
-    MFileUniv file;
-    struct stat status {};
-    if (file.FStat(vob.GetFilePath().c_str(), status) == 0)
-      return int32_t(int64_t(status.st_size) / 1000 + 1);
+    // A VOB multiplexed in parts is the sum of its parts.
+    MFiles file;
+    const int64_t size = file.FOpen(vob.GetFilePath(), MFile::kReadBinary) >= 0 ? file.GetSize() : -1;
+    file.FClose();
+    if (size >= 0) return int32_t(size / 1000 + 1);
   }
   return SumOfEstimates<OAudioStream>(GetAudioStreamIterator(nullptr, true, -1)) +
          SumOfEstimates<OSubPicStream>(GetSubPicStreamIterator(nullptr, true, -1));
@@ -79,9 +114,14 @@ int32_t OTrack::GetDataSize() {
 void OTrack::NameChanged(const char16_t* oldName) {
   OTrackAbstract::NameChanged(oldName);
   if (!IsMultiplexedStored() || !oldName || mEntering) return;
-  for (const char16_t* extension : {u".vob", u".vof", u".olt"})
-    RenameNoReplace(MultiplexFile(*this, oldName, extension).c_str(),
-                    MultiplexFile(*this, nullptr, extension).c_str());
+  for (const char16_t* extension : {u".vob", u".vof", u".olt"}) {
+    const MString from = MultiplexFile(*this, oldName, extension);
+    const MString to = MultiplexFile(*this, nullptr, extension);
+    // The parts of a VOB in parts follow their list.
+    if (RenameNoReplace(from.c_str(), to.c_str()) == 0 &&
+        std::u16string_view(extension) == std::u16string_view(u".vob"))
+      MoveVobParts(from, to);
+  }
 }
 
 void OTrack::AddToDatabase(CZuzDatabaseBase& database) {

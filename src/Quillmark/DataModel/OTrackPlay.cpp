@@ -1,6 +1,7 @@
 // Track plays: member table and timing.
 #include "OTrackPlay.h"
 
+#include "OData.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "OVideoPlay.h"
@@ -56,7 +57,9 @@ CTimecode OTrackPlay::ConstrainStartTime(const CTimecode& time) {
 ooObj* OTrackPlay::TakeDataOfClass(ooObj* data, int32_t classId) {
   if (!data) return nullptr;
   ooObj* current = GetData();
-  if (OPlayReference::CheckData(data) == data && data->IsInstanceOf(classId)) return data;
+  if (OPlayReference::CheckData(data) == data && data->IsInstanceOf(classId) &&
+      ODataFile::CanBePlaced(data, this))
+    return data;
   return current;
 }
 

@@ -84,10 +84,15 @@ void OVideoScene::RelinkVideoPlay() {
   ooOrderedList* list = angle ? main->GetAngleSceneList() : main->GetStorySceneList();
   const int32_t position = list ? list->IndexOf(this) + 1 : 0;
   ODataStream* stream = nullptr;
-  if (angle)
+  if (angle) {
     stream = track->GetAngle(position);
-  else
-    stream = track->GetStory(position);
+  } else {
+    // A main scene need not hold a story scene for every story, so the
+    // list place is not the story's number: a story scene keeps the story
+    // of the play it is linked to, and only without one takes its place.
+    const uint16_t number = GetStreamNumber();
+    stream = track->GetStory(number != 0xFFFF ? int32_t(number) : position);
+  }
   ooObj* play = stream ? stream->GetPlayAt(main->GetSceneTime()) : nullptr;
   dmLink(this, mVideoPlay, kOAlternativeVideoPlayClassId, play, kOVideoSceneVideoPlayId);
 }

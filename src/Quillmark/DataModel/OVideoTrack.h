@@ -62,6 +62,9 @@ class OVideoTrack : public OTrack {
   // track's ends (true while the track has no scene); each fault is
   // reported.
   bool CheckSceneSpacing(OScene* scene);
+  // The length of a scene from the time to the track's end, its last
+  // frame included.
+  CTimecode LengthToEnd(const CTimecode& time);
   // The asset made the main video through a fresh stream whose play the
   // track's own stream takes over (SetMainVideoStream: the stream's
   // members and plays, Multiplexed cleared, 0x20C0477C sent).
@@ -126,6 +129,11 @@ class OVideoTrack : public OTrack {
   // (all of them, so that one pass lists every fault); the scenes correct
   // their times without deciding the answer.
   bool CheckValidity(message_action_t target) override;
+  // The whole check with the one scene in place of every scene.
+  bool ValidateForScene(OScene* scene, message_action_t target) override;
+  // An error, false, when the track has a main video play and no scene
+  // on its start (none at all, or a first scene later).
+  bool CheckFirstScene(message_action_t target);
   bool CheckTree(message_action_t target) override;
   // A place-holder main video puts the scenes on its scene breaks again
   // (the first scene stays); otherwise as every track.
@@ -169,4 +177,6 @@ class OVideoTrack : public OTrack {
   TZuzIDSwizzler<ooObj> mAngles;
   uint8_t mDivx = 0;
   int32_t mDivxInterval = 2;
+  // While ValidateForScene runs, the one scene CheckValidity visits.
+  OScene* mCheckedScene = nullptr;
 };

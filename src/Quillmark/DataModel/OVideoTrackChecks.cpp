@@ -16,6 +16,7 @@
 #include "ooList.h"
 
 #include "MString.h"
+#include "MessageAction.h"
 #include "ZuzPersist.h"
 
 #include <functional>
@@ -117,17 +118,50 @@ bool OVideoTrack::CheckValidity(message_action_t target) {
   bool passes = true;
   if (OMainVideoStream* main = GetMainVideoStream()) passes = main->Validate(target);
   std::vector<TZuzSwizzler<OScene>> scenes;
-  for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
-    if (OScene* scene = GetScene(n)) scenes.emplace_back(scene);
+  if (mCheckedScene) {
+    scenes.emplace_back(mCheckedScene);
+  } else {
+    for (int32_t n = 1, count = GetSceneCount(); n <= count; ++n)
+      if (OScene* scene = GetScene(n)) scenes.emplace_back(scene);
+  }
   for (const TZuzSwizzler<OScene>& scene : scenes) scene->Validate(target);
+  passes = CheckFirstScene(target) && passes;
   for (const auto& streams : {dmAnglesOf(this), dmStoriesOf(this)})
     for (const TZuzSwizzler<OAlternativeVideo>& stream : streams) passes = stream->Validate(target) && passes;
   return OTrack::CheckValidityBesideMain(target) && passes;
 }
 
+// The multiplexer makes a cell of each scene from the first one on: video
+// before the first scene belongs to no cell and would be left out of the
+// VOB, which would then end early without the build failing.
+bool OVideoTrack::CheckFirstScene(message_action_t target) {
+  OVideoPlay* main = GetMainVideoPlay();
+  if (!main) return true;
+  const CTimecode start = main->GetStartTimeToVideo();
+  OScene* first = GetFirstScene();
+  if (first && first->GetStoredSceneTime() == start) return true;
+  MString at;
+  start.GetTime(at);
+  MString text;
+  text.Format(u"The first scene of Track(%s) shall start with its main video at %s.", dmNameOf(this).c_str(),
+              at.c_str());
+  CMessageAction::Error(this, text.c_str(), target);
+  return false;
+}
+
+bool OVideoTrack::ValidateForScene(OScene* scene, message_action_t target) {
+  if (!scene || scene->GetTrack() != this) return Validate(target);
+  OScene* const outer = mCheckedScene;
+  mCheckedScene = scene;
+  const bool valid = Validate(target);
+  mCheckedScene = outer;
+  return valid;
+}
+
+// The main video stream's children are checked once, by the track's own
+// tree check (its main stream's tree); the stories and angles here.
 bool OVideoTrack::CheckTree(message_action_t target) {
   bool passes = OTrack::CheckTree(target);
-  if (OMainVideoStream* main = GetMainVideoStream()) passes = main->CheckChildren(target) && passes;
   for (const auto& streams : {dmStoriesOf(this), dmAnglesOf(this)})
     for (const TZuzSwizzler<OAlternativeVideo>& stream : streams)
       passes = stream->CheckChildren(target) && passes;

@@ -81,6 +81,11 @@ bool OVideoTrack::PrepareScene(OScene* scene, bool flag) {
   return CheckSceneSpacing(scene);
 }
 
+// What a scene from the time to the track's end lasts. The end time is the
+// track's last frame: the length counts it too, so that a last scene of
+// exactly 0.4 second passes as every other scene of 0.4 second does.
+CTimecode OVideoTrack::LengthToEnd(const CTimecode& time) { return GetEndTime() + 1 - time; }
+
 bool OVideoTrack::CheckSceneSpacing(OScene* scene) {
   if (!scene || GetSceneCount() == 0) return true;
   const CTimecode time = scene->GetStoredSceneTime();
@@ -88,7 +93,7 @@ bool OVideoTrack::CheckSceneSpacing(OScene* scene) {
   if (!before) return CheckSceneDuration(time - GetStartTime());
   if (!scene->CheckMinimumLength(before)) return false;
   if (OScene* after = GetSceneAfter(time)) return after->CheckMinimumLength(scene);
-  return CheckSceneDuration(GetEndTime() - time);
+  return CheckSceneDuration(LengthToEnd(time));
 }
 
 // The first scene sits on the main video's start; every other scene 0.4
@@ -105,7 +110,7 @@ bool OVideoTrack::CanMoveScene(OScene* scene, const CTimecode& time) {
   const CTimecode start = main->GetStartTimeToVideo();
   if (scene == GetFirstScene()) return time == start;
   if (time < start) return false;
-  return CheckSceneDuration(GetEndTime() - time);
+  return CheckSceneDuration(LengthToEnd(time));
 }
 
 // The scenes after the first are removed and made again on the asset's

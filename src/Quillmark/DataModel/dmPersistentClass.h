@@ -45,9 +45,7 @@ class CZuzSwizzlerBase;
   bool Class::IsInstanceOf(int32_t classId) { return classId == kClassId || Base::IsInstanceOf(classId); }
 
 // The property interface a class shows its members through (rows, values,
-// edits, enumerations). DM_PROPERTY_INTERFACE declares it inside the class;
-// DM_PROPERTY_PLACEHOLDERS(Class, Base) defines each as its base's answer
-// until the class's rows come (search: PENDING).
+// edits, enumerations). DM_PROPERTY_INTERFACE declares it inside the class.
 #define DM_PROPERTY_INTERFACE()                                                    \
   bool GetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override; \
   bool SetPropertyValue(CPropertyEntry* entry, uint32_t id, void* value) override; \
@@ -67,12 +65,6 @@ class CZuzSwizzlerBase;
   }                                                                                      \
   void Class::AddPropertyEntry(CPropertyEntry* group) { Base::AddPropertyEntry(group); } \
   void Class::AddEnum(CPropertyEntry* entry) { Base::AddEnum(entry); }
-
-// PENDING: the property rows of the class.
-#define DM_PROPERTY_PLACEHOLDERS(Class, Base)                                                      \
-  DM_PROPERTY_ROWS_OF_BASE(Class, Base)                                                            \
-  bool Class::CanModify(CPropertyEntry* entry, uint32_t id) { return Base::CanModify(entry, id); } \
-  bool Class::CanShow(CPropertyEntry* entry, uint32_t id) { return Base::CanShow(entry, id); }
 
 // The end of every InitMetaClass: the class's own chain goes in front of
 // what a subclass handed down, the base adds its own in front of that (the

@@ -42,6 +42,10 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   int CreateMUXDir();
   void ShowSizeEstimate();
   int PreCheck();
+  // Whether every video of the video manager and the title sets is of the
+  // default video standard that the attributes and chain times are
+  // written in; each one that is not is reported.
+  bool CheckVideoStandards();
   int MuxFromDB();
   int Upload();
   int UploadVtsFromDB();

@@ -166,7 +166,47 @@ int CDvdGenFiles::PreCheck() {
     GenError("PreCheck From DB failed");
     return -1;
   }
+  if (!CheckVideoStandards()) {
+    GenError("PreCheck From DB failed");
+    return -1;
+  }
   return 0;
+}
+
+namespace {
+
+const char* StandardName(int standard) { return standard == 0 ? "NTSC" : standard == 1 ? "PAL" : "unknown"; }
+
+}  // namespace
+
+// The video attributes, the chain and cell times and the time maps are all
+// written in the project's default standard: a video of the other
+// standard would be described as what it is not.
+bool CDvdGenFiles::CheckVideoStandards() {
+  const int standard = view->GetDefaultResolution();
+  if (standard != 0 && standard != 1) return true;
+  const VideoSpaceHandle manager = view->GetVideoManager();
+  std::vector<VideoSpaceHandle> spaces;
+  if (manager) spaces.push_back(manager);
+  for (const VideoSpaceHandle vts : view->GetTitleSets()) spaces.push_back(vts);
+  bool passes = true;
+  for (const VideoSpaceHandle space : spaces) {
+    std::vector<TrackHandle> tracks = view->GetMenuTracks(space);
+    if (space != manager)
+      for (const TrackHandle track : view->GetTitleTracks(space)) tracks.push_back(track);
+    for (const TrackHandle track : tracks) {
+      ScenarioView::STrackVideoData video;
+      if (!view->GetTrackVideoData(track, &video)) continue;
+      if ((video.resolution != 0 && video.resolution != 1) || video.resolution == standard) continue;
+      GenError(
+          GenFormat("Video<%s> of Track<%s> in <%s> is %s, but the project's default video standard is "
+                    "%s.",
+                    video.path.c_str(), view->GetName(track).c_str(), view->GetName(space).c_str(),
+                    StandardName(video.resolution), StandardName(standard)));
+      passes = false;
+    }
+  }
+  return passes;
 }
 
 int CDvdGenFiles::UploadVtsFromDB() {

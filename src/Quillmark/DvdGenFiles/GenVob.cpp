@@ -4,6 +4,7 @@
 #include "GenFormat.h"
 #include "MakeVob.h"
 #include "RemakeVob.h"
+#include "VobSet.h"
 
 bool MGenVobArg::IsValid() const {
   return !vobPath.IsEmpty() && !outListPath.IsEmpty() && !logPath.IsEmpty() && !infoListPath.IsEmpty();
@@ -81,6 +82,9 @@ int CGenVOB::Multiplex() {
   make.m_seamlessFlags = a.seamlessFlags;
   make.m_preUnit = a.entersAngleBlock;
   make.m_stripSeqEnd = a.endsInAngleOrSeamless;
+  // The title set's first title track may be multiplexed in the parts its
+  // VOB files are split into, so that each part becomes a file by a link.
+  make.m_partSectors = a.kind == 2 && a.firstSector == 0 ? C_VobSet::kFileSectorLimit : 0;
   make.SetStopFlagPtr(a.GetStopFlagPtr());
   make.SetCanKillPtr(a.GetCanKillPtr());
   const int st = MakeVob(&make);

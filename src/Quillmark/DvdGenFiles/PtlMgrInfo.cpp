@@ -31,12 +31,18 @@ void C_PtlMgrInfo::SetTitleSetCount(int count) {
 }
 
 void C_PtlMgrInfo::SetLevelBits(int level, int vmgBit, const std::vector<int>& vtsBits) {
+  std::vector<uint16_t> fields;
+  for (int bit : vtsBits) fields.push_back(BitField(bit));
+  SetLevelFields(level, BitField(vmgBit), fields);
+}
+
+void C_PtlMgrInfo::SetLevelFields(int level, uint16_t vmgField, const std::vector<uint16_t>& vtsFields) {
   if (level < 1 || level > kLevels) return;
   std::vector<uint16_t>& row = mRows[static_cast<size_t>(level - 1)];
   row.assign(static_cast<size_t>(mTitleSets) + 1, 0);
-  row[0] = BitField(vmgBit);
-  for (size_t v = 0; v < vtsBits.size() && v < static_cast<size_t>(mTitleSets); ++v)
-    row[v + 1] = BitField(vtsBits[v]);
+  row[0] = vmgField;
+  for (size_t v = 0; v < vtsFields.size() && v < static_cast<size_t>(mTitleSets); ++v)
+    row[v + 1] = vtsFields[v];
 }
 
 int C_PtlMgrInfo::GetSize() const { return (mTitleSets + 1) * 16; }
@@ -142,10 +148,31 @@ int C_PtlMgrInfo::UploadFromDB(ParentalCountryHandle country, bool context) {
   SetCountry(view->GetName(country), view->GetCountrySymbol(country));
   const std::vector<VideoSpaceHandle> sets = view->GetTitleSets();
   SetTitleSetCount(static_cast<int>(sets.size()));
+  // A video space's parental mask holds the bits that every country
+  // allows, so each country keeps its own levels here: a space given a
+  // level in this country has its bit (level + 8) from that level up and
+  // none below, and a space given none here, not restricted in this
+  // country, has its whole mask at every level.
+  struct Space {
+    VideoSpaceHandle handle;
+    int from;
+    uint16_t mask;
+  };
+  const auto space = [&](VideoSpaceHandle handle) {
+    const int from = view->GetAssignedParentalLevel(country, handle);
+    return Space{handle, from, from == 0 ? view->GetParentalMask(handle) : uint16_t{0}};
+  };
+  const Space vmg = space(view->GetVideoManager());
+  std::vector<Space> spaces;
+  for (VideoSpaceHandle vts : sets) spaces.push_back(space(vts));
+  const auto field = [](const Space& s, int level, int bit) {
+    return s.from == 0 ? s.mask : level < s.from ? uint16_t{0} : BitField(bit);
+  };
   for (int level = kLevels; level >= 1; --level) {
-    std::vector<int> vtsBits;
-    for (VideoSpaceHandle vts : sets) vtsBits.push_back(view->GetParentalIdBitForVts(country, level, vts));
-    SetLevelBits(level, context ? view->GetParentalIdBit(country, level) : 0, vtsBits);
+    std::vector<uint16_t> vtsFields;
+    for (const Space& s : spaces)
+      vtsFields.push_back(field(s, level, view->GetParentalIdBitForVts(country, level, s.handle)));
+    SetLevelFields(level, context ? field(vmg, level, view->GetParentalIdBit(country, level)) : 0, vtsFields);
   }
   return 0;
 }

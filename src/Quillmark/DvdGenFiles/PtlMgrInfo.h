@@ -3,7 +3,12 @@
 // country has an 8-byte search pointer (country code and the offset of
 // its PTL_MAI) and its PTL_MAI: for the parental levels 8 down to 1 a row
 // of 2-byte parental ID fields, the video manager's first, then one per
-// title set.
+// title set. A player compares the field of its own country and level
+// with the parental mask of the video space, which holds the bits of every
+// country: so a level's field holds its bit (level + 8) only from the
+// level the space is given in that country up, and a space given no level
+// there, not restricted in that country, has its whole mask at every
+// level.
 #pragma once
 
 #include <array>
@@ -25,8 +30,8 @@ class C_PtlMgrInfo : public U_LinkNode, public CDvdGenFilesCommon {
   ~C_PtlMgrInfo() override;
 
   // The country from the project: its name and code, and for the levels
-  // 8 down to 1 the parental ID bits of the video manager (only with a
-  // context) and of every title set. 0.
+  // 8 down to 1 the parental ID fields of the video manager (only with a
+  // context) and of every title set, as above. 0.
   int UploadFromDB(ParentalCountryHandle country, bool context = true);
   // The country's name (for the log) and its two-letter code.
   void SetCountry(const std::string& name, const std::string& code);
@@ -36,6 +41,8 @@ class C_PtlMgrInfo : public U_LinkNode, public CDvdGenFilesCommon {
   // the field of bit b is 1 << (b - 1). vtsBits holds one per title set;
   // missing ones give 0, extra ones are ignored.
   void SetLevelBits(int level, int vmgBit, const std::vector<int>& vtsBits);
+  // The row of a level (1..8) from its fields as they are written.
+  void SetLevelFields(int level, uint16_t vmgField, const std::vector<uint16_t>& vtsFields);
   const std::vector<uint16_t>& GetRow(int level) const { return mRows[static_cast<size_t>(level - 1)]; }
 
   // (n + 1) x 16 bytes.

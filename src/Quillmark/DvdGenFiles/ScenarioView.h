@@ -273,10 +273,12 @@ class ScenarioView {
   // Title set attributes, copy management and the layer break (the
   // title set upload), with the records its answers fill.
   //
-  // A track's video data: its MPEG video file and its encoding setting.
+  // A track's video data: its MPEG video file, its encoding setting and
+  // its video standard.
   struct STrackVideoData {
     std::string path;
-    int encoding = 0;  // 0 MPEG-2, 1 MPEG-1
+    int encoding = 0;    // 0 MPEG-2, 1 MPEG-1
+    int resolution = 2;  // 0 NTSC, 1 PAL, 2 unknown
   };
 
   // An audio data object.
@@ -430,6 +432,9 @@ class ScenarioView {
   virtual std::string GetCountrySymbol(ParentalCountryHandle country) = 0;
   virtual int GetParentalIdBit(ParentalCountryHandle country, int level) = 0;
   virtual int GetParentalIdBitForVts(ParentalCountryHandle country, int level, VideoSpaceHandle vts) = 0;
+  // The level (1 to 8) the video space (the video manager or a title set)
+  // is given in the country; 0 when it has none there.
+  virtual int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) = 0;
 };
 
 // Makes the view of the project a record names; null when it cannot.

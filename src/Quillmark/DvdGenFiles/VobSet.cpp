@@ -15,6 +15,7 @@
 #include "ByteFields.h"
 #include "CellPiece.h"
 #include "File.h"
+#include "FileCopy.h"
 #include "GenFsList.h"
 #include "GenFilesRun.h"
 #include "GenFormat.h"
@@ -27,9 +28,7 @@
 
 namespace {
 
-// A title set's file index starts a new file before a unit's last sector
-// reaches file base + this many sectors (files stay below 1 GiB).
-constexpr int kFileSectorLimit = 524287;
+constexpr int kFileSectorLimit = C_VobSet::kFileSectorLimit;
 // The copy moves a unit (up to 2 GB) through one reused buffer of this
 // many bytes, a whole number of sectors.
 constexpr int32_t kCopyChunk = 4 << 20;
@@ -332,41 +331,37 @@ int CopyUnit(MFiles& source, MFileUniv& output, long long bytes, std::vector<cha
   return 0;
 }
 
-// Whether the set's VOB file is its one source unchanged: its units follow
-// each other from sector 0 to the source's end and stay within one file.
-bool IsWholeSource(const std::string& source, const C_VobUnit* head) {
+// The sectors of each file the units fill (split as WriteVobFiles splits),
+// when they follow each other from sector 0; empty otherwise.
+std::vector<int> FileSectors(const C_VobUnit* head) {
+  std::vector<int> files;
+  int fileBase = -524288;
   int next = 0;
   for (const C_VobUnit* unit = head; unit; unit = unit->Next()) {
-    if (unit->record.firstSector != next || unit->record.lastSector < next ||
-        unit->record.lastSector >= kFileSectorLimit)
-      return false;
-    next = unit->record.lastSector + 1;
+    const SVobUnitRecord& row = unit->record;
+    if (row.firstSector != next || row.lastSector < next) return {};
+    if (row.lastSector >= fileBase + kFileSectorLimit) {
+      fileBase = next;
+      files.push_back(0);
+    }
+    files.back() += row.lastSector - next + 1;
+    next = row.lastSector + 1;
   }
-  struct stat st {};
-  return next > 0 && ::stat(source.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         st.st_size == static_cast<off_t>(next) * 2048;
+  return files;
 }
 
-// Copies source to target in the kernel (copy_file_range), which lets a
-// file system that can share blocks do so; false (target removed) when it
-// cannot.
-bool CopyInKernel(const std::string& source, const std::string& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st {};
-  const int out =
-      ::fstat(in, &st) == 0 ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-  bool ok = out >= 0;
-  for (off_t left = st.st_size; ok && left > 0;) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    left -= ok ? n : 0;
+// Whether the set's sources are its VOB files unchanged: one source a
+// file, each exactly as long as the units the split puts in that file.
+bool SourcesAreTheFiles(const std::vector<std::string>& sources, const C_VobUnit* head) {
+  const std::vector<int> files = FileSectors(head);
+  if (files.empty() || files.size() != sources.size()) return false;
+  for (size_t k = 0; k < files.size(); ++k) {
+    struct stat st {};
+    if (::stat(sources[k].c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != static_cast<off_t>(files[k]) * 2048)
+      return false;
   }
-  if (out >= 0 && ::close(out) != 0) ok = false;
-  ::close(in);
-  if (!ok && out >= 0) ::unlink(target.c_str());
-  return ok;
+  return true;
 }
 
 // Places the multiplexed file as the disc's VOB without writing its bytes
@@ -374,7 +369,21 @@ bool CopyInKernel(const std::string& source, const std::string& target) {
 // copy in the kernel; false when neither could, for the plain copy.
 bool PlaceWholeSource(const std::string& source, const std::string& target) {
   if (::unlink(target.c_str()) != 0 && errno != ENOENT) return false;
-  return ::link(source.c_str(), target.c_str()) == 0 || CopyInKernel(source, target);
+  return ::link(source.c_str(), target.c_str()) == 0 || CopyFileInKernel(source, target);
+}
+
+// Places each source as the file of its index; false (nothing placed left
+// behind) when one cannot be.
+bool PlaceSources(const std::vector<std::string>& sources, const std::string& dir,
+                  const std::string& nameFormat) {
+  for (size_t k = 0; k < sources.size(); ++k) {
+    const std::string name = FileName(nameFormat, static_cast<int>(k) + 1);
+    if (!name.empty() && PlaceWholeSource(sources[k], dir + "/" + name)) continue;
+    for (size_t placed = 0; placed < k; ++placed)
+      ::unlink((dir + "/" + FileName(nameFormat, static_cast<int>(placed) + 1)).c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -409,11 +418,11 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
   int fileBase = -524288;
   int written = 0;
   std::string name;
-  // A set whose VOB is its one multiplexed file unchanged is placed whole;
-  // the units then only name the file and count its sectors.
-  const bool placed = mSourceFiles.size() == 1 && IsWholeSource(mSourceFiles[0], mUnitHead) &&
-                      !FileName(nameFormat, 1).empty() &&
-                      PlaceWholeSource(mSourceFiles[0], dir + "/" + FileName(nameFormat, 1));
+  // A set whose VOB files are its multiplexed files (or parts) unchanged
+  // is placed whole; the units then only name the files and count their
+  // sectors.
+  const bool placed =
+      SourcesAreTheFiles(mSourceFiles, mUnitHead) && PlaceSources(mSourceFiles, dir, nameFormat);
   std::vector<char> buffer(placed ? 0 : kCopyChunk);
   for (C_VobUnit* unit = mUnitHead; unit; unit = unit->Next()) {
     const SVobUnitRecord& row = unit->record;
@@ -430,6 +439,9 @@ int C_VobSet::WriteVobFiles(const std::string& dir, const std::string& nameForma
       ++fileIndex;
       name = FileName(nameFormat, fileIndex);
       const std::string path = dir + "/" + name;
+      // A file left from an earlier build may be a link to a multiplexed
+      // file: the copy makes a file of its own rather than write into it.
+      if (!placed && !name.empty()) ::unlink(path.c_str());
       status = name.empty() ? -1 : placed ? 0 : files.output.FOpen(GenWide(path), MFile::kCreateBinary);
       if (status < 0) {
         GenError(GenFormat("File<%s> Open failed while writing VOB. (%s)", path.c_str(),

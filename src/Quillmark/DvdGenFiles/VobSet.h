@@ -22,6 +22,9 @@ struct SVobUnitRecord;
 class C_VobSet : public U_LinkNode, public CDvdGenFilesCommon {
  public:
   static constexpr int kCancelled = -10000;
+  // A title set's file index starts a new file before a unit's last sector
+  // reaches file base + this many sectors (files stay below 1 GiB).
+  static constexpr int kFileSectorLimit = 524287;
 
   explicit C_VobSet(const std::string& name = std::string());
   ~C_VobSet() override;
@@ -39,7 +42,10 @@ class C_VobSet : public U_LinkNode, public CDvdGenFilesCommon {
   // C_ADT and VOBU_ADMAP, each padded to a sector; 0 or a negative status.
   int WriteAddressTables(MFile& file);
   // Copies the VOB units into dir/<nameFormat with the file index>; the
-  // sectors written or a negative status (kCancelled when stopped). isTitle
+  // sectors written or a negative status (kCancelled when stopped). Where
+  // the set's sources are exactly the files the split makes (one track's
+  // VOB in one file, or multiplexed in parts of those sizes), each file is
+  // a link to its source instead (or a copy in the kernel). isTitle
   // selects the message texts; a non-empty layerScene places the layer
   // marker at the file holding the first unit of that scene.
   int WriteVobFiles(const std::string& dir, const std::string& nameFormat, const int* isTitle,

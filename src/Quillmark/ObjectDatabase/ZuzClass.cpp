@@ -346,14 +346,24 @@ void EZuzClassEntry::Relocate(const CZuzFormat* from, const CZuzFormat* to, int3
   }
 }
 
+bool EZuzClassEntry::HoldsAnything() const {
+  if (objectCount != 0 || HasSubclasses()) return true;
+  for (int16_t k = 0; k < indexCount && k < kZuzMaxIndexSlots; ++k)
+    if (indices[k].root.mark != 0 || indices[k].root.GetRoot()) return true;
+  return false;
+}
+
 void EZuzClassEntry::DiscardTemporaries(CZuzClass* node, int32_t n, intptr_t flag) {
-  if (flag == 0 && temporary == 0) return;
+  // A temporary class with subclasses keeps its trees: they may hold its
+  // subclasses' objects.
+  const bool drop = IsDroppable();
+  if (flag == 0 && !drop) return;
   TZuzSwizzler<CZuzCollection> first;
   indices[0].GetRoot(first, false, n);
   if (!first) return;
   CZuzDatabaseBase* database = node->GetDatabase();
   const CZuzClassFocus focus{uint32_t(id)};
-  if (temporary != 0) {
+  if (drop) {
     const CZuzTagFocus tags{CZuzTagList()};
     CZuzObjectGuard nodeGuard(node);
     first.Clear();

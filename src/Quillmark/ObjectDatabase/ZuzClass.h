@@ -218,6 +218,14 @@ struct EZuzClassEntry {
   // trees of the old and the new owner for rebuilding.
   void SyncIndexOwners(CZuzClass* node, int32_t n);
   bool HasSubclasses() const { return subclasses.mark != 0 || subclasses.GetRoot() != nullptr; }
+  // Whether the record holds objects, an index tree or a subclass list.
+  bool HoldsAnything() const;
+  // A temporary class whose objects a commit drops: one without a
+  // subclass list (its trees may serve its subclasses' objects). Every
+  // commit empties such a class first, so none of its objects is ever in
+  // the file; a temporary record that a file holds with objects, trees or
+  // a subclass list is damage (ZuzIntegrity.h).
+  bool IsDroppable() const { return temporary != 0 && !HasSubclasses(); }
 
   static CZuzRecordMember* InitClass();
   // The subclass-list reference with "Subclass Count" after it.
@@ -307,7 +315,16 @@ class CZuzClass final : public CZuzNode {
   static void RemoveObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag);
   // -1 when the class has no record.
   static int32_t GetObjectCount(CZuzDatabaseBase* database, uint32_t classID, bool deeply);
+  // Makes the class temporary (the word takes the flag) while its record's
+  // word is 0 and the class holds nothing (no object, tree or subclass
+  // list): a class with objects, committed or not, is never made one whose
+  // objects a commit drops.
   static void SetTemporary(CZuzDatabaseBase* database, uint32_t classID, int32_t flag);
+  // Before a commit: every droppable temporary class loses its objects and
+  // its trees, and a temporary class that gained a subclass list becomes an
+  // ordinary one (it keeps everything); so no file ever holds a temporary
+  // class with contents.
+  static void DropTemporaryObjects(CZuzDatabaseBase* database);
   static void SetAddLocation(CZuzDatabaseBase* database, CZuzParent* location, uint32_t classID, bool deeply);
   static uint32_t GetIndexClassIDOf(CZuzDatabaseBase* database, uint32_t classID, int32_t slot);
   static int16_t GetIndexUseCount(CZuzIndexSlotRecord& work);

@@ -7,8 +7,11 @@
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
 #include "ZuzFocus.h"
+#include "ZuzIterator.h"
 #include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
+#include "ZuzSelect.h"
+#include "ZuzTagList.h"
 #include "ZuzTypeKey.h"
 
 namespace {
@@ -378,9 +381,65 @@ void CZuzClass::SetTemporary(CZuzDatabaseBase* database, uint32_t classID, int32
   TZuzSwizzler<CZuzClass> node;
   int32_t record = -1;
   FindEntry(node, database, classID, record, nullptr);
-  if (!node || node->GetRecord(record).temporary != 0) return;
+  if (!node || node->GetRecord(record).temporary != 0 || node->GetRecord(record).HoldsAnything()) return;
   node->GetRecord(record).temporary = flag;
   node->SetDirty(kZuzChanged, database);
+}
+
+namespace {
+
+int32_t NoteTemporaryClass(CZuzPersistBase* node, int32_t n, int32_t, intptr_t context) {
+  const EZuzClassEntry& record = static_cast<CZuzClass*>(node)->GetRecord(n);
+  if (record.temporary != 0)
+    reinterpret_cast<std::vector<uint32_t>*>(context)->push_back(uint32_t(record.id));
+  return 0;
+}
+
+}  // namespace
+
+void CZuzClass::DropTemporaryObjects(CZuzDatabaseBase* database) {
+  if (!database) return;
+  std::vector<uint32_t> temporary;
+  database->WalkClasses(0, false, nullptr, true, 0, NoteTemporaryClass,
+                        reinterpret_cast<intptr_t>(&temporary));
+  for (const uint32_t classID : temporary) {
+    TZuzSwizzler<CZuzClass> node;
+    int32_t n = -1;
+    FindEntry(node, database, classID, n, nullptr);
+    if (!node) continue;
+    EZuzClassEntry& record = node->GetRecord(n);
+    if (!record.IsDroppable()) {
+      record.temporary = 0;
+      node->SetDirty(kZuzChanged, database);
+      continue;
+    }
+    if (!record.HoldsAnything()) continue;
+    if (record.objectCount != 0) {
+      node.Clear();
+      {
+        const CZuzTagFocus noTags{CZuzTagList()};
+        const CZuzSelect select(classID, false);
+        TZuzSwizzler<CZuzIteratorBase> objects;
+        database->NewIterator(objects, &select, true, 0, true);
+        objects->RemoveAll();
+      }
+      FindEntry(node, database, classID, n, nullptr);
+      if (!node) continue;
+    }
+    // The trees, empty now, go too: the record keeps only its slots'
+    // definitions.
+    const CZuzClassFocus focus{classID};
+    const CZuzTagFocus noTags{CZuzTagList()};
+    CZuzObjectGuard guard(node.Get());
+    EZuzClassEntry& emptied = node->GetRecord(n);
+    for (int16_t k = 0; k < emptied.indexCount && k < kZuzMaxIndexSlots; ++k) {
+      EZuzClassIndex& slot = emptied.indices[k];
+      if (slot.root.mark != 0 || slot.root.GetRoot())
+        slot.root.SetRoot(nullptr, slot.GetIndexClass(), node.Get(), n);
+    }
+    emptied.objectCount = 0;
+    node->SetDirty(kZuzChanged, database);
+  }
 }
 
 void CZuzClass::SetAddLocation(CZuzDatabaseBase* database, CZuzParent* location, uint32_t classID,

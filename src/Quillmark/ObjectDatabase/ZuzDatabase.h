@@ -605,7 +605,8 @@ class CZuzDatabaseBase : public CZuzParent,
 
   // ---- class-table and catalogue operations, extension points (ZuzDatabaseOps.cpp) ------------------
   // The class record's temporary word takes the value when it is still 0
-  // (its node is marked changed); nothing for a class without a record.
+  // and the class holds nothing (its node is marked changed); nothing for
+  // a class without a record (CZuzClass::SetTemporary).
   void SetClassEntryValue(uint32_t classID, int32_t value);
   // Defines an index for the class in this database (deeply: in its
   // subclasses too) and re-indexes the class: with the given definition
@@ -743,6 +744,9 @@ class CZuzDatabaseBase : public CZuzParent,
   std::atomic<int32_t> m_nextObjectID{1};
   int32_t m_operating = 0;
   bool m_committing = false;
+  // A commit is emptying the temporary classes before it writes: a commit
+  // that this sets off (a purge's) answers false.
+  bool m_droppingTemporaries = false;
   // Whether the transaction spilled since the last commit, and the
   // file's length before it did: no spill writes below it.
   bool m_spilled = false;

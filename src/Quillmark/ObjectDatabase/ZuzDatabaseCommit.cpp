@@ -20,7 +20,10 @@
 // it and renames it over the target only when it is complete; the database
 // then works on the new file and the old one is closed. A new file made for
 // a name that already held a file is renamed over it the same way at its
-// first commit.
+// first commit. A save killed before its rename leaves that file (and, killed
+// inside the commit, its journal) under the first free name, "<target>.tmp":
+// the next save to the same target removes both (ZuzDatabaseFile.cpp), and a
+// save that fails removes its file and the file's journal.
 #include "ZuzDatabase.h"
 
 #include "ZuzChore.h"
@@ -102,9 +105,14 @@ void CZuzDatabaseBase::Flush(bool toDisk) {
 }
 
 bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transaction) {
-  if (m_committing || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
+  if (m_committing || m_droppingTemporaries || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
   CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
   if (work && work->IsBusy()) return false;
+  // Objects of temporary classes never reach the file.
+  {
+    const TZuzValueGuard<bool> dropping(m_droppingTemporaries, true);
+    CZuzClass::DropTemporaryObjects(this);
+  }
   EndClassRuns();
   const bool second = m_secondStream != nullptr;
   CZuzContainerStream* target = second ? m_secondStream.get() : m_stream.get();

@@ -39,8 +39,10 @@
 #include "ZuzFormat.h"
 #include "ZuzIntegrity.h"
 #include "ZuzIterator.h"
+#include "ZuzJournal.h"
 #include "ZuzKey.h"
 #include "ZuzLocation.h"
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzOldClassIDs.h"
 #include "ZuzPersist.h"
@@ -48,6 +50,7 @@
 #include "ZuzSafeFile.h"
 #include "ZuzSelect.h"
 #include "ZuzSet.h"
+#include "ZuzTextEnv.h"
 #include "ZuzTypeKey.h"
 #include "ZuzTransaction.h"
 #include "ZuzTypes.h"
@@ -77,6 +80,23 @@ int32_t RecordSweep(CZuzPersistBase* node, int32_t n, int32_t, intptr_t context)
   auto* catalogue = static_cast<CZuzClass*>(node);
   catalogue->GetRecord(n).DiscardTemporaries(catalogue, n, context);
   return 0;
+}
+
+// A save killed before its rename leaves its new file, and when killed
+// inside the commit the file's journal, under the first name beside the
+// target: never a project, and there for good unless the next save to the
+// same target removes them. A file that an opener holds (a save running
+// elsewhere) stays, and so does its journal.
+void RemoveLeftovers(const std::u16string& unfinished) {
+  CZuzTextEnv& environment = CZuzTextEnv::GetCurrent();
+  if (environment.IsHeldOpen(unfinished.c_str())) return;
+  try {
+    if (environment.FileExistsByName(unfinished.c_str())) environment.DeleteFileByName(unfinished.c_str());
+  } catch (const CZuzException&) {
+    // The save takes the next free name instead.
+    return;
+  }
+  CZuzJournal::RemoveBeside(environment.NativeName(unfinished.c_str()));
 }
 
 }  // namespace
@@ -151,6 +171,7 @@ int32_t CZuzDatabaseBase::Create() {
   if (replaceTarget.empty() && (second || stream->FileExists()) && !stream->IsOpen()) {
     // The file of that name stays as it is until the new one is complete.
     const std::u16string target = stream->GetPathName();
+    RemoveLeftovers(target + u".tmp");
     const std::u16string fresh = ZuzCreateFileBeside(target, u".tmp");
     stream->SetPath(fresh.c_str());
     replaceTarget = target;
@@ -182,6 +203,9 @@ int32_t CZuzDatabaseBase::Open(uint32_t access, bool allowCreate) {
     return 0;
   }
   if (!m_stream) return kZuzErrNotDatabase;
+  // Under a budget the process's allocator is made to suit the engine,
+  // once, unless the program said otherwise (ZuzMemory.h).
+  ZuzTuneAllocatorForBudget();
   CZuzFormatMgr& manager = CZuzEnvironment::Get();
   const int32_t newFileMark = manager.GetNewFileMark(this);
   if (m_secondStream) {

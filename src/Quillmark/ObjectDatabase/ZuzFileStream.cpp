@@ -283,4 +283,11 @@ bool CZuzFileStream::FileExists() {
   return CZuzTextEnv::GetCurrent().FileExistsByName(GetPath() ? GetPath() : u"");
 }
 
-void CZuzFileStream::DeleteFile() { CZuzTextEnv::GetCurrent().DeleteFileByName(GetPath() ? GetPath() : u""); }
+void CZuzFileStream::DeleteFile() {
+  CZuzTextEnv& environment = CZuzTextEnv::GetCurrent();
+  const char16_t* path = GetPath() ? GetPath() : u"";
+  environment.DeleteFileByName(path);
+  // A journal of the deleted file has nothing left to roll back (a commit
+  // into it whose syncs failed leaves one).
+  CZuzJournal::RemoveBeside(environment.NativeName(path));
+}

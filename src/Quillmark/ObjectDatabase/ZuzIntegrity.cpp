@@ -766,6 +766,26 @@ void CompareCounts(const std::vector<SIndexCount>& counts, const ZuzServedCounts
   }
 }
 
+// A temporary class is emptied by every commit before anything is written,
+// so a file never holds one with objects, trees or subclasses: a record
+// found so (a flipped flag byte, say) would lose all of that at the next
+// commit. Checked while nothing waits to be committed (until then a
+// temporary class may hold the objects it was given).
+void CheckTemporary(CZuzDatabaseBase& database, const EZuzClassEntry& record,
+                    std::vector<std::string>& problems) {
+  if (record.temporary == 0 || !record.HoldsAnything() || database.HasPendingWork()) return;
+  std::string holds;
+  if (record.objectCount != 0) holds = std::to_string(record.objectCount) + " objects";
+  const auto add = [&holds](const char* what) { holds += (holds.empty() ? "" : ", ") + std::string(what); };
+  for (int16_t k = 0; k < record.indexCount && k < kZuzMaxIndexSlots; ++k)
+    if (record.indices[k].root.mark != 0 || record.indices[k].root.GetRoot()) {
+      add("index trees");
+      break;
+    }
+  if (record.HasSubclasses()) add("a subclass list");
+  problems.push_back("class " + Hex(uint32_t(record.id)) + ": marked temporary, but holds " + holds);
+}
+
 void CheckClass(CZuzDatabaseBase& database, CZuzClass& node, int32_t n, ZuzUsedSpace* used,
                 std::vector<std::string>& problems, std::vector<SIndexCount>& counts) {
   const bool full = used != nullptr;
@@ -876,6 +896,7 @@ std::vector<std::string> Check(CZuzDatabaseBase& database, bool full) {
           previous = id;
           ++classes;
           known.insert(uint32_t(id));
+          CheckTemporary(database, node->GetRecord(n), problems);
           if (node->GetRecord(n).HasSubclasses()) {
             TZuzSwizzler<CZuzCollection> list;
             node->LoadSubclasses(list, n, false);

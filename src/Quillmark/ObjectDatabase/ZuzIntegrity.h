@@ -8,7 +8,9 @@
 // subclasses, or the classes whose slots it serves), or an object ID the
 // header's next ID has not reached, or that sorts by a tag the class (when
 // the program knows it) has no member for; a class that no class lists as
-// its subclass, a subclass or an index owner without a record; a free list
+// its subclass, a subclass or an index owner without a record; a class
+// marked temporary that holds objects, trees or a subclass list (which a
+// commit would drop; checked while nothing waits to be committed); a free list
 // whose extents leave the file, overlap, touch or lie off the 8-byte grid,
 // or cover a record; records that overlap; space past the header that
 // neither the free list nor any record, node (inner nodes and subclass

@@ -208,7 +208,14 @@ void ZuzSetBudget(int32_t budget, int32_t reserve) {
   PurgeExcess();
 }
 
-void ZuzTuneProcessAllocator() {
+namespace {
+
+std::atomic<bool> gTuningAllowed{true};
+std::once_flag gTuned;
+
+// The process's allocator as a program under a budget wants it
+// (ZuzTuneProcessAllocator).
+void TuneAllocator() {
   // Large blocks (the transaction's lists, read-ahead) keep coming from
   // mappings of their own, which go back to the system when freed. The heap
   // otherwise raises that threshold to the size of each such block freed,
@@ -229,6 +236,20 @@ void ZuzTuneProcessAllocator() {
   gHeapAdvisedTo = reinterpret_cast<uintptr_t>(sbrk(0));
   gAdviseHeap.store(true);
 }
+
+}  // namespace
+
+void ZuzSetAllocatorTuning(bool allowed) { gTuningAllowed.store(allowed); }
+
+bool ZuzGetAllocatorTuning() { return gTuningAllowed.load(); }
+
+void ZuzTuneAllocatorForBudget() {
+  if (gBudget != 0 && gTuningAllowed.load()) ZuzTuneProcessAllocator();
+}
+
+void ZuzTuneProcessAllocator() { std::call_once(gTuned, TuneAllocator); }
+
+bool ZuzIsProcessAllocatorTuned() { return gAdviseHeap.load(); }
 
 void ZuzSetReserve(int32_t reserve) {
   gReserve = reserve;

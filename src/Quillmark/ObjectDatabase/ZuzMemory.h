@@ -69,14 +69,27 @@ void ZuzFree(void* block, size_t size);
 // remembered. Called once at start-up.
 void ZuzInstallNewHandler();
 // A process-wide choice for a program that runs the object database under
-// a budget, so that its resident memory follows the budget: large blocks
-// come from mappings of their own that go back to the system when freed,
-// a purge that freed much hands the heap's free pages back, the heap
-// grows in large steps advised as huge pages (fewer first touches), and
-// blocks up to 160 bytes freed go to the heap's fast lists. It changes
-// the allocator of the whole process, so only a program's main makes it
-// (once, at start-up); the library never does by itself.
+// a budget, so that its resident memory follows the budget and its objects
+// come and go fast: large blocks come from mappings of their own that go
+// back to the system when freed, a purge that freed much hands the heap's
+// free pages back, the heap grows in large steps advised as huge pages
+// (fewer first touches), and blocks up to 160 bytes freed go to the heap's
+// fast lists. It changes the allocator of the whole process. The first
+// database opened while a budget is set makes it (once), unless the
+// program said otherwise with ZuzSetAllocatorTuning(false) before; a
+// program may also make it itself at start-up. Without it a visit of a
+// million objects under the default budget spends nearly half its time in
+// the heap once other work has used the heap.
 void ZuzTuneProcessAllocator();
+// Whether the first database opened under a budget tunes the process's
+// allocator (ZuzTuneProcessAllocator); true unless a program turns it off.
+void ZuzSetAllocatorTuning(bool allowed);
+bool ZuzGetAllocatorTuning();
+// What a database's open calls: tunes the allocator when that is allowed,
+// a budget is set and it was not done yet.
+void ZuzTuneAllocatorForBudget();
+// Whether the process's allocator was tuned.
+bool ZuzIsProcessAllocatorTuned();
 // The installed handler's work, for a request of `size` bytes: purges and
 // answers true (try again), or false when the purge failed.
 bool ZuzHandleOutOfMemory(size_t size);

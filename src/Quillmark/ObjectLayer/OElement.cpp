@@ -6,16 +6,25 @@
 
 #include "PropertyEntry.h"
 #include "ScopeLocks.h"
+#include "ZuzDatabase.h"
+#include "ZuzIndirectEntry.h"
+#include "ZuzIterator.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
+#include "ZuzTagList.h"
+#include "ZuzTypedNode.h"
 #include "ZuzTypes.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr size_t kBaseLength = 25;
+// A key relation: the member's value at or above the key's.
+constexpr uint32_t kKeyAtOrAbove = 6;
 
 // The first element (class 60, deep) of the database named `name`.
 ooObj* FindElementNamed(CZuzDatabaseBase* database, const std::u16string& name) {
@@ -27,6 +36,86 @@ std::u16string Suffixed(const std::u16string& base, int32_t n) {
   MString text;
   text.Format(u"%s_%d", base.c_str(), n);
   return std::u16string(text.view());
+}
+
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
+
+bool StartsWithFolded(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (FoldAscii(text[i]) != FoldAscii(prefix[i])) return false;
+  return true;
+}
+
+// n of a suffix written as "%d" for n >= 1 ("1", "27"; not "01" or "1a");
+// 0 for any other text.
+int32_t SuffixNumber(std::u16string_view digits) {
+  if (digits.empty() || digits.size() > 9 || digits[0] == u'0') return 0;
+  int32_t n = 0;
+  for (const char16_t c : digits) {
+    if (c < u'0' || c > u'9') return 0;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
+}
+
+// The name of the walk's current entry: the Name index's leaves hold the
+// first 32 characters of each name, so only a name that may be longer
+// loads its element.
+std::u16string EntryName(CZuzIteratorBase& walk) {
+  if (auto* leaf = dynamic_cast<TZuzNode<PZuzUnicodeType>*>(walk.GetNode())) {
+    if (const char16_t* text = ZuzEntryText(*leaf, walk.GetNodeIndex())) {
+      const std::u16string name(text);
+      if (name.size() < size_t(kZuzEntryTextLength)) return name;
+    }
+  }
+  TZuzSwizzler<CZuzPersistBase> object;
+  walk.GetCurrent(object);
+  char16_t buffer[256] = {};
+  auto* element = dynamic_cast<OElement*>(object.Get());
+  return element ? std::u16string(element->GetName(buffer)) : std::u16string();
+}
+
+// The suffixes n of the elements named "<base>_<n>" other than `self`,
+// sorted, from one walk of the Name index from "<base>_" while the names
+// keep that prefix (letters compared without case). Trying "<base>_1",
+// "<base>_2" ... instead searched the database once per number: with a
+// name shared by many elements (the scenes of a track are all named after
+// it) the search count grew with the square of their number.
+std::vector<int32_t> SuffixesInUse(CZuzDatabaseBase* database, const std::u16string& base, ooObj* self) {
+  const std::u16string prefix = base + u"_";
+  ooStringKey key(kOElementNameId, prefix);
+  key.SetRelation(kKeyAtOrAbove);
+  std::vector<int32_t> used;
+  const int32_t selfId = self && self->GetDatabase() == database ? self->GetObjectID() : 0;
+  StGlobalLock lock;
+  TZuzSwizzler<CZuzIteratorBase> walk;
+  database->NewSelectIterator(walk, uint32_t(kOElementClassId), true, key.GetZuzKey(), CZuzTagList(), true, 0,
+                              false);
+  for (void* at = walk ? walk->CurrentEntry() : nullptr; at; at = walk->NextEntry()) {
+    const std::u16string name = EntryName(*walk);
+    if (!StartsWithFolded(name, prefix)) break;
+    if (selfId != 0 && static_cast<CZuzIndirectEntry*>(at)->GetID() == selfId) continue;
+    if (const int32_t n = SuffixNumber(std::u16string_view(name).substr(prefix.size()))) used.push_back(n);
+  }
+  std::sort(used.begin(), used.end());
+  return used;
+}
+
+// The first "<base>_<n>" that no other element bears: the numbers the walk
+// found are passed over, and each candidate is searched once more, so a
+// name the walk did not see (the index folds letters its own way) is never
+// given twice.
+std::u16string FirstFreeSuffixed(CZuzDatabaseBase* database, const std::u16string& base, ooObj* self) {
+  const std::vector<int32_t> used = SuffixesInUse(database, base, self);
+  auto at = used.begin();
+  for (int32_t n = 1;; ++n) {
+    while (at != used.end() && *at < n) ++at;
+    if (at != used.end() && *at == n) continue;
+    const std::u16string candidate = Suffixed(base, n);
+    ooObj* found = FindElementNamed(database, candidate);
+    if (!found || found == self) return candidate;
+  }
 }
 
 }  // namespace
@@ -67,21 +156,17 @@ MString OElement::UniqueNameIn(std::u16string_view name, CZuzDatabaseBase* datab
   if (base.empty()) return MString(mName);
   if (base.size() > kBaseLength) base.resize(kBaseLength);
   if (!database) return MString(base);
-  std::u16string candidate = base;
-  for (int32_t n = 1;; ++n) {
-    ooObj* found = FindElementNamed(database, candidate);
-    if (!found || found == this) return MString(candidate);
-    candidate = Suffixed(base, n);
-  }
+  ooObj* found = FindElementNamed(database, base);
+  if (!found || found == this) return MString(base);
+  return MString(FirstFreeSuffixed(database, base, this));
 }
 
 MString OElement::MakeUniqueNameInDatabase(std::u16string_view name, CZuzDatabaseBase* database) {
   const std::u16string base(name);
   if (!database) return MString(base);
   StGlobalLock lock;
-  std::u16string candidate = base;
-  for (int32_t n = 1; FindElementNamed(database, candidate); ++n) candidate = Suffixed(base, n);
-  return MString(candidate);
+  if (!FindElementNamed(database, base)) return MString(base);
+  return MString(FirstFreeSuffixed(database, base, nullptr));
 }
 
 void OElement::NameChanged(const char16_t*) {}

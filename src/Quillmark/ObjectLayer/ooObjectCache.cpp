@@ -130,6 +130,21 @@ ooObj* ooObjectHolder::Hold(ooObj* object) {
   return object;
 }
 
+void ooObjectHolder::Remove(ooObj* object) {
+  if (!object) return;
+  ooObjectHolder& self = Instance();
+  std::vector<TZuzSwizzler<CZuzPersistBase>> released;
+  {
+    std::lock_guard lock(self.mSection);
+    for (const auto& each : self.mHolders)
+      if (each->GetHeld() == object) {
+        released.emplace_back();
+        each->Set(nullptr, released.back());
+      }
+  }
+  // Given back here, outside the critical section.
+}
+
 void ooObjectHolder::Clear() {
   ooObjectHolder& self = Instance();
   std::vector<std::unique_ptr<ooThreadObjectHolder>> holders;

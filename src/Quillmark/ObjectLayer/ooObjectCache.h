@@ -95,6 +95,9 @@ class ooObjectHolder {
   // becomes the calling thread's held object (a holder is made on the
   // thread's first Hold) and is answered.
   static ooObj* Hold(ooObj* object);
+  // Every thread's holder that holds the object lets go of it (a new
+  // object that is dropped without being kept); nothing for null.
+  static void Remove(ooObj* object);
   // Destroys every thread's holder, giving back the held objects.
   static void Clear();
   // The object the calling thread holds, or null.

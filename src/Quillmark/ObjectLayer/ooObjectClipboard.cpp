@@ -16,14 +16,6 @@
 
 namespace {
 
-std::vector<ooObj*> SelectedObjects() {
-  std::vector<ooObj*> objects;
-  if (ooObjectSelect* selection = ooObjectSelect::Get())
-    for (int32_t i = 0, count = selection->GetCount(); i < count; ++i)
-      if (ooObj* object = selection->GetObjectAt(i)) objects.push_back(object);
-  return objects;
-}
-
 // One object's script text through an 'obj ' entry marked copying.
 std::u16string ScriptOf(ooObj* object) {
   std::unique_ptr<CPropertyEntry> entry(
@@ -40,6 +32,14 @@ std::u16string ScriptOf(ooObj* object) {
 }
 
 }  // namespace
+
+std::vector<ooObj*> ooSelectedObjects() {
+  std::vector<ooObj*> objects;
+  if (ooObjectSelect* selection = ooObjectSelect::Get())
+    for (int32_t i = 0, count = selection->GetCount(); i < count; ++i)
+      if (ooObj* object = selection->GetObjectAt(i)) objects.push_back(object);
+  return objects;
+}
 
 std::u16string ooObjectsAsScript(const std::vector<ooObj*>& objects) {
   std::u16string text;
@@ -73,7 +73,7 @@ bool ooPasteScriptFromClipboard(MClipboard& clipboard) {
   return true;
 }
 
-void ooCopySelection(MClipboard& clipboard) { ooCopyObjectsAsScript(clipboard, SelectedObjects()); }
+void ooCopySelection(MClipboard& clipboard) { ooCopyObjectsAsScript(clipboard, ooSelectedObjects()); }
 
 void ooCutSelection(MClipboard& clipboard) {
   ooCopySelection(clipboard);
@@ -81,12 +81,12 @@ void ooCutSelection(MClipboard& clipboard) {
 }
 
 void ooCopySpecialSelection(MClipboard& clipboard) {
-  const std::vector<ooObj*> objects = SelectedObjects();
+  const std::vector<ooObj*> objects = ooSelectedObjects();
   if (objects.size() == 1) ooCopyObjectsAsScript(clipboard, objects);
 }
 
 std::u16string ooCopySpecialMenuText() {
-  const std::vector<ooObj*> objects = SelectedObjects();
+  const std::vector<ooObj*> objects = ooSelectedObjects();
   if (objects.size() != 1) return {};
   const MString special = objects.front()->GetCopySpecialText();
   if (special.IsEmpty()) return {};
@@ -95,6 +95,6 @@ std::u16string ooCopySpecialMenuText() {
 
 void ooPasteSelection(MClipboard& clipboard) {
   ooPasteScriptFromClipboard(clipboard);
-  const std::vector<ooObj*> objects = SelectedObjects();
+  const std::vector<ooObj*> objects = ooSelectedObjects();
   if (!objects.empty()) ooObj::CommitDatabase(objects.front()->GetDatabase());
 }

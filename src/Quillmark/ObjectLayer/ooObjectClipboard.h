@@ -13,6 +13,9 @@
 class MClipboard;
 class ooObj;
 
+// The objects of the application-wide selection, in selection order.
+std::vector<ooObj*> ooSelectedObjects();
+
 // The objects' script text, one after the other, as a copy writes it.
 std::u16string ooObjectsAsScript(const std::vector<ooObj*>& objects);
 // The objects' script text onto the clipboard (empty text for none).

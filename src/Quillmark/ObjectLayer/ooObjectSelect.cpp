@@ -44,6 +44,8 @@ void ooObjectSelect::Start() {
   if (sSelection) return;
   sSelection = static_cast<ooObjectSelect*>(ooObj::CreateHeld(kooObjectSelectClassId));
   if (!sSelection) sSelection = new ooObjectSelect();
+  // In selection order: a flat list sorts by object ID unless told not to.
+  sSelection->SetListClassId(kListUnsorted);
 }
 
 void ooObjectSelect::End() {

@@ -17,6 +17,7 @@
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 #include "CNavTemplate.h"
+#include "MuxListLines.h"
 #include "MuxListWalks.h"
 #include "TrackEncoder.h"
 #include "dmListReads.h"
@@ -30,17 +31,14 @@
 #include "Duration.h"
 #include "File.h"
 #include "FileSpec.h"
+#include "MessageAction.h"
 #include "ScopeLocks.h"
 
 #include <cstdlib>
 
 namespace {
 
-MString Text(const CTimecode& time) {
-  MString text;
-  time.GetTime(text);
-  return text;
-}
+using muxlines::Text;
 
 CTimecode OneFrameAfter(CTimecode time) {
   time.IncreaseFrame(1);
@@ -103,6 +101,7 @@ bool CMakeMuxList::WriteList(const MString& path, const Lines& lines) {
 bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool generatorMode,
                                bool captionField1, bool captionField2) {
   if (!track) return false;
+  if (!muxlines::IsQuotableListPath(infoFile.GetFilePath(), 0)) return false;
   // No part may have to be made while the lock is held: the engine thread
   // could not take it to make one.
   ReachParts(track);
@@ -114,16 +113,14 @@ bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool
   mCaptionField2 = captionField2;
   mTrack = track;
   mTrackStart = track->GetStartTime();
+  mJobFailed = false;
   bool written = false;
   Lines info;
   if (ODataStream* main = track->GetMainStream()) {
     MakeListNames(1);
     if (WriteMainLists()) {
-      MString line;
-      line.Format(u"MAIN  0  1   00:00:00:00 %s %s   \"%s\" \"%s\" \"%s\" 0",
-                  Text(main->GetEndTime() - mTrackStart), Text(main->GetLength()), mMuxFile, mCellFile,
-                  mNavFile);
-      info.push_back(line);
+      info.push_back(muxlines::MainLine(main->GetEndTime() - mTrackStart, main->GetLength(), mMuxFile,
+                                        mCellFile, mNavFile));
       written = true;
     }
   }
@@ -172,9 +169,11 @@ bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool
       while (i + 1 < scenes.size() && scenes[i] != last) ++i;
     }
   }
-  // A job with a list that could not be written gets no info list: the
-  // VOB maker would multiplex the cut list without a word.
-  if (written) written = WriteList(mBasePath, info);
+  // A job with a list that could not be written, or that would name a
+  // still or sub-picture that was not encoded, gets no info list: the VOB
+  // maker would multiplex the cut list without a word.
+  if (written && !mJobFailed) written = WriteList(mBasePath, info);
+  if (mJobFailed) written = false;
   mLock = nullptr;
   mTrack = nullptr;
   return written;
@@ -200,16 +199,14 @@ bool CMakeMuxList::WriteMainMuxList() {
        muxlist::Collect<OTrackDataStream>(mTrack->GetSubPicStreamIterator(nullptr, true, -1)))
     AddSubPictureLines(lines, mTrackStart, end, stream);
   AddDivxLine(lines);
-  return WriteList(mMuxFile, lines);
+  return !mJobFailed && WriteList(mMuxFile, lines);
 }
 
 bool CMakeMuxList::WriteMainCellList() {
   Lines lines;
   int32_t n = 1;
   for (OScene* scene : muxlist::ScenesOf(mTrack)) {
-    MString line;
-    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - mTrackStart), dmNameOrEmpty(scene));
-    lines.push_back(line);
+    lines.push_back(muxlines::CellLine(n++, scene->GetSceneTime() - mTrackStart, dmNameOrEmpty(scene)));
   }
   return WriteList(mCellFile, lines);
 }
@@ -241,7 +238,7 @@ bool CMakeMuxList::WriteBlockMuxList(OVideoScene* block, OVideoScene* end, bool 
   for (OTrackDataStream* each : audio) AddAudioLines(lines, blockStart, blockEnd, each);
   for (OTrackDataStream* each : subPictures) AddSubPictureLines(lines, blockStart, blockEnd, each);
   AddDivxLine(lines);
-  return WriteList(mMuxFile, lines);
+  return !mJobFailed && WriteList(mMuxFile, lines);
 }
 
 bool CMakeMuxList::WriteBlockCellList(OVideoScene* block, OVideoScene* end) {
@@ -249,9 +246,7 @@ bool CMakeMuxList::WriteBlockCellList(OVideoScene* block, OVideoScene* end) {
   int32_t n = 1;
   const CTimecode blockStart = block->GetSceneTime();
   for (OScene* scene : muxlist::ScenesBetween(mTrack, blockStart, end->GetSceneTime())) {
-    MString line;
-    line.Format(u"CEL %d %s \"%s\"", n++, Text(scene->GetSceneTime() - blockStart), dmNameOrEmpty(scene));
-    lines.push_back(line);
+    lines.push_back(muxlines::CellLine(n++, scene->GetSceneTime() - blockStart, dmNameOrEmpty(scene)));
   }
   return WriteList(mCellFile, lines);
 }
@@ -260,16 +255,14 @@ void CMakeMuxList::AddVideoLine(Lines& lines, OPlayReference* play, const MStrin
   ooObj* asset = play ? play->GetData() : nullptr;
   auto* data = dynamic_cast<OData*>(asset);
   if (!data) return;
-  CDuration* own = data->GetDurationRecord();
   const CDuration used = play->GetDurationRecord();
   MString caption1, caption2;
   const int32_t mode = GetClosedCaptions(asset, caption1, caption2);
-  MString line;
-  line.Format(u"V  %d  00:00:00:00 \"%s\" %s %s %s %s \"%s\" %d \"%s\" \"%s\" ", number,
-              dynamic_cast<ODataFile*>(asset) ? static_cast<ODataFile*>(data)->GetFilePath() : MString(),
-              Text(own->GetStartTime()), Text(own->GetEndTime()), Text(used.GetStartTime()),
-              Text(used.GetEndTime()), name, mode, caption1, caption2);
-  lines.push_back(line);
+  const MString file =
+      dynamic_cast<ODataFile*>(asset) ? static_cast<ODataFile*>(data)->GetFilePath() : MString();
+  if (!Quotable(asset, file) || !Quotable(asset, caption1) || !Quotable(asset, caption2)) return;
+  lines.push_back(muxlines::VideoLine(number, file, *data->GetDurationRecord(), used.GetStartTime(),
+                                      used.GetEndTime(), name, mode, caption1, caption2));
 }
 
 int32_t CMakeMuxList::GetClosedCaptions(ooObj* asset, MString& name1, MString& name2) {
@@ -287,26 +280,18 @@ int32_t CMakeMuxList::GetClosedCaptions(ooObj* asset, MString& name1, MString& n
 }
 
 void CMakeMuxList::AddStillLines(Lines& lines, ODataStream* stream) {
-  const char16_t* kind = nullptr;
-  if (mTrack->IsInstanceOf(kOStillMenuTrackClassId))
-    kind = u"MN";
-  else if (mTrack->IsInstanceOf(kOSlideShowTrackClassId))
-    kind = u"SL";
-  else if (mTrack->IsInstanceOf(kOStillShowTrackClassId))
-    kind = u"ST";
+  const char16_t* kind = muxlines::StillKind(mTrack);
   if (!kind) return;
   for (OPlayReference* play : muxlist::Collect<OPlayReference>(stream)) {
     ooObj* asset = play->GetData();
     auto* still = dynamic_cast<OImage*>(asset);
     if (!still) continue;
+    const MString file = still->GetFilePath();
+    if (!Quotable(asset, file)) continue;
     EnsureEncoded(asset, true);
     const CDuration used = play->GetDurationRecord();
-    const MString length = Text(used.GetEndTime() - used.GetStartTime());
-    MString line;
-    line.Format(u"%s %d %s \"%s\" 00:00:00:00 %s   00:00:00:00 %s \"%s\"", kind, 1,
-                Text(play->GetStartTimeToVideo() - mTrackStart), still->GetFilePath(), length, length,
-                dmNameOrEmpty(asset));
-    lines.push_back(line);
+    lines.push_back(muxlines::StillLine(kind, play->GetStartTimeToVideo() - mTrackStart, file,
+                                        used.GetEndTime() - used.GetStartTime(), dmNameOrEmpty(asset)));
   }
 }
 
@@ -319,12 +304,12 @@ void CMakeMuxList::AddAudioLines(Lines& lines, const CTimecode& blockStart, cons
     ooObj* asset = play->GetData();
     auto* data = dynamic_cast<ODataFile*>(asset);
     if (!data) continue;
-    CDuration* own = data->GetDurationRecord();
     const CDuration used = play->GetDurationRecord();
     const CTimecode playStart = play->GetStartTimeToVideo();
     const CTimecode in = used.GetStartTime(), out = used.GetEndTime();
     const CTimecode playEnd = playStart + (out - in);
     if (playEnd < blockStart || playStart > blockEnd) continue;
+    if (!Quotable(asset, data->GetFilePath())) continue;
     CTimecode muxTime, useStart;
     if (playStart > blockStart) {
       muxTime = playStart - blockStart;
@@ -334,18 +319,8 @@ void CMakeMuxList::AddAudioLines(Lines& lines, const CTimecode& blockStart, cons
       useStart = in + (blockStart - playStart);
     }
     const CTimecode useEnd = playEnd > blockEnd ? blockLength - muxTime + useStart : out;
-    MString line;
-    line.Format(u"A  %d  %s \"%s\" %s %s %s %s \"%s\" ", number, Text(muxTime), data->GetFilePath(),
-                Text(own->GetStartTime()), Text(own->GetEndTime()), Text(useStart), Text(useEnd),
-                dmNameOrEmpty(asset));
-    if (auto* pcm = dynamic_cast<OPcmAudio*>(asset)) {
-      MString numbers;
-      numbers.Format(u"%d %d %d %d %d %d %d", pcm->GetChannel(), pcm->GetQuantization(),
-                     pcm->GetSamplingRate(), int32_t(pcm->GetEmphasis()), int32_t(pcm->GetMute()),
-                     pcm->GetDynamicRangeX(), pcm->GetDynamicRangeY());
-      line += numbers;
-    }
-    lines.push_back(line);
+    lines.push_back(muxlines::AudioLine(number, muxTime, data->GetFilePath(), *data->GetDurationRecord(),
+                                        useStart, useEnd, asset));
   }
 }
 
@@ -364,14 +339,11 @@ void CMakeMuxList::AddSubPictureLine(Lines& lines, OPlayReference* play, int32_t
   ooObj* asset = play->GetData();
   auto* picture = dynamic_cast<OSubPic*>(asset);
   if (!picture) return;
+  const MString file = picture->GetFilePath();
+  if (!Quotable(asset, file)) return;
   EnsureEncoded(asset, false);
-  CDuration* own = picture->GetDurationRecord();
-  const MString s = Text(own->GetStartTime()), e = Text(own->GetEndTime());
-  MString line;
-  line.Format(u"SP  %d  %s \"%s\" %s %s %s %s \"%s\" 0", number,
-              Text(play->GetStartTimeToVideo() - blockStart), picture->GetFilePath(), s, e, s, e,
-              dmNameOrEmpty(asset));
-  lines.push_back(line);
+  lines.push_back(muxlines::SubPictureLine(number, play->GetStartTimeToVideo() - blockStart, file,
+                                           *picture->GetDurationRecord(), dmNameOrEmpty(asset)));
 }
 
 void CMakeMuxList::AddDivxLine(Lines& lines) {
@@ -385,21 +357,29 @@ void CMakeMuxList::AddDivxLine(Lines& lines) {
 void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
   auto* image = dynamic_cast<OImage*>(asset);
   if (!image) return;
-  STrackEncodeJob job;
-  job.target = image->GetFilePath();
-  if (image->IsEncoded() && MFile::FileExist(job.target)) return;
-  if (auto* still = dynamic_cast<OMpegVideo*>(asset))
-    job.source = still->GetMediaFilePath();
-  else if (auto* picture = dynamic_cast<OSubPic*>(asset))
-    job.source = picture->GetMediaFilePath();
-  job.resolution = int32_t(image->GetResolution());
-  ITrackEncoder* encoder = GetTrackEncoder();
+  if (IsTrackAssetEncoded(image)) return;
+  const STrackEncodeJob job = MakeTrackEncodeJob(image);
+  MString reason;
   // The encoding writes files only: it runs without the global lock, and
   // the mark is set on the engine thread while this thread waits unlocked.
   if (mLock) mLock->unlock();
-  const bool encoded = encoder && (still ? encoder->EncodeStill(job) : encoder->EncodeSubPicture(job));
+  const bool encoded = RunTrackEncoder(job, still, reason);
   if (encoded) dmRunOnEngineThread([image] { image->SetEncoded(true); });
   if (mLock) mLock->lock();
+  if (encoded) return;
+  mJobFailed = true;
+  MString text;
+  text.Format(still ? u"The still \"%s\" could not be encoded: %s"
+                    : u"The sub-picture \"%s\" could not be encoded: %s",
+              dmNameOrEmpty(asset), reason);
+  CMessageAction::Error(nullptr, text);
+}
+
+bool CMakeMuxList::Quotable(ooObj* asset, const MString& path) {
+  if (muxlines::IsQuotable(path)) return true;
+  muxlines::RefusePath(dmNameOrEmpty(asset), path, 0);
+  mJobFailed = true;
+  return false;
 }
 
 void CMakeMuxList::MakeNavTemplate(const char16_t* pciPath, const char16_t* dsiPath, const CTimecode& time,

@@ -9,7 +9,10 @@
 // VOB worker). It reads the project under the object layer's global lock;
 // the caller must not hold that lock. A still or sub-picture that is not
 // encoded yet is encoded through the installed ITrackEncoder outside the
-// lock, and its encoded mark is set on the engine thread.
+// lock, and its encoded mark is set on the engine thread; a failed
+// encoding is reported with the encoder's message and fails the job, as
+// does a path that no list can name (a double quote or a control
+// character in it; names are written with those made "_").
 #pragma once
 
 #include "MString.h"
@@ -87,8 +90,12 @@ class CMakeMuxList {
   void AddDivxLine(Lines& lines);
   int32_t GetClosedCaptions(ooObj* asset, MString& name1, MString& name2);
   // Encodes the asset through the installed encoder unless its encoded
-  // file is there and it is marked encoded; marks it only on success.
+  // file is there and it is marked encoded; marks it only on success. A
+  // failure is reported and fails the job (mJobFailed).
   void EnsureEncoded(ooObj* asset, bool still);
+  // True when the asset's path can be named in a list; otherwise the path
+  // is refused (reported) and the job fails.
+  bool Quotable(ooObj* asset, const MString& path);
   void WriteNavWalk(Lines& lines, const std::vector<OScene*>& scenes, const CTimecode& origin,
                     ODataStream* highlights, ODataStream* subPictures, bool blockLookUp);
 
@@ -104,4 +111,5 @@ class CMakeMuxList {
   MString mCellFile;
   MString mNavFile;
   std::unique_lock<std::recursive_mutex>* mLock = nullptr;
+  bool mJobFailed = false;
 };

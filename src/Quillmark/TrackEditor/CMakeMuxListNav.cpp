@@ -9,6 +9,7 @@
 #include "OTrackDataStream.h"
 #include "OVideoPlay.h"
 #include "OVideoScene.h"
+#include "MuxListLines.h"
 #include "MuxListWalks.h"
 
 #include "ODataStream.h"
@@ -27,15 +28,8 @@ bool Includes(OScene* scene, const CTimecode& time) {
 
 void CMakeMuxList::AddNavPoint(Lines& lines, int32_t& n, OScene* scene, OHighlightPlay* highlight,
                                const CTimecode& time) {
-  MString pci, dsi, timeText, line;
-  pci.Format(u"%s.%d.pci", mNavFile, n);
-  dsi.Format(u"%s.%d.dsi", mNavFile, n);
-  time.GetTime(timeText);
-  line.Format(u"PCI %d %s \"%s\"", n, timeText, pci);
-  lines.push_back(line);
-  line.Format(u"DSI %d %s \"%s\"", n, timeText, dsi);
-  lines.push_back(line);
-  ++n;
+  MString pci, dsi;
+  muxlines::AddNavPoint(lines, mNavFile, n++, time, pci, dsi);
   MakeNavTemplate(pci.c_str(), dsi.c_str(), time, scene, highlight);
 }
 

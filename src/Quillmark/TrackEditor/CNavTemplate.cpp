@@ -165,16 +165,17 @@ void CNavTemplate::FillHighlightTimes(Pci& pci) {
 }
 
 // BTN_MD and the button counts, the three colour tables, and every button
-// of the list once per button group. A highlight holding more buttons than
-// a group has entries (36 / Total) writes the first ones only, and counts
-// only those in BTN_NS, so no link names an entry that was not written.
+// of the list once per button group. BTN_MD carries the group count the
+// buttons are laid out in. A highlight holding more buttons than a group
+// has entries (36 / groups) writes the first ones only, and counts only
+// those in BTN_NS and NSL_BTN_NS, so no link or number names an entry that
+// was not written.
 void CNavTemplate::FillButtons(Pci& pci) {
   OHighlightPlay* highlight = GetHighlight();
   Hli* hli = pci.GetHli();
   HlGi* info = hli->GetHlGi();
-  const int32_t groups = std::clamp<int32_t>(highlight->GetTotal(), 1, kOHighlightButtonGroups);
-  info->SetBtnMd(uint32_t(highlight->GetTotal()), highlight->GetButtonMode(0),
-                 groups >= 2 ? highlight->GetButtonMode(1) : 0,
+  const int32_t groups = highlight->GetButtonGroupCount();
+  info->SetBtnMd(uint32_t(groups), highlight->GetButtonMode(0), groups >= 2 ? highlight->GetButtonMode(1) : 0,
                  groups == 3 ? highlight->GetButtonMode(2) : 0);
   std::vector<OButton*> buttons = ButtonsOf(highlight);
   const size_t perGroup = size_t(Hli::kButtons / groups);
@@ -182,7 +183,7 @@ void CNavTemplate::FillButtons(Pci& pci) {
   const uint32_t count = uint32_t(buttons.size());
   info->SetBtnOfn(highlight->GetOffsetNumber());
   info->SetBtnNs(count);
-  info->SetNslBtnNs(highlight->GetNumericalSelectButtons());
+  info->SetNslBtnNs(std::min<uint32_t>(highlight->GetNumericalSelectButtons(), count));
   info->SetFoslBtnn(highlight->GetForcedSelectedButton());
   info->SetFoacBtnn(highlight->GetForcedActivatedButton());
 

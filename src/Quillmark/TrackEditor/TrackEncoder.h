@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class OImage;
+
 struct STrackEncodeJob {
   MString source;  // the asset's picture or control file
   MString target;  // the encoded file to make
@@ -18,11 +20,21 @@ struct STrackEncodeJob {
 class ITrackEncoder {
  public:
   virtual ~ITrackEncoder() = default;
-  // True when the encoded file was made.
-  virtual bool EncodeStill(const STrackEncodeJob& job) = 0;
-  virtual bool EncodeSubPicture(const STrackEncodeJob& job) = 0;
+  // True when the encoded file was made; false with the encoder's reason
+  // in message.
+  virtual bool EncodeStill(const STrackEncodeJob& job, MString& message) = 0;
+  virtual bool EncodeSubPicture(const STrackEncodeJob& job, MString& message) = 0;
 };
 
 // The installed encoder (none at start: every encoding then fails).
 void SetTrackEncoder(ITrackEncoder* encoder);
 ITrackEncoder* GetTrackEncoder();
+
+// The job of a still or sub-picture asset: its picture (the stock picture
+// for a place holder without its file), its encoded file and resolution.
+STrackEncodeJob MakeTrackEncodeJob(OImage* asset);
+// True when the asset is marked encoded and its encoded file is there.
+bool IsTrackAssetEncoded(OImage* asset);
+// Runs the installed encoder on the job; without one false with "No
+// encoder is installed." as the message.
+bool RunTrackEncoder(const STrackEncodeJob& job, bool still, MString& message);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ConversionRules.h"
 #include "FileTestSupport.h"
@@ -18,27 +19,42 @@ using namespace overlextest;
 
 namespace {
 
-// Sets CONVERSION_RULE for one test and restores what it was.
-class RuleFileVariable {
+// Sets (or clears, with a null value) an environment variable for one
+// test and restores what it was.
+class RuleVariable {
  public:
-  explicit RuleFileVariable(const std::string& value) {
-    if (const char* old = std::getenv("CONVERSION_RULE")) mOld = old;
-    ::setenv("CONVERSION_RULE", value.c_str(), 1);
-  }
-  ~RuleFileVariable() {
-    if (mOld) {
-      ::setenv("CONVERSION_RULE", mOld->c_str(), 1);
+  RuleVariable(const char* name, const char* value) : mName(name) {
+    if (const char* old = std::getenv(name)) mOld = old;
+    if (value) {
+      ::setenv(name, value, 1);
     } else {
-      ::unsetenv("CONVERSION_RULE");
+      ::unsetenv(name);
+    }
+  }
+  // CONVERSION_RULE.
+  explicit RuleVariable(const std::string& file) : RuleVariable("CONVERSION_RULE", file.c_str()) {}
+  ~RuleVariable() {
+    if (mOld) {
+      ::setenv(mName, mOld->c_str(), 1);
+    } else {
+      ::unsetenv(mName);
     }
   }
 
  private:
+  const char* mName;
   std::optional<std::string> mOld;
 };
 
+// The rule's three comparison symbols.
+std::string Symbols(const CConversionRules::SRule& rule) {
+  std::string text;
+  for (int c = 0; c < 3; ++c) text += CConversionRules::CompareName(rule.Compare(c));
+  return text;
+}
+
 TEST(ConversionRules, BuiltInRulesSortTheFourColoursAndDefaultToBackground) {
-  RuleFileVariable none("");
+  RuleVariable none("");
   CConversionRules rules;
   struct {
     uint8_t r, g, b;
@@ -51,13 +67,13 @@ TEST(ConversionRules, BuiltInRulesSortTheFourColoursAndDefaultToBackground) {
 }
 
 TEST(ConversionRules, RuleTextsInEverySpellingReplaceTheirRule) {
-  RuleFileVariable none("");
+  RuleVariable none("");
   for (const char16_t* text : {u"PA(0,0,0 = = =)", u"pa ( 0 0 0 = = = )", u"Pattern\t(0, 0, 0,=,=,=) rest"}) {
     CConversionRules rules;
     ASSERT_TRUE(rules.ParseRule(text, true)) << MString(text).ToUtf8();
     const CConversionRules::SRule& rule = rules.GetRule(CConversionRules::kPattern);
-    EXPECT_EQ(std::string(rule.op, 3), "===");
-    EXPECT_EQ(rule.value[0] + rule.value[1] + rule.value[2], 0);
+    EXPECT_EQ(Symbols(rule), "===");
+    EXPECT_EQ(rule.Value(0) + rule.Value(1) + rule.Value(2), 0);
     EXPECT_EQ(rule.code, 1);
     EXPECT_EQ(rules.MatchPixel(0, 0, 0), 1);
     EXPECT_EQ(rules.MatchPixel(0, 1, 0), 0);  // green no longer ignored
@@ -65,13 +81,14 @@ TEST(ConversionRules, RuleTextsInEverySpellingReplaceTheirRule) {
   CConversionRules rules;
   ASSERT_TRUE(rules.ParseRule(u"E2 ( 300 1 2 > x X )", true));
   const CConversionRules::SRule& rule = rules.GetRule(CConversionRules::kEmphasis2);
-  EXPECT_EQ(rule.value[0], 44);  // low 8 bits
-  EXPECT_EQ(std::string(rule.op, 3), ">xX");
+  EXPECT_EQ(rule.Value(0), 44);  // low 8 bits
+  // A lower-case x is no "X": it is the bit test.
+  EXPECT_EQ(Symbols(rule), ">&X");
   EXPECT_EQ(rule.code, 3);
 }
 
 TEST(ConversionRules, UnknownNamesAreReportedOnlyWhenAskedAndIncompleteRulesChangeNothing) {
-  RuleFileVariable none("");
+  RuleVariable none("");
   CConversionRules rules;
   filetest::MessageLog log;
   EXPECT_FALSE(rules.ParseRule(u"XY ( 1 2 3 = = = )", false));
@@ -81,8 +98,8 @@ TEST(ConversionRules, UnknownNamesAreReportedOnlyWhenAskedAndIncompleteRulesChan
   EXPECT_EQ(log.messages[0], "E:Error: Unknown Pixel name. (Name: XY)\n");
   EXPECT_FALSE(rules.ParseRule(u"BG ( 1 2 = = = )", true));
   EXPECT_FALSE(rules.ParseRule(u"BG ( 1 2 3 = = )", true));
-  EXPECT_EQ(rules.GetRule(CConversionRules::kBackground).value[1], 255);
-  EXPECT_EQ(std::string(rules.GetRule(CConversionRules::kBackground).op, 3), "&X&");
+  EXPECT_EQ(rules.GetRule(CConversionRules::kBackground).Value(1), 255);
+  EXPECT_EQ(Symbols(rules.GetRule(CConversionRules::kBackground)), "&X&");
 }
 
 TEST(ConversionRules, TheRuleFileReplacesRulesAndIgnoresUnknownNames) {
@@ -91,19 +108,102 @@ TEST(ConversionRules, TheRuleFileReplacesRulesAndIgnoresUnknownNames) {
   std::ofstream(path) << "XY ( 1 2 3 = = = )\r\n# nothing\nE1 ( 10 20 30 = = = )\n";
   filetest::MessageLog log;
   {
-    RuleFileVariable file(path);
+    RuleVariable file(path);
     CConversionRules rules;
     EXPECT_EQ(rules.MatchPixel(10, 20, 30), 2);
     EXPECT_EQ(rules.MatchPixel(255, 0, 0), 0);  // the built-in emphasis 1 is gone
   }
   EXPECT_TRUE(log.messages.empty());
-  RuleFileVariable missing(folder.File("none.txt"));
+  RuleVariable missing(folder.File("none.txt"));
   CConversionRules rules;
   EXPECT_EQ(rules.MatchPixel(255, 0, 0), 2);
 }
 
+TEST(ConversionRules, ComparisonWordsReadBackAsTheyWereSet) {
+  RuleVariable none("");
+  CConversionRules rules;
+  ASSERT_TRUE(rules.SetValues(CConversionRules::kEmphasis2, 0, 0, 128));
+  ASSERT_TRUE(rules.SetCompare(CConversionRules::kEmphasis2, CConversionRules::kEqual,
+                               CConversionRules::kEqual, CConversionRules::kNear));
+  uint16_t words[3] = {}, compares[3] = {};
+  ASSERT_TRUE(rules.GetValues(CConversionRules::kEmphasis2, words[0], words[1], words[2]));
+  EXPECT_EQ(std::vector<uint16_t>(words, words + 3), (std::vector<uint16_t>{0x0400, 0x0400, 0x4080}));
+  ASSERT_TRUE(rules.GetCompare(CConversionRules::kEmphasis2, compares[0], compares[1], compares[2]));
+  EXPECT_EQ(std::vector<uint16_t>(compares, compares + 3), (std::vector<uint16_t>{0x0400, 0x0400, 0x4000}));
+  // Near compares as the bit test.
+  EXPECT_EQ(rules.MatchPixel(0, 0, 200), 3);
+  EXPECT_EQ(rules.MatchPixel(0, 1, 200), 0);
+
+  // Values keep the comparisons and comparisons the values; a code beyond
+  // the high byte is none of the comparisons and is stored as And.
+  ASSERT_TRUE(rules.SetValues(CConversionRules::kEmphasis2, 0x1FF, 7, 300));
+  ASSERT_TRUE(rules.SetCompare(CConversionRules::kEmphasis2, 0x10400, CConversionRules::kGreaterThan,
+                               CConversionRules::kRedundant));
+  ASSERT_TRUE(rules.GetValues(CConversionRules::kEmphasis2, words[0], words[1], words[2]));
+  EXPECT_EQ(std::vector<uint16_t>(words, words + 3), (std::vector<uint16_t>{0x02FF, 0x2007, 0x012C}));
+
+  for (int outside : {-1, 4}) {
+    EXPECT_FALSE(rules.SetValues(outside, 1, 2, 3));
+    EXPECT_FALSE(rules.SetCompare(outside, 0x400, 0x400, 0x400));
+    EXPECT_FALSE(rules.GetValues(outside, words[0], words[1], words[2]));
+    EXPECT_FALSE(rules.GetCompare(outside, compares[0], compares[1], compares[2]));
+  }
+}
+
+TEST(ConversionRules, AParsedRuleKeepsItsComparisonsAndFormatsToTheSameText) {
+  RuleVariable none("");
+  CConversionRules rules;
+  const char* text = "BG ( 16 128 235   X = > )";
+  ASSERT_TRUE(rules.ParseRule(text, true));
+  uint16_t words[3] = {};
+  ASSERT_TRUE(rules.GetValues(CConversionRules::kBackground, words[0], words[1], words[2]));
+  EXPECT_EQ(std::vector<uint16_t>(words, words + 3),
+            (std::vector<uint16_t>{CConversionRules::kRedundant | 16, CConversionRules::kEqual | 128,
+                                   CConversionRules::kGreaterThan | 235}));
+  MString formatted;
+  ASSERT_EQ(rules.FormatRule(CConversionRules::kBackground, formatted), 0);
+  EXPECT_EQ(formatted.ToUtf8(), text);
+  ASSERT_EQ(rules.FormatRule(CConversionRules::kEmphasis1, formatted), 0);
+  EXPECT_EQ(formatted.ToUtf8(), "E1 ( 128 0 0   & X & )");
+
+  filetest::MessageLog log;
+  EXPECT_EQ(rules.FormatRule(7, formatted), -1);
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"E:Error: Unknown mapping rule. (rule_No: 7)"}));
+}
+
+TEST(ConversionRules, ComparisonNamesAndCodesAndTheNearRange) {
+  const struct {
+    int code;
+    const char* name;
+  } names[] = {{256, "X"},  {512, "&"},    {1024, "="}, {4096, "<"},
+               {8192, ">"}, {0x4000, "&"}, {0, "&"},    {0x300, "&"}};
+  for (const auto& n : names) EXPECT_STREQ(CConversionRules::CompareName(n.code), n.name) << n.code;
+  const struct {
+    const char* symbol;
+    uint16_t code;
+  } codes[] = {{"<", 4096}, {"=", 1024}, {">", 8192}, {"X", 256},
+               {"x", 512},  {"&", 512},  {"", 512},   {">=", 8192}};
+  for (const auto& c : codes) EXPECT_EQ(CConversionRules::CompareCode(c.symbol), c.code) << c.symbol;
+
+  RuleVariable none("");
+  const struct {
+    const char* value;  // null: not set
+    int range;
+  } ranges[] = {{nullptr, 10},
+                {"25", 25},
+                {"7 lines", 7},
+                {"x5", 10},
+                {"", 10},
+                {"0", 0},
+                {"99999999999999999999", 2147483647}};
+  for (const auto& r : ranges) {
+    RuleVariable range("COLOR_CONV_NEAR_RANGE", r.value);
+    EXPECT_EQ(CConversionRules().GetNearRange(), r.range) << (r.value ? r.value : "(not set)");
+  }
+}
+
 TEST(ConversionRules, OverlappingRulesDependOnThePreviousPixelButNotOnEarlierObjects) {
-  RuleFileVariable none("");
+  RuleVariable none("");
   // Black matches both rules; the first one found from the last match wins.
   auto encode = [](std::initializer_list<std::array<uint8_t, 3>> pixels) {
     CConversionRules rules;
@@ -122,7 +222,7 @@ TEST(ConversionRules, OverlappingRulesDependOnThePreviousPixelButNotOnEarlierObj
 }
 
 TEST(PixelMap, EveryPixelLandsAtItsOwnLineAndColumnAt24And32Bits) {
-  RuleFileVariable none("");
+  RuleVariable none("");
   filetest::TempFolder folder;
   std::vector<int> codes(21);
   for (int i = 0; i < 21; ++i) codes[static_cast<size_t>(i)] = (i * 7 + i / 7) % 4;

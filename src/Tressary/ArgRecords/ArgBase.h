@@ -64,6 +64,11 @@ class MMuxBaseArg : public MArgBase {
   MString m_text3;              // the VOB maker's room for its own error text
   int32_t m_pesScrambling = 0;  // mark PES packets as scrambled
   int32_t m_adaptationId = 0;   // 0 read-only disc, 1 recordable disc
+  // 0: the output is one file. Else a new output made by one multiplexer
+  // run is written in parts, the next one starting where a VOBU's last
+  // sector would reach the part's first sector plus this many (the split
+  // of a title set's VOB files), so that each part can become a file.
+  int32_t m_partSectors = 0;
 };
 
 class MMuxArg : public MMuxBaseArg {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "AudioStream.h"
+#include "AudioTestSupport.h"
+#include "FileTestSupport.h"
 #include "HeaderWriterSet.h"
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"
@@ -64,22 +65,7 @@ inline std::vector<int> FrameSizes(const std::string& path, const std::string& f
   return sizes;
 }
 
-// The frames (of the given sizes) each padded with zero bytes to `size`,
-// their FSIZE field (14 bits from bit 46) telling the new size.
-inline std::string PadDtsFrames(const std::string& stream, const std::vector<int>& sizes, int size) {
-  std::string out;
-  const uint32_t field = static_cast<uint32_t>(size - 1);
-  for (size_t i = 0, at = 0; i < sizes.size(); at += static_cast<size_t>(sizes[i]), ++i) {
-    std::string padded = stream.substr(at, static_cast<size_t>(sizes[i]));
-    padded.resize(static_cast<size_t>(size), '\0');
-    auto byte = [&padded](size_t k) -> uint8_t& { return reinterpret_cast<uint8_t&>(padded[k]); };
-    byte(5) = static_cast<uint8_t>((byte(5) & 0xFC) | (field >> 12));
-    byte(6) = static_cast<uint8_t>(field >> 4);
-    byte(7) = static_cast<uint8_t>((byte(7) & 0x0F) | ((field & 0x0F) << 4));
-    out.append(padded);
-  }
-  return out;
-}
+using audiotest::PadDtsFrames;
 
 // A DTS stream of frames of exactly `size` bytes (1006 or 2013): ffmpeg's
 // frames of a slightly lower bit rate (992 or 2000 bytes, whole and

@@ -304,6 +304,55 @@ INSTANTIATE_TEST_SUITE_P(
         AudioRunCase{"pcm_aiff_24bit_96k_mono", {{Kind::kPcm, 1, kAiff24, 24, 96000}}, {0}}),
     [](const ::testing::TestParamInfo<AudioRunCase>& info) { return info.param.name; });
 
+// A linear PCM source shorter than the video whose data ends with part of
+// a frame (48 samples past the last whole one): that part starts before
+// the last picture ends, so every one of the source's samples comes back
+// out of the VOB, as ffmpeg decodes it, in 16 and 24 bits.
+TEST(DvdMuxAudioPcmEnd, EverySampleOfASourceEndingInPartOfAFrameArrives) {
+  QM_REQUIRE_JUDGE(audiopack::HaveJudges(), "ffprobe");
+  struct Case {
+    const char* name;
+    Track track;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"16 bits at 48 kHz", {Kind::kPcm, 2, kWav16}, 2.501},
+      {"24 bits at 96 kHz", {Kind::kPcm, 2, kAiff24, 24, 96000}, 2.5005},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Track& t = c.track;
+    ProfileGuard profile;
+    filetest::MessageLog messages;
+    TempFolder folder;
+    const std::string video = folder.File("clip.m2v");
+    ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, kFrames).empty());
+    const std::string source = folder.File(std::string("a1.") + Extension(t));
+    ASSERT_TRUE(audiopack::MakeAudio(source, t.channels, t.rate, c.seconds, t.codec));
+    const auto decode = [&](const std::vector<std::string>& input, const std::string& name) {
+      std::vector<std::string> args = {audiopack::kFfmpeg, "-nostdin", "-v", "error", "-y"};
+      args.insert(args.end(), input.begin(), input.end());
+      args.insert(args.end(), {"-f", RawFormat(t), folder.File(name)});
+      EXPECT_EQ(muxtest::RunToFiles(args, folder.File(name + ".out"), folder.File(name + ".err")), 0)
+          << filetest::ReadAll(folder.File(name + ".err"));
+      return filetest::ReadAll(folder.File(name));
+    };
+    const std::string samples = decode({"-i", source}, "source.raw");
+    const size_t sampleBytes = static_cast<size_t>(t.channels * t.bits / 8);
+    const size_t frameSamples = t.rate / 600;
+    ASSERT_EQ(samples.size() / sampleBytes % frameSamples, 48u);
+    filetest::WriteAll(folder.File("mux.lst"),
+                       muxrun::VideoLine(video, kFrames - 1, 30) + AudioLine(1, source, t));
+    filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0}, 30));
+    MMuxArg arg;
+    muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+    ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+    const std::string back = decode({"-i", folder.File("out.vob"), "-map", "0:i:0xa0"}, "back.raw");
+    EXPECT_EQ(back.size() / sampleBytes, samples.size() / sampleBytes);
+    EXPECT_TRUE(back == samples) << "the samples differ from the source's";
+  }
+}
+
 // Two seamless jobs joined by their parameter file: the first ends its
 // VOB seamlessly, the second continues it with the same AC-3 file from
 // the video frame where the first stopped. The second VOB's audio carries

@@ -23,6 +23,7 @@ TEST(DvdMuxRunInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 #include <string>
 #include <vector>
 
+#include "MFiles.h"
 #include "MuxDriver.h"
 #include "MuxProfileGuard.h"
 #include "MuxRunSupport.h"
@@ -211,6 +212,103 @@ TEST_P(DvdMuxRunJudge, OutsideReadersReadTheVob) {
 
 // A seamless sequence of two jobs over the same video: the second reads
 // the first one's parameter file and goes on with its timeline, so its
+// A VOB written in parts: the output's name lists the parts, each starts
+// a new part where a VOBU's last sector would reach the part's first
+// sector plus the limit (the split of a title set's VOB files, computed
+// here from the out list), and the parts together are, byte for byte, the
+// VOB the same job writes in one file; the system's multi-part reader
+// reads them as that one file. An appending job is refused on a list.
+TEST(DvdMuxParts, AVobInPartsIsTheOneFileVobSplitAtItsVobus) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  ProfileGuard profile;
+  filetest::MessageLog messages;
+  TempFolder folder;
+  const std::string video = folder.File("clip.m2v");
+  ASSERT_FALSE(muxrun::MakeVideo(video, muxrun::kNtsc, 150, "6M").empty());
+  filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, 149, 30));
+  filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList({0, 75}, 30));
+  const std::string nav = muxrun::WriteNavList(folder, "hl");
+  MMuxArg whole;
+  muxrun::FillRecord(whole, folder, nav);
+  ASSERT_EQ(dvd_mux(&whole), 0) << ::testing::PrintToString(messages.messages);
+  const std::string one = filetest::ReadAll(folder.File("out.vob"));
+
+  // The VOBUs' sectors, and the parts the split makes of them.
+  std::vector<std::pair<int, int>> vobus;
+  for (const auto& row : muxrun::Rows(filetest::ReadAll(folder.File("out.lst"))))
+    if (row.size() > 3 && row[0] == "VOBU") vobus.emplace_back(std::stoi(row[2]), std::stoi(row[3]));
+  ASSERT_GE(vobus.size(), 8u);
+  const int limit = (vobus.back().second + 1) / 3;
+  std::vector<int> planned;
+  int base = -limit - 1;
+  for (const auto& [first, last] : vobus) {
+    if (last >= base + limit) {
+      base = first;
+      planned.push_back(0);
+    }
+    planned.back() += last - first + 1;
+  }
+  ASSERT_GE(planned.size(), 3u);
+
+  MMuxArg parted;
+  muxrun::FillRecord(parted, folder, nav);
+  parted.m_outputFile = folder.Wide("parts.vob");
+  parted.m_outListFile = folder.Wide("parts.lst");
+  parted.m_partSectors = limit;
+  ASSERT_EQ(dvd_mux(&parted), 0) << ::testing::PrintToString(messages.messages);
+  EXPECT_EQ(filetest::ReadAll(folder.File("parts.lst")), filetest::ReadAll(folder.File("out.lst")));
+  ASSERT_TRUE(MFiles::IsQuillmarkMFiles(folder.Wide("parts.vob")));
+  std::string joined;
+  for (size_t k = 0; k < planned.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::string part = filetest::ReadAll(folder.File("parts.vob.cfx." + std::to_string(k)));
+    EXPECT_EQ(part.size(), static_cast<size_t>(planned[k]) * 2048);
+    // Each part begins with a navigation pack.
+    ASSERT_GE(part.size(), 2048u);
+    EXPECT_EQ(part.substr(14, 4), std::string("\x00\x00\x01\xBB", 4));
+    joined += part;
+  }
+  EXPECT_FALSE(filetest::Exists(folder.File("parts.vob.cfx." + std::to_string(planned.size()))));
+  EXPECT_TRUE(joined == one) << "the parts differ from the one-file VOB";
+  MFiles reader;
+  ASSERT_GE(reader.FOpen(folder.Wide("parts.vob"), MFile::kReadBinary), 0);
+  EXPECT_EQ(reader.GetSize(), static_cast<int64_t>(one.size()));
+  std::string read(one.size(), '\0');
+  EXPECT_EQ(reader.FRead(read.data(), static_cast<int32_t>(read.size())), static_cast<int32_t>(one.size()));
+  reader.FClose();
+  EXPECT_TRUE(read == one);
+  for (const std::string& m : messages.messages) EXPECT_NE(m[0], 'E') << m;
+
+  // Below the limit the output stays one file.
+  MMuxArg small;
+  muxrun::FillRecord(small, folder, nav);
+  small.m_outputFile = folder.Wide("small.vob");
+  small.m_outListFile = folder.Wide("small.lst");
+  small.m_partSectors = vobus.back().second + 1;
+  ASSERT_EQ(dvd_mux(&small), 0);
+  EXPECT_TRUE(filetest::ReadAll(folder.File("small.vob")) == one);
+  EXPECT_FALSE(filetest::Exists(folder.File("small.vob.cfx.0")));
+
+  // A job that would append to the parts is refused.
+  MMuxArg append;
+  muxrun::FillRecord(append, folder, nav);
+  append.m_outputFile = folder.Wide("parts.vob");
+  append.m_outListFile = folder.Wide("append.lst");
+  append.m_append = 1;
+  EXPECT_NE(dvd_mux(&append), 0);
+  ASSERT_FALSE(messages.messages.empty());
+  EXPECT_NE(::testing::PrintToString(messages.messages).find("Cannot append to the VOB parts listed in"),
+            std::string::npos);
+  EXPECT_TRUE(MFiles::IsQuillmarkMFiles(folder.Wide("parts.vob")));
+
+  // A new output under the list's name replaces it, parts and all.
+  parted.m_partSectors = 0;
+  ASSERT_EQ(dvd_mux(&parted), 0) << ::testing::PrintToString(messages.messages);
+  EXPECT_TRUE(filetest::ReadAll(folder.File("parts.vob")) == one);
+  for (size_t k = 0; k < planned.size(); ++k)
+    EXPECT_FALSE(filetest::Exists(folder.File("parts.vob.cfx." + std::to_string(k)))) << k;
+}
+
 // first SCR is the first job's next SCR (the parameter file's video end
 // less its carried gap) and its first VOBU starts where the first job's
 // last VOBU ends; the first job still starts at SCR 0.

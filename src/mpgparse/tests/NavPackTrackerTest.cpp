@@ -131,7 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         TrackerCase{"AngleNineSeamless",
                     0,
                     {{9, InUnit(), 24, 24}, {-1, UnitEnd(), 24, 500}, {0, UnitEnd(), 24, 500}}},
-        TrackerCase{"AngleNineNonSeamless", 1, {{9, InUnit(), 24, 24}, {-1, UnitEnd(), 24, 500}}}),
+        TrackerCase{"AngleNineNonSeamless", 1, {{9, InUnit(), 24, 24}, {-1, UnitEnd(), 24, 500}}},
+        // No end address: the VOBU runs to the next navigation pack, in
+        // every mode, and the next pack with one counts again.
+        TrackerCase{"NoEndAddress", 4, {{-1, WithEa(0, {}), 0, 0}, {-1, {}, 24, 24}}},
+        TrackerCase{"NoEndAddressAtAUnitEnd", 2, {{-1, WithEa(0, UnitEnd()), 0, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrackerPacks, PackWithoutSystemHeaderKeepsTheNumbersOrGives64) {

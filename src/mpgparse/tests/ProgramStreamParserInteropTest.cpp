@@ -155,6 +155,12 @@ struct ParsedFile {
   uint8_t* base = nullptr;
 };
 
+uint32_t BigEndian32At(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<uint8_t>(bytes[at + k]);
+  return value;
+}
+
 // ffmpeg's copy of one stream of the VOB.
 std::string CopiedStream(const std::string& vob, const std::string& map, const std::string& format,
                          const filetest::TempFolder& folder) {
@@ -278,6 +284,48 @@ TEST_F(ParserMuxInterop, TimeStampsAreAmongFfprobesPackets) {
   ASSERT_EQ(parsed.probe, S_OK);
   ExpectTimesAmongProbed(parsed, "Video", ProbedPts(vob, "0x1e0", *sFolder));
   ExpectTimesAmongProbed(parsed, "AC3", ProbedPts(vob, "0x81", *sFolder));
+}
+
+// ffmpeg's DVD muxer leaves the DSI of its navigation packs blank, so
+// every VOBU end address is 0: such a VOBU runs to the next navigation
+// pack, and the video and AC-3 outputs carry what ffmpeg copies out.
+TEST(ParserFfmpegVob, VobusWithoutAnEndAddressArriveWhole) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  filetest::TempFolder folder;
+  const std::string vob = folder.File("ffmpeg.vob");
+  std::vector<std::string> argv = muxtest::LavfiArguments("testsrc=size=720x480:rate=30000/1001");
+  argv.insert(argv.end(), {"-f",        "lavfi",
+                           "-i",        "sine=sample_rate=48000:duration=3",
+                           "-frames:v", std::to_string(kParsedFrames),
+                           "-c:v",      "mpeg2video",
+                           "-b:v",      "5M",
+                           "-maxrate",  "8M",
+                           "-bufsize",  "1835k",
+                           "-c:a",      "ac3",
+                           "-b:a",      "192k",
+                           "-f",        "dvd",
+                           vob});
+  ASSERT_EQ(RunParsedJudge(argv, folder, nullptr), 0);
+  const std::string bytes = filetest::ReadAll(vob);
+  int navigationPacks = 0;
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+    if (bytes.compare(at + 14, 4, std::string("\x00\x00\x01\xBB", 4)) != 0) continue;
+    ++navigationPacks;
+    EXPECT_EQ(BigEndian32At(bytes, at + 1031 + 8), 0u) << "VOBU_EA of the pack at " << at;
+  }
+  ASSERT_GT(navigationPacks, 2);
+  const std::string video = CopiedStream(vob, "0:v", "mpeg2video", folder);
+  const std::string ac3 = CopiedStream(vob, "0:a", "ac3", folder);
+  ASSERT_FALSE(video.empty());
+  ASSERT_FALSE(ac3.empty());
+  for (size_t chunk : {size_t{4096}, size_t{1} << 30}) {
+    SCOPED_TRACE(chunk);
+    ParsedFile parsed(vob, 0, chunk);
+    ASSERT_EQ(parsed.probe, S_OK);
+    EXPECT_EQ(parsed.owner.notices, navigationPacks + 1);  // the probe's notice too
+    EXPECT_TRUE(parsed.Payloads("Video") == video) << "video differs from ffmpeg's copy";
+    EXPECT_TRUE(parsed.Payloads("AC3", 4) == ac3) << "AC-3 differs from ffmpeg's copy";
+  }
 }
 
 // The interleaved VOB of two seamless angles, made once for the suite.

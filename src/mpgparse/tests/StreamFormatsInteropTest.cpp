@@ -1,7 +1,8 @@
 // The media types built from the first payloads of streams that ffmpeg
 // made and multiplexed into VOBs (MPEG-2 video NTSC and PAL, MPEG-1 layer
-// II, AC-3 and DVD linear PCM), judged by ffprobe: picture size, frame
-// rate, bit rate, sample rate and channels equal what it reports.
+// II, AC-3 in mono, stereo, 3.0 and 5.1, and DVD linear PCM), judged by
+// ffprobe: picture size, frame rate, bit rate, sample rate and channels
+// equal what it reports.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,10 +120,7 @@ TEST_P(FormatsInterop, TypeAgreesWithFfprobe) {
   } else {
     EXPECT_EQ(std::to_string(Field32(f, wave::kSamplesPerSec)), probe["sample_rate"]);
     EXPECT_EQ(std::to_string(Field32(f, wave::kAvgBytesPerSec) * 8), probe["bit_rate"]);
-    // AC-3's type always names six channels.
-    if (c.kind != StreamKind::kAc3) {
-      EXPECT_EQ(std::to_string(Field16(f, wave::kChannels)), probe["channels"]);
-    }
+    EXPECT_EQ(std::to_string(Field16(f, wave::kChannels)), probe["channels"]);
     if (c.kind == StreamKind::kLpcm) {
       EXPECT_EQ(std::to_string(Field16(f, wave::kBitsPerSample)), probe["bits_per_raw_sample"]);
     }
@@ -165,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormatsCase{"Ac3At192",
                     WithAudio(kPalVideo, "sine=sample_rate=48000", {"-c:a", "ac3", "-b:a", "192k"}), 0xBD,
                     0x80, StreamKind::kAc3, "0x80"},
+        FormatsCase{"Ac3FiveOne",
+                    WithAudio(kPalVideo, "sine=sample_rate=48000,aformat=channel_layouts=5.1",
+                              {"-c:a", "ac3", "-b:a", "448k"}),
+                    0xBD, 0x80, StreamKind::kAc3, "0x80"},
+        FormatsCase{"Ac3ThreeStereoCentre",
+                    WithAudio(kNtscVideo, "sine=sample_rate=48000,aformat=channel_layouts=3.0",
+                              {"-c:a", "ac3", "-b:a", "384k"}),
+                    0xBD, 0x80, StreamKind::kAc3, "0x80"},
         FormatsCase{
             "Lpcm24Bit96k",
             WithAudio(kPalVideo, "sine=sample_rate=96000,aformat=channel_layouts=stereo:sample_fmts=s32",

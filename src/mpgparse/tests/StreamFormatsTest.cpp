@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "StreamFormats.h"
@@ -437,6 +438,38 @@ TEST(AudioTypeFields, Mpeg1WaveFormatHeadFields) {
   const uint8_t layer3[4] = {0xFF, 0xFB, 0x94, 0x00};
   ASSERT_EQ(BuildMpegAudioType(layer3, 4, type), S_OK);
   EXPECT_EQ(Field16(type.Format(), kHeadLayer), 4);
+}
+
+// The AC-3 type counts the channels its first frame carries: each coding
+// mode's full-bandwidth channels and the low-frequency one, found behind
+// the mixing-level fields that mode has (filled with ones here, so that a
+// misplaced read of lfeon shows), in plain and byte-swapped frames. A
+// payload that ends before the coding mode keeps six.
+TEST(AudioTypeFields, Ac3ChannelsFollowTheFirstFrame) {
+  constexpr uint16_t kFullBandwidth[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+  for (uint32_t acmod = 0; acmod < 8; ++acmod) {
+    for (uint32_t lfeon = 0; lfeon < 2; ++lfeon) {
+      for (bool swapped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "acmod " << acmod << " lfeon " << lfeon << " swapped " << swapped);
+        int mixBits = 0;
+        if ((acmod & 1) && acmod != 1) mixBits += 2;
+        if (acmod & 4) mixBits += 2;
+        if (acmod == 2) mixBits += 2;
+        // acmod, the mixing fields all ones, lfeon, then ones to the end.
+        const uint32_t fields = acmod << 13 | ((1U << mixBits) - 1) << (13 - mixBits) |
+                                lfeon << (12 - mixBits) | ((1U << (12 - mixBits)) - 1);
+        std::vector<uint8_t> frame = {
+            0x0B, 0x77, 0, 0, 30, 0x40, static_cast<uint8_t>(fields >> 8), static_cast<uint8_t>(fields)};
+        if (swapped)
+          for (size_t at = 0; at < frame.size(); at += 2) std::swap(frame[at], frame[at + 1]);
+        CMediaType type;
+        ASSERT_EQ(BuildAc3Type(frame.data(), frame.size(), type), S_OK);
+        EXPECT_EQ(Field16(type.Format(), wave::kChannels), kFullBandwidth[acmod] + lfeon);
+        ASSERT_EQ(BuildAc3Type(frame.data(), 7, type), S_OK);
+        EXPECT_EQ(Field16(type.Format(), wave::kChannels), 6);
+      }
+    }
+  }
 }
 
 TEST(AudioTypeRefusals, UnusableAudioHeadersGiveTheHeaderError) {

@@ -100,16 +100,19 @@ class MessageLog : public LListener {
   std::vector<std::string> messages;
 };
 
-// Runs program (an absolute path) with arguments; its standard output.
-// Its standard input is empty: a judge such as ffmpeg reads keys from it,
-// and the runner's own input is not the program's to read.
-inline std::string RunAndCapture(const std::vector<std::string>& argv, int* status = nullptr) {
+// Runs program (an absolute path) with arguments; its standard output,
+// with `withErrorOutput` its error output mixed in. Its standard input is
+// empty: a judge such as ffmpeg reads keys from it, and the runner's own
+// input is not the program's to read.
+inline std::string RunAndCapture(const std::vector<std::string>& argv, int* status = nullptr,
+                                 bool withErrorOutput = false) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return std::string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  if (withErrorOutput) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

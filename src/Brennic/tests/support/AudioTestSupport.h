@@ -1,7 +1,8 @@
 // Helpers of the audio reader tests: running the outside encoders and
 // judges (ffmpeg, ffprobe, twolame) on short generated inputs, a bit
 // writer, hand-made MPEG audio frames (main frames with a multichannel
-// header, extension frames) and AIFF-C containers around a stream.
+// header, extension frames), AIFF-C containers around a stream and DTS
+// frames padded to the sizes DVD-Video allows.
 #pragma once
 
 #include <sys/stat.h>
@@ -70,6 +71,16 @@ inline std::string Made(const std::vector<std::string>& argv, const std::string&
   return made || filetest::Exists(path) ? path : std::string();
 }
 
+// The file ffmpeg makes from a lavfi source with the options (which name
+// the codec and the format).
+inline std::string LavfiFile(const std::string& source, const std::vector<std::string>& options,
+                             const std::string& extension) {
+  std::vector<std::string> argv = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back("{out}");
+  return Made(argv, extension);
+}
+
 // A WAV file of pink noise (so that encoders spend their bits).
 inline std::string NoiseWav(int rate, int channels, double seconds) {
   std::ostringstream source;
@@ -101,6 +112,23 @@ inline std::string JoinFrames(const std::vector<std::string>& frames) {
   std::string bytes;
   for (const std::string& f : frames) bytes += f;
   return bytes;
+}
+
+// The frames (of the given sizes) each padded with zero bytes to `size`,
+// their FSIZE field (14 bits from bit 46) telling the new size.
+inline std::string PadDtsFrames(const std::string& stream, const std::vector<int>& sizes, int size) {
+  std::string out;
+  const uint32_t field = static_cast<uint32_t>(size - 1);
+  for (size_t i = 0, at = 0; i < sizes.size(); at += static_cast<size_t>(sizes[i]), ++i) {
+    std::string padded = stream.substr(at, static_cast<size_t>(sizes[i]));
+    padded.resize(static_cast<size_t>(size), '\0');
+    auto byte = [&padded](size_t k) -> uint8_t& { return reinterpret_cast<uint8_t&>(padded[k]); };
+    byte(5) = static_cast<uint8_t>((byte(5) & 0xFC) | (field >> 12));
+    byte(6) = static_cast<uint8_t>(field >> 4);
+    byte(7) = static_cast<uint8_t>((byte(7) & 0x0F) | ((field & 0x0F) << 4));
+    out.append(padded);
+  }
+  return out;
 }
 
 // What ffprobe finds in the file read as format: the packet sizes, and the

@@ -64,7 +64,7 @@ inline std::vector<NVWord> RandomWords(uint32_t seed, int count) {
   std::vector<NVWord> words;
   for (int n = 0; n < count; ++n) {
     NVWord w;
-    w[0] = static_cast<uint8_t>(pick(6) << 5 | pick(31));
+    w[0] = static_cast<uint8_t>(pick(7) << 5 | pick(31));  // every command type, 7 too
     w[1] = static_cast<uint8_t>(pick(255));
     for (int k = 2; k < 8; ++k) {
       switch (pick(3)) {

@@ -142,6 +142,31 @@ TEST_F(Builder, NavigationObjectsMoveAndRelate) {
   EXPECT_EQ(CloseFile(database), 0);
 }
 
+// A child moved to another's place goes through the container's own
+// move (a sorted list made unsorted first); a title set moved to the
+// first place of the scenario moves there.
+TEST_F(Builder, MovesGoThroughTheContainersOwnMove) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  dmBuiltProject built = dmBuildProject(*database, 2, 3, 0);
+  auto* set = dynamic_cast<OVTS*>(built.titleSets[0].Get());
+  auto title = [&](size_t i) { return dynamic_cast<OTitle*>(built.titles[i].Get()); };
+  set->MoveChildToPlaceOf(title(0), title(2));
+  EXPECT_EQ(set->GetChildAt(0), title(2));
+  EXPECT_EQ(set->GetChildAt(1), title(0));
+  EXPECT_EQ(set->GetChildAt(2), title(1));
+
+  auto* second = dynamic_cast<OVTS*>(built.titleSets[1].Get());
+  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+  ASSERT_NE(scenario, nullptr);
+  EXPECT_EQ(second->GetIndexInParent(), 1);
+  EXPECT_EQ(scenario->IndexOfChild(title(0)), -1);
+  EXPECT_TRUE(second->MoveToIndex(0));
+  EXPECT_EQ(scenario->GetVTS(1), second);
+  EXPECT_EQ(second->GetIndexInParent(), 0);
+  EXPECT_FALSE(second->MoveToIndex(0));
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
 // The list reads of the title sets and titles: by number, by name, by
 // position, in list order; out of range answers null.
 TEST_F(Builder, TitleSetAndTitleListsReadInOrder) {

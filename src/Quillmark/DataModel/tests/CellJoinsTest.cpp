@@ -87,6 +87,7 @@ TEST_F(CellJoins, TheConnectionClassDecidesRowsValuesAndTheSeamlessAnswer) {
        1,
        2,
        {false, true, false}},
+      // A stored "Seamlessly" under a join that cannot be seamless is not.
       {"after a slide show",
        Scene(u"Slides", 2),
        Scene(u"V4", 1),
@@ -94,7 +95,7 @@ TEST_F(CellJoins, TheConnectionClassDecidesRowsValuesAndTheSeamlessAnswer) {
        cannot,
        0,
        2,
-       {false, true, false}},
+       {false, false, false}},
       {"not adjacent",
        Scene(u"V2", 1),
        Scene(u"V3", 1),

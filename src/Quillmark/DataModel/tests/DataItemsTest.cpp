@@ -200,6 +200,19 @@ TEST_F(DataItems, ClampingResolutionCheckAndPalRows) {
   EXPECT_TRUE(ntsc->CheckSameResolution(none, kMessageTargetDefault));
   EXPECT_TRUE(none->CheckSameResolution(pal, kMessageTargetDefault));
   EXPECT_EQ(messages.messages.size(), 1u);
+  // The data face's check reports only when asked to; the answer is the
+  // same either way.
+  for (const bool report : {false, true}) {
+    SCOPED_TRACE(report ? "reported" : "quiet");
+    dmMessageCapture asked;
+    EXPECT_FALSE(ntsc->IsCompatible(pal, report));
+    EXPECT_TRUE(ntsc->IsCompatible(none, report));
+    EXPECT_TRUE(pal->IsCompatible(pal, report));
+    ASSERT_EQ(asked.messages.size(), report ? 1u : 0u);
+    if (report) {
+      EXPECT_EQ(asked.messages[0].text, "pal and ntsc are different resolution.");
+    }
+  }
 
   EXPECT_FALSE(pal->CanShow(nullptr, kODataDropTypeId));
   EXPECT_FALSE(pal->CanModify(nullptr, kODataDropTypeId));

@@ -322,12 +322,47 @@ TEST_F(HighlightPlays, ValidatedSettersKeepTheStoredValueForWhatTheButtonsDoNotA
   EXPECT_FALSE(play->SetTotal(4, true));
   EXPECT_FALSE(play->SetOffsetNumber(256, true));
   EXPECT_TRUE(play->SetOffsetNumber(255, true));
-  // Validated, a mode stays as stored; unvalidated it is taken.
-  EXPECT_FALSE(play->SetButtonMode(1, 2, true));
-  EXPECT_TRUE(play->SetButtonMode(1, 2, false));
+  // Validated, a mode the mode texts name (0 to 7) is taken and any other
+  // keeps the stored one; unvalidated any is taken.
+  EXPECT_TRUE(play->SetButtonMode(1, 2, true));
+  EXPECT_EQ(play->GetButtonMode(1), 2);
+  EXPECT_TRUE(play->SetButtonMode(1, 7, true));
+  EXPECT_FALSE(play->SetButtonMode(1, 8, true));
+  EXPECT_EQ(play->GetButtonMode(1), 7);
+  EXPECT_TRUE(play->SetButtonMode(1, 8, false));
+  EXPECT_EQ(play->GetButtonMode(1), 8);
   EXPECT_FALSE(play->SetButtonMode(3, 2, false));
   ASSERT_TRUE(play->RemoveButton(0));
   EXPECT_EQ(play->GetNumericalSelectButtons(), 2);
+}
+
+// The group count of a navigation pack is two bits: a Total outside 1 to 3
+// never gets stored, whichever road it takes. One already stored (a file
+// written elsewhere) counts as one group, for the button limit too.
+TEST_F(HighlightPlays, TotalOutsideOneToThreeIsRefusedOnEveryRoad) {
+  OHighlightPlay* play = Highlight();
+  ASSERT_TRUE(play->SetTotal(2, true));
+  CPropertyEntry movingIn;
+  movingIn.SetImporting(true);
+  for (const uint16_t total : {0, 4, 12, 13, 36}) {
+    SCOPED_TRACE(total);
+    EXPECT_FALSE(play->SetTotal(total, true));
+    EXPECT_FALSE(play->SetTotal(total, false));
+    uint16_t value = total;
+    EXPECT_FALSE(play->SetPropertyValue(&movingIn, kOHighlightPlayTotalId, &value));
+    EXPECT_FALSE(play->SetPropertyValue(nullptr, kOHighlightPlayTotalId, &value));
+    EXPECT_EQ(play->GetTotal(), 2);
+  }
+  uint16_t three = 3;
+  EXPECT_TRUE(play->SetPropertyValue(&movingIn, kOHighlightPlayTotalId, &three));
+  EXPECT_EQ(play->GetButtonGroupCount(), 3);
+
+  OHighlightPlay* stored = Highlight();
+  dmPokeMember(stored, kOHighlightPlayTotalId, uint16_t(36));
+  ASSERT_EQ(stored->GetTotal(), 36);
+  EXPECT_EQ(stored->GetButtonGroupCount(), 1);
+  for (int32_t n = 0; n < 36; ++n) ASSERT_NE(Keep(stored->CreateButton(nullptr)), nullptr) << n;
+  EXPECT_FALSE(stored->CanAddButton());
 }
 
 TEST_F(HighlightPlays, AnImportedPlayCountsItsGroupsFromTheModes) {

@@ -206,7 +206,11 @@ TEST_F(MenuLanguages, MenuIdsFollowTheRulesOfTheDomain) {
         {u"S", 2, false, "R:3 U:4 T:5 S:0", "Cannot set to Title Menu and Title Entry in VTS Domain"},
         {u"S", 3, true, "S:3 R:0 U:4 T:5", ""},
         {u"U", 0, true, "S:3 R:0 T:5 U:0", ""},
-        {u"S", 0, false, "S:3 R:0 T:5 U:0", "Cannot set to No Menu"}}},
+        {u"S", 0, false, "S:3 R:0 T:5 U:0", "Cannot set to No Menu"},
+        {u"U", 4, true, "S:3 U:4 R:0 T:5", ""},
+        {u"R", 6, true, "S:3 U:4 R:6 T:5", ""},
+        // With two menus behind it, "no menu" moves it behind both.
+        {u"U", 0, true, "S:3 R:6 T:5 U:0", ""}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -325,3 +325,24 @@ TEST_F(NavigationCommands, ScriptTextCarriesNumbersAndPastesByNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the author reads of a stored word is what the player does with it: a
+// compared set whose link never runs shows that link inert, in the command's
+// text row and in its description alike.
+TEST_F(NavigationCommands, AWordWhoseLinkNeverRunsShowsItInert) {
+  const uint8_t bytes[8] = {0x71, 0x55, 0x08, 0x0D, 0xA1, 0xF3, 0x19, 0x97};
+  C_NVCommand word;
+  word.ConvertFromDVD(bytes);
+  ASSERT_TRUE(command->SetCommand(nullptr, word, false));
+  const std::string expected =
+      "if ( GPRM8 > SPRM23 ) Mov GPRM13, 41459 (inert: LinkPTT 407, button=6) [word 71 55 08 0D A1 F3 19 97]";
+  EXPECT_EQ(command->GetQuickDescription(0).ToUtf8(), expected);
+  CObjectPropertyEntry display;
+  MString shown;
+  ASSERT_TRUE(command->GetPropertyValue(&display, kOCommandTextId, &shown));
+  EXPECT_EQ(shown.ToUtf8(), expected);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,98 @@ TEST_F(ProgramChainPrograms, AStillTimeExcludesOneOnALastCell) {
       EXPECT_EQ(messages.messages[0].text,
                 "Cell still time in the last Cell in all the Programs in this PGC shall be set to 0.");
       EXPECT_EQ(messages.messages[0].sender, static_cast<const void*>(chain));
+    }
+  }
+}
+
+// A program chain holds at most 99 programs and 255 cells: the data model
+// refuses the 100th program and the 256th cell on every road in, with the
+// texts the generator would stop on; a chain that already holds more (a
+// project written elsewhere) fails its check with the same texts.
+TEST_F(ProgramChainPrograms, ProgramAndCellLimitsAreKeptAtEntryAndChecked) {
+  OPGC* chain = dmAppendPGC(title->GetPGCList(), u"Long");
+  for (int32_t n = 1; n <= 99; ++n) ASSERT_NE(Keep(chain->CreateProgram("P", true)), nullptr) << n;
+  const char* tooManyPrograms = "The number of program<100> exceeds the max number<99>, PGC<Long> \n";
+  struct Road {
+    const char* what;
+    std::function<bool()> add;
+  };
+  OScene* scene = SceneOn(u"Feature", 1, 0);
+  const Road programRoads[] = {
+      {"by name", [&] { return chain->CreateProgram("P", true) != nullptr; }},
+      {"by class", [&] { return chain->CreateChild(kOProgramClassId) != nullptr; }},
+      {"for a scene", [&] { return chain->CreateProgramForScene(scene, 0) != nullptr; }}};
+  for (const Road& road : programRoads) {
+    SCOPED_TRACE(road.what);
+    const dmHeardChange refused = dmHearChange(chain, road.add);
+    EXPECT_FALSE(refused.answer);
+    ASSERT_FALSE(refused.texts.empty());
+    EXPECT_EQ(refused.texts[0], tooManyPrograms);
+    EXPECT_EQ(refused.senders[0], static_cast<const void*>(chain));
+    EXPECT_EQ(chain->GetChildCount(), 99);
+  }
+
+  // 255 cells over three programs; the next cell is refused whichever
+  // program or block it would join, an empty block is not.
+  OPGC* cells = dmAppendPGC(title->GetPGCList(), u"Cells");
+  std::vector<OProgram*> programs;
+  for (int32_t n = 0; n < 3; ++n) programs.push_back(Keep(cells->CreateProgram("C", false)));
+  for (int32_t n = 0; n < 255; ++n)
+    ASSERT_NE(Keep(programs[size_t(n % 3)]->CreateCellNamed("c")), nullptr) << n;
+  OCellBlock* block = Keep(programs[1]->CreateCellBlockNamed("b"));
+  ASSERT_NE(block, nullptr);
+  TZuzSwizzler<ooObj> loose(ooObj::CreateHeld(kOCellClassId));
+  const char* tooManyCells = "The number of cell<256> exceeds the max number<255>, PGC<Cells> \n";
+  const Road cellRoads[] = {
+      {"by name", [&] { return programs[0]->CreateCellNamed("c") != nullptr; }},
+      {"by class", [&] { return programs[2]->CreateChild(kOCellClassId) != nullptr; }},
+      {"for a scene", [&] { return programs[2]->CreateCell(scene, false, 0) != nullptr; }},
+      {"into a block", [&] { return block->AddCell(dynamic_cast<OCell*>(loose.Get())); }},
+      {"a program of one cell", [&] {
+         OProgram* more = Keep(dynamic_cast<OProgram*>(ooObj::CreateHeld(kOProgramClassId)));
+         dmAppendCell(more->GetCellList(), u"c");
+         return cells->AddProgram(more, false);
+       }}};
+  for (const Road& road : cellRoads) {
+    SCOPED_TRACE(road.what);
+    const dmHeardChange refused = dmHearChange(cells, road.add);
+    EXPECT_FALSE(refused.answer);
+    ASSERT_FALSE(refused.texts.empty());
+    EXPECT_EQ(refused.texts[0], tooManyCells);
+    EXPECT_EQ(refused.senders[0], static_cast<const void*>(cells));
+    EXPECT_EQ(cells->GetCellCount(), 255);
+  }
+
+  // Chains that hold more fail the check with the same texts; one at the
+  // limits passes it.
+  struct Held {
+    const char16_t* name;
+    int32_t programs, cellsEach;
+    std::vector<std::string> reported;
+  };
+  const Held held[] = {
+      {u"AtLimits", 99, 2, {}},
+      {u"Programs", 100, 1, {"The number of program<100> exceeds the max number<99>, PGC<Programs> \n"}},
+      {u"Cells256", 2, 128, {"The number of cell<256> exceeds the max number<255>, PGC<Cells256> \n"}},
+      {u"Both",
+       100,
+       3,
+       {"The number of program<100> exceeds the max number<99>, PGC<Both> \n",
+        "The number of cell<300> exceeds the max number<255>, PGC<Both> \n"}}};
+  for (const Held& h : held) {
+    SCOPED_TRACE(::testing::Message() << h.programs << " programs of " << h.cellsEach << " cells");
+    OPGC* stored = dmAppendPGC(title->GetPGCList(), h.name);
+    for (int32_t p = 0; p < h.programs; ++p) {
+      OProgram* program = dmAppendProgram(stored, u"P");
+      for (int32_t c = 0; c < h.cellsEach; ++c) dmAppendCell(program->GetCellList(), u"C", scene);
+    }
+    dmMessageCapture messages;
+    EXPECT_EQ(stored->CheckProgramAndCellCounts(kMessageTargetGeneral), h.reported.empty());
+    std::vector<std::string> texts;
+    for (const auto& m : messages.messages) texts.push_back(m.text);
+    EXPECT_EQ(texts, h.reported);
+    if (!h.reported.empty()) {
+      EXPECT_FALSE(stored->Validate(kMessageTargetGeneral));
     }
   }
 }

@@ -406,6 +406,20 @@ TEST_F(SceneBlocks, RelinkingTakesThePlayOfEachAnglesStream) {
   EXPECT_EQ(secondScene->GetVideoPlay(), nullptr);
 }
 
+// A scene with a story scene of story 2 only: relinked, it keeps story 2,
+// though its place in the list is the first.
+TEST_F(SceneBlocks, RelinkingKeepsTheStoryOfAStoryScene) {
+  OStory* second = Keep(dmAddStory(track, 2));
+  StoryPlay(300, 300);
+  OPlayReference* secondPlay = Play(second, kOStoryPlayClassId, 300, 300);
+  OStoryScene* storyScene = Keep(scenes[1]->CreateStoryScene(secondPlay));
+  ASSERT_NE(storyScene, nullptr);
+  ASSERT_EQ(scenes[1]->GetStorySceneList()->IndexOf(storyScene), 0);
+  storyScene->RelinkVideoPlay();
+  EXPECT_EQ(storyScene->GetVideoPlay(), secondPlay);
+  EXPECT_EQ(storyScene->GetStreamNumber(), 2);
+}
+
 TEST_F(SceneBlocks, ATrackWithAngleScenesReadsBack) {
   for (int32_t angle : {1, 2}) {
     OPlayReference* play = Play(angles[angle - 1], kOAnglePlayClassId, 0, 600);

@@ -26,7 +26,7 @@
 #include "OverlexTestSupport.h"
 #include "QimColor.h"
 #include "QimPlatform.h"
-#include "QimPlatformQt.h"
+#include "QimQtTestEnvironment.h"
 #include "SPUAreaColor.h"
 #include "SPUDecode.h"
 #include "SpuEncoder.h"
@@ -36,11 +36,8 @@
 #include "AvcodecJudge.h"
 #endif
 
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -57,24 +54,7 @@ constexpr bool kTextHaveAvcodec = true;
 constexpr bool kTextHaveAvcodec = false;
 #endif
 
-class TextQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // ctest gives the tests no environment of their own here (the program
-    // has two labels), and a whole-program run none at all.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "DataModelInteropTests";
-    static char* argv[] = {name, nullptr};
-    mApp = std::make_unique<QGuiApplication>(argc, argv);
-    CQimPlatformQt::install();
-  }
-  void TearDown() override { mApp.reset(); }
-
- private:
-  std::unique_ptr<QGuiApplication> mApp;
-};
-const auto* gTextQt = ::testing::AddGlobalTestEnvironment(new TextQtEnvironment);
+const auto* gTextQt = ::testing::AddGlobalTestEnvironment(new QimQtTestEnvironment("DataModelInteropTests"));
 
 constexpr uint32_t kTextWhite = 0xFFFFFF, kTextBlack = 0x000000, kTextRed = 0xFF0000, kTextBlue = 0x0000FF;
 

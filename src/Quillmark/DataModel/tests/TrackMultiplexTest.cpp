@@ -12,6 +12,7 @@
 #include "OTrackPlay.h"
 
 #include "FileSpec.h"
+#include "MFiles.h"
 #include "QuillmarkProfile.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,32 @@ TEST_F(TrackMultiplex, ANewNameMovesTheFilesOnlyWhileMultiplexedAndNeverOverAnot
   }
 }
 
+// A VOB multiplexed in parts moves with its parts: each part named after
+// the old VOB takes the new name, and the list names the parts where they
+// now lie, so the VOB reads as before.
+TEST_F(TrackMultiplex, ANewNameMovesTheVobsPartsWithIt) {
+  OTrack* track = Plain(u"Long");
+  const std::string from = Vob(track);
+  const std::string parts[2] = {from + ".cfx.0", from + ".cfx.1"};
+  Touch(parts[0], "first part ");
+  Touch(parts[1], "second part");
+  Touch(from, "# Quillmark c_files \r\n" + parts[0] + "\r\n" + parts[1] + "\r\n");
+  track->SetMultiplexed(true);
+  ASSERT_TRUE(track->SetName(u"Longer", false, true));
+  const std::string to = Vob(track);
+  ASSERT_NE(to, from);
+  for (const std::string& part : parts) EXPECT_FALSE(fs::exists(part)) << part;
+  for (const char* part : {".cfx.0", ".cfx.1"}) {
+    EXPECT_TRUE(fs::exists(to + part)) << part;
+    EXPECT_NE(Read(to).find(to + part), std::string::npos) << Read(to);
+  }
+  MFiles vob;
+  ASSERT_GE(vob.FOpen(MString::FromUtf8(to), MFile::kReadBinary), 0);
+  std::string bytes(22, '?');
+  EXPECT_EQ(vob.FRead(bytes.data(), 22), 22);
+  EXPECT_EQ(bytes, "first part second part");
+}
+
 // A multiplexed track that enters the project under a taken name (a
 // paste) gets a free name but takes no files: the old name's files are
 // the other track's.
@@ -165,6 +192,14 @@ TEST_F(TrackMultiplex, TheSizeIsTheVobsWhenMultiplexedElseTheStreamsEstimates) {
   Touch(Vob(track), "");
   fs::resize_file(Vob(track), 5000000000ULL);
   EXPECT_TRUE(track->IsMultiplexed());
+  EXPECT_EQ(track->GetDataSize(), 5000001);
+  // A VOB multiplexed in parts: its list, and the sum of the parts.
+  const std::string parts[2] = {Vob(track) + ".cfx.0", Vob(track) + ".cfx.1"};
+  Touch(parts[0], "");
+  Touch(parts[1], "");
+  fs::resize_file(parts[0], 3000000000ULL);
+  fs::resize_file(parts[1], 2000000000ULL);
+  Touch(Vob(track), "# Quillmark c_files \r\n" + parts[0] + "\r\n" + parts[1] + "\r\n");
   EXPECT_EQ(track->GetDataSize(), 5000001);
   track->SetMultiplexed(false);
   EXPECT_EQ(track->GetDataSize(), 18);

@@ -1,12 +1,15 @@
 // The audio and sub-picture streams a track keeps: their limits, their
 // numbers after a removal, the highlight stream that comes and goes with
 // the sub-picture streams, the display mode of a new stream on a wide
-// track, assets placed on the empty highest stream, and the program
-// chains told when a sub-picture stream gains its first play or loses its
-// last.
+// track, assets placed on the empty highest stream, an asset whose file
+// was refused kept off the track, and the program chains told when a
+// sub-picture stream gains its first play or loses its last.
 #include "PgcBuilders.h"
 #include "dmHeardChange.h"
 #include "dmTrackTest.h"
+
+#include "AudioTestSupport.h"
+#include "OutsideJudge.h"
 
 #include "OAudio.h"
 #include "OScenario.h"
@@ -176,6 +179,53 @@ TEST_F(TrackStreamSet, AnAssetGoesOnTheEmptyHighestStreamWhichGoesAgainWhenTheDr
   EXPECT_EQ(track->GetAudioStreamCount(), 3);
   EXPECT_EQ(track->AddAudioPlay(notAudio), nullptr);
   EXPECT_EQ(track->GetAudioStreamCount(), 3);
+}
+
+// An MPEG audio file the asset refuses (ffmpeg's mp2 carries no CRC, which
+// a DVD needs) leaves the asset without a file. Placed on the track it is
+// refused with an error naming it, and the track stays as it was: no new
+// stream, and a play keeps its asset. The same asset made a place holder
+// goes on.
+TEST_F(TrackStreamSet, AnAssetWhoseFileWasRefusedLeavesTheTrackUnchanged) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()), "ffmpeg");
+  const std::string wav = audiotest::NoiseWav(48000, 2, 0.5);
+  ASSERT_FALSE(wav.empty());
+  const std::string path = audiotest::FfmpegFile(wav, {"-c:a", "mp2", "-b:a", "192k", "-f", "mp2"}, ".mp2");
+  ASSERT_FALSE(path.empty());
+  OTrack* track = Plain();
+  OAC3Audio* ac3 = Ac3();
+  OAudioStream* stream = Keep(track->AddAudioPlay(ac3));
+  ASSERT_NE(stream, nullptr);
+  auto* mpeg = Keep(dynamic_cast<OMpegAudio*>(ooObj::CreateHeld(kOMpegAudioClassId)));
+  root->AddData(mpeg);
+  mpeg->SetName(u"nocrc", true, false);
+  {
+    dmMessageCapture import;
+    EXPECT_FALSE(mpeg->SetFilePath(MString::FromUtf8(path), true));
+    ASSERT_FALSE(import.messages.empty());
+    EXPECT_EQ(import.messages.back().text, "CRC off error.");
+  }
+  EXPECT_TRUE(mpeg->IsFileRefused());
+
+  dmMessageCapture placing;
+  EXPECT_EQ(track->AddAudioPlay(mpeg), nullptr);
+  EXPECT_EQ(track->GetAudioStreamCount(), 1);
+  EXPECT_EQ(stream->GetPlayCount(), 1);
+  OPlayReference* play = stream->GetFirstPlay();
+  ASSERT_NE(play, nullptr);
+  EXPECT_FALSE(play->SetData(mpeg, true));
+  EXPECT_EQ(play->GetData(), ac3);
+  ASSERT_EQ(placing.messages.size(), 2u);
+  for (const auto& message : placing.messages) {
+    EXPECT_EQ(message.text, "The asset<nocrc> has no file: its file was refused.");
+    EXPECT_EQ(message.kind, 0);
+  }
+
+  ASSERT_TRUE(mpeg->SetPlaceHolder(true, true));
+  PlaceHolderSpan(mpeg, kResolutionNTSC, kNonDrop);
+  EXPECT_FALSE(mpeg->IsFileRefused());
+  EXPECT_NE(Keep(track->AddAudioPlay(mpeg)), nullptr);
+  EXPECT_EQ(track->GetAudioStreamCount(), 2);
 }
 
 // The program chains whose cells play the track's scenes, each once; a

@@ -109,11 +109,11 @@ TEST_F(VideoTrackChecks, TheProjectCheckVisitsEveryPartOnceMainVideoFirst) {
   }
 }
 
-// The track's own tree check (its streams' trees), then the main video's,
-// the stories' and the angles' children; scenes are not part of the tree.
+// The track's own tree check (its streams' trees, the main video's once),
+// then the stories' and the angles' children; scenes are not part of the
+// tree.
 TEST_F(VideoTrackChecks, TheTreeCheckVisitsEveryPartAndAndsTheAnswers) {
-  const std::vector<std::string> order = {"main tree", "audio tree", "main children", "story children",
-                                          "angle children"};
+  const std::vector<std::string> order = {"main tree", "audio tree", "story children", "angle children"};
   const struct {
     std::u16string failing;
     bool answer;

@@ -89,8 +89,8 @@ TEST_F(VideoTrackTimes, ScenesAreAddedFromTheMainDataStartAndKeptApart) {
       {"12 frames after the first scene", VtAt(0, 0, 0, 12), {}},
       {"11 frames before the next scene", VtAt(0, 0, 9, 19), {kTooClose}},
       {"11 frames after the next scene", VtAt(0, 0, 10, 11), {kTooClose}},
-      {"11 frames before the video's end", VtAt(0, 1, 59, 18), {kTooClose}},
-      {"12 frames before the video's end", VtAt(0, 1, 59, 17), {}},
+      {"a last scene of 11 frames", VtAt(0, 1, 59, 19), {kTooClose}},
+      {"a last scene of 12 frames", VtAt(0, 1, 59, 18), {}},
       {"on a scene", VtAt(0, 0, 10, 0), {"A scene already exists on the timecode."}},
   };
   for (const Case& c : cases) {
@@ -134,8 +134,8 @@ TEST_F(VideoTrackTimes, TheFirstSceneStaysOnTheMainStartAndTheOthersKeepClear) {
       {"a scene past its next one", second, VtAt(1, 0, 25, 0), false, {}},
       {"a scene too near its previous one", second, VtAt(1, 0, 0, 11), false, {kTooClose}},
       {"a scene too near its next one", second, VtAt(1, 0, 19, 19), false, {kTooClose}},
-      {"the last scene too near the end", third, VtAt(1, 1, 59, 18), false, {kTooClose}},
-      {"the last scene clear of the end", third, VtAt(1, 1, 59, 17), true, {}},
+      {"the last scene 11 frames long", third, VtAt(1, 1, 59, 19), false, {kTooClose}},
+      {"the last scene 12 frames long", third, VtAt(1, 1, 59, 18), true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -58,7 +58,7 @@ int CVTSNavTemplate::SetButtonCommands(Hli& hli) {
   if (!highlight || !menu) return 0;
   C_NVCommandList commands;
   menu->GetCommands(commands);
-  const int groups = std::clamp<int>(highlight->GetTotal(), 1, kOHighlightButtonGroups);
+  const int groups = highlight->GetButtonGroupCount();
   // Commands beyond a group's last button would reach the next group.
   const int count = std::min(commands.GetCommandNum(), Hli::kButtons / groups);
   for (int k = 0; k < count; ++k) {

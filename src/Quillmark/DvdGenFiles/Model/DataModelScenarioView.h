@@ -106,6 +106,7 @@ class DataModelScenarioView : public ScenarioView {
   std::string GetCountrySymbol(ParentalCountryHandle country) override;
   int GetParentalIdBit(ParentalCountryHandle country, int level) override;
   int GetParentalIdBitForVts(ParentalCountryHandle country, int level, VideoSpaceHandle vts) override;
+  int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) override;
 
   // Checks, sizes, encryption, jackets, VOB production, title set
   // attributes and the actions (DataModelScenarioViewTracks.cpp).

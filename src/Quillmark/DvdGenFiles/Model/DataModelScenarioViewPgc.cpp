@@ -489,3 +489,12 @@ int DataModelScenarioView::GetParentalIdBitForVts(ParentalCountryHandle country,
       own && set && level >= 1 && level <= kParentalLevels ? own->GetLevel(uint16_t(level)) : nullptr;
   return found ? found->GetParentalIdBitForVTS(set->GetVTSIndex()) : 0;
 }
+
+int DataModelScenarioView::GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) {
+  StGlobalLock lock;
+  TZuzSwizzler<ooObj> hold, holdSpace;
+  auto* own = ObjectAs<OParentalCountry>(country.id, hold);
+  auto* video = ObjectAs<OVideoSpace>(space.id, holdSpace);
+  OParentalLevel* level = own && video ? video->FindParentalLevel(own->GetCountryName()) : nullptr;
+  return level ? level->GetLevel() : 0;
+}

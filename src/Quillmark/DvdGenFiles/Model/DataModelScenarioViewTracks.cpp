@@ -254,6 +254,7 @@ bool DataModelScenarioView::GetTrackVideoData(TrackHandle track, STrackVideoData
     if (!video) return false;
     data->path = Utf8(video->GetFilePath());
     data->encoding = video->GetEncodeType();
+    data->resolution = int(video->GetResolution());
     return true;
   });
 }

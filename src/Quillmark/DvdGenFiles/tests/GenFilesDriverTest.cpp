@@ -348,7 +348,13 @@ TEST_F(GenFilesDriver, PreCheck) {
     std::vector<std::string> asked;
   };
   const Case cases[] = {
-      {nullptr, true, true, 0, {}, {"ValidateRoot 5", "CheckRootTree 5"}},
+      // Then the video standard of every video space's tracks.
+      {nullptr,
+       true,
+       true,
+       0,
+       {},
+       {"ValidateRoot 5", "CheckRootTree 5", "GetVideoManager", "GetTitleSets", "GetMenuTracks VMG"}},
       {nullptr, false, true, -1, {"E:Validate From DB failed"}, {"ValidateRoot 5"}},
       {nullptr, true, false, -1, {"E:PreCheck From DB failed"}, {"ValidateRoot 5", "CheckRootTree 5"}},
       {"1", false, false, 0, {"W5:Skip PreLayout Check"}, {}},

@@ -274,14 +274,16 @@ TEST(ScenarioDiscInterop, WholeDiscFromTheScenario) {
     EXPECT_EQ(vts[v]->vts_ptt_srpt->title[0].nr_of_ptts, c.ptts);
   }
 
-  // Germany assigns no level to the second title set.
+  // Germany gives the second title set no level, so does not restrict it:
+  // its field is the title set's parental mask at every level.
   ASSERT_NE(vmg->ptl_mait, nullptr);
   EXPECT_EQ(vmg->ptl_mait->nr_of_countries, 2);
   EXPECT_EQ(vmg->ptl_mait->nr_of_vtss, 3);
   EXPECT_EQ(vmg->ptl_mait->countries[0].country_code, ('J' << 8) | 'P');
   EXPECT_EQ(vmg->ptl_mait->countries[1].country_code, ('D' << 8) | 'E');
   EXPECT_EQ(vmg->ptl_mait->countries[1].pf_ptl_mai[1][0], 0x0100);
-  EXPECT_EQ(vmg->ptl_mait->countries[1].pf_ptl_mai[2][7], 0);
+  EXPECT_EQ(vmg->ptl_mait->countries[1].pf_ptl_mai[2][7], 0x0300);
+  EXPECT_EQ(vmg->ptl_mait->countries[1].pf_ptl_mai[2][0], 0x0300);
 
   ASSERT_NE(vmg->vts_atrt, nullptr);
   ASSERT_EQ(vmg->vts_atrt->nr_of_vtss, 3);

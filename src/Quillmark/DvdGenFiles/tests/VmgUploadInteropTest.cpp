@@ -137,10 +137,11 @@ TEST(VmgUploadInterop, VideoManagerFromTheScenario) {
   const ptl_mait_country_t& germany = vmg->ptl_mait->countries[1];
   EXPECT_EQ(germany.country_code, ('D' << 8) | 'E');
   // Per video space (the video manager first) its field of levels 1 to 8;
-  // Germany assigns no level to the title set.
+  // Germany gives the title set no level, so does not restrict it: its
+  // field is its parental mask at every level.
   EXPECT_EQ(germany.pf_ptl_mai[0][7], 0x8000);
   EXPECT_EQ(germany.pf_ptl_mai[0][0], 0x0100);
-  EXPECT_EQ(germany.pf_ptl_mai[1][7], 0);
+  EXPECT_EQ(germany.pf_ptl_mai[1][7], 0x0100);
   EXPECT_EQ(vmg->ptl_mait->countries[0].pf_ptl_mai[1][0], 0x0100);
 
   ASSERT_NE(vmg->vts_atrt, nullptr);

@@ -504,6 +504,39 @@ TEST_F(VmgUploadTest, ParentalManagementOfEveryCountry) {
   EXPECT_EQ(gentest::Be16(file.bytes, 8 + 16 + 56), 0x0100u);
 }
 
+// Each country keeps its own levels: a video space given a level in a
+// country has its bit in that country's rows from that level up and none
+// below; one given no level there has its whole parental mask (the bits
+// of every country) at every level, so that no level of that country
+// refuses it.
+TEST_F(VmgUploadTest, ParentalRowsOfACountryFollowTheLevelItGivesEachSpace) {
+  FakeScenario scenario = ThreeTitleSets();
+  const int vmg = static_cast<int>(FakeScenarioView::kVmg);
+  scenario.countries = {{"United States", "US", {2}, {{FakeScenarioView::kVmg, 2}, {1, 6}, {3, 3}}},
+                        {"Japan", "JP", {vmg, 3}, {{1, 3}, {2, 5}}}};
+  scenario.parentalMasks = {{"VMG", 0xFE00}, {"A", 0xFC00}, {"B", 0xF000}, {"C", 0xFC00}};
+  Use(scenario);
+  C_PtlMgrInfoTabInfo table;
+  table.CopyCommon(owner);
+  ASSERT_EQ(table.UploadFromDB(), 0);
+  const C_PtlMgrInfo* states = table.GetFirstCountry();
+  const C_PtlMgrInfo* japan = states->Next();
+  const struct {
+    int level;
+    std::vector<uint16_t> states, japan;  // the video manager, then title sets 1 to 3
+  } rows[] = {{1, {0, 0, 0xF000, 0}, {0xFE00, 0, 0, 0xFC00}},
+              {2, {0x0200, 0, 0xF000, 0}, {0xFE00, 0, 0, 0xFC00}},
+              {3, {0x0400, 0, 0xF000, 0x0400}, {0xFE00, 0x0400, 0, 0xFC00}},
+              {5, {0x1000, 0, 0xF000, 0x1000}, {0xFE00, 0x1000, 0x1000, 0xFC00}},
+              {6, {0x2000, 0x2000, 0xF000, 0x2000}, {0xFE00, 0x2000, 0x2000, 0xFC00}},
+              {8, {0x8000, 0x8000, 0xF000, 0x8000}, {0xFE00, 0x8000, 0x8000, 0xFC00}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.level);
+    EXPECT_EQ(states->GetRow(row.level), row.states);
+    EXPECT_EQ(japan->GetRow(row.level), row.japan);
+  }
+}
+
 TEST_F(VmgUploadTest, TitleSetAttributesFollowTheTitleSetList) {
   FakeScenario scenario = ThreeTitleSets();
   Use(scenario);

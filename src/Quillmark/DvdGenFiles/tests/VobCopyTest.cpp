@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "FileTestSupport.h"
 #include "GenFilesRun.h"
@@ -118,6 +120,22 @@ bool SameBytes(const std::vector<std::string>& a, const std::vector<std::string>
   return same;
 }
 
+// Fifteen units of 40000 sectors split as the limit splits them: the
+// first 13 in the first file, the last 2 in the second, each unit's mark
+// at its start.
+void ExpectUnitMarks(const std::string& first, const std::string& second) {
+  for (int unit = 0; unit < 15; ++unit) {
+    const int fd = ::open((unit < 13 ? first : second).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string mark = "unit " + std::to_string(unit);
+    std::string got(mark.size() + 1, '?');
+    const off_t at = static_cast<off_t>(unit < 13 ? unit : unit - 13) * 40000 * 2048;
+    EXPECT_EQ(::pread(fd, got.data(), got.size(), at), static_cast<ssize_t>(got.size()));
+    ::close(fd);
+    EXPECT_EQ(got, mark + '\0') << unit;
+  }
+}
+
 TEST_F(VobCopyTest, SplitsATitleSetBelowOneGibibyte) {
   // Units of 40000 sectors: 13 of them fit below the limit.
   MakeSource("a.vob", 200000, 40000, 0);
@@ -133,17 +151,7 @@ TEST_F(VobCopyTest, SplitsATitleSetBelowOneGibibyte) {
   EXPECT_EQ(progress.Total(), 600000LL * 2048);
   // Every unit's mark where the split puts it (the bytes between are
   // compared piece by piece in CopiesUnitsLargerThanOnePiece).
-  for (int unit = 0; unit < 15; ++unit) {
-    const std::string path = folder.File(unit < 13 ? "VIDEO_TS/VTS_01_1.VOB" : "VIDEO_TS/VTS_01_2.VOB");
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::string mark = "unit " + std::to_string(unit);
-    std::string got(mark.size() + 1, '?');
-    const off_t at = static_cast<off_t>(unit < 13 ? unit : unit - 13) * 40000 * 2048;
-    EXPECT_EQ(::pread(fd, got.data(), got.size(), at), static_cast<ssize_t>(got.size()));
-    ::close(fd);
-    EXPECT_EQ(got, mark + '\0') << unit;
-  }
+  ExpectUnitMarks(folder.File("VIDEO_TS/VTS_01_1.VOB"), folder.File("VIDEO_TS/VTS_01_2.VOB"));
   EXPECT_EQ(ListText(run.fsList),
             "f    \"./VIDEO_TS/VTS_01_1.VOB\"    \"\\VIDEO_TS\\VTS_01_1.VOB\"   1  0000000000000000  \n"
             "f    \"./VIDEO_TS/VTS_01_2.VOB\"    \"\\VIDEO_TS\\VTS_01_2.VOB\"   1  0000000000000000  \n");
@@ -283,6 +291,78 @@ TEST_F(VobCopyTest, OneWholeSourceIsPlacedNotCopied) {
     ASSERT_EQ(::stat(source.c_str(), &a), 0);
     ASSERT_EQ(::stat(target.c_str(), &b), 0);
     EXPECT_EQ(a.st_ino == b.st_ino, c.placed);
+  }
+}
+
+// A title multiplexed in parts (listed in an info file) whose parts are
+// exactly the files the split makes: each part is placed as its file (a
+// hard link), nothing copied. Parts split elsewhere are copied, into files
+// of their own even where an earlier disc's file is a link.
+TEST_F(VobCopyTest, PartsOfTheSplitArePlacedEachAsItsFile) {
+  struct Case {
+    const char* name;
+    std::vector<int> parts;  // sectors of each part, units of 40000
+    bool placed;
+  };
+  const Case cases[] = {{"parts as the split", {520000, 80000}, true},
+                        {"parts elsewhere", {480000, 120000}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C_VobSet parted{"vts01_title"};
+    parted.SetRun(&run);
+    run.fsList.SetFile(std::make_unique<gentest::MemoryFile>());
+    std::string list = "# Quillmark c_files \r\n";
+    std::vector<std::string> partPaths;
+    int firstUnit = 0;
+    for (size_t k = 0; k < c.parts.size(); ++k) {
+      const std::string name = "title.vob.cfx." + std::to_string(k);
+      const int fd = ::open(folder.File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.parts[k]) * 2048), 0);
+      for (int unit = 0; unit < c.parts[k] / 40000; ++unit) {
+        const std::string mark = "unit " + std::to_string(firstUnit + unit);
+        ASSERT_EQ(::pwrite(fd, mark.data(), mark.size(), static_cast<off_t>(unit) * 40000 * 2048),
+                  static_cast<ssize_t>(mark.size()));
+      }
+      firstUnit += c.parts[k] / 40000;
+      ::close(fd);
+      partPaths.push_back(folder.File(name));
+      list += folder.File(name) + "\r\n";
+    }
+    filetest::WriteAll(folder.File("title.vob"), list);
+    parted.AddVobFile(folder.File("title.vob"));
+    std::string rows = gentest::kHeader;
+    for (int i = 0; i < 15; ++i) rows += Row("VOBU", i + 1, i * 40000, (i + 1) * 40000 - 1, "CEL", 1, 1, "s");
+    filetest::WriteAll(folder.File("parts.lst"), rows);
+    int first = 0, last = 0;
+    ASSERT_EQ(parted.ReadOutList(folder.File("parts.lst"), &first, &last), 0);
+    // An earlier disc's first file, a link to a multiplexed file of its own.
+    const std::string earlier = folder.File("earlier.vob");
+    filetest::WriteAll(earlier, "an earlier disc's VOB");
+    const std::string target1 = folder.File("VIDEO_TS/VTS_01_1.VOB");
+    const std::string target2 = folder.File("VIDEO_TS/VTS_01_2.VOB");
+    ::unlink(target1.c_str());
+    ASSERT_EQ(::link(earlier.c_str(), target1.c_str()), 0);
+    filetest::ProgressLog progress;
+    EXPECT_EQ(parted.WriteVobFiles(Dir(), "VTS_01_%d.VOB", &isTitle, "0000000000000000", ""), 600000);
+    EXPECT_EQ(parted.GetFilesWritten(), 2);
+    EXPECT_EQ(progress.Total(), 600000LL * 2048);
+    EXPECT_EQ(filetest::ReadAll(earlier), "an earlier disc's VOB");
+    EXPECT_EQ(filetest::SizeOf(target1), 520000LL * 2048);
+    EXPECT_EQ(filetest::SizeOf(target2), 80000LL * 2048);
+    ExpectUnitMarks(target1, target2);
+    for (size_t k = 0; k < 2; ++k) {
+      struct stat a {
+      }, b{};
+      ASSERT_EQ(::stat(partPaths[k].c_str(), &a), 0);
+      ASSERT_EQ(::stat((k == 0 ? target1 : target2).c_str(), &b), 0);
+      EXPECT_EQ(a.st_ino == b.st_ino, c.placed) << k;
+    }
+    EXPECT_EQ(ListText(run.fsList),
+              "f    \"./VIDEO_TS/VTS_01_1.VOB\"    \"\\VIDEO_TS\\VTS_01_1.VOB\"   1  0000000000000000  \n"
+              "f    \"./VIDEO_TS/VTS_01_2.VOB\"    \"\\VIDEO_TS\\VTS_01_2.VOB\"   1  0000000000000000  \n");
+    ::unlink(target1.c_str());
+    ::unlink(target2.c_str());
   }
 }
 

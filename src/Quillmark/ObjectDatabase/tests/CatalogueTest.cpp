@@ -588,10 +588,15 @@ TEST_F(Catalogue, SlotsUseCountsAndRootsOfRecords) {
 TEST_F(Catalogue, TemporaryClassesAndFlaggedObjectsAreDiscarded) {
   auto keep = Add(kTestBaseClassID, 1);
   auto flagged = Add(kTestBaseClassID, 2);
-  Add(kTestDerivedClassID, 3);
+  // A class with objects (or subclasses) is never made temporary; an empty
+  // one is, once.
+  CZuzClass::SetTemporary(database.Get(), kTestBaseClassID, 1);
+  EXPECT_EQ(RecordOf(kTestBaseClassID).temporary, 0);
+  ASSERT_TRUE(CZuzClass::AddClass(database.Get(), database->FindMetaClass(kTestDerivedClassID)));
   CZuzClass::SetTemporary(database.Get(), kTestDerivedClassID, 1);
   CZuzClass::SetTemporary(database.Get(), kTestDerivedClassID, 5);
   EXPECT_EQ(RecordOf(kTestDerivedClassID).temporary, 1);
+  Add(kTestDerivedClassID, 3);
   flagged->SetFlags(uint16_t(flagged->GetFlags() | kZuzBit13));
 
   // Flag 0: only the temporary class loses its trees and its count.

@@ -8,6 +8,7 @@
 #include "ZuzEnvironment.h"
 #include "ZuzError.h"
 #include "ZuzFaultyFileIO.h"
+#include "ZuzIntegrity.h"
 #include "ZuzJournal.h"
 #include "ZuzKillChild.h"
 #include "ZuzPersist.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +193,87 @@ TEST_F(DatabaseCrash, AProcessKilledAtRandomPointsOfALargeCommitLeavesTheOldOrTh
     EXPECT_FALSE(std::filesystem::exists(Native(path) + "-journal"));
   }
   EXPECT_TRUE(sawOld);
+}
+
+// The child: opens the file, adds objects and saves it under the name
+// `other`; before its operation number `stop` it tells the parent and waits
+// to be killed.
+[[noreturn]] void SaveAsAndWait(const std::u16string& path, const std::u16string& other, uint64_t stop,
+                                int toParent, int fromParent) {
+  CZuzFaultyFileIO io;
+  io.onOperation = [&](uint64_t count, CZuzFaultyFileIO::Kind) {
+    if (count == stop) {
+      char byte = 1;
+      (void)!write(toParent, &byte, 1);
+      (void)!read(fromParent, &byte, 1);  // never answered
+      _exit(3);
+    }
+  };
+  try {
+    TZuzSwizzler<CZuzDatabaseBase> database = ZuzOpenDatabaseFile(path, kZuzAccessReadWrite);
+    if (!database) _exit(4);
+    ZuzAddTestObjects(*database, 1500, 70000);
+    database->SetFileName(other.c_str());
+    database->Create();
+    if (database->Open(kZuzAccessReadWrite, true) != 0) _exit(5);
+    database->Commit(true, true, nullptr);
+    database->Close(0);
+  } catch (...) {
+    _exit(2);
+  }
+  _exit(0);
+}
+
+// A save under a new name killed at any point leaves at most its new file
+// and that file's journal beside the target; the next save to the same
+// target removes them and leaves the target alone beside the file saved.
+TEST_F(DatabaseCrash, ASaveUnderANewNameKilledOnTheWayLeavesOnlyTheTargetAfterTheNextSave) {
+  MakeOldFile(400);
+  CZuzJournal::SetSpillLimit(16 * 1024);
+  const std::u16string other = folder.WidePath("other.scn");
+  const std::string otherName = Native(other);
+  uint64_t operations = 0;
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+    ZuzAddTestObjects(*database, 1500, 70000);
+    CZuzFaultyFileIO io;
+    database->SetFileName(other.c_str());
+    database->Create();
+    ASSERT_EQ(database->Open(kZuzAccessReadWrite, true), 0);
+    ASSERT_TRUE(database->Commit(true, true, nullptr));
+    database->Close(0);
+    operations = io.GetCount();
+  }
+  ASSERT_GT(operations, 20u);
+  bool sawNewFile = false, sawJournal = false;
+  for (uint64_t stop = 1; stop <= operations; stop += std::max<uint64_t>(1, operations / 16)) {
+    SCOPED_TRACE(stop);
+    std::filesystem::remove_all(std::filesystem::path(Native(path)).parent_path());
+    std::filesystem::create_directory(std::filesystem::path(Native(path)).parent_path());
+    ZuzWriteWholeFile(Native(path), oldBytes);
+    ZuzWriteWholeFile(otherName, {1, 2, 3});
+    ASSERT_NO_FATAL_FAILURE(ZuzRunChildKilledAtItsSignal(
+        [&](int toParent, int fromParent) { SaveAsAndWait(path, other, stop, toParent, fromParent); }));
+    sawNewFile |= std::filesystem::exists(otherName + ".tmp");
+    sawJournal |= std::filesystem::exists(otherName + ".tmp-journal");
+
+    TZuzSwizzler<CZuzDatabaseBase> database = OpenFile(path, kZuzAccessReadWrite);
+    ASSERT_TRUE(database);
+    ZuzStoredObjects saved = oldState;
+    saved.merge(AddObjects(*database, 20, 90000));
+    database->SetFileName(other.c_str());
+    database->Create();
+    ASSERT_EQ(database->Open(kZuzAccessReadWrite, true), 0);
+    ASSERT_TRUE(database->Commit(true, true, nullptr));
+    database->Close(0);
+    EXPECT_EQ(FilesIn(), (std::vector<std::string>{"db.scn", "other.scn"}));
+    database = OpenFile(other, kZuzAccessRead);
+    ASSERT_TRUE(database);
+    EXPECT_EQ(Contents(*database), saved);
+    EXPECT_EQ(ZuzCheckIntegrity(*database), std::vector<std::string>{});
+  }
+  EXPECT_TRUE(sawNewFile);
+  EXPECT_TRUE(sawJournal);
 }
 
 // The index step of a commit raises: the header stays marked changed, the

@@ -358,10 +358,13 @@ TEST_F(DatabaseFile, AFailedSaveUnderANewNameLeavesNoTemporaryFile) {
   const struct {
     const char* what;
     unsigned kind;
+    bool sticky;
   } cases[] = {
-      {"write", CZuzFaultyFileIO::kWrite},
-      {"sync", CZuzFaultyFileIO::kSync},
-      {"rename", CZuzFaultyFileIO::kRename},
+      {"write", CZuzFaultyFileIO::kWrite, false},
+      {"sync", CZuzFaultyFileIO::kSync, false},
+      // The new file's journal cannot be rolled back: it goes with the file.
+      {"every sync", CZuzFaultyFileIO::kSync, true},
+      {"rename", CZuzFaultyFileIO::kRename, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,7 +384,7 @@ TEST_F(DatabaseFile, AFailedSaveUnderANewNameLeavesNoTemporaryFile) {
     ASSERT_EQ(database->Open(kZuzAccessReadWrite, true), 0);
     {
       CZuzFaultyFileIO io;
-      io.FailAt(1, c.kind);
+      io.FailAt(1, c.kind, c.sticky);
       EXPECT_THROW(database->Commit(true, true, nullptr), CZuzException);
       EXPECT_TRUE(io.HasFailed());
     }

@@ -258,10 +258,10 @@ TEST_F(DatabaseOps, WalkClassesVisitsRecordsInTheWalksOrder) {
 }
 
 TEST_F(DatabaseOps, EntryValuesCountsAndClassIDs) {
-  // The entry word is set once.
+  // The entry word of a class that holds objects stays 0: its objects
+  // are never dropped as a temporary class's.
   database->SetClassEntryValue(kTreeB, 5);
-  database->SetClassEntryValue(kTreeB, 7);
-  EXPECT_EQ(RecordOf(kTreeB).temporary, 5);
+  EXPECT_EQ(RecordOf(kTreeB).temporary, 0);
   database->SetClassEntryValue(4711, 5);
 
   for (const bool dirty : {false, true}) {

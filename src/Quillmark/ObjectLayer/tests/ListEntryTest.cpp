@@ -85,6 +85,10 @@ TEST_F(ListEntry, EachItemOfAClassTheListTakesAddsAnElement) {
     std::vector<int32_t> classes;
   } rows[] = {
       {"two elements", false, thing + thing, {kTestThingClassId, kTestThingClassId}},
+      {"three in script order",
+       false,
+       u"\tItem=Test Sub\r\n\t{\r\n\t}\r\n" + thing + u"\tItem=Test Sub\r\n\t{\r\n\t}\r\n",
+       {kTestSubClassId, kTestThingClassId, kTestSubClassId}},
       {"a subclass", false, u"\tItem = Test Sub \r\n\t{\r\n\t}\r\n", {kTestSubClassId}},
       {"an unknown class: its line alone is passed over",
        false,

@@ -79,6 +79,52 @@ TEST_F(Elements, StoredElementsTakeUniqueNames) {
   CloseFile(database);
 }
 
+// Many elements named after one base (the scenes of a track): the first
+// free "%s_%d" is the lowest number no element bears, whatever the gaps,
+// names that only look alike, letter case or names longer than the index
+// keeps of them; an element asking for its own name's base may keep it.
+TEST_F(Elements, TheFirstFreeSuffixAmongManyNamesOfOneBase) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  std::vector<TZuzSwizzler<OElement>> kept;
+  auto add = [&](const std::u16string& name) {
+    kept.push_back(ooMakeElement(u"x"));
+    ooObj::InsertIntoDatabase(database.Get(), kept.back().Get());
+    EXPECT_TRUE(kept.back()->SetName(name, false, false));
+    return kept.back().Get();
+  };
+  add(u"scene");
+  for (int n = 1; n <= 40; ++n)
+    if (n != 7 && n != 23) add(u"scene_" + std::u16string(MString::FromUtf8(std::to_string(n)).view()));
+  for (const char16_t* alike : {u"scene_07", u"scene_7a", u"scene_", u"scenery_7", u"scene_-7"}) add(alike);
+  const std::u16string longBase(40, u'n');  // past the 32 characters the index keeps
+  add(longBase);
+  add(longBase + u"_1");
+  add(longBase + u"_2");
+  ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+
+  auto unique = [&](const std::u16string& base) {
+    return std::u16string(OElement::MakeUniqueNameInDatabase(base, database.Get()).view());
+  };
+  EXPECT_EQ(unique(u"scene"), u"scene_7");
+  add(u"scene_7");
+  EXPECT_EQ(unique(u"scene"), u"scene_23");
+  add(u"SCENE_23");  // the name key is case-blind for ASCII letters
+  EXPECT_EQ(unique(u"scene"), u"scene_41");
+  EXPECT_EQ(unique(longBase), longBase + u"_3");
+  EXPECT_EQ(unique(u"scene_7"), u"scene_7_1");
+
+  // An element named scene_5 asking for a name on the base keeps its own.
+  OElement* fifth = kept[5].Get();
+  ASSERT_EQ(NameOf(fifth), u"scene_5");
+  ASSERT_TRUE(kept[3]->SetName(u"moved", false, false));  // scene_3 is free now
+  EXPECT_EQ(fifth->MakeUniqueName(u"scene"), MString(u"scene_3"));
+  ASSERT_TRUE(kept[3]->SetName(u"scene_3", false, false));
+  EXPECT_EQ(fifth->MakeUniqueName(u"scene"), MString(u"scene_5"));
+
+  kept.clear();
+  CloseFile(database);
+}
+
 TEST_F(Elements, TheNameShowsInTheObjectTextAndTheNameRow) {
   TZuzSwizzler<OElement> element = ooMakeElement(u"element");
   EXPECT_EQ(element->GetObjectText(), MString(u"Element \"element\""));

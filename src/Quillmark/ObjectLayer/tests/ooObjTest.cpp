@@ -19,6 +19,7 @@
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
 
+#include "MessageIds.h"
 #include "VersionControl.h"
 #include "ZuzError.h"
 #include "ZuzMember.h"
@@ -325,6 +326,39 @@ TEST_F(ObjectBase, AddChildClimbsToTheFirstAncestorThatCreatesTheClass) {
     }
     ASSERT_NE(child, nullptr) << row.name;
     EXPECT_EQ(child->GetParent(), creator) << row.name;
+  }
+}
+
+// The tree check of an object without children of its own: an error of
+// its own rules fails it, a warning does not; either is sent once.
+TEST_F(ObjectBase, TheTreeCheckFailsOnAnErrorOfTheObjectsOwnRules) {
+  struct Listener : LListener {
+    bool ListenToMessage(int32_t message, void*) override {
+      if (message >= kMessageUserBase && message < kMessageUserBase + 50) heard.push_back(message);
+      return true;
+    }
+    std::vector<int32_t> heard;
+  };
+  using Report = ooTestThing::SelfReport;
+  const struct {
+    const char* what;
+    Report report;
+    bool passes;
+    int32_t message;
+  } rows[] = {
+      {"nothing to say", Report::kNone, true, 0},
+      {"a warning", Report::kWarning, true, UserMessageId(kMessageTargetBuild, kMessageKindWarning)},
+      {"an error", Report::kError, false, UserMessageId(kMessageTargetBuild, kMessageKindError)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TZuzSwizzler<ooTestThing> thing = ooTestThing::Make();
+    thing->selfReport = row.report;
+    Listener listener;
+    CMessageAction::GetMessageAction()->AddListener(&listener);
+    EXPECT_EQ(thing->CheckTree(kMessageTargetBuild), row.passes);
+    listener.LeaveAllBroadcasters();
+    EXPECT_EQ(listener.heard, row.message ? std::vector<int32_t>{row.message} : std::vector<int32_t>{});
   }
 }
 

@@ -1,5 +1,6 @@
 // The global lock, the object cache and the holders: what a thread is
-// handed stays alive for it, null inputs answer null at once, engine errors
+// handed stays alive for it, a removed object is let go by every
+// holder, null inputs answer null at once, engine errors
 // leave the lock free, and workers find objects under the lock while the
 // engine thread changes the database.
 #include "ooTestClasses.h"
@@ -97,6 +98,23 @@ TEST_F(Holders, TwoThreadsKeepOneObjectAliveUntilBothMoveOn) {
   moveOnB.set_value();
   b.join();
   EXPECT_EQ(ooTestPart::sAlive, alive + 2);
+}
+
+TEST_F(Holders, RemoveLetsEveryThreadGoOfTheObjectAndKeepsTheOthers) {
+  const int32_t alive = ooTestPart::sAlive;
+  TZuzSwizzler<ooTestPart> dropped = MakePart();
+  TZuzSwizzler<ooTestPart> kept = MakePart();
+  ooTestPart* object = dropped.Get();
+  ooObjectHolder::Hold(object);
+  std::thread([&] { ooObjectHolder::Hold(object); }).join();
+  std::thread([&] { ooObjectHolder::Hold(kept.Get()); }).join();
+  dropped.Clear();
+  kept.Clear();
+  EXPECT_EQ(ooTestPart::sAlive, alive + 2);
+  ooObjectHolder::Remove(nullptr);
+  ooObjectHolder::Remove(object);
+  EXPECT_EQ(ooTestPart::sAlive, alive + 1) << "both holds of the dropped object are gone";
+  EXPECT_EQ(ooObjectHolder::GetHeld(), nullptr);
 }
 
 TEST_F(Holders, NullInputsAnswerNullAndEngineErrorsLeaveTheLockFree) {

@@ -1,8 +1,9 @@
 // The application-wide selection: one kind at a time, the scenario root
 // kept out of extensions, no object twice (no second 10 or 5801), the
 // last-selected class tests, the wrap of GetNextSelection, selection
-// scopes that choose the same objects without notifications, and
-// RemoveSelected leaving refusing objects in place.
+// scopes that choose the same objects without notifications,
+// RemoveSelected leaving refusing objects in place, and stored objects
+// kept in the order they were selected, not by their IDs.
 #include "ooTestClasses.h"
 
 #include "ooClassRegistration.h"
@@ -226,6 +227,17 @@ TEST_F(Selection, AScopeChoosingTheSameObjectsSendsNothing) {
   EXPECT_TRUE(heard[1].ids.empty());
   EXPECT_EQ(heard[2].ids, (std::vector<uint32_t>{kooMessageSelected}));
   for (int32_t i = 0; i < 3; ++i) things[size_t(i)]->RemoveListener(&heard[size_t(i)]);
+}
+
+TEST_F(Selection, StoredObjectsStayInSelectionOrder) {
+  TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+  for (int32_t i = 0; i < 3; ++i) ooObj::InsertIntoDatabase(database.Get(), things[size_t(i)].Get());
+  ASSERT_LT(things[0]->GetObjectID(), things[2]->GetObjectID());
+  for (int32_t i : {2, 0, 1}) things[size_t(i)]->ExtendSelection();
+  EXPECT_EQ(Selected(), (std::vector<ooObj*>{things[2].Get(), things[0].Get(), things[1].Get()}));
+  ooObj::DeselectAll();
+  things.clear();
+  EXPECT_EQ(CloseFile(database), 0);
 }
 
 TEST_F(Selection, RemoveSelectedLeavesRefusingObjectsDeselectedAndCommits) {

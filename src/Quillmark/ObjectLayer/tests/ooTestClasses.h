@@ -73,6 +73,16 @@ class ooTestThing : public ooObj {
   bool CanRemove() override { return canRemove; }
   bool RemoveChild(ooObj* child) override;
   bool CheckValidity(message_action_t) override { return valid; }
+  // Sends selfReport (none, a warning or an error) and answers false when
+  // it sent one, as a class with rules does.
+  bool CheckSelf(message_action_t target) override {
+    if (selfReport == SelfReport::kNone) return true;
+    if (selfReport == SelfReport::kWarning)
+      CMessageAction::Warning(this, u"a rule warns", target);
+    else
+      CMessageAction::Error(this, u"a rule fails", target);
+    return false;
+  }
   ooObj* CreateChild(int32_t classId) override;
   // The entry of viewChildren at the index, null outside it.
   ooObj* GetViewChild(int32_t index, int32_t view) override;
@@ -99,6 +109,7 @@ class ooTestThing : public ooObj {
   bool canRemove = true;
   bool removeChild = false;
   bool valid = true;
+  enum class SelfReport { kNone, kWarning, kError } selfReport = SelfReport::kNone;
   int32_t createsClass = 0;  // CreateChild makes a thing for this class id
   int32_t descendantChanges = 0;
   int32_t linkedChanges = 0;

@@ -156,15 +156,20 @@ bool CSGIScriptFile::Token(MString& text, char16_t stop) {
 }
 
 bool CSGIScriptFile::List(MStringList& items) {
-  if (GetListMember(&items) != 1) return false;
+  if (GetListItems(&items) != 1) return false;
   for (MString* item = items.GetHead(); item; item = items.GetNext()) {
     if (item->GetLength() > kMaxListItem) return Refuse();
   }
-  return true;
+  return !mLimitPassed;
+}
+
+bool CSGIScriptFile::CloseList() {
+  CloseListMember();  // the file's end here is met by the next read
+  return !mLimitPassed;
 }
 
 bool CSGIScriptFile::ListOf(MStringList& items, int32_t count, const char16_t* message) {
-  if (!List(items) || mLimitPassed) return false;
+  if (!List(items)) return false;
   if (items.GetSize() != count) {
     PrintSyntaxError(message);
     return false;
@@ -247,7 +252,7 @@ void SGIIntegers(MStringList& items, T* values) {
 
 int32_t CSGIScriptFile::ReadIntegerPair(int32_t& first, int32_t& second) {
   MStringList items;
-  if (!ListOf(items, 2, u"Illegal integer member")) return 0;
+  if (!ListOf(items, 2, u"Illegal integer member") || !CloseList()) return 0;
   int32_t values[2];
   SGIIntegers(items, values);
   first = values[0];
@@ -257,21 +262,21 @@ int32_t CSGIScriptFile::ReadIntegerPair(int32_t& first, int32_t& second) {
 
 int32_t CSGIScriptFile::ReadIntegerTriple(int32_t (&values)[3]) {
   MStringList items;
-  if (!ListOf(items, 3, u"Illegal integer member")) return 0;
+  if (!ListOf(items, 3, u"Illegal integer member") || !CloseList()) return 0;
   SGIIntegers(items, values);
   return 1;
 }
 
 int32_t CSGIScriptFile::ReadIntegerQuad(int32_t (&values)[4]) {
   MStringList items;
-  if (!ListOf(items, 4, u"Illegal integer member")) return 0;
+  if (!ListOf(items, 4, u"Illegal integer member") || !CloseList()) return 0;
   SGIIntegers(items, values);
   return 1;
 }
 
 int32_t CSGIScriptFile::ReadIntegerVector(int16_t* values, int32_t count) {
   MStringList items;
-  if (!values || !ListOf(items, count, u"Illegal list structure")) return 0;
+  if (!values || !ListOf(items, count, u"Illegal list structure") || !CloseList()) return 0;
   SGIIntegers(items, values);
   return 1;
 }
@@ -284,6 +289,7 @@ int32_t CSGIScriptFile::ReadFiveIntegersAndFlag(int32_t (&values)[5], bool& flag
     PrintSyntaxError(u"Illegal keyword");
     return 0;
   }
+  if (!CloseList()) return 0;
   items.DeleteAt(5);
   SGIIntegers(items, values);
   flag = word == u"True";
@@ -293,12 +299,13 @@ int32_t CSGIScriptFile::ReadFiveIntegersAndFlag(int32_t (&values)[5], bool& flag
 int32_t CSGIScriptFile::ReadBoolean(bool& flag) {
   MString word;
   if (SkipWhiteSpaceAndChar(u'[') < 0 || !Token(word, u']')) return 0;
-  SkipWhiteSpaceAndChar(u']');  // the file's end here is met by the next read
-  if (mLimitPassed) return 0;
+  // A faulty word is reported on its own line, before the skip behind it.
   if (word != u"True" && word != u"False") {
     PrintSyntaxError(u"Illegal boolean keyword");
     return 0;
   }
+  SkipWhiteSpaceAndChar(u']');  // the file's end here is met by the next read
+  if (mLimitPassed) return 0;
   flag = word == u"True";
   return 1;
 }
@@ -308,28 +315,34 @@ int32_t CSGIScriptFile::ReadWord(MString& text) {
   return Checked(1);
 }
 
-int32_t CSGIScriptFile::ReadQuotedText(MString& text) {
+int32_t CSGIScriptFile::QuotedBody(std::u16string& text) {
   if (GetCurrentChar() != u'"') return 0;
-  std::u16string collected;
+  text.clear();
   for (;;) {
     if (GetOneChar() < 0) return mLimitPassed ? 0 : -1;
     const char16_t c = GetCurrentChar();
-    if (c == u'"') break;
-    if (collected.size() == static_cast<size_t>(kMaxToken)) return Refuse();
-    collected.push_back(c);
+    if (c == u'"') return 1;
+    if (text.size() == static_cast<size_t>(kMaxToken)) return Refuse();
+    text.push_back(c);
   }
+}
+
+int32_t CSGIScriptFile::ReadQuotedText(MString& text) {
+  std::u16string collected;
+  const int32_t read = QuotedBody(collected);
+  if (read != 1) return read;
   SkipWhiteSpaceAndChar(u'"');  // the file's end here is met by the next read
   text = MString(std::u16string_view(collected));
   return Checked(1);
 }
 
 int32_t CSGIScriptFile::ReadHexBytes(std::vector<uint8_t>& bytes, int32_t count) {
-  MString text;
-  const int32_t read = ReadQuotedText(text);
+  std::u16string text;
+  const int32_t read = QuotedBody(text);
   if (read != 1) return read;
   const int32_t groups = count > 0 ? count : 0;
   std::vector<uint8_t> result(static_cast<size_t>(groups) + 1, 0);
-  const std::u16string_view view = text.view();
+  const std::u16string_view view = text;
   for (int32_t i = 0; i < groups; ++i) {
     const size_t at = static_cast<size_t>(i) * 3;
     if (at + 2 > view.size()) return 0;
@@ -337,12 +350,14 @@ int32_t CSGIScriptFile::ReadHexBytes(std::vector<uint8_t>& bytes, int32_t count)
     if (value < 0) return 0;
     result[static_cast<size_t>(i)] = static_cast<uint8_t>(value & 0xFF);
   }
+  SkipWhiteSpaceAndChar(u'"');  // the file's end here is met by the next read
+  if (mLimitPassed) return 0;
   bytes = std::move(result);
   return 1;
 }
 
 int32_t CSGIScriptFile::ReadNameList(MStringList& names) {
-  if (List(names)) return Checked(1);
+  if (List(names) && CloseList()) return 1;
   if (!mLimitPassed) PrintSyntaxError(u"Illegal name list structure");
   return 0;
 }
@@ -378,7 +393,7 @@ int32_t CSGIScriptFile::ReadQuotedList(MStringList& texts) {
 
 int32_t CSGIScriptFile::ReadTimedNameList(MStringList& names, CTimecodeList& timecodes) {
   MStringList items;
-  if (!List(items) || mLimitPassed) return 0;
+  if (!List(items)) return 0;
   names.DeleteAll();
   timecodes.DeleteAll();
   for (MString* item = items.GetHead(); item; item = items.GetNext()) {
@@ -394,7 +409,7 @@ int32_t CSGIScriptFile::ReadTimedNameList(MStringList& names, CTimecodeList& tim
     timecode.SetTime(MString(text.substr(timeStart, timeEnd - timeStart)));
     timecodes.Add(timecode);
   }
-  return 1;
+  return CloseList() ? 1 : 0;
 }
 
 int32_t CSGIScriptFile::ReadTimedNameDurations(MStringList& names, CDurationList& durations) {
@@ -423,7 +438,7 @@ int32_t CSGIScriptFile::ReadTimecode(CTimecode& timecode) {
 
 int32_t CSGIScriptFile::ReadDurationTexts(MString& first, MString& second) {
   MStringList items;
-  if (!ListOf(items, 2, u"Illegal duration structure")) return 0;
+  if (!ListOf(items, 2, u"Illegal duration structure") || !CloseList()) return 0;
   first = *items.GetHead();
   second = *items.GetTail();
   return 1;
@@ -431,7 +446,7 @@ int32_t CSGIScriptFile::ReadDurationTexts(MString& first, MString& second) {
 
 int32_t CSGIScriptFile::ReadDuration(CDuration& duration) {
   MStringList items;
-  if (!ListOf(items, 2, u"Illegal duration structure")) return 0;
+  if (!ListOf(items, 2, u"Illegal duration structure") || !CloseList()) return 0;
   CTimecode start;
   CTimecode end;
   start.SetTime(*items.GetHead());

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -156,10 +157,17 @@ class CSGIScriptFile : public CScriptFile {
   // A token from the current character (nothing skipped) up to a blank or
   // stop: false at the end of the file or beyond the token limit.
   bool Token(MString& text, char16_t stop);
-  // A list whose items all keep within their limit: false otherwise.
+  // A list whose items all keep within their limit: false otherwise. The
+  // list's end stays current until CloseList, so that a value found faulty
+  // is reported on its own line, not on the line of whatever follows it.
   bool List(MStringList& items);
+  bool CloseList();
   // A list of exactly count items; another count reports message.
   bool ListOf(MStringList& items, int32_t count, const char16_t* message);
+  // The text between a double quote (current) and the next one, which is
+  // left current: 1; -1 when the file ends inside; 0 when no double quote
+  // is current or the text passes its limit.
+  int32_t QuotedBody(std::u16string& text);
   // false, noting that an item went beyond its limit.
   bool Refuse() {
     mLimitPassed = true;

@@ -116,9 +116,10 @@ TEST(SGIScriptBody, ErrorsStopTheReadingWithTheirLine) {
   };
   const Case cases[] = {
       // Lines count from the one after the header line.
+      // A faulty value is reported on its own line.
       {"VTS a {\n    Pair = (1, 2, 3)\n}\nVTS b {\n}\n",
-       {SyntaxReport("Illegal integer member", 3, "}\n"),
-        SyntaxReport("syntax error at keyword(Pair)", 3, "}\n")},
+       {SyntaxReport("Illegal integer member", 2, "    Pair = (1, 2, 3)\n"),
+        SyntaxReport("syntax error at keyword(Pair)", 2, "    Pair = (1, 2, 3)\n")},
        {}},
       {"# one\n\nFoo a {\n}\n", {SyntaxReport("Foo is not object type", 3, "Foo a {\n") + "  <<<"}, {}},
       {"VTS a {\n}\nVTS b {\n    Nothing = 1\n}\n",
@@ -144,7 +145,7 @@ TEST(SGIScriptBody, ErrorsStopTheReadingWithTheirLine) {
   const Reading third = ReadFixture("error-third-line.scp");
   EXPECT_EQ(third.result, 0);
   ASSERT_FALSE(third.messages.empty());
-  EXPECT_EQ(third.messages[0], SyntaxReport("Illegal integer member", 3, "}\n"));
+  EXPECT_EQ(third.messages[0], SyntaxReport("Illegal integer member", 2, "    Pair = (1, 2, 3)\n"));
 }
 
 // The closing "}" that is the file's last byte ends the block, as a blank

@@ -4,6 +4,7 @@
 // lines, tokens, texts and lists (refused, never cut).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,45 @@ TEST(SGIScriptFile, TimedNamesAndTheirSpans) {
        "Spans=p1 00:00:09:00@30+00:00:00:00@30 p2 00:00:05:00@30+00:00:00:00@30",
        {}},
   });
+}
+
+// A faulty value is reported on its own line: the skip behind a value
+// (over line ends, blank lines and comments) runs only once it is read
+// whole, so neither the form's message nor the block's report names the
+// line that follows it.
+TEST(SGIScriptFile, AFaultyValueIsReportedOnItsOwnLine) {
+  const std::string members[] = {
+      "Pair = (1, 2, 3)",
+      "Triple = (1, 2)",
+      "Quad = (1, 2, 3)",
+      "Vector = (1, 2)",
+      "Five = (1, 2, 3, 4, 5)",
+      "Five = (1, 2, 3, 4, 5, true)",
+      "Flag = true",
+      "Flag = [TRUE]",
+      "DurationTexts = (x)",
+      "Duration = (00:00:01:00, 00:00:02:00, 00:00:03:00)",
+      "Timed = (p1@00:00:01:00, p2)",
+      "Spans = (p1)",
+      "Hex = \"0a zz ff \"",
+      "Standard = PALx",
+      "Text = no quote",
+  };
+  for (const std::string& member : members) {
+    SCOPED_TRACE(member);
+    // The member stands on the file's third line: line 2 of the body.
+    const sgiprobe::Reading reading = sgiprobe::ReadBody("VTS a {\n" + member + "\n\n# a comment\n}\n");
+    EXPECT_EQ(reading.result, 0);
+    const std::string key = member.substr(0, member.find(' '));
+    const Lines faults = ReportedFaults(reading);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults.back(), "syntax error at keyword(" + key + ")");
+    for (const std::string& fault : faults)
+      EXPECT_NE(std::find(reading.messages.begin(), reading.messages.end(),
+                          sgiprobe::SyntaxReport(fault, 2, member + "\n")),
+                reading.messages.end())
+          << fault << " in " << testing::PrintToString(reading.messages);
+  }
 }
 
 TEST(SGIScriptFile, ParentQualifiersOfObjectBlocks) {

@@ -4,6 +4,7 @@
 #include "MuxListEncoder.h"
 #include "MuxListFixture.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -95,6 +96,8 @@ TEST_F(MuxListCases, BlocksTakeTheNextNumbersInOrder) {
 }
 
 TEST_F(MuxListCases, AStillShowTrackGivesStillLinesAndNoBlocks) {
+  // The stills name no real picture: the lines are what is tested.
+  encoder.pretend = true;
   auto* folder = Keep(OTrackGroup::Create());
   ooObj::InsertIntoDatabase(database.Get(), folder);
   auto* stills = Keep(dmAddTrack<OStillTrack>(folder, kOStillShowTrackClassId, u"Stills"));
@@ -263,6 +266,30 @@ TEST_F(MuxListCases, EveryMuxListEndsWithTheDivxLineWhenOn) {
     EXPECT_EQ(List("mux", n).back(), "DV  3");
     EXPECT_EQ(Read(Path("mux", n)).back(), "DV 3");
   }
+}
+
+// A name ending its field or its line would add or cut entries: names are
+// labels with those characters made "_"; a path no list can name fails the
+// job with an error naming its asset.
+TEST_F(MuxListCases, NamesAreLabelsAndAPathNoListCanNameFailsTheJob) {
+  track->SetName(u"Say \"hi\"\r\nCEL 9", false, false);
+  track->GetScene(1)->SetName(u"Cut\nCEL 2 00:00:00:00 \"x", false, false);
+  ASSERT_TRUE(Make(track));
+  const std::vector<std::string> mux = List("mux", 1);
+  ASSERT_EQ(mux.size(), 1u);
+  EXPECT_NE(mux[0].find(" \"Say _hi___CEL 9\" 0 \"-\" \"-\" "), std::string::npos) << mux[0];
+  EXPECT_EQ(List("cel", 1), (std::vector<std::string>{"CEL 1 00:00:00:00 \"Cut_CEL 2 00:00:00:00 _x\""}));
+  EXPECT_EQ(Read(Path("cel", 1)), (std::vector<std::string>{"CEL 1"}));
+
+  auto* audio = NewAsset<OAudio>(kOAC3AudioClassId, u"/media/a\"b.ac3", u"Quoted", 3600);
+  Play(Keep(dmAddAudioStream(track, 1)), kOAudioPlayClassId, At(0), audio, At(0), At(3600));
+  std::filesystem::remove(Base().ToUtf8());
+  dmMessageCapture messages;
+  EXPECT_FALSE(Make(track));
+  EXPECT_FALSE(filetest::Exists(Base().ToUtf8()));
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].kind, kMessageKindError);
+  EXPECT_NE(messages.messages[0].text.find("Quoted"), std::string::npos) << messages.messages[0].text;
 }
 
 }  // namespace

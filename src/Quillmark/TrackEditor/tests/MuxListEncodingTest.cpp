@@ -1,6 +1,7 @@
 // Stills and sub-pictures encoded by the real encoders on the writer's
-// thread and marked on the engine thread; a failed encoding is not
-// remembered as done; a job with a list that cannot be written fails.
+// thread and marked on the engine thread; a failed encoding fails the job
+// and is not remembered as done; a job with a list that cannot be written
+// fails.
 #include "MuxListEncoder.h"
 #include "MuxListFixture.h"
 #include "dmEngineThreadTest.h"
@@ -87,17 +88,31 @@ TEST_F(MuxListEncoding, AnAssetIsEncodedOnceOnTheWorkerAndMarkedOnTheEngine) {
   }
 }
 
-TEST_F(MuxListEncoding, AFailedEncodingIsTriedAgain) {
+// A failed encoding fails the job with the encoder's message (no info
+// list names a file that is not there), and is tried again next time.
+TEST_F(MuxListEncoding, AFailedEncodingFailsTheJobAndIsTriedAgain) {
   for (const bool still : {true, false}) {
     SCOPED_TRACE(still ? "still" : "sub-picture");
     const std::string name = still ? "late still.bmp" : "late caption.bmp";
     OImage* asset = nullptr;
     OTrack* track = TrackShowing(still, folder.Wide(name), asset);
     // The picture is not there yet: the encoder refuses it.
-    ASSERT_TRUE(MakeOnWorker(track));
+    std::filesystem::remove(Base().ToUtf8());
+    dmMessageCapture messages;
+    ASSERT_FALSE(MakeOnWorker(track));
     EXPECT_EQ(Calls(still), 1);
     EXPECT_FALSE(asset->IsEncoded());
     EXPECT_FALSE(filetest::Exists(asset->GetFilePath().ToUtf8()));
+    EXPECT_FALSE(filetest::Exists(Base().ToUtf8()));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, kMessageKindError);
+    const std::string text = messages.messages[0].text;
+    EXPECT_EQ(text.find(still ? "The still \"Still\" could not be encoded: "
+                              : "The sub-picture \"Caption\" could "
+                                "not be encoded: "),
+              0u)
+        << text;
+    EXPECT_NE(text.find(name), std::string::npos) << text;
     Picture(name, 64, 48);
     ASSERT_TRUE(MakeOnWorker(track));
     EXPECT_EQ(Calls(still), 2);

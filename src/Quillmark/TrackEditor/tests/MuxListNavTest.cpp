@@ -62,6 +62,8 @@ class MuxListNav : public MuxListFixture {
 };
 
 TEST_F(MuxListNav, PointsFollowScenesAndHighlights) {
+  // The sub-pictures name no real picture: the points are what is tested.
+  encoder.pretend = true;
   const NavCase cases[] = {
       {"no highlight stream", false, {}, {"00:00:00:00", "00:00:10:00", "00:00:20:00"}},
       {"a highlight at a scene's start and its stop",

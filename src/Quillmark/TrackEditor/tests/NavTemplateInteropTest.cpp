@@ -301,6 +301,50 @@ TEST_F(NavTemplate, SurplusButtonsAreLeftOutAndLinksStayInRange) {
   for (const btni_t& entry : pci.hli.btnit) EXPECT_NE(entry.x_start, 600u);
 }
 
+// BTN_MD's group count is the one the buttons were written in, and the two
+// button counts stay within one group's entries, whatever Total a project
+// holds: libdvdread reads the pack without a failed check.
+TEST_F(NavTemplate, GroupCountAndButtonCountsAgree) {
+  struct Case {
+    const char* what;
+    int32_t buttons;
+    uint16_t total;
+    bool stored;  // written into the member as a project file would hold it
+    uint32_t groups, count;
+  };
+  const Case cases[] = {{"36 buttons, Total 36 stored", 36, 36, true, 1, 36},
+                        {"36 buttons, Total 13 stored", 36, 13, true, 1, 36},
+                        {"36 buttons, Total 0 stored", 36, 0, true, 1, 36},
+                        {"12 buttons, Total 3", 12, 3, false, 3, 12},
+                        {"13 buttons, Total 3 set after them", 13, 3, false, 3, 12},
+                        {"20 buttons, Total 2 set after them", 20, 2, false, 2, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OHighlightPlay* highlight = Highlight(300, 60, c.buttons);
+    ASSERT_EQ(highlight->GetButtonCount(), c.buttons);
+    if (c.stored) {
+      ASSERT_TRUE(dmPokeMember(highlight, kOHighlightPlayTotalId, c.total));
+    } else {
+      ASSERT_TRUE(highlight->SetTotal(c.total, false));
+    }
+    ASSERT_EQ(highlight->GetNumericalSelectButtons(), c.buttons);
+    CNavTemplate made;
+    const std::string bytes = Make(made, At(300), scenes[1], highlight);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const pci_t pci = Read(bytes);
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::string complaints = testing::internal::GetCapturedStderr();
+    complaints += testing::internal::GetCapturedStdout();
+    EXPECT_EQ(complaints, "");
+    EXPECT_EQ(pci.hli.hl_gi.btngr_ns, c.groups);
+    EXPECT_EQ(pci.hli.hl_gi.btn_ns, c.count);
+    EXPECT_EQ(pci.hli.hl_gi.nsl_btn_ns, c.count);
+    Clear(highlights);
+  }
+}
+
 TEST_F(NavTemplate, SceneAndTrackFillTheOperationsAndRecordingInfo) {
   OReci* reci = track->GetReci();
   OIsrc* video = reci->GetVideoIsrc();

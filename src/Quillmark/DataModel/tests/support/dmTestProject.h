@@ -41,22 +41,6 @@
 #include <string>
 #include <vector>
 
-// The class ids a project database's catalogue takes, ascending: the
-// program's catalogue with the root, the project information, the
-// subtitle style, the stream languages, the resume program chain and the
-// version record added. Classes not registered yet are left out when the
-// catalogue is made.
-inline const std::vector<uint32_t>& dmCatalogueClassIds() {
-  static const std::vector<uint32_t> ids = {
-      50,  51,  52,  53,  54,  59,  60,  61,  62,  63,  64,  65,  80,  81,  82,  83,  84,  85,  86,  87,
-      90,  91,  92,  93,  94,  95,  101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 120, 121, 122, 123,
-      124, 125, 130, 131, 132, 133, 134, 135, 136, 137, 140, 141, 150, 151, 152, 153, 154, 155, 156, 157,
-      158, 159, 160, 161, 170, 171, 173, 180, 181, 182, 183, 184, 185, 186, 187, 188, 200, 201, 202, 204,
-      205, 206, 207, 208, 210, 211, 212, 213, 215, 216, 217, 218, 220, 221, 230, 232, 233, 234, 235, 236,
-      237, 240, 241, 242, 243, 244, 245, 246, 250, 251, 252, 253, 260, 262, 270, 271, 272, 273, 274};
-  return ids;
-}
-
 // What the builder made, held for the test.
 struct dmBuiltProject {
   std::vector<TZuzSwizzler<ooObj>> titleSets;
@@ -68,14 +52,7 @@ struct dmBuiltProject {
 // The database's set-up as the project document makes it: every
 // registered class of the catalogue entered by ascending id, the element
 // Name index (0xB4C015D6), committed.
-inline void dmPrepareDatabase(CZuzDatabaseBase& database) {
-  for (const uint32_t classId : dmCatalogueClassIds())
-    if (CZuzMetaClassBase* meta = CZuzMetaClassBase::FindByID(classId)) database.AddClass(meta);
-  CZuzTagList name;
-  name.AddTag(kOElementNameId);
-  database.AddIndex(uint32_t(kOElementClassId), name, true, 0);
-  ooObj::CommitDatabase(&database);
-}
+inline void dmPrepareDatabase(CZuzDatabaseBase& database) { EnterProjectCatalogue(database); }
 
 // The objects of the class (subclasses included) in the database that
 // the key finds (null: every one).

@@ -2,7 +2,9 @@
 // parental level in two countries makes the video manager carry PTL_MAIT,
 // which libdvdread reads with both countries and their level table, and
 // the title's chain and title entry carry the parental mask: the bits of
-// every level from the assigned one up to 8, over both countries.
+// every level from the assigned one up to 8, over both countries. Each
+// country's table keeps its own level: below it the title set's field is
+// empty, so that the other country's bits in the mask never allow it.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -82,11 +84,14 @@ TEST_F(CreateDvdParentalInterop, TwoCountriesInTheVideoManager) {
     EXPECT_EQ(country.country_code, code);
     ASSERT_NE(country.pf_ptl_mai, nullptr);
     // libdvdread gives the table by video space (0 the video manager, 1
-    // title set 1), then by level (index 0 level 1): each level holds only
-    // its own bit, level + 8, whatever level the title set was given.
+    // title set 1), then by level (index 0 level 1): the title set's field
+    // holds its level's own bit, level + 8, from its level in the country
+    // up and none below; the video manager, given no level, restricted
+    // nowhere, holds its parental mask, which is empty.
     for (int level = 1; level <= 8; ++level) {
-      EXPECT_EQ(country.pf_ptl_mai[0][level - 1], 1u << (level + 7)) << level;
-      EXPECT_EQ(country.pf_ptl_mai[1][level - 1], 1u << (level + 7)) << level;
+      EXPECT_EQ(country.pf_ptl_mai[0][level - 1], 0u) << level;
+      EXPECT_EQ(country.pf_ptl_mai[1][level - 1], level < countries[i].level ? 0u : 1u << (level + 7))
+          << level;
     }
   }
   // United States level 4 sets the bits of levels 4 to 8 (0xF800), Japan
@@ -122,9 +127,10 @@ TEST_F(CreateDvdParentalInterop, TwoCountriesInTheVideoManager) {
     const uint32_t start = word(pointer + 4);
     EXPECT_EQ(start, 24u + 32u * static_cast<uint32_t>(i));
     for (int row = 0; row < 8 && start + 32 <= table.size(); ++row) {
-      const uint32_t bit = 1u << (8 - row + 7);
-      EXPECT_EQ(word(start + 4 * row), bit) << "row " << row;
-      EXPECT_EQ(word(start + 4 * row + 2), bit) << "row " << row;
+      const int level = 8 - row;
+      const uint32_t bit = 1u << (level + 7);
+      EXPECT_EQ(word(start + 4 * row), 0u) << "row " << row;
+      EXPECT_EQ(word(start + 4 * row + 2), level < countries[i].level ? 0u : bit) << "row " << row;
     }
   }
   DVDClose(reader);

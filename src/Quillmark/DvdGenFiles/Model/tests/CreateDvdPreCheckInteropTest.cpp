@@ -2,7 +2,8 @@
 // JumpTT, which only the video manager's menus and the first-play chain
 // may use, stops "Create DVD Video" at the pre-check, after the command's
 // own error, with both messages on the default page, and before any IFO
-// is written.
+// is written. A chain of more programs than a program chain holds stops it
+// there too.
 #include <gtest/gtest.h>
 
 #include "CreateDvdProject.h"
@@ -12,6 +13,8 @@
 #include "OCommand.h"
 #include "OLanguage.h"
 #include "OMenu.h"
+#include "OProgram.h"
+#include "dmListReads.h"
 
 #include <dirent.h>
 
@@ -76,6 +79,50 @@ TEST_F(CreateDvdPreCheck, JumpTTOnATitleSetMenuButtonStopsTheBuild) {
   EXPECT_EQ(find("Multiplexing"), run.pages.end());
   EXPECT_TRUE(IfoFiles(Dvd() + "/VIDEO_TS").empty())
       << ::testing::PrintToString(IfoFiles(Dvd() + "/VIDEO_TS"));
+}
+
+// A title of a scene every 12 frames: the data model makes 99 programs of
+// its 100 scenes and refuses the 100th; a project file that holds it all
+// the same (written elsewhere) stops "Create DVD Video" at the check,
+// before anything is multiplexed or written.
+TEST_F(CreateDvdPreCheck, AHundredthProgramIsRefusedAndStopsTheBuildWhenHeld) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  OVideoTrack* track = MovieTrack("movie", 1200, 12, {});
+  ASSERT_EQ(track->GetSceneCount(), 100);
+  OVTS* set = TitleSet(1);
+  OTitle* title = set->GetTitle(1);
+  auto* chain = dynamic_cast<OPGC*>(title->CreatePGCFromScene(track->GetScene(1), 0));
+  ASSERT_NE(chain, nullptr);
+  for (int32_t n = 2; n <= 99; ++n)
+    ASSERT_NE(chain->CreateProgramForScene(track->GetScene(n), 0), nullptr) << n;
+  if (set->IsTitleTrackAbsent(track)) set->AddTitleTrack(track, false);
+  dmMessageCapture refusal;
+  EXPECT_EQ(chain->CreateProgramForScene(track->GetScene(100), 0), nullptr);
+  EXPECT_EQ(chain->GetChildCount(), 99);
+  const std::string tooMany = "The number of program<100> exceeds the max number<99>, PGC<" +
+                              MString(dmNameOf(chain)).ToUtf8() + "> \n";
+  ASSERT_EQ(refusal.messages.size(), 1u);
+  EXPECT_EQ(refusal.messages[0].text, tooMany);
+
+  auto* held = Keep(dynamic_cast<OProgram*>(ooObj::CreateHeld(kOProgramClassId)));
+  ASSERT_NE(held->CreateCell(track->GetScene(100), false, 0), nullptr);
+  chain->GetProgramList()->Add(held, true);
+  ASSERT_EQ(chain->GetChildCount(), 100);
+
+  const createdvd::Run run = Create();
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.layoutStatus, -1);
+  const auto said = [&](const std::string& text) {
+    return std::any_of(run.pages.begin(), run.pages.end(),
+                       [&](const dmMessageCapture::Message& m) { return m.text == text; });
+  };
+  EXPECT_TRUE(said(tooMany)) << ::testing::PrintToString(run.messages);
+  EXPECT_TRUE(said("Validate From DB failed")) << ::testing::PrintToString(run.messages);
+  EXPECT_TRUE(IfoFiles(Dvd() + "/VIDEO_TS").empty())
+      << ::testing::PrintToString(IfoFiles(Dvd() + "/VIDEO_TS"));
+  EXPECT_FALSE(std::any_of(run.pages.begin(), run.pages.end(), [](const dmMessageCapture::Message& m) {
+    return m.text.find("Multiplexing") != std::string::npos;
+  }));
 }
 
 }  // namespace

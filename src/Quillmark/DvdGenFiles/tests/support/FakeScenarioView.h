@@ -231,8 +231,12 @@ struct FakeScenario {
   struct Country {
     std::string name;
     std::string symbol;
-    // Title sets (numbers) that have no level assigned.
-    std::vector<int> unassigned;
+    // Video spaces (title set numbers, FakeScenarioView::kVmg for the
+    // video manager) given no level in this country; the others have level
+    // 1, as a country added to a project gives them, unless `assigned`
+    // names another.
+    std::vector<int> unassigned = {};
+    std::map<uint32_t, int> assigned = {};
   };
   std::vector<Country> countries;
 };
@@ -710,6 +714,14 @@ class FakeScenarioView : public ScenarioView {
       if (static_cast<uint32_t>(unassigned) == vts.id) return 0;
     return level + 8;
   }
+  int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) override {
+    const FakeScenario::Country* c = CountryOf(country);
+    if (!c) return 0;
+    for (int unassigned : c->unassigned)
+      if (static_cast<uint32_t>(unassigned) == space.id) return 0;
+    const auto found = c->assigned.find(space.id);
+    return found == c->assigned.end() ? 1 : found->second;
+  }
   // The handle of the first-play chain.
   static constexpr uint32_t kFirstPlay = 900000;
   FakeScenario::TitleAnswers Answers(TitleHandle title) const {
@@ -734,9 +746,10 @@ class FakeScenarioView : public ScenarioView {
     return found;
   }
 
- private:
+  // The video manager's handle.
   static constexpr uint32_t kVmg = 1000;
 
+ private:
   // The title set upload's lookups.
   const FakeScenario::SetAttributes& SetOf(VideoSpaceHandle space) const {
     static const FakeScenario::SetAttributes kNone;

@@ -2,8 +2,9 @@
 // the still encoder (libavcodec's MPEG-2 video through StillEncode) at the
 // coded size of the asset's television standard, and a sub-picture unit
 // made by Overlex's subpic_cmp from a control script that shows the whole
-// picture at the screen's top left. Both answer what the encoder answered;
-// the encoder counts its calls per kind and notes the thread it ran on.
+// picture at the screen's top left. Both answer what the encoder answered,
+// with its status and the picture as the message of a failure; the
+// encoder counts its calls per kind and notes the thread it ran on.
 #pragma once
 
 #include "TrackEncoder.h"
@@ -22,19 +23,27 @@
 
 class MuxListEncoder : public ITrackEncoder {
  public:
-  bool EncodeStill(const STrackEncodeJob& job) override {
+  bool EncodeStill(const STrackEncodeJob& job, MString& message) override {
     Note(stills);
+    if (pretend) return true;
     const bool pal = job.resolution == kResolutionPAL;
     const int32_t width = 720, height = pal ? 576 : 480;
-    return StillEncode(job.source.c_str(), job.target.c_str(), kStillInputImage, kStillEncodeMpeg2, width,
-                       height, kStillAspect4x3, pal ? 3 : 4, 8e6, pal ? 1 : 2, width, height, nullptr,
-                       nullptr, nullptr) == kStillEncodeOk;
+    const int status = StillEncode(job.source.c_str(), job.target.c_str(), kStillInputImage,
+                                   kStillEncodeMpeg2, width, height, kStillAspect4x3, pal ? 3 : 4, 8e6,
+                                   pal ? 1 : 2, width, height, nullptr, nullptr, nullptr);
+    if (status == kStillEncodeOk) return true;
+    message.Format(u"the still encoder answered %d for %s", status, job.source);
+    return false;
   }
 
-  bool EncodeSubPicture(const STrackEncodeJob& job) override {
+  bool EncodeSubPicture(const STrackEncodeJob& job, MString& message) override {
     Note(subPictures);
+    if (pretend) return true;
     uint32_t width = 0, height = 0;
-    if (!CImage::getDimensions(job.source.c_str(), width, height) || width == 0 || height == 0) return false;
+    if (!CImage::getDimensions(job.source.c_str(), width, height) || width == 0 || height == 0) {
+      message.Format(u"%s cannot be read", job.source);
+      return false;
+    }
     const std::vector<std::string> lines = {
         job.resolution == kResolutionPAL ? "TV_standard = PAL" : "TV_standard = NTSC",
         "input_file = \"" + job.source.ToUtf8() + "\"",
@@ -48,7 +57,10 @@ class MuxListEncoder : public ITrackEncoder {
         "cmd_end"};
     MStringList script;
     for (const std::string& line : lines) script.Add(MString::FromUtf8(line));
-    return subpic_cmp(&script) == kSpuOk;
+    const int status = subpic_cmp(&script);
+    if (status == kSpuOk) return true;
+    message.Format(u"the sub-picture encoder answered %d for %s", status, job.source);
+    return false;
   }
 
   std::thread::id RanOn() {
@@ -58,6 +70,9 @@ class MuxListEncoder : public ITrackEncoder {
 
   std::atomic<int> stills{0};
   std::atomic<int> subPictures{0};
+  // Answers every encoding as made without making it: for tests of the
+  // lists' contents whose assets name no real picture.
+  std::atomic<bool> pretend{false};
 
  private:
   void Note(std::atomic<int>& count) {

@@ -1,11 +1,12 @@
-// A fixture for the track's list writer: a project with a video track
-// built through the data model's builders, assets with file paths of our
-// own or pictures written at test time, and the job's files read back line
-// by line (each line checked for its CR LF end) and through the
-// multiplexer's list reader.
+// A fixture for the list writers (the track's and the preview
+// generator's): a project with a video track built through the data
+// model's builders, assets with file paths of our own or pictures written
+// at test time, and the job's files read back line by line (each line
+// checked for its CR LF end) and through the multiplexer's list reader.
 #pragma once
 
 #include "CMakeMuxList.h"
+#include "CMuxListGenerator.h"
 #include "FileTestSupport.h"
 #include "dmTrackTest.h"
 
@@ -21,6 +22,7 @@
 #include "OverlexTestSupport.h"
 
 #include "FileSpec.h"
+#include "QuillmarkProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@
 class MuxListFixture : public dmTrackTest {
  protected:
   static CTimecode At(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType30) + frames; }
+  // The time at 25 frames a second.
+  static CTimecode AtPal(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType25) + frames; }
 
   OVideoTrack* NewTrack(const std::u16string& name) {
     return dmNewVideoTrack(database.Get(), name, [this](auto* made) { return Keep(made); });
@@ -38,11 +42,13 @@ class MuxListFixture : public dmTrackTest {
   // An asset of the class whose own time runs from 00:00:00:00 for the
   // frames, with the file and name given.
   template <class Asset>
-  Asset* NewAsset(int32_t classId, const std::u16string& file, const std::u16string& name, int32_t frames) {
+  Asset* NewAsset(int32_t classId, const std::u16string& file, const std::u16string& name, int32_t frames,
+                  resolution_t resolution = kResolutionNTSC) {
     auto* asset = Keep(dynamic_cast<Asset*>(ooObj::CreateHeld(classId)));
     root->AddData(asset);
-    CDuration record = dmSpan(At(0), At(frames));
-    record.SetResolution(kResolutionNTSC);
+    const bool pal = resolution == kResolutionPAL;
+    CDuration record = dmSpan(pal ? AtPal(0) : At(0), pal ? AtPal(frames) : At(frames));
+    record.SetResolution(resolution);
     record.SetDropType(kNonDrop);
     asset->SetDurationRecord(record);
     dmPokeText(asset, kODataFileFileId, file);
@@ -82,6 +88,32 @@ class MuxListFixture : public dmTrackTest {
   bool Make(OTrack* track, bool generatorMode = false, bool field1 = false, bool field2 = false) {
     CMakeMuxList writer;
     return writer.MakeMuxList(track, MFileSpecWin(Base()), generatorMode, field1, field2);
+  }
+
+  // The preview generator's job for the object (and the stretch, when
+  // given) at Base().
+  bool Generate(ooObj* object, int32_t streamNumber = 0, const CDuration* stretch = nullptr) {
+    CMuxListGenerator generator;
+    generator.SetObject(object, streamNumber);
+    if (stretch) generator.SetDuration(*stretch);
+    return generator.MakeMuxList(MFileSpecWin(Base()));
+  }
+  // The line with the support-data folder written "<data>/", the project's
+  // encoded-data folder "<enc>/" and the job's folder "<job>/".
+  std::string Neutral(std::string line) const {
+    const std::pair<std::string, const char*> folders[] = {
+        {CQuillmarkDirectories::GetSupportDataDirectory().ToUtf8(), "<data>/"},
+        {CQuillmarkDirectories::GetEncodedDataDirectory(database->GetPathName().c_str()).ToUtf8(), "<enc>/"},
+        {folder.File(""), "<job>/"}};
+    for (const auto& [path, name] : folders)
+      for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at))
+        line.replace(at, path.size(), name);
+    return line;
+  }
+  std::vector<std::string> NeutralList(const char* kind) const {
+    std::vector<std::string> lines = List(kind, 1);
+    for (std::string& line : lines) line = Neutral(line);
+    return lines;
   }
 
   MString Base() const { return folder.Wide("T1-info.txt"); }

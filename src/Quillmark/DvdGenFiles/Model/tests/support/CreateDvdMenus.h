@@ -46,18 +46,22 @@ class CreateDvdMenuTest : public CreateDvdTest {
 
   // A menu track of the frames: one scene, an encoded picture on
   // sub-picture stream 1 and a highlight over its whole length of the
-  // buttons, linked in order, button k's area 200 x 40 at (100, 100 + 60 k).
-  OHighlightPlay* MenuTrack(const std::string& name, int32_t frames, int32_t buttons, OVideoTrack** made) {
+  // buttons in `groups` button groups, linked in order in all four
+  // directions, button k's area in every group 200 x 40 at (100, 100 + 60 k)
+  // in a column of eight, the next column 220 to the right.
+  OHighlightPlay* MenuTrack(const std::string& name, int32_t frames, int32_t buttons, OVideoTrack** made,
+                            uint16_t groups = 1) {
     OVideoTrack* track = MovieTrack(name, frames, frames, {});
     *made = track;
     SubPicture(name, track, frames);
-    OHighlightPlay* highlight =
-        menubuild::Highlight(track, At(0), At(frames), buttons, uint16_t(buttons), Keeper());
+    OHighlightPlay* highlight = menubuild::Highlight(track, At(0), At(frames), buttons, groups, Keeper());
     EXPECT_NE(highlight, nullptr);
     if (!highlight) return nullptr;
-    highlight->LinkButtons(uint16_t(buttons));
+    highlight->LinkButtons(0);
     for (int32_t k = 0; k < buttons; ++k)
-      EXPECT_TRUE(highlight->GetButton(k)->SetHighlightAreaRect(0, MRect(100, 100 + 60 * k, 200, 40), true));
+      for (int32_t g = 0; g < groups; ++g)
+        EXPECT_TRUE(highlight->GetButton(k)->SetHighlightAreaRect(
+            g, MRect(100 + 220 * (k / 8), 100 + 45 * (k % 8), 200, 40), true));
     return highlight;
   }
 

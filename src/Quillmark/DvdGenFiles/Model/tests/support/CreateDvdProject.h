@@ -89,6 +89,10 @@ class CreateDvdTest : public dmTrackTest {
     return std::u16string(MString::FromUtf8(text).view());
   }
   static CTimecode At(int32_t frames) { return CTimecode(0, 0, 0, 0, kFrameType30) + frames; }
+  // A time of the video assets' standard (30 frames/s, or 25 with pal).
+  CTimecode Frame(int32_t frames) const {
+    return CTimecode(0, 0, 0, 0, pal ? kFrameType25 : kFrameType30) + frames;
+  }
 
   // Makes the media file at path with ffmpeg's arguments (the path goes
   // last); ffmpeg's status. With a media cache the file is made there
@@ -123,13 +127,13 @@ class CreateDvdTest : public dmTrackTest {
     return failed ? -1 : 0;
   }
 
-  // An NTSC 4:3 MPEG-2 video asset of the frames (closed GOPs of 15,
-  // within the disc's rates) over ffmpeg's lavfi source, its facts read
-  // from the file.
+  // An NTSC (PAL with pal) 4:3 MPEG-2 video asset of the frames (closed
+  // GOPs of 15, within the disc's rates) over ffmpeg's lavfi source, its
+  // facts read from the file.
   OVideo* VideoAsset(const std::string& name, int32_t frames, const std::string& source = "testsrc") {
     const std::string path = media.File(name + ".m2v");
-    std::vector<std::string> argv =
-        muxtest::LavfiMpeg2Arguments(source + "=size=720x480:rate=30000/1001", frames, "4M");
+    std::vector<std::string> argv = muxtest::LavfiMpeg2Arguments(
+        source + (pal ? "=size=720x576:rate=25" : "=size=720x480:rate=30000/1001"), frames, "4M");
     argv.insert(argv.end(), {"-maxrate", "8M", "-bufsize", "1835k", "-aspect", "4:3", "-g", "15", "-bf", "2",
                              "-flags", "+cgop", "-sc_threshold", "1000000000", "-f", "mpeg2video"});
     if (!videoFilter.empty()) argv.insert(std::find(argv.begin(), argv.end(), "-c:v"), {"-vf", videoFilter});
@@ -166,14 +170,14 @@ class CreateDvdTest : public dmTrackTest {
                           const std::vector<int>& pitches = {440}) {
     OVideoTrack* track = NewTrack(Wide(name));
     OVideo* video = VideoAsset(name, frames);
-    Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, At(0), video, At(0), At(frames));
+    Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, Frame(0), video, Frame(0), Frame(frames));
     for (int32_t start = 0, n = 1; start < frames; start += sceneFrames, ++n) {
       const std::string scene = name + "-s" + std::to_string(n);
       OScene* made = start == 0 ? track->GetFirstScene() : nullptr;
       if (made) {
         made->SetName(Wide(scene), true, false);
       } else {
-        Keep(dmAddScene(track, At(start), Wide(scene)));
+        Keep(dmAddScene(track, Frame(start), Wide(scene)));
       }
     }
     int n = 0;
@@ -238,5 +242,8 @@ class CreateDvdTest : public dmTrackTest {
   // A filter on the video assets' source (empty: none), e.g. noise that
   // brings a long title to the bit rate of a real one.
   std::string videoFilter;
+  // The video assets are PAL (720 x 576 at 25 frames/s) and the tracks
+  // timed at 25 frames/s.
+  bool pal = false;
   dmEngineQueue engine;
 };

@@ -193,6 +193,9 @@ inline std::map<std::string, std::string> FolderFiles(const std::string& folder)
 struct MpvRun {
   int status = -1;
   std::string log;
+  // What mpv and the libraries it loads wrote to its standard and error
+  // output (libdvdread prints its failed checks there).
+  std::string output;
   // Lines mpv logged as errors or fatal ("[e]", "[f]").
   std::vector<std::string> errors;
 };
@@ -202,10 +205,11 @@ struct MpvRun {
 // title's end).
 inline MpvRun PlayWithMpv(const std::string& image, const std::string& logPath, int title, int frames) {
   MpvRun run;
-  filetest::RunAndCapture({kMpv, "--no-config", "--dvd-device=" + image, "dvd://" + std::to_string(title),
-                           "--vo=null", "--ao=null", "--ao-null-untimed", "--untimed",
-                           "--frames=" + std::to_string(frames), "--log-file=" + logPath},
-                          &run.status);
+  run.output =
+      filetest::RunAndCapture({kMpv, "--no-config", "--dvd-device=" + image, "dvd://" + std::to_string(title),
+                               "--vo=null", "--ao=null", "--ao-null-untimed", "--untimed",
+                               "--frames=" + std::to_string(frames), "--log-file=" + logPath},
+                              &run.status, true);
   run.log = filetest::ReadAll(logPath);
   size_t from = 0;
   while (from < run.log.size()) {

@@ -25,8 +25,11 @@ namespace menubuild {
 
 using Keeper = std::function<void(ooObj*)>;
 
-// A highlight from `start` for `length` of the buttons (made unlinked)
-// and the total of buttons, on the track's highlight stream.
+// A highlight from `start` for `length` of the buttons (made unlinked,
+// at most 36) in `total` button groups (1 to 3), on the track's highlight
+// stream. The groups are set after the buttons, as an import sets them
+// from the button modes, so a group may hold fewer buttons than the play
+// has. Null when the play refuses a button or the groups.
 inline OHighlightPlay* Highlight(OTrack* track, const CTimecode& start, const CTimecode& length,
                                  int32_t buttons, uint16_t total, const Keeper& keep) {
   auto* play =
@@ -34,9 +37,13 @@ inline OHighlightPlay* Highlight(OTrack* track, const CTimecode& start, const CT
   if (!play) return nullptr;
   keep(play);
   dmPokeMember(play, kOPlayDurationId, length);
-  for (int32_t n = 0; n < buttons; ++n) keep(play->CreateButton(nullptr));
+  for (int32_t n = 0; n < buttons; ++n) {
+    OButton* button = play->CreateButton(nullptr);
+    if (!button) return nullptr;
+    keep(button);
+  }
   play->SetTotal(total, false);
-  return play;
+  return play->GetTotal() == total ? play : nullptr;
 }
 
 // Cell 1 of the chain plays the scene; the menu of the cell's Menu List

@@ -358,6 +358,9 @@ class RecordingScenarioView : public ScenarioView {
   int GetParentalIdBit(ParentalCountryHandle country, int level) override {
     return Log("GetParentalIdBit", mInner->GetParentalIdBit(country, level), country, level);
   }
+  int GetAssignedParentalLevel(ParentalCountryHandle country, VideoSpaceHandle space) override {
+    return Log("GetAssignedParentalLevel", mInner->GetAssignedParentalLevel(country, space), country, space);
+  }
   int GetParentalIdBitForVts(ParentalCountryHandle country, int level, VideoSpaceHandle vts) override {
     return Log("GetParentalIdBitForVts", mInner->GetParentalIdBitForVts(country, level, vts), country, level,
                vts);

@@ -1,0 +1,42 @@
+// The base of the editor pages' module views.
+#include "ModuleView.h"
+
+#include "DocCommands.h"
+#include "DummyCmdUI.h"
+#include "FrameHooks.h"
+#include "ODefaultInfo.h"
+#include "OProjectInfo.h"
+
+CModuleView::CModuleView(QWidget* parent) : CPlainWindow(parent) {}
+
+CModuleView::~CModuleView() = default;
+
+void CModuleView::SetDatabase(CZuzDatabaseBase* database, bool) { mDatabase = database; }
+
+void CModuleView::ShowObject(ooObj*) {}
+
+void CModuleView::DoCommand(uint32_t id) {
+  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  if (!mDatabase) return;
+  switch (id) {
+    case kCommandDefaultSettings:
+      if (hooks.showInPropertyWindow) hooks.showInPropertyWindow(ODefaultInfo::GetRoot(mDatabase));
+      break;
+    case kCommandProjectSettings:
+      if (hooks.showInPropertyWindow) hooks.showInPropertyWindow(OProjectInfo::GetProjectInfo(mDatabase));
+      break;
+    case kCommandColorPalette:
+      if (hooks.colorPalette) hooks.colorPalette(mDatabase, this);
+      break;
+    default:
+      break;
+  }
+}
+
+void CModuleView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
+  if (id == kCommandDefaultSettings || id == kCommandProjectSettings) {
+    state.Enable(true);
+    return;
+  }
+  CCommandProcess::UpdateCommandState(id, state);
+}

@@ -1,0 +1,71 @@
+// Quillmark: the DVD-Video authoring program. One QApplication; the
+// application object starts the program's services, opens the project the
+// command line names and shows the main frame; the event loop runs the idle
+// work between events. The scenario editor's property kinds are
+// registered at start-up and let go at shut-down through the application's
+// hooks. A termination request (SIGTERM, SIGINT) closes the program as
+// closing its main window does.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <vector>
+
+#include "IdleDriver.h"
+#include "PropertyKindHooks.h"
+#include "QtQuillmarkWindows.h"
+#include "QuillmarkApp.h"
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+}
+
+// Turns the termination signals into a quit of the event loop.
+void QuitOnTerminationSignals(QApplication& application) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &application);
+  // exit, not quit: a request that comes while a modal dialog runs its own
+  // loop (the refusal of a second copy) ends that loop too.
+  QObject::connect(notifier, &QSocketNotifier::activated, &application, [] { QApplication::exit(0); });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  ::sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QuitOnTerminationSignals(application);
+  CQtQuillmarkWindows windows;
+  SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
+  hooks.registerPropertyKinds = RegisterPropertyKinds;
+  hooks.releasePropertyKinds = UnregisterPropertyKinds;
+  CQuillmarkProApp app;
+  std::vector<MString> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));
+  app.SetCommandLine(std::move(arguments));
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    return 1;
+  }
+  int code = 0;
+  {
+    CQuillmarkIdleDriver idle(app);
+    code = QApplication::exec();
+  }
+  app.CloseAllDocuments();
+  const int exitCode = app.ExitInstance();
+  return code != 0 ? code : exitCode;
+}
