@@ -333,13 +333,11 @@ uint8_t DataModelScenarioView::EncodeAudioApplicationInfo(VideoSpaceHandle vts, 
 
 std::array<uint8_t, 24> DataModelScenarioView::GetAudioMultiChannelExtension(VideoSpaceHandle vts,
                                                                              int stream) {
-  std::array<uint8_t, 24> bytes{};
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  if (!titleSet) return bytes;
-  CMultiChannelAudioAttr record;
-  titleSet->GetAudioMultiChannelExtension(stream, record);
-  return record.GetBytes();
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) {
+    CMultiChannelAudioAttr record;
+    titleSet->GetAudioMultiChannelExtension(stream, record);
+    return record.GetBytes();
+  });
 }
 
 int DataModelScenarioView::GetSubpictureLanguageType(VideoSpaceHandle vts, int stream) {
