@@ -211,8 +211,8 @@ endfunction()
 # internal/ folder of private headers) compiles alone: one translation unit
 # per header that includes only that header, built with the target's
 # include folders and definitions. A target whose headers lie elsewhere
-# (a header-only library, a test-support folder) names their folder in its
-# QM_HEADER_FOLDER property; a program (a fuzz driver) lends its include
+# (a header-only library, a test-support folder) names their folder, or
+# folders, in its QM_HEADER_FOLDER property; a program (a fuzz driver) lends its include
 # folders and libraries. The units join the target `headers`
 # (`cmake --build build --target headers`). Each target's headers also
 # form one batched unit, all of them one after another (target
@@ -234,34 +234,37 @@ function(qm_check_headers)
     if(NOT folder)
       get_target_property(folder ${target} SOURCE_DIR)
     endif()
-    file(GLOB target_headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/internal/*.h)
     set(units "")
     set(batch "")
-    foreach(header IN LISTS target_headers)
-      file(RELATIVE_PATH name ${folder} ${header})
-      string(REGEX REPLACE "\\.h$" "" name "${name}")
-      set(unit ${CMAKE_BINARY_DIR}/header-check/${target}/${name}.cpp)
-      # Named from the library's folder (on the unit's include path below),
-      # not by absolute path: the same unit in another clone then hits the
-      # compile cache.
-      qm_write_if_changed(${unit} "#include \"${name}.h\"\n")
-      list(APPEND units ${unit})
-      string(APPEND batch "#include \"${name}.h\"\n")
+    # A library whose headers lie in several folders lists them all.
+    foreach(one_folder IN LISTS folder)
+      file(GLOB target_headers CONFIGURE_DEPENDS ${one_folder}/*.h ${one_folder}/internal/*.h)
+      foreach(header IN LISTS target_headers)
+        file(RELATIVE_PATH name ${one_folder} ${header})
+        string(REGEX REPLACE "\\.h$" "" name "${name}")
+        set(unit ${CMAKE_BINARY_DIR}/header-check/${target}/${name}.cpp)
+        # Named from the library's folder (on the unit's include path below),
+        # not by absolute path: the same unit in another clone then hits the
+        # compile cache.
+        qm_write_if_changed(${unit} "#include \"${name}.h\"\n")
+        list(APPEND units ${unit})
+        string(APPEND batch "#include \"${name}.h\"\n")
+      endforeach()
     endforeach()
     if(units)
-      qm_header_check_target(${target}Headers ${target} ${folder} ${units})
+      qm_header_check_target(${target}Headers ${target} "${folder}" ${units})
       add_dependencies(headers ${target}Headers)
       set(unit ${CMAKE_BINARY_DIR}/header-check/${target}-batch.cpp)
       qm_write_if_changed(${unit} "${batch}")
-      qm_header_check_target(${target}HeadersBatch ${target} ${folder} ${unit})
+      qm_header_check_target(${target}HeadersBatch ${target} "${folder}" ${unit})
       add_dependencies(headers-batched ${target}HeadersBatch)
     endif()
   endforeach()
 endfunction()
 
 # The object library <name> of header-check units of <target>, whose
-# headers lie in <folder>.
-function(qm_header_check_target name target folder)
+# headers lie in <folders> (a list).
+function(qm_header_check_target name target folders)
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARGN})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   get_target_property(type ${target} TYPE)
@@ -272,13 +275,15 @@ function(qm_header_check_target name target folder)
   else()
     target_link_libraries(${name} PRIVATE ${target})
   endif()
-  target_include_directories(${name} BEFORE PRIVATE ${folder})
+  target_include_directories(${name} BEFORE PRIVATE ${folders})
   # Only whether the header compiles matters here: no optimisation and no
   # debug information (about a tenth of the check's time).
   target_compile_options(${name} PRIVATE -O0 -g0)
-  if(EXISTS ${folder}/internal)
-    target_include_directories(${name} PRIVATE ${folder}/internal)
-  endif()
+  foreach(folder IN LISTS folders)
+    if(EXISTS ${folder}/internal)
+      target_include_directories(${name} PRIVATE ${folder}/internal)
+    endif()
+  endforeach()
 endfunction()
 
 # qm_relocatable_unity()

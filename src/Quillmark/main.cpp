@@ -3,8 +3,9 @@
 // command line names and shows the main frame; the event loop runs the idle
 // work between events. The scenario editor's property kinds are
 // registered at start-up and let go at shut-down through the application's
-// hooks. A termination request (SIGTERM, SIGINT) closes the program as
-// closing its main window does.
+// hooks; its time wrapper list is kept by the application and its time
+// command handler serves the main frame's tool bar. A termination request
+// (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,10 +15,13 @@
 
 #include <vector>
 
+#include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "PropertyKindHooks.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
+#include "ScenarioEditorViews.h"
+#include "TimeHooks.h"
 
 namespace {
 
@@ -52,6 +56,9 @@ int main(int argc, char* argv[]) {
   SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
   hooks.registerPropertyKinds = RegisterPropertyKinds;
   hooks.releasePropertyKinds = UnregisterPropertyKinds;
+  hooks.makeTimeWrappers = MakeAppTimeWrappers;
+  GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
+  InstallScenarioEditorViews();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));

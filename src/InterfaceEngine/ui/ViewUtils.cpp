@@ -3,6 +3,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -47,15 +48,21 @@ QColor ToQColor(uint32_t color) {
   return QColor(int(UViewColors::Red(color)), int(UViewColors::Green(color)), int(UViewColors::Blue(color)));
 }
 
+// The windows' rectangles were laid out for Tahoma. Where it is missing,
+// Liberation Sans (Arial's widths) set five per cent tighter keeps each label
+// inside its box; DejaVu Sans, wider still, is the last resort.
 std::unique_ptr<QFont> MakeFont(int pixels) {
   auto font = std::make_unique<QFont>();
-  font->setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font->setFamilies(
+      {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font->setStyleHint(QFont::SansSerif);
   font->setPixelSize(pixels);
   font->setWeight(QFont::Normal);
   font->setItalic(false);
   font->setUnderline(false);
   font->setStrikeOut(false);
+  if (QFontInfo(*font).family() != QStringLiteral("Tahoma"))
+    font->setLetterSpacing(QFont::PercentageSpacing, 95);
   return font;
 }
 

@@ -90,9 +90,8 @@ CLayoutEditPage::CLayoutEditPage() {
   midTexts[0] = TodayAsMidDate();
   midTexts[1] = midTexts[2] = midTexts[3] = MString(u"Unknown");
   midTexts[4] = MString(u"1");
+  CreateControls();
 }
-
-CLayoutEditPage::~CLayoutEditPage() = default;
 
 void CLayoutEditPage::SetProject(CZuzDatabaseBase* database) {
   mDatabase = database;

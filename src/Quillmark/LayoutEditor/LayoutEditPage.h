@@ -1,33 +1,45 @@
-// CLayoutEditPage: what the layout page holds without its window: the
-// author's choices on the three-step page (SLayoutPageSettings), the
-// project it is bound to with its disc information, the primary volume
-// descriptor texts, the premastering device list, the MID texts, and the
-// work-file paths a build prepares from the target directory. Its record
-// builders turn them into the argument records of the build steps, writing
-// on the way the files those steps expect: the disc information file
-// ("discinfo.ifo", and per layer for a dual-layer disc) and the volume
-// header file ("vhead.lst"). The layout page's window forwards to them.
+// CLayoutEditPage: the layout page without its window: the author's
+// choices on the three-step page (SLayoutPageSettings), the state of its
+// controls (a CControlTable keyed as LayoutPageControls.h says) and the
+// rules that keep them (which controls are enabled and shown, the format,
+// sector size, scramble type and key lists, the premastering device list,
+// when "Start" is enabled), the project it is bound to with its disc and
+// layout information, which it listens to and writes the author's choices
+// back to, the primary volume descriptor texts, the MID texts, the build
+// it holds, and the work-file paths a build prepares from the target
+// directory. Its record builders turn the choices into the argument
+// records of the build steps, writing on the way the files those steps
+// expect: the disc information file ("discinfo.ifo", and per layer for a
+// dual-layer disc) and the volume header file ("vhead.lst"). The layout
+// page's window shows the control table and hands the author's events to
+// the page (OnClicked, OnSelectionChanged).
 //
 // Every work file is the target directory joined with one separator and
 // the file's name (LayoutBuildFiles::PathIn). Builders report a failure on
 // the default message page and answer null; the records they answer are
 // the caller's.
 //
-// Threads: the user-interface (engine) thread, when Start prepares a build.
+// Threads: the user-interface (engine) thread; the project's notifications
+// arrive there synchronously.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "Broadcaster.h"
+#include "ControlTable.h"
 #include "MString.h"
 #include "ScsiDeviceList.h"
 #include "VolHead.h"
 #include "ZuzSwizzler.h"
 
+class CLayoutThread;
 class CZuzDatabaseBase;
 class GenFilesParams;
 class MMorphaneArg;
 class MOlvaneArg;
 class ODiscInfo;
+class OLayoutInfo;
 class SectoristParams;
 
 // The page's settings, as the page starts.
@@ -78,22 +90,137 @@ struct SLayoutBuildPaths {
   bool jacketPresent = false;
 };
 
-class CLayoutEditPage {
+// What the page asks of its window.
+class ILayoutPageHost {
+ public:
+  virtual ~ILayoutPageHost();
+  // Starts the timer of the id every interval, restarting it when it
+  // runs; false when no timer can be started.
+  virtual bool StartTimer(int32_t id, int32_t milliseconds) = 0;
+  virtual void StopTimer(int32_t id) = 0;
+  // The controls changed outside an event of the window (a notification
+  // of the project).
+  virtual void ControlsChanged() {}
+};
+
+// The build the page runs and watches.
+struct SLayoutBuildState {
+  bool running = false;  // a build started from the page is in progress
+  int32_t timerId = 0;   // the watch timer's id while it runs, else 0
+  // The estimated size of the DVD-Video files on each layer (kilobytes),
+  // from the module refresh.
+  double layer0VideoSize = 0;
+  double layer1VideoSize = 0;
+};
+
+inline constexpr int32_t kLayoutBuildTaskType = 42;
+inline constexpr int32_t kLayoutWatchTimerId = 150;
+inline constexpr int32_t kLayoutWatchInterval = 2000;  // ms
+// The scan's capability mask: every premastering device.
+inline constexpr uint32_t kLayoutDeviceScanMask = 0x80000000u;
+
+inline constexpr char16_t kNoSuitableScsiDevice[] = u"No suitable SCSI device found";
+inline constexpr char16_t kFullScrambleQuestion[] =
+    u"Full implemented but not recommended. Click OK to use Full, Cancel to use Partial";
+
+class CLayoutEditPage : public LResponder {
  public:
   static constexpr int kMidTexts = 5;
 
   // The MID texts start as today ("%Y/%m/%d", local time on the injectable
-  // clock), "Unknown", "Unknown", "Unknown" and "1".
+  // clock), "Unknown", "Unknown", "Unknown" and "1". The controls start as
+  // the page creates them (the DLT formats "DDP 2.1 Format" and "DDV 1.0
+  // Format" only when the environment has "DDPDDV"), then the group rules
+  // run with the three steps unticked and then the Start rule.
   CLayoutEditPage();
   CLayoutEditPage(const CLayoutEditPage&) = delete;
   CLayoutEditPage& operator=(const CLayoutEditPage&) = delete;
-  ~CLayoutEditPage();
+  // Stops listening, releases the project's objects and stops the watch
+  // timer. A build it holds is waited for in steps of 20 ms on the
+  // injectable clock, at most ten of them, and deleted as soon as no disc
+  // build runs; one still running then is left to its worker (deleting it
+  // would wait for its end).
+  ~CLayoutEditPage() override;
 
   // Binds the page to a project's database and its disc information (none:
-  // both references emptied).
+  // both references emptied), without the rest of SetDatabase.
   void SetProject(CZuzDatabaseBase* database);
   CZuzDatabaseBase* GetDatabase() const { return mDatabase; }
   ODiscInfo* GetDiscInfo() const;
+  OLayoutInfo* GetLayoutInfo() const;
+
+  // ---- the window --------------------------------------------------------------
+  // Not owned; null: no window (no timers).
+  void SetHost(ILayoutPageHost* host) { mHost = host; }
+  CControlTable& Controls() { return mControls; }
+  const CControlTable& Controls() const { return mControls; }
+
+  // The author's events: a click of a button or check box (checked: the
+  // box's new state) and a list's new selection (-1: none).
+  void OnClicked(int32_t id, bool checked = false);
+  void OnSelectionChanged(int32_t id, int32_t index);
+
+  // ---- binding -----------------------------------------------------------------
+  // Binds the page to the project when it is another one or force is set:
+  // listens to its disc and layout information, shows its Disc Type, its
+  // four directories and the PC files size, loads the target's disc
+  // information file and applies the page rule. When a disc build runs it
+  // is marked; when the page holds it, the build is paused, the page
+  // restored from its settings snapshot with the steps disabled, the watch
+  // timer restarted and the build continued. Without a database both
+  // references are emptied and the page keeps its texts.
+  void SetDatabase(CZuzDatabaseBase* database, bool force);
+  // The member notifications of the disc information (PC Directory, Disc
+  // Type) and the layout information (the three directories).
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+  // The module refresh: "Simulated Write" ticked by its setting, and the
+  // two video sizes estimated for the video manager's dual-layer scene (or
+  // for none).
+  void RefreshModule();
+  // The five operations the module view forwards: the first answers 0,
+  // the others do nothing.
+  int32_t ForwardedOperation1() { return 0; }
+  void ForwardedOperation2() {}
+  void ForwardedOperation3() {}
+  void ForwardedOperation4() {}
+  void ForwardedOperation5() {}
+
+  // ---- the rules -----------------------------------------------------------------
+  // By format kind: the PC files row, the DVD root and multiplexer rows,
+  // "Create DVD Video" (disabled with its group for DVD-ROM) and each step
+  // group by its tick.
+  void ApplyPageRule();
+  // A step's group and the controls in it follow the state.
+  void ApplyDvdVideoRule(bool on);
+  void ApplyDiscImageRule(bool on);
+  void ApplyPremasteringRule(bool on);
+  // "Start" enabled when a step is ticked and every ticked step is ready.
+  void ApplyStartRule();
+  // The DLT and Mode rows and "Simulated Write" by the selected device.
+  void ApplyPremasteringOptionRule();
+  // The handlers of the format, sector size and scramble type lists.
+  void ChangeFormat();
+  void ChangeSectorSize();
+  void ChangeScrambleType();
+  // The device list rebuilt when Premastering is ticked (emptied when it
+  // is not), then the rules that depend on it.
+  void ScanDevices();
+  // The format list and kind from the project's Disc Type.
+  void ApplyDiscType();
+  // The format and sector size from the target's "discinfo.ifo", when it
+  // exists and reads.
+  void LoadTargetDiscInfo();
+  // The size of the PC files in the step 2 "Size:" field (kilobytes; null:
+  // from the input file list). The size display is not built yet.
+  void ShowPcFilesSize(const double* kilobytes);
+
+  // ---- the build ---------------------------------------------------------------
+  // Takes the build thread (deleting an ended one held before).
+  void AdoptBuildThread(CLayoutThread* thread);
+  CLayoutThread* GetBuildThread() const { return mBuildThread; }
+  const SLayoutBuildState& BuildState() const { return mBuild; }
+  // The watch timer's ticks; the build's watch is not built yet.
+  void OnTimer(int32_t id);
 
   // The paths of the disc information file, the logs and the lists, from
   // the target directory; the location order file from the environment.
@@ -121,6 +248,20 @@ class CLayoutEditPage {
 
  private:
   MString PathInTarget(const char16_t* name) const;
+  // Control helpers: a list's selection (an index outside its items
+  // leaves none), and a group of controls enabled or shown.
+  void Select(int32_t id, int32_t index);
+  void EnableAll(std::initializer_list<int32_t> ids, bool on);
+  void ShowAll(std::initializer_list<int32_t> ids, bool on);
+  void CreateControls();
+  void StopListening();
+  // The page as the held build's settings snapshot left it, its steps
+  // disabled.
+  void RestoreFromBuild();
+  bool StartWatchTimer();
+  void StopWatchTimer();
+  void WaitForBuildEnd();
+  void TellHost();
   MString GetDiscName() const;
   bool IsDualLayer() const;
   // The layer's disc information file, dump list and lead-in (the record's
@@ -129,4 +270,12 @@ class CLayoutEditPage {
 
   CZuzDatabaseBase* mDatabase = nullptr;
   TZuzSwizzler<ODiscInfo> mDiscInfo;
+  TZuzSwizzler<OLayoutInfo> mLayoutInfo;
+  CControlTable mControls;
+  ILayoutPageHost* mHost = nullptr;
+  SLayoutBuildState mBuild;
+  CLayoutThread* mBuildThread = nullptr;  // owned
+  // Set while an event of the window is handled (the window shows the
+  // controls afterwards).
+  int32_t mInEvent = 0;
 };

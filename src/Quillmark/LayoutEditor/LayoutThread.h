@@ -55,6 +55,8 @@ class CLayoutThread : public CQuillmarkThread, public LListener {
   int WritePreLayoutList();
 
   int32_t GetLastStepStatus() const;
+  // The page's settings as the build was started with them.
+  const SLayoutSettings& GetSettings() const { return mSettings; }
   // How often RunSelf's loop woke (a test's count).
   int32_t GetWakeCount() const;
 

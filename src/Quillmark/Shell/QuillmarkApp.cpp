@@ -272,6 +272,7 @@ void CQuillmarkApp::ShowMessage(const char* text) {
 // ---- CQuillmarkDBApp --------------------------------------------------------------
 
 CQuillmarkDBApp::CQuillmarkDBApp() {
+  if (GetHooks().makeTimeWrappers) mTimeWrappers = GetHooks().makeTimeWrappers();
   RegisterDataModelClasses();
   // Building the two class lists makes their classes known to the engine.
   { StDataObjectsSE scenarioEditor; }

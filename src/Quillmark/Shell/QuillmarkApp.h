@@ -1,7 +1,8 @@
 // The application object of the authoring program, in three layers:
 // CQuillmarkApp (the platform services, idle work, the formats the object
-// database asks for), CQuillmarkDBApp (the frame grabber, the simulation
-// supervisor, the splash, the preferences and the end of start-up) and
+// database asks for), CQuillmarkDBApp (the frame grabber, the editors'
+// time wrapper list, the simulation supervisor, the splash, the
+// preferences and the end of start-up) and
 // CQuillmarkProApp (the document template, the splash picture, the about
 // box and the single-instance check). The program makes exactly one, of
 // the most derived class, before its event loop starts.
@@ -37,6 +38,7 @@
 
 class CQuillmarkDBApp;
 class CQuillmarkProDoc;
+class CZuzDatabaseBase;
 class IQuillmarkSimSupervisor;
 class ooObj;
 
@@ -49,6 +51,16 @@ inline constexpr uint32_t kCommandPrintSetup = 57606;
 // The first id of the object commands.
 inline constexpr uint32_t kObjectCommandStartId = 33274;
 
+// The application-wide list of the editors' time wrappers (the scenario
+// editor's), as the application keeps it: made with the application,
+// told when a project's database closes, destroyed with the application.
+class IQuillmarkTimeWrappers {
+ public:
+  virtual ~IQuillmarkTimeWrappers() = default;
+  // Drops the wrappers of the database's objects, which lets go of them.
+  virtual void ReleaseDatabase(CZuzDatabaseBase* database) = 0;
+};
+
 // What later parts of the program install.
 struct SQuillmarkHooks {
   // Registers and releases the application's property entry and display
@@ -57,6 +69,8 @@ struct SQuillmarkHooks {
   std::function<void()> releasePropertyKinds;
   // Makes the simulation supervisor.
   std::function<std::unique_ptr<IQuillmarkSimSupervisor>()> makeSimSupervisor;
+  // Makes the time wrapper list (when the application is constructed).
+  std::function<std::unique_ptr<IQuillmarkTimeWrappers>()> makeTimeWrappers;
   // Deletes the simulation window when it exists.
   std::function<void()> deleteSimWindow;
   // The "New" command: at start-up it offers the last project or the
@@ -210,6 +224,8 @@ class CQuillmarkDBApp : public CQuillmarkApp {
   virtual void NewProjectFromWizard();
 
   IQuillmarkSimSupervisor* GetSimSupervisor() const { return mSimSupervisor.get(); }
+  // The time wrapper list; null when no hook made one.
+  IQuillmarkTimeWrappers* GetTimeWrappers() const { return mTimeWrappers.get(); }
   bool IsFirstNew() const { return mFirstNew; }
   bool HasSplash() const { return mSplash; }
 
@@ -219,6 +235,7 @@ class CQuillmarkDBApp : public CQuillmarkApp {
 
  private:
   CObjectFrameGrabber mFrameGrabber;
+  std::unique_ptr<IQuillmarkTimeWrappers> mTimeWrappers;
   std::unique_ptr<IQuillmarkSimSupervisor> mSimSupervisor;
   bool mSplash = false;
   bool mFirstNew = true;

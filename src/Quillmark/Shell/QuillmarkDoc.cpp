@@ -81,6 +81,8 @@ bool CQuillmarkDoc::OnNewDocument() {
 
 bool CQuillmarkDoc::OnOpenDocument(const std::u16string& path) {
   StQuillmarkBusyCursor busy;
+  // The project open so far (if any) is closed below.
+  ReleaseTimeWrappers();
   ooObjectHolder::Clear();
   ooObjectCache::PurgeDatabase(GetDatabase());
   DeleteContents();
@@ -109,6 +111,13 @@ bool CQuillmarkDoc::OnOpenDocument(const std::u16string& path) {
   AfterOpenHook();
   AfterOpenHook2();
   return true;
+}
+
+void CQuillmarkDoc::ReleaseTimeWrappers() {
+  CQuillmarkDBApp* app = CQuillmarkDBApp::GetDBApp();
+  IQuillmarkTimeWrappers* wrappers = app ? app->GetTimeWrappers() : nullptr;
+  CZuzDatabaseBase* database = GetDatabase();
+  if (wrappers && database && database->IsOpen()) wrappers->ReleaseDatabase(database);
 }
 
 void CQuillmarkDoc::CommitAndPurge() {
@@ -179,6 +188,7 @@ bool CQuillmarkDoc::SaveCopy(const std::u16string& source, const std::u16string&
 }
 
 void CQuillmarkDoc::OnCloseDocument() {
+  ReleaseTimeWrappers();
   CommitAndPurge();
   ooObjectHolder::Clear();
   CZuzDocMFC::OnCloseDocument();

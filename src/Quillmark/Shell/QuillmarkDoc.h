@@ -77,6 +77,9 @@ class CQuillmarkDoc : public CZuzDocMFC {
  private:
   // Commits and purges the open database.
   void CommitAndPurge();
+  // The editors' time wrappers let go of the database's objects, before
+  // the document lets go of the database.
+  void ReleaseTimeWrappers();
   bool SaveCopy(const std::u16string& source, const std::u16string& target);
 
   MString mTitle;

@@ -7,28 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "EmulatedScsi.h"
 #include "FileTestSupport.h"
 #include "ScsiDeviceList.h"
-#include "ScsiEmulation.h"
 #include "ScsiSgInterface.h"
 
 namespace {
 
-constexpr int kTapeType = 1;
-constexpr int kRecorderType = 5;
-
-// An emulated device set in use for one test.
-struct EmulatedScsi {
-  EmulatedScsi() : previous(CScsiInterface::Install(&emulation)) {}
-  ~EmulatedScsi() { CScsiInterface::Install(previous); }
-  void Add(SScsiAddress address, int type, const char* vendor, const char* product) {
-    emulation.AddDevice(address,
-                        std::make_unique<CScsiEmulatedDevice>(MakeInquiry(type, vendor, product, "1.0")));
-  }
-
-  CScsiEmulation emulation;
-  CScsiInterface* previous;
-};
+using layouttest::EmulatedScsi;
+constexpr int kTapeType = layouttest::kEmulatedTapeType;
+constexpr int kRecorderType = layouttest::kEmulatedRecorderType;
 
 struct Found {
   int adapter, target, lun;

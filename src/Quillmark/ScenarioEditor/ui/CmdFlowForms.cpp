@@ -68,16 +68,9 @@ constexpr SSubInstruction kSubInstructions[CJumpSInsCmdForm::kEntryCount] = {
     {u"Resume", LINK_RSM},
 };
 
-constexpr int32_t kRegisterCount = 16;  // GPRM0 to GPRM15
-constexpr int32_t kSPRMCount = 21;      // SPRM0 to SPRM20
-constexpr int32_t kButtonCount = 37;    // buttons 0 to 36
+constexpr int32_t kButtonCount = 37;  // buttons 0 to 36
 // CommandTargetList::GetNumberOfName's kind of a cell name.
 constexpr int32_t kNumberOfCell = 1;
-
-// Selects an entry that the menu has; leaves the menu otherwise.
-void SelectIfPresent(MOptionMenu* menu, int32_t entry) {
-  if (entry >= 0 && entry < menu->count()) menu->SetSelection(entry);
-}
 
 bool IsTitleSetMenuTarget(int32_t target) {
   return target >= kSystemSpaceRootMenu && target <= kSystemSpacePartOfTitleMenu;
@@ -115,9 +108,9 @@ int32_t CCompareCmdForm::CreateControls() {
                         {u"Immediate", kOperandIds[kOperandImmediate]}},
                        false))
     return -1;
-  mLeft = CreateNumberMenu(this, 10, 40, 0, kRegisterCount - 1, kLeftMenuId, u"GPRM%d");
+  mLeft = CreateGPRMMenu(this, 10, 40, kLeftMenuId);
   mOperator = CreateTextMenu(this, 90, 40, {u"&", u"==", u"!=", u">=", u">", u"<=", u"<"}, kOperatorMenuId);
-  mRight = CreateNumberMenu(this, 170, 40, 0, kRegisterCount - 1, kRightMenuId, u"GPRM%d");
+  mRight = CreateGPRMMenu(this, 170, 40, kRightMenuId);
   mSPRM = CreateNumberMenu(this, 170, 40, 0, kSPRMCount - 1, kSPRMMenuId, u"SPRM%d");
   mNumber = CreateTextField(this, 170, 40, kNumberId);
   if (!mLeft || !mOperator || !mRight || !mSPRM || !mNumber) return -1;
@@ -194,6 +187,10 @@ bool CCompareCmdForm::IsImmediateEnabled() const {
   return button && button->isEnabled();
 }
 
+void CCompareCmdForm::EnableAllLeft() {
+  for (int32_t r = 0; r < kGPRMCount; ++r) mLeft->EnableItem(r, true);
+}
+
 void CCompareCmdForm::SetOperandKind(int32_t kind) {
   mOperand.SetChecked(kind);
   ShowOperand();
@@ -218,7 +215,7 @@ void CCompareCmdForm::OnOperandChosen() {
         GetOperandKind() == kOperandImmediate && set->GetOperandKind() == CSetGPRMCmdForm::kOperandImmediate)
       set->SetOperandKind(CSetGPRMCmdForm::kOperandGPRM);
   } else {
-    for (int32_t r = 0; r < kRegisterCount; ++r) mLeft->EnableItem(r, true);
+    EnableAllLeft();
   }
   NotifyChanged();
 }

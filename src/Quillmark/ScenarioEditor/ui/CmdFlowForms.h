@@ -46,6 +46,9 @@ class CCompareCmdForm : public CCmdForm {
   void EnableImmediate();
   void DisableImmediate();
   bool IsImmediateEnabled() const;
+  // Offers every left register (a Type 3 "Set Compare LinkSIns" command
+  // offers only the register it sets).
+  void EnableAllLeft();
   // Chooses an operand kind and shows only its control; no rule runs and
   // nobody is told (the user's choice does both).
   void SetOperandKind(int32_t kind);

@@ -2,6 +2,9 @@
 // parts shared by the forms.
 #include "CmdView.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 
 #include "CmdFlowForms.h"
@@ -68,6 +71,9 @@ void CCmdForm::UpdateParts() {
     CCompareCmdForm* compare = mOwner->GetCompareForm();
     if (IsCompareChecked()) {
       compare->PlaceBelow(this);
+      // Only a Type 3 "Set Compare LinkSIns" command ties the left
+      // register to another form, and that form arranges it itself.
+      compare->EnableAllLeft();
       if (CompareTakesImmediate(GetCompareKind()))
         compare->EnableImmediate();
       else
@@ -95,6 +101,22 @@ nv_cmdID_t CCmdForm::GetCompareKind() const { return CMD_NONE; }
 
 bool CCmdForm::CompareTakesImmediate(nv_cmdID_t compareKind) {
   return compareKind != CMD_CMP_JUMP && compareKind != CMD_CMP_SETSYS;
+}
+
+void CCmdForm::NotifyOnChange(QComboBox* menu) {
+  QObject::connect(menu, &QComboBox::activated, this, [this] { NotifyChanged(); });
+}
+
+void CCmdForm::NotifyOnChange(QAbstractButton* button) {
+  QObject::connect(button, &QAbstractButton::clicked, this, [this] { NotifyChanged(); });
+}
+
+void CCmdForm::NotifyOnChange(QLineEdit* field) {
+  QObject::connect(field, &QLineEdit::editingFinished, this, [this] { NotifyChanged(); });
+}
+
+void CCmdForm::NotifyOnChange(QListWidget* list) {
+  QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this] { NotifyChanged(); });
 }
 
 bool CCmdForm::CreateCompareBox(int32_t x, int32_t y, int32_t id) {

@@ -18,6 +18,10 @@
 
 class CSingleCmdView;
 class MToggleButton;
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
 
 class CCmdView : public CDragWindow {
  public:
@@ -78,6 +82,13 @@ class CCmdForm : public CCmdView {
   static bool CompareTakesImmediate(nv_cmdID_t compareKind);
 
  protected:
+  // The user's change of a control notifies: a menu's choice, a click of a
+  // box or radio button, a field's finished edit (Enter or the keyboard
+  // focus lost), a list's selection.
+  void NotifyOnChange(QComboBox* menu);
+  void NotifyOnChange(QAbstractButton* button);
+  void NotifyOnChange(QLineEdit* field);
+  void NotifyOnChange(QListWidget* list);
   bool CreateCompareBox(int32_t x, int32_t y, int32_t id);
   bool CreateLinkBox(int32_t x, int32_t y, int32_t id);
   // Checks "Compare" when the command's kind is compareKind and lets the

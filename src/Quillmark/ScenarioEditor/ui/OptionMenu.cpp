@@ -55,6 +55,14 @@ MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t fir
   return nullptr;
 }
 
+MOptionMenu* CreateGPRMMenu(QWidget* parent, int32_t x, int32_t y, int32_t id) {
+  return CreateNumberMenu(parent, x, y, 0, kGPRMCount - 1, id, u"GPRM%d");
+}
+
+void SelectIfPresent(MOptionMenu* menu, int32_t entry) {
+  if (entry >= 0 && entry < menu->count()) menu->SetSelection(entry);
+}
+
 MOptionMenu* CreateTextMenu(QWidget* parent, int32_t x, int32_t y,
                             std::initializer_list<const char16_t*> texts, int32_t id) {
   MStringList entries;

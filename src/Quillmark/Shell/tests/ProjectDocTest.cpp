@@ -2,7 +2,9 @@
 // catalogue, the Name index, the roots), a second open skips the set-up,
 // files of unknown format families and newer data formats are refused and
 // left as they were, and an accepted file gets the program's version
-// stamped; the refused new-document path; the asset manager's message.
+// stamped; the refused new-document path; the asset manager's message;
+// the editors' time wrapper list, kept by the application and told of
+// each project that closes while it is still open.
 #include "ShellTestFixture.h"
 
 #include <cstdio>
@@ -181,6 +183,47 @@ TEST_F(ShellProjectDoc, NewDocumentIsRefusedAndTheAssetMessageTaken) {
   EXPECT_TRUE(fresh.ListenToMessage(63492, nullptr));
   EXPECT_FALSE(fresh.ListenToMessage(63493, nullptr));
   EXPECT_EQ(fresh.GetActiveCommandProcess(), nullptr);
+}
+
+// What the time wrapper list the application keeps is told, in order:
+// "made", "release <file> open|closed" and "destroyed".
+class ShellTimeWrappersLog : public IQuillmarkTimeWrappers {
+ public:
+  explicit ShellTimeWrappersLog(std::vector<std::string>& log) : mLog(log) { mLog.emplace_back("made"); }
+  ~ShellTimeWrappersLog() override { mLog.emplace_back("destroyed"); }
+  void ReleaseDatabase(CZuzDatabaseBase* database) override {
+    const std::u16string path = database->GetPathName();
+    mLog.push_back("release " + MString(path.substr(path.find_last_of(u'/') + 1).c_str()).ToUtf8() +
+                   (database->IsOpen() ? " open" : " closed"));
+  }
+
+ private:
+  std::vector<std::string>& mLog;
+};
+
+TEST_F(ShellProjectDoc, TheTimeWrappersLiveWithTheApplicationAndHearEachProjectClose) {
+  // The fixture's application has none: no hook was installed.
+  EXPECT_EQ(app->GetTimeWrappers(), nullptr);
+  app->ExitInstance();
+  app.reset();
+  std::vector<std::string> log;
+  CQuillmarkApp::GetHooks().makeTimeWrappers = [&log] { return std::make_unique<ShellTimeWrappersLog>(log); };
+  app = std::make_unique<CQuillmarkProApp>();
+  EXPECT_EQ(log, std::vector<std::string>{"made"});
+  EXPECT_NE(app->GetTimeWrappers(), nullptr);
+  ASSERT_TRUE(app->InitInstance());
+  // Opening another project closes the first; closing the document closes
+  // the second; each is released while it is still open.
+  ASSERT_NE(app->OpenDocumentFile(MString(folder.WidePath("First.scn").c_str())), nullptr);
+  ASSERT_NE(app->OpenDocumentFile(MString(folder.WidePath("Second.scn").c_str())), nullptr);
+  app->CloseAllDocuments();
+  app->ExitInstance();
+  EXPECT_EQ(log, (std::vector<std::string>{"made", "release First.scn open", "release Second.scn open"}));
+  app.reset();
+  EXPECT_EQ(log.back(), "destroyed");
+  CQuillmarkApp::GetHooks().makeTimeWrappers = nullptr;
+  app = std::make_unique<CQuillmarkProApp>();
+  ASSERT_TRUE(app->InitInstance());
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 
 #include "ModuleView.h"
+#include "TabFrame.h"
 #include "ooObj.h"
 
 CQuillmarkPageTabs::CQuillmarkPageTabs(CQuillmarkPageView& pages) : QTabBar(&pages), mPages(pages) {
@@ -107,10 +108,5 @@ void CQuillmarkPageView::resizeEvent(QResizeEvent*) {
 
 void CQuillmarkPageView::paintEvent(QPaintEvent*) {
   QPainter dc(this);
-  QStyleOptionTabWidgetFrame frame;
-  frame.initFrom(this);
-  frame.rect = GetDisplayRect().adjusted(-1, -1, 1, 1);
-  frame.shape = QTabBar::RoundedNorth;
-  frame.tabBarSize = mTabs->size();
-  style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &dc, this);
+  DrawTabFrame(*this, dc, GetDisplayRect(), *mTabs);
 }

@@ -24,8 +24,6 @@ TEST(CreateDvdTitleMenuInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "DiscJudges.h"
 #include "NavPackJudge.h"
 
-#include "OLanguage.h"
-
 #include "NVCommand.h"
 #include "NVCommandList.h"
 
@@ -45,14 +43,8 @@ TEST_F(CreateDvdTitleMenuInterop, AButtonJumpsToTheTitle) {
   OHighlightPlay* highlight = MenuTrack("top", 60, 1, &top);
   ASSERT_NE(highlight, nullptr);
 
-  OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(database.Get());
-  ASSERT_TRUE(manager->AddMenuTrack(top, false));
-  OLanguage* language = manager->CreateLanguage(MString(u"English"));
-  ASSERT_NE(language, nullptr);
-  language->SetLanguageName(MString(u"English"), false, false);
-  OPGC* titleMenu = dmBuildPGC(language, u"Top", {{1}});
+  OPGC* titleMenu = ManagerTitleMenu(top);
   ASSERT_NE(titleMenu, nullptr);
-  titleMenu->SetMenuID(2, false);
   C_NVCommand jump;
   jump.Set_CMD_JUMP(JUMP_TT, 1, 0, FP_DOM, MENUID_NONE);
   C_NVCommandList commands;

@@ -31,3 +31,11 @@ MOptionMenu* CreateNumberMenu(QWidget* parent, int32_t x, int32_t y, int32_t fir
 MOptionMenu* CreateTextMenu(QWidget* parent, int32_t x, int32_t y,
                             std::initializer_list<const char16_t*> texts, int32_t id);
 MTextField* CreateTextField(QWidget* parent, int32_t x, int32_t y, int32_t id);
+
+// The register menus: "GPRM0" to "GPRM15", "SPRM0" to "SPRM20".
+inline constexpr int32_t kGPRMCount = 16;
+inline constexpr int32_t kSPRMCount = 21;
+// A menu of the general registers at (x, y).
+MOptionMenu* CreateGPRMMenu(QWidget* parent, int32_t x, int32_t y, int32_t id);
+// Selects an entry that the menu has; leaves the menu otherwise.
+void SelectIfPresent(MOptionMenu* menu, int32_t entry);

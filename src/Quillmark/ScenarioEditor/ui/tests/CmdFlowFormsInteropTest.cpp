@@ -1,12 +1,13 @@
-// The words the flow forms store, read by libdvdnav's command printer:
-// each says the command the form shows, with its compare, numbers and
-// button.
+// The words the flow and set forms store, read by libdvdnav's command
+// printer: each says the command the form shows, with its compare,
+// numbers, registers and button.
 #include "CmdFlowForms.h"
+#include "CmdSetForms.h"
 #include "OptionMenu.h"
 #include "ScrollList.h"
 #include "SingleCmdView.h"
 
-#include "dmCommandTargets.h"
+#include "CmdViewFixture.h"
 
 #include "NVCommandPrinter.h"
 #include "OCommandTargets.h"
@@ -15,8 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "FacetteUiTestSupport.h"
+#include <vector>
 
 namespace {
 
@@ -32,52 +32,36 @@ std::string FlowSqueeze(const std::string& text) {
   return out;
 }
 
-class CmdFlowFormsJudged : public dmCommandTargetTest {
+class CmdFlowFormsJudged : public cmdviewtest::SingleViewTest {
+#if QM_HAVE_DVDNAV
  protected:
-  void SetUp() override {
-    dmCommandTargetTest::SetUp();
-    host = std::make_unique<QWidget>();
-    view = new CSingleCmdView;
-    ASSERT_TRUE(view->Create(host.get(), kCmdDomainTitle, kCmdPlaceCell, &context, nullptr));
+  struct SPrintedRow {
+    const char* what;
+    std::function<void()> edit;
+    std::string printed;
+  };
+  // Each row's edit, then what libdvdnav prints for the word stored.
+  void ExpectPrinted(const std::vector<SPrintedRow>& rows) {
+    NVCommandPrinter printer;
+    ASSERT_TRUE(printer.Ready());
+    for (const SPrintedRow& row : rows) {
+      SCOPED_TRACE(row.what);
+      row.edit();
+      EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(Stored()))), row.printed);
+    }
   }
-  void TearDown() override {
-    host.reset();
-    dmCommandTargetTest::TearDown();
-  }
-  void Use(OPGCAbstract* source, int32_t domain, int32_t place) {
-    context.SetSource(source);
-    view->SetDomain(domain);
-    view->SetPlace(place);
-  }
-  void Choose(int32_t kind) {
-    view->GetKindMenu()->SetSelection(kind);
-    view->ChooseKind();
-  }
-  static void Pick(MOptionMenu* menu, int32_t entry) {
-    menu->setCurrentIndex(entry);
-    emit menu->activated(entry);
-  }
-
-  std::unique_ptr<QWidget> host;
-  CommandTargetList context;
-  CSingleCmdView* view = nullptr;
+#endif
 };
 
 TEST_F(CmdFlowFormsJudged, TheStoredWordsSayWhatTheFormsShow) {
   QM_REQUIRE_JUDGE(QM_HAVE_DVDNAV, "libdvdnav.a (vm_print_mnemonic)");
 #if QM_HAVE_DVDNAV
-  NVCommandPrinter printer;
-  ASSERT_TRUE(printer.Ready());
   CCompareCmdForm* compare = view->GetCompareForm();
   const auto immediate = [compare](const char16_t* value) {
     compare->GetOperandGroup().GetButton(CCompareCmdForm::kOperandImmediate)->click();
     compare->GetNumberField()->SetText(value);
   };
-  const struct {
-    const char* what;
-    std::function<void()> edit;
-    std::string printed;
-  } rows[] = {
+  ExpectPrinted({
       {"Go to under a compare with a value",
        [&] {
          Use(playing, kCmdDomainTitle, kCmdPlacePre);
@@ -145,20 +129,136 @@ TEST_F(CmdFlowFormsJudged, TheStoredWordsSayWhatTheFormsShow) {
          view->GetJumpSSForm()->GetFirstList()->setCurrentRow(1);
        },
        "CallSS FP (rsm_cell 2)"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    row.edit();
-    C_NVCommand stored;
-    view->StoreCommand(stored);
-    EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(stored))), row.printed);
-  }
+  });
 
   // Why a jump's compare offers no immediate value: its word has room for
   // a second register only, so a value would be read as a system register.
   C_NVCommand valued;
   valued.Set_CMD_CMP_JUMP(JUMP_EXIT, 0, 0, FP_DOM, MENUID_NONE, CMP_EQ, 0, PARAM_IMMEDIATE, 5);
+  NVCommandPrinter printer;
   EXPECT_EQ(FlowSqueeze(printer.Print(Bytes(valued))), "if (g[0] == VTS Title Track Number (SRPM:5)) Exit");
+#endif
+}
+
+TEST_F(CmdFlowFormsJudged, TheSetFormsStoredWordsSayWhatTheyShow) {
+  QM_REQUIRE_JUDGE(QM_HAVE_DVDNAV, "libdvdnav.a (vm_print_mnemonic)");
+#if QM_HAVE_DVDNAV
+  CCompareCmdForm* compare = view->GetCompareForm();
+  CSetAASCmdForm* streams = view->GetSetAASForm();
+  CSetGPRMCmdForm* set = view->GetSetGPRMForm();
+  CChangeGPRMCmdForm* mode = view->GetChangeGPRMForm();
+  CSetKaraokeCmdForm* karaoke = view->GetSetKaraokeForm();
+  const auto click = [](MRadioButton& group, int32_t button) { group.GetButton(button)->click(); };
+  ExpectPrinted({
+      {"streams by number, the dummy sub-picture shown",
+       [&] {
+         Use(playing, kCmdDomainTitle, kCmdPlaceCell);
+         Choose(kKindSetStreams);
+         Pick(streams->GetAudioMenu(), 3);
+         Pick(streams->GetSubpictureMenu(), CSetAASCmdForm::kDummyEntry);
+         Pick(streams->GetAngleMenu(), 8);
+       },
+       "Audio Stream Number (SRPM:1) = 0x3 Sub-picture Stream Number (SRPM:2) = 0x7f Angle Number (SRPM:3) = "
+       "0x9"},
+      {"streams from registers, the angle left",
+       [&] {
+         click(streams->GetOperandGroup(), kSetSysGPRM);
+         streams->GetAngleBox()->click();
+         Pick(streams->GetAudioRegisterMenu(), 2);
+         Pick(streams->GetSubpictureRegisterMenu(), 7);
+       },
+       "Audio Stream Number (SRPM:1) = g[2] Sub-picture Stream Number (SRPM:2) = g[7]"},
+      {"exchange under a compare",
+       [&] {
+         Choose(kKindSetGPRM);
+         Pick(set->GetOperationMenu(), SET_SWP - 1);
+         Pick(set->GetTargetMenu(), 4);
+         Pick(set->GetSourceMenu(), 9);
+         set->GetCompareBox()->click();
+         Pick(compare->GetLeftMenu(), 1);
+         click(compare->GetOperandGroup(), CCompareCmdForm::kOperandImmediate);
+         compare->GetNumberField()->SetText(u"12");
+       },
+       "if (g[1] == 0xc) g[4] <-> g[9]"},
+      {"a random value linked to a cell",
+       [&] {
+         set->GetLinkBox()->click();
+         Pick(set->GetOperationMenu(), SET_RND - 1);
+         click(set->GetOperandGroup(), CSetGPRMCmdForm::kOperandImmediate);
+         set->GetNumberField()->SetText(u"0");
+         Pick(view->GetSubLinkForm()->GetMenu(), kSubLinkCell);
+         Pick(view->GetLinkForm()->GetButtonMenu(), 3);
+       },
+       "g[4] rnd 0x1, LinkCN 1 (button 3)"},
+      {"a counter from a value",
+       [&] {
+         Choose(kKindChangeGPRMMode);
+         Pick(mode->GetTargetMenu(), 6);
+         click(mode->GetModeGroup(), CChangeGPRMCmdForm::kModeCounter);
+         click(mode->GetInitialGroup(), CChangeGPRMCmdForm::kInitialImmediate);
+         mode->GetNumberField()->SetText(u"1000");
+       },
+       "SetMode Counter g[6] = 0x3e8"},
+      {"the highlighted button from a register under a compare",
+       [&] {
+         Choose(kKindSetHighlight);
+         click(view->GetSetHighlightForm()->GetOperandGroup(), kSetSysGPRM);
+         Pick(view->GetSetHighlightForm()->GetRegisterMenu(), 5);
+         view->GetSetHighlightForm()->GetCompareBox()->click();
+         Pick(compare->GetLeftMenu(), 2);
+         Pick(compare->GetRightMenu(), 3);
+       },
+       "if (g[2] == g[3]) Highlighted Button Number (SRPM:8) = g[5]"},
+      {"a timer on the second PGC",
+       [&] {
+         Choose(kKindSetNavTimer);
+         view->GetSetNavTimerForm()->GetNumberField()->SetText(u"600");
+         view->GetSetNavTimerForm()->GetPGCList()->setCurrentRow(1);
+       },
+       "Navigation Timer (SRPM:9) = 0x258 Title PGC Number for Navigation Timer (SRPM:10) = 2"},
+      {"karaoke mixing",
+       [&] {
+         Choose(kKindSetKaraoke);
+         karaoke->GetMixingBox(0)->click();
+         karaoke->GetMixingBox(4)->click();
+       },
+       // libdvdnav does not carry out SetAMXMD; its warning names the
+       // bits it left: the immediate flag and the two mixing flags chosen
+       // (ACH4 into ACH0 at bit 19, ACH3 into ACH1 at bit 28).
+       "WARNING: Unknown system set instruction (4) libdvdnav: vmcmd.c: [WARNING, unknown bits: "
+       "1000000010080000]"},
+      {"a parental level",
+       [&] {
+         Use(managerTitleMenu, kCmdDomainManagerMenu, kCmdPlacePre);
+         Choose(kKindSetParental);
+         Pick(view->GetSetParentalForm()->GetLevelMenu(), 5);
+         view->GetSetParentalForm()->GetLineField()->SetText(u"3");
+       },
+       "SetTmpPML 6, Goto 3"},
+      {"Set Compare LinkSIns",
+       [&] {
+         Use(setRoot, kCmdDomainTitleSetMenu, kCmdPlaceButton);
+         Choose(kKindType3);
+         Pick(set->GetOperationMenu(), SET_ADD - 1);
+         Pick(set->GetTargetMenu(), 3);
+         click(set->GetOperandGroup(), CSetGPRMCmdForm::kOperandImmediate);
+         set->GetNumberField()->SetText(u"2");
+         Pick(compare->GetOperatorMenu(), CMP_GT - 1);
+         click(compare->GetOperandGroup(), CCompareCmdForm::kOperandImmediate);
+         compare->GetNumberField()->SetText(u"9");
+         Pick(view->GetJumpSInsForm()->GetSubInstructionMenu(), 8);  // "Next PGC"
+       },
+       "g[3] += 0x2, if (g[3] > 0x9) LinkNextPGC (button 1)"},
+      {"Compare & Set-LinkSIns",
+       [&] {
+         Pick(view->GetType3Form()->GetTypeMenu(), CType3CmdForm::kCompareAndSetLinkSIns);
+         Pick(compare->GetLeftMenu(), 7);
+       },
+       "if (g[7] > g[1]) { g[3] += 0x2, LinkNextPGC (button 1) }"},
+      {"Compare-Set & LinkSIns",
+       [&] { Pick(view->GetType3Form()->GetTypeMenu(), CType3CmdForm::kCompareSetAndLinkSIns); },
+       "if (g[7] > g[1]) { g[3] += 0x2 } LinkNextPGC (button 1)"},
+  });
 #endif
 }
 

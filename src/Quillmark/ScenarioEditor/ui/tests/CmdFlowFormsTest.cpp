@@ -11,7 +11,7 @@
 #include "ScrollList.h"
 #include "SingleCmdView.h"
 
-#include "dmCommandTargets.h"
+#include "CmdViewFixture.h"
 
 #include "MStringList.h"
 #include "OCommandTargets.h"
@@ -24,16 +24,7 @@
 #include <tuple>
 #include <vector>
 
-#include "FacetteUiTestSupport.h"
-
 namespace {
-
-class FlowLineRecorder : public CCmdLineHost {
- public:
-  void RefreshLineText(const MString& text) override { lines.push_back(text.ToUtf8()); }
-  std::string Last() const { return lines.empty() ? std::string() : lines.back(); }
-  std::vector<std::string> lines;
-};
 
 // The destination names a row's command names, as the view's context
 // lists them; `missing` when the context has no such line.
@@ -58,60 +49,8 @@ MString FlowJoin(const MString& first, const MString& second) {
   return joined;
 }
 
-// The command as the 8 bytes give it back, with the names it was given.
-C_NVCommand FlowReadBack(const C_NVCommand& made) {
-  C_NVCommand copy(made);
-  C_NVCommand read;
-  read.ConvertFromDVD(copy.ConvertToDVD());
-  read.SetObjName(made.GetObjName());
-  read.SetObj2Name(made.GetObj2Name());
-  return read;
-}
-
-class CmdFlowForms : public dmCommandTargetTest {
+class CmdFlowForms : public cmdviewtest::SingleViewTest {
  protected:
-  void SetUp() override {
-    dmCommandTargetTest::SetUp();
-    host = std::make_unique<QWidget>();
-    host->resize(500, 400);
-    context.SetSource(playing);
-    view = new CSingleCmdView;
-    ASSERT_TRUE(view->Create(host.get(), kCmdDomainTitle, kCmdPlaceCell, &context, &recorder));
-  }
-  void TearDown() override {
-    host.reset();
-    dmCommandTargetTest::TearDown();
-  }
-
-  // The domain and place, with a program chain of that domain as the
-  // source (a title's: the given one, else the chain that plays a scene).
-  void Use(int32_t domain, int32_t place, OPGCAbstract* titleSource = nullptr) {
-    OPGCAbstract* source = titleSource ? titleSource : playing;
-    if (domain == kCmdDomainManagerMenu) source = managerTitleMenu;
-    if (domain == kCmdDomainTitleSetMenu) source = setRoot;
-    if (domain == kCmdDomainFirstPlay) source = firstPlay;
-    context.SetSource(source);
-    view->SetDomain(domain);
-    view->SetPlace(place);
-  }
-  void Choose(int32_t kind) {
-    view->GetKindMenu()->SetSelection(kind);
-    view->ChooseKind();
-  }
-  // The user's choice of an entry of a menu.
-  static void Pick(MOptionMenu* menu, int32_t entry) {
-    menu->setCurrentIndex(entry);
-    emit menu->activated(entry);
-  }
-  C_NVCommand Stored() {
-    C_NVCommand command;
-    view->StoreCommand(command);
-    return command;
-  }
-  MString Name(int32_t kind, int32_t index, const MString& text = MString()) {
-    FlowNamer namer{&context, view->GetDomain()};
-    return namer(kind, index, text);
-  }
   static std::set<int32_t> EnabledEntries(const MOptionMenu* menu) {
     std::set<int32_t> on;
     for (int32_t e = 0; e < menu->count(); ++e)
@@ -127,11 +66,6 @@ class CmdFlowForms : public dmCommandTargetTest {
   bool Below(const QWidget* upper, const QWidget* lower) const {
     return lower->y() == upper->y() + upper->height() + 3;
   }
-
-  std::unique_ptr<QWidget> host;
-  CommandTargetList context;
-  FlowLineRecorder recorder;
-  CSingleCmdView* view = nullptr;
 };
 
 struct SFlowRow {
@@ -263,7 +197,7 @@ TEST_F(CmdFlowForms, EveryCommandGoesBackAsItCameInEachDomainAndPlace) {
         if (!offered.kinds[route.kind] || StoreRouteOfKind(route.kind, domain).call != route.call) continue;
         // A loaded target or sub-instruction the user could not choose here
         // goes back as it came too.
-        view->LoadCommand(FlowReadBack(made));
+        view->LoadCommand(cmdviewtest::ReadBack(made));
         const C_NVCommand stored = Stored();
         EXPECT_EQ(Bytes(stored), Bytes(made));
         EXPECT_EQ(stored.GetObjName().ToUtf8(), made.GetObjName().ToUtf8());
@@ -720,7 +654,7 @@ TEST_F(CmdFlowForms, TheLinkPartOfSetCommandsGoesBackWhole) {
     row.setPart(made);
     made.Set_CMD_LINK(row.op, row.value, row.button);
     if (row.nameKind >= 0) made.SetObjName(Name(row.nameKind, row.nameIndex));
-    view->LoadCommand(FlowReadBack(made));
+    view->LoadCommand(cmdviewtest::ReadBack(made));
     EXPECT_FALSE(part->isHidden());
     EXPECT_EQ(part->GetMenu()->GetSelection(), row.entry);
     CCmdForm* shown = row.entry == kSubLinkSubInstruction ? static_cast<CCmdForm*>(view->GetJumpSInsForm())
@@ -739,13 +673,7 @@ TEST_F(CmdFlowForms, TheLinkPartOfSetCommandsGoesBackWhole) {
 
 // Pictures of the forms for a look (QM_GRAB_DIR names their folder).
 TEST_F(CmdFlowForms, GrabsTheForms) {
-  host->show();
-  const struct {
-    int32_t domain;
-    int32_t place;
-    std::function<void()> arrange;
-    const char* name;
-  } shots[] = {
+  GrabShots({
       {kCmdDomainTitle, kCmdPlacePre,
        [&] {
          Choose(kKindGoto);
@@ -789,13 +717,7 @@ TEST_F(CmdFlowForms, GrabsTheForms) {
          Pick(view->GetSubLinkForm()->GetMenu(), kSubLinkSubInstruction);
        },
        "cmded2-link-part-sub-instruction"},
-  };
-  for (const auto& shot : shots) {
-    Use(shot.domain, shot.place);
-    shot.arrange();
-    EXPECT_EQ(view->grab().toImage().size(), QSize(500, 400));
-    facettetest::Grab(view, shot.name);
-  }
+  });
 }
 
 }  // namespace

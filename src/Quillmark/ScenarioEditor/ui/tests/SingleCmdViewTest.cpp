@@ -10,7 +10,7 @@
 #include "ScrollList.h"
 #include "SingleCmdView.h"
 
-#include "dmCommandTargets.h"
+#include "CmdViewFixture.h"
 
 #include "MStringList.h"
 #include "OCommandTargets.h"
@@ -24,31 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "FacetteUiTestSupport.h"
-
 namespace {
 
-class LineRecorder : public CCmdLineHost {
- public:
-  void RefreshLineText(const MString& text) override { lines.push_back(text.ToUtf8()); }
-  std::string Last() const { return lines.empty() ? std::string() : lines.back(); }
-  std::vector<std::string> lines;
-};
-
-class SingleCmdView : public dmCommandTargetTest {
+class SingleCmdView : public cmdviewtest::SingleViewTest {
  protected:
-  void SetUp() override {
-    dmCommandTargetTest::SetUp();
-    host = std::make_unique<QWidget>();
-    host->resize(500, 400);
-    context.SetSource(playing);
-    view = new CSingleCmdView;
-    ASSERT_TRUE(view->Create(host.get(), kCmdDomainTitle, kCmdPlaceButton, &context, &recorder));
-  }
-  void TearDown() override {
-    host.reset();
-    dmCommandTargetTest::TearDown();
-  }
+  SingleCmdView() : SingleViewTest(kCmdPlaceButton) {}
 
   // The forms shown, by their place in ECommandForm.
   std::set<int32_t> ShownForms() const {
@@ -62,11 +42,6 @@ class SingleCmdView : public dmCommandTargetTest {
     for (int32_t k = 0; k < kCommandKindCount; ++k)
       if (!view->GetKindMenu()->IsItemEnabled(k)) off.insert(k);
     return off;
-  }
-  // The kind menu's choice of an entry, whatever the domain allows.
-  void Choose(int32_t kind) {
-    view->GetKindMenu()->SetSelection(kind);
-    view->ChooseKind();
   }
   // The user's choice in the menu.
   void UserChooses(int32_t kind) {
@@ -86,11 +61,6 @@ class SingleCmdView : public dmCommandTargetTest {
     for (int32_t i = 0; i < list->count(); ++i) all += list->item(i)->text().toStdString() + ";";
     return all;
   }
-
-  std::unique_ptr<QWidget> host;
-  CommandTargetList context;
-  LineRecorder recorder;
-  CSingleCmdView* view = nullptr;
 };
 
 TEST_F(SingleCmdView, MakesItsMenuAndFifteenHiddenForms) {

@@ -13,7 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 
-#include "ShellTestFixture.h"
+#include "ShellFrameFixture.h"
 
 #include <set>
 
@@ -86,10 +86,10 @@ class ShellFrameTask : public CQuillmarkThread {
   void End() { CThreadAction::GetThreadAction()->RemoveThread(this); }
 };
 
-class ShellFrame : public ShellTest {
+class ShellFrame : public ShellFrameTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ShellFrameTest::SetUp();
     SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
     for (size_t i = 0; i < pages.size(); ++i)
       hooks.moduleViews[i] = [this, i](QWidget* parent) { return pages[i] = new ShellFramePage(parent); };
@@ -102,25 +102,7 @@ class ShellFrame : public ShellTest {
     hooks.colorPalette = [this](CZuzDatabaseBase* database, QWidget* parent) {
       palettes.push_back({database, parent});
     };
-    app = std::make_unique<CQuillmarkProApp>();
-    ASSERT_TRUE(app->InitInstance());
-    frame.reset(CQuillmarkProFrame::Make());
-    ASSERT_NE(frame, nullptr);
-    frame->resize(1180, 760);
-    frame->show();
-    doc = app->OpenDocumentFile(MString(folder.WidePath("Project.scn").c_str()));
-    ASSERT_NE(doc, nullptr);
-    ooObj::DeselectAll();
-  }
-  void TearDown() override {
-    ooObj::DeselectAll();
-    kept.clear();
-    if (app) app->CloseAllDocuments();
-    frame.reset();
-    if (app) app->ExitInstance();
-    app.reset();
-    GetQuillmarkFrameHooks() = SQuillmarkFrameHooks();
-    ShellTest::TearDown();
+    ASSERT_NO_FATAL_FAILURE(OpenFrame());
   }
   CQuillmarkPageView* Pages() const { return frame->GetView()->GetPageView(); }
   // Lets the frame lay itself out, then grabs it.
@@ -146,20 +128,11 @@ class ShellFrame : public ShellTest {
     for (QAction* action : frame->menuBar()->actions()) titles.push_back(action->text().toStdString());
     return titles;
   }
-  template <class T>
-  T* Keep(T* object) {
-    kept.emplace_back(object);
-    return object;
-  }
 
   std::array<ShellFramePage*, 4> pages{};
   ShellFrameTimeHandler* time = nullptr;
   std::vector<ooObj*> propertyShown;
   std::vector<std::pair<CZuzDatabaseBase*, QWidget*>> palettes;
-  std::unique_ptr<CQuillmarkProApp> app;
-  std::unique_ptr<CQuillmarkProFrame> frame;
-  CQuillmarkProDoc* doc = nullptr;
-  std::vector<TZuzSwizzler<ooObj>> kept;
 };
 
 TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {

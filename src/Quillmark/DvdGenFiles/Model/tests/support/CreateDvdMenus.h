@@ -11,6 +11,7 @@
 
 #include "OSubPic.h"
 #include "OHighlightPlay.h"
+#include "OLanguage.h"
 #include "dmLimitedStream.h"
 
 #include "MRect.h"
@@ -63,6 +64,20 @@ class CreateDvdMenuTest : public CreateDvdTest {
         EXPECT_TRUE(highlight->GetButton(k)->SetHighlightAreaRect(
             g, MRect(100 + 220 * (k / 8), 100 + 45 * (k % 8), 200, 40), true));
     return highlight;
+  }
+
+  // The video manager's title menu: the track among the manager's menu
+  // tracks, and a program chain "Top" of one cell with Menu ID 2 in a new
+  // menu language "English"; null when one of them is refused.
+  OPGC* ManagerTitleMenu(OVideoTrack* track) {
+    OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(database.Get());
+    if (!manager->AddMenuTrack(track, false)) return nullptr;
+    OLanguage* language = manager->CreateLanguage(MString(u"English"));
+    if (!language) return nullptr;
+    language->SetLanguageName(MString(u"English"), false, false);
+    OPGC* titleMenu = dmBuildPGC(language, u"Top", {{1}});
+    if (titleMenu) titleMenu->SetMenuID(2, false);
+    return titleMenu;
   }
 
   // The scenario's first-play chain with the one pre-command JumpSS to the

@@ -1,4 +1,4 @@
-// The control state table of the encoder's dialogs.
+// The control state table of a dialog's rules.
 #include "ControlTable.h"
 
 const SControlState& CControlTable::At(int32_t id) const {
