@@ -14,6 +14,12 @@ function(qm_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_compile_options(${name} PRIVATE ${QM_TEST_CODE_FLAGS})
+  if(QM_TEST_PCH)
+    # Position-independent as Qt asks of its users: then one precompiled
+    # header serves the programs that link Qt and those that do not.
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM TestFrameworkHeaders)
+  endif()
   # TestSupport: the test-only helpers every library's tests share
   # (OutsideJudge.h, TestPaths.h).
   target_link_libraries(${name} PRIVATE ${T_LIBS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main
@@ -37,6 +43,24 @@ function(qm_add_test name)
        "    ENVIRONMENT_MODIFICATION \"QM_TEST_DATA=set:${CMAKE_CURRENT_SOURCE_DIR}/tests/data\")\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+endfunction()
+
+# qm_test_framework_headers()
+# GoogleTest and GoogleMock precompiled once, by a program of their own
+# (TestFrameworkHeaders: a test program's flags, so that every test program
+# may reuse the header), for every test program (QM_TEST_PCH): each unity
+# batch of tests otherwise parses them again, about 4 s of CPU a batch.
+function(qm_test_framework_headers)
+  if(NOT QM_TEST_PCH)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/test-framework-headers.cpp)
+  qm_write_if_changed(${source} "int main() { return 0; }\n")
+  add_executable(TestFrameworkHeaders EXCLUDE_FROM_ALL ${source})
+  set_target_properties(TestFrameworkHeaders PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(TestFrameworkHeaders PRIVATE ${QM_TEST_CODE_FLAGS} -fPIC)
+  target_link_libraries(TestFrameworkHeaders PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  target_precompile_headers(TestFrameworkHeaders PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # qm_add_test_support(<name> [FOLDER <dir>] [LIBS <target>...])
@@ -136,8 +160,8 @@ endfunction()
 # Builds one benchmark driver and registers it with CTest under the label
 # "bench", which the test script leaves out; run it by hand with
 # `ctest -L bench -V` or directly from build/bin. QM_BENCH_FLAGS are added
-# to its compile options: CI only checks that the drivers build and leaves
-# them unoptimised (-O0 -g0), which also keeps a CI build from giving figures.
+# to its compile options: CI only checks that the drivers build, at Release's
+# optimisation (their -O3 warnings are Release's) without debug information.
 function(qm_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
@@ -190,11 +214,18 @@ endfunction()
 # (a header-only library, a test-support folder) names their folder, or
 # folders, in its QM_HEADER_FOLDER property; a program (a fuzz driver) lends its include
 # folders and libraries. The units join the target `headers`
-# (`cmake --build build --target headers`).
+# (`cmake --build build --target headers`). Each target's headers also
+# form one batched unit, all of them one after another (target
+# `headers-batched`): the check CI runs for the headers no change reached,
+# where it costs a unit a library instead of a unit a header (each header
+# alone is still built for every header a change reached:
+# scripts/header-units).
 function(qm_check_headers)
-  if(NOT TARGET headers)
-    add_custom_target(headers)
-  endif()
+  foreach(check IN ITEMS headers headers-batched)
+    if(NOT TARGET ${check})
+      add_custom_target(${check})
+    endif()
+  endforeach()
   foreach(target IN LISTS ARGN)
     if(NOT TARGET ${target})
       continue()
@@ -203,8 +234,8 @@ function(qm_check_headers)
     if(NOT folder)
       get_target_property(folder ${target} SOURCE_DIR)
     endif()
-    get_target_property(type ${target} TYPE)
     set(units "")
+    set(batch "")
     # A library whose headers lie in several folders lists them all.
     foreach(one_folder IN LISTS folder)
       file(GLOB target_headers CONFIGURE_DEPENDS ${one_folder}/*.h ${one_folder}/internal/*.h)
@@ -217,28 +248,40 @@ function(qm_check_headers)
         # compile cache.
         qm_write_if_changed(${unit} "#include \"${name}.h\"\n")
         list(APPEND units ${unit})
+        string(APPEND batch "#include \"${name}.h\"\n")
       endforeach()
     endforeach()
     if(units)
-      add_library(${target}Headers OBJECT EXCLUDE_FROM_ALL ${units})
-      set_target_properties(${target}Headers PROPERTIES UNITY_BUILD OFF)
-      if(type STREQUAL "EXECUTABLE")
-        get_target_property(libs ${target} LINK_LIBRARIES)
-        target_link_libraries(${target}Headers PRIVATE ${libs})
-        target_include_directories(${target}Headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-      else()
-        target_link_libraries(${target}Headers PRIVATE ${target})
-      endif()
-      target_include_directories(${target}Headers BEFORE PRIVATE ${folder})
-      # Only whether the header compiles matters here: no optimisation and
-      # no debug information (about a tenth of the check's time).
-      target_compile_options(${target}Headers PRIVATE -O0 -g0)
-      foreach(one_folder IN LISTS folder)
-        if(EXISTS ${one_folder}/internal)
-          target_include_directories(${target}Headers PRIVATE ${one_folder}/internal)
-        endif()
-      endforeach()
+      qm_header_check_target(${target}Headers ${target} "${folder}" ${units})
       add_dependencies(headers ${target}Headers)
+      set(unit ${CMAKE_BINARY_DIR}/header-check/${target}-batch.cpp)
+      qm_write_if_changed(${unit} "${batch}")
+      qm_header_check_target(${target}HeadersBatch ${target} "${folder}" ${unit})
+      add_dependencies(headers-batched ${target}HeadersBatch)
+    endif()
+  endforeach()
+endfunction()
+
+# The object library <name> of header-check units of <target>, whose
+# headers lie in <folders> (a list).
+function(qm_header_check_target name target folders)
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARGN})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    target_link_libraries(${name} PRIVATE ${libs})
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  else()
+    target_link_libraries(${name} PRIVATE ${target})
+  endif()
+  target_include_directories(${name} BEFORE PRIVATE ${folders})
+  # Only whether the header compiles matters here: no optimisation and no
+  # debug information (about a tenth of the check's time).
+  target_compile_options(${name} PRIVATE -O0 -g0)
+  foreach(folder IN LISTS folders)
+    if(EXISTS ${folder}/internal)
+      target_include_directories(${name} PRIVATE ${folder}/internal)
     endif()
   endforeach()
 endfunction()

@@ -462,6 +462,7 @@ struct SConcatState {
   CTransferEvent writeEvent;
   STransferRecord writeRecord;
   int32_t error = 0;                        // the last errno value recorded
+  bool readFailed = false;                  // that of a source's read
   std::unique_ptr<BatchFileReader> reader;  // made by the first ConcatGatherFiles
 };
 
@@ -907,12 +908,12 @@ int32_t MFileUniv::FPrefetch(int64_t offset, int64_t length) {
 
 // --- Sector I/O --------------------------------------------------------------------
 
-int32_t MFileUniv::StartTransfer(bool write, int64_t offset, char* data, int64_t length,
+int32_t MFileUniv::StartTransfer(Transfer direction, int64_t offset, char* data, int64_t length,
                                  STransferRecord* record, CTransferEvent* event, bool report, bool here) {
   if (mHandle < 0 || !mQueue) return EBADF;
   if (offset < 0 || length < 0 || (!data && length > 0)) return EINVAL;
   STransfer transfer;
-  transfer.write = write;
+  transfer.write = direction == Transfer::kWrite;
   transfer.offset = offset;
   transfer.data = data;
   transfer.length = length;
@@ -936,7 +937,7 @@ int32_t MFileUniv::FReadOverlapped(int64_t offset, char* buffer, int32_t count, 
   record->offset = offset - remainder;
   record->event = event;
   const int64_t length = RoundUp(static_cast<int64_t>(count) + remainder, kSectorSize);
-  return StartTransfer(false, record->offset, buffer - remainder, length, record, event, true);
+  return StartTransfer(Transfer::kRead, record->offset, buffer - remainder, length, record, event, true);
 }
 
 int32_t MFileUniv::FWriteOverlapped(int64_t offset, const char* buffer, int32_t count,
@@ -945,7 +946,8 @@ int32_t MFileUniv::FWriteOverlapped(int64_t offset, const char* buffer, int32_t 
   *record = STransferRecord();
   record->offset = offset;
   record->event = event;
-  const int32_t result = StartTransfer(true, offset, const_cast<char*>(buffer), count, record, event, true);
+  const int32_t result =
+      StartTransfer(Transfer::kWrite, offset, const_cast<char*>(buffer), count, record, event, true);
   if (result != 0) {
     MString text;
     text.Format(u"WriteFile failed at sector %d, error %d", offset / kSectorSize, result);
@@ -986,6 +988,10 @@ int32_t MFileUniv::ConcatInitialize(long unit, int64_t start) {
 
 int64_t MFileUniv::GetConcatOffset() const { return mConcat ? mConcat->writeOffset + mConcat->gathered : 0; }
 
+int MFileUniv::GetConcatWriteError() const {
+  return mConcat && mConcat->error > 0 && !mConcat->readFailed ? mConcat->error : 0;
+}
+
 void MFileUniv::ConcatSetGathering(bool on) {
   if (!mConcat) return;
   if (!on) ConcatFlush();
@@ -1005,8 +1011,9 @@ int32_t MFileUniv::ConcatFlush() {
   // files a second thread costs more than it saves (in a process of
   // several threads, every unmapping interrupts the other processors, and
   // under virtualisation each such interrupt is dear).
-  if (const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), length,
-                                           &c.writeRecord, &c.writeEvent, false, true);
+  if (const int32_t result =
+          StartTransfer(Transfer::kWrite, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), length,
+                        &c.writeRecord, &c.writeEvent, false, true);
       result != 0) {
     c.error = result;
     return -1;
@@ -1074,6 +1081,7 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
   bool writePending = false;
   int current = 0;
   c.error = 0;
+  c.readFailed = false;
   // Waits for the write in flight; false when it failed.
   const auto settle = [&] {
     c.writeEvent.Wait(-1);
@@ -1099,6 +1107,7 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
     const int64_t got = BatchFileReader::ReadAt(source, c.buffers[current], chunk, readOffset);
     if (got != chunk) {
       c.error = got < 0 ? errno : kSizeChangedError;  // short: the file shrank
+      c.readFailed = true;
       break;
     }
     readOffset += chunk;
@@ -1115,8 +1124,8 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
     // The last chunk is waited for at once: it runs on this thread when
     // the queue is idle (a small file's only chunk always finds it so).
     if (const int32_t result =
-            StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]), writeLength,
-                          &c.writeRecord, &c.writeEvent, false, readOffset == size);
+            StartTransfer(Transfer::kWrite, c.writeOffset, reinterpret_cast<char*>(c.buffers[current]),
+                          writeLength, &c.writeRecord, &c.writeEvent, false, readOffset == size);
         result != 0) {
       c.error = result;
       break;
@@ -1158,6 +1167,7 @@ int32_t MFileUniv::KeepGathered(int64_t size, int64_t got, int readError) {
   SConcatState& c = *mConcat;
   if (readError != 0 || got != size) {
     c.error = readError != 0 ? readError : kSizeChangedError;
+    c.readFailed = true;
     return ConcatResult();
   }
   const int64_t rounded = RoundUp(size, c.unit);
@@ -1236,8 +1246,8 @@ int32_t MFileUniv::ConcatBufferSynchronously(const char* data, long count) {
   std::memset(c.buffers[0] + count, 0, static_cast<size_t>(rounded - count));
   c.writeRecord.error = 0;
   c.writeRecord.transferred = 0;
-  const int32_t result = StartTransfer(true, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), rounded,
-                                       &c.writeRecord, &c.writeEvent, false, true);
+  const int32_t result = StartTransfer(Transfer::kWrite, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]),
+                                       rounded, &c.writeRecord, &c.writeEvent, false, true);
   if (result != 0) {
     c.error = result;
     return -1;

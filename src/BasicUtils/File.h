@@ -218,6 +218,9 @@ class MFileUniv : public MFile {
   static constexpr int32_t kConcatOpenFailed = -3;
   // The running write offset of the concatenation (gathered bytes count).
   int64_t GetConcatOffset() const;
+  // The system's error number of the concatenation's failed write, 0 while
+  // none failed (a failed read of a source is its own fault).
+  int GetConcatWriteError() const;
 
   // The read cache (not used by the system's own callers).
   int32_t GetIdealCacheSize();
@@ -257,8 +260,9 @@ class MFileUniv : public MFile {
   int32_t OpenHandle(file_open_t mode, bool direct);
   // here: the caller waits for it at once, so it may run on the caller's
   // thread when nothing else is queued.
-  int32_t StartTransfer(bool write, int64_t offset, char* data, int64_t length, STransferRecord* record,
-                        CTransferEvent* event, bool report, bool here = false);
+  enum class Transfer : uint8_t { kRead, kWrite };
+  int32_t StartTransfer(Transfer direction, int64_t offset, char* data, int64_t length,
+                        STransferRecord* record, CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
   // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);

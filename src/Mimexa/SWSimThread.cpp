@@ -192,27 +192,19 @@ void CQuillmarkSWSimThread::SetupTrack() {
                                        static_cast<uint32_t>(mBaseFrame));
 }
 
-void CQuillmarkSWSimThread::KillEntryTimer(uint32_t& timer) {
-  if (timer == 0) return;
-  KillTimer(timer);
-  timer = 0;
-}
-
 // The entry timers. Each Setup stops the running timer of its kind (only
-// killing it) and starts a one-shot timer; the Stop members of the start
-// timers schedule the following entry when a timer was running.
+// killing it) and starts a one-shot timer (StartEntryTimer); the Stop
+// members of the start timers schedule the following entry when a timer
+// was running, their *Self and *WithoutNext forms only kill it
+// (KillEntryTimer).
 
 void CQuillmarkSWSimThread::SetupVideoStartTimer(int32_t ms, SVideoStruct* entry) {
   StopVideoEndTimer();
-  StopVideoStartTimerSelf();
   mCurrentVideo = entry;
-  mVideoStartTimer = SetTimer(ms, false);
+  StartEntryTimer(mVideoStartTimer, ms);
 }
 
-void CQuillmarkSWSimThread::SetupVideoEndTimer(int32_t ms) {
-  KillEntryTimer(mVideoEndTimer);
-  mVideoEndTimer = SetTimer(ms, false);
-}
+void CQuillmarkSWSimThread::SetupVideoEndTimer(int32_t ms) { StartEntryTimer(mVideoEndTimer, ms); }
 
 void CQuillmarkSWSimThread::StopVideoStartTimer() {
   if (mVideoStartTimer == 0) return;
@@ -225,15 +217,11 @@ void CQuillmarkSWSimThread::StopVideoStartTimerSelf() { KillEntryTimer(mVideoSta
 void CQuillmarkSWSimThread::StopVideoEndTimer() { KillEntryTimer(mVideoEndTimer); }
 
 void CQuillmarkSWSimThread::SetupAudioStartTimer(int32_t ms, SAudioStruct* entry) {
-  StopAudioStartTimerSelf();
   mCurrentAudio = entry;
-  mAudioStartTimer = SetTimer(ms, false);
+  StartEntryTimer(mAudioStartTimer, ms);
 }
 
-void CQuillmarkSWSimThread::SetupAudioEndTimer(int32_t ms) {
-  KillEntryTimer(mAudioEndTimer);
-  mAudioEndTimer = SetTimer(ms, false);
-}
+void CQuillmarkSWSimThread::SetupAudioEndTimer(int32_t ms) { StartEntryTimer(mAudioEndTimer, ms); }
 
 void CQuillmarkSWSimThread::StopAudioStartTimer() {
   if (mAudioStartTimer == 0) return;
@@ -246,15 +234,11 @@ void CQuillmarkSWSimThread::StopAudioStartTimerSelf() { KillEntryTimer(mAudioSta
 void CQuillmarkSWSimThread::StopAudioEndTimer() { KillEntryTimer(mAudioEndTimer); }
 
 void CQuillmarkSWSimThread::SetupSubPicStartTimer(int32_t ms, SSubPicStruct* entry) {
-  StopSubPicStartTimerWithoutNext();
   mCurrentSubPic = entry;
-  mSubPicStartTimer = SetTimer(ms, false);
+  StartEntryTimer(mSubPicStartTimer, ms);
 }
 
-void CQuillmarkSWSimThread::SetupSubPicEndTimer(int32_t ms) {
-  KillEntryTimer(mSubPicEndTimer);
-  mSubPicEndTimer = SetTimer(ms, false);
-}
+void CQuillmarkSWSimThread::SetupSubPicEndTimer(int32_t ms) { StartEntryTimer(mSubPicEndTimer, ms); }
 
 void CQuillmarkSWSimThread::StopSubPicStartTimer() {
   if (mSubPicStartTimer == 0) return;
@@ -277,7 +261,7 @@ void CQuillmarkSWSimThread::StopButtonStartTimer() {
   SetupNextHighlight();
 }
 
-void CQuillmarkSWSimThread::StopButtonStartTimerWithoutNext() { CSimThread::StopButtonStartTimer(); }
+void CQuillmarkSWSimThread::StopButtonStartTimerWithoutNext() { KillEntryTimer(mButtonStartTimer); }
 
 bool CQuillmarkSWSimThread::SetupNextVideo() {
   SVideoStruct* next = GetNextVideo(mCurrentVideo);

@@ -179,8 +179,6 @@ class CQuillmarkSWSimThread : public CSimThread {
   LList* GetAudioList();
   LList* GetSubPicList();
   static uint32_t Now();
-  // Kills a running entry timer and clears its id.
-  void KillEntryTimer(uint32_t& timer);
 
   std::unique_ptr<CDXVideo> mVideoOutput;
   std::unique_ptr<uint8_t[]> mDisplayBuffer;

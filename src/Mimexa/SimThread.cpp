@@ -221,16 +221,19 @@ void CSimThread::SetupButtonEndTimer(int32_t ms) {
   mButtonEndTimer = SetTimer(ms, false);
 }
 
-void CSimThread::StopButtonStartTimer() {
-  if (mButtonStartTimer == 0) return;
-  KillTimer(mButtonStartTimer);
-  mButtonStartTimer = 0;
+void CSimThread::StopButtonStartTimer() { KillEntryTimer(mButtonStartTimer); }
+
+void CSimThread::StopButtonEndTimer() { KillEntryTimer(mButtonEndTimer); }
+
+void CSimThread::StartEntryTimer(uint32_t& timer, int32_t ms) {
+  KillEntryTimer(timer);
+  timer = SetTimer(ms, false);
 }
 
-void CSimThread::StopButtonEndTimer() {
-  if (mButtonEndTimer == 0) return;
-  KillTimer(mButtonEndTimer);
-  mButtonEndTimer = 0;
+void CSimThread::KillEntryTimer(uint32_t& timer) {
+  if (timer == 0) return;
+  KillTimer(timer);
+  timer = 0;
 }
 
 void CSimThread::OnTimer(uint32_t timerId) {

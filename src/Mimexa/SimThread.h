@@ -256,6 +256,13 @@ class CSimThread : public CQuillmarkWinThread, public LBroadcaster, public LList
   void OnThreadMessage(uint32_t message, uintptr_t first, intptr_t second) override;
   void OnTimer(uint32_t timerId) override;
 
+  // The one-shot timers of the entries: the highlight's here, the video,
+  // audio and sub-picture entries' in the software player. StartEntryTimer
+  // kills the timer `timer` holds, if one runs, and starts one of ms in its
+  // place; KillEntryTimer kills a running one and clears its id.
+  void StartEntryTimer(uint32_t& timer, int32_t ms);
+  void KillEntryTimer(uint32_t& timer);
+
   // Installs the button navigator (owned; the previous one is deleted).
   void SetButtonNavigator(CNavigationButton* navigator);
   CNavigationButton* GetButtonNavigator() const { return mButtonNavigator; }

@@ -197,9 +197,9 @@ int DirBox::PlaceFiles(FileBox*& first, FileBox*& last, int32_t start, int32_t t
   for (FileBox* box = first; box; box = box->GetNextPlaced()) {
     const int32_t position = head + offset;
     int32_t sector = position;
-    if (box->GetPlacement() == 1 && position < box->GetPlacementValue()) {
+    if (box->GetPlacement() == FileBox::kPlaceAtValue && position < box->GetPlacementValue()) {
       sector = box->GetPlacementValue();
-    } else if (box->GetPlacement() == 2) {
+    } else if (box->GetPlacement() == FileBox::kPlaceAfterGap) {
       std::fputs("LOCATION_OFFSET:\n", stdout);
       sector = position + box->GetPlacementValue();
     }

@@ -31,11 +31,7 @@ bool IsDotName(std::u16string_view name) { return name == u"."sv || name == u"..
 
 // The errors of a source that cannot be copied (the open's errno value
 // in errno).
-void ReportOpenFailure(const MString& source) {
-  MString text;
-  text.Format(u"Could not open the file %s (%s)", source, MString::FromUtf8(std::strerror(errno)));
-  LayoutError(text);
-}
+void ReportOpenFailure(const MString& source) { LayoutFileError(u"open", source, errno); }
 
 void ReportSizeChanged(const MString& source) {
   MString text;
@@ -297,7 +293,7 @@ size_t FileBox::RunLength(std::span<FileBox* const> boxes, int32_t currentSector
   const std::u16string_view folder = HostFolder(boxes.front()->mSourcePath);
   size_t count = 0;
   for (const FileBox* box : boxes) {
-    if (count == kRunMost || box->IsDirectory() || box->mPlacement == 3 || box->mSize <= 0 ||
+    if (count == kRunMost || box->IsDirectory() || box->mPlacement == kPlaceOnSharedData || box->mSize <= 0 ||
         box->GetDataLength() != box->mSize || box->mStartSector - box->mLocationOffset != currentSector ||
         !image.ConcatGathers(box->mSize) || HostFolder(box->mSourcePath) != folder)
       break;

@@ -135,7 +135,7 @@ class FileBox : public MQuillmarkTaskBase {
   // together: files with data, each placed right after the one before
   // from currentSector on, each gathered whole by the image, all in the
   // host folder of the first (at most kRunMost), none an item on another
-  // file's data (placement 3, which writes nothing); 0 where the image has
+  // file's data (kPlaceOnSharedData, which writes nothing); 0 where the image has
   // no gathering.
   static size_t RunLength(std::span<FileBox* const> boxes, int32_t currentSector, const MFileUniv& image);
   static constexpr size_t kRunMost = 64;
@@ -157,6 +157,11 @@ class FileBox : public MQuillmarkTaskBase {
   virtual const uint8_t* GetCgmsInfo() const { return nullptr; }
   virtual void SetListSize(int64_t /*size*/) {}
   virtual int64_t GetListSize() const { return 0; }
+  // Placement modes, from the input list: after the file before; at the
+  // placement value when the running position is below it; after a gap
+  // of the placement value's sectors ("@+N"); on the data of the earlier
+  // file of the same source ("@N"), which writes nothing of its own.
+  enum Placement : int32_t { kPlaceNext = 0, kPlaceAtValue = 1, kPlaceAfterGap = 2, kPlaceOnSharedData = 3 };
   void SetPlacement(int32_t mode) { mPlacement = mode; }
   int32_t GetPlacement() const { return mPlacement; }
   void SetPlacementValue(int32_t value) { mPlacementValue = value; }

@@ -290,6 +290,10 @@ int inputlist::AddListItem(Sectorist& layout, DirBox* parent, const MString& sou
   FileBox* item = box.get();
   item->SetCgmsInfo(entry.cgms);
   item->SetListSize(entry.size);
+  // The list's location kinds are the placement modes they ask for.
+  static_assert(int32_t{FsListEntry::kNoLocation} == FileBox::kPlaceNext &&
+                int32_t{FsListEntry::kRelativeLocation} == FileBox::kPlaceAfterGap &&
+                int32_t{FsListEntry::kAbsoluteLocation} == FileBox::kPlaceOnSharedData);
   item->SetPlacement(entry.locationKind);
   if (entry.locationKind != FsListEntry::kNoLocation) {
     item->SetPlacementValue(entry.location);

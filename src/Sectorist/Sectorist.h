@@ -25,6 +25,7 @@ class SectoristParams;
 class VolumeBoxList;
 class HostFolders;
 class PendingLists;
+class SectorStream;
 
 class Sectorist : public MQuillmarkTaskBase {
  public:
@@ -42,6 +43,9 @@ class Sectorist : public MQuillmarkTaskBase {
   bool IsDvdKind() const { return mKind >= 6 && mKind <= 11; }
   // True for the CD kinds 0 to 5.
   bool IsCdKind() const { return mKind >= 0 && mKind <= 5; }
+  // True for the UDF-only kinds 8 and 11 (no ISO 9660 path tables or
+  // directory records).
+  bool IsUdfOnlyKind() const { return mKind == 8 || mKind == 11; }
   void SetImagePath(const MString& path) { mImagePath = path; }
   const MString& GetImagePath() const { return mImagePath; }
   void SetVolumeHeaderPath(const MString& path) { mVolumeHeaderPath = path; }
@@ -99,6 +103,8 @@ class Sectorist : public MQuillmarkTaskBase {
   // True when the folder's volume has total x 2064 + 20 MiB bytes free for
   // the caller; false also when that cannot be read.
   virtual bool HasDiskSpace(const MString& folder, int64_t totalSectors);
+  // Writes the image, or the volume and anchor files: 0, -1 after an Error
+  // naming the file and the fault, or -10000 when cancelled.
   virtual int WriteFileSystem(const MString& target, int32_t systemAreaSectors);
   // The volume descriptors of a CD image: the system area's zero sectors,
   // the primary descriptor and the set terminator; 2, or -1.
@@ -194,6 +200,15 @@ class Sectorist : public MQuillmarkTaskBase {
   std::unique_ptr<std::vector<uint8_t>> mMacUniqueIds = std::make_unique<std::vector<uint8_t>>();
   std::unique_ptr<HostFolders> mHostFolders;
   std::unique_ptr<PendingLists> mPendingLists;
+
+  // The steps of WriteFileSystem. OpenImage opens the image and reserves
+  // reserve bytes for it: 0 or -1. WriteVolumeStructures writes the volume
+  // descriptors, the ISO 9660 path tables and directory records and the
+  // UDF area; WriteFileArea the files' data (countOnly: counts it only);
+  // each answers the sector counter after it, -1, or -10000 when cancelled.
+  int OpenImage(SectorStream& out, const MString& target, int64_t reserve);
+  int32_t WriteVolumeStructures(MFileUniv& out, int32_t systemAreaSectors);
+  int32_t WriteFileArea(MFileUniv& image, int32_t counter, bool countOnly);
 };
 
 // Makes the layout object of a run (kind, file name mode, file system).

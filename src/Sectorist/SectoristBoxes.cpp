@@ -230,7 +230,7 @@ int32_t Sectorist::LayoutFileArea(int32_t start, int32_t /*fileNameMode*/) {
   int32_t end = start;
   for (FileBox* box : mFileArea) {
     int32_t placed = sector;
-    if (box->GetPlacement() == 3) {
+    if (box->GetPlacement() == FileBox::kPlaceOnSharedData) {
       const FileBox* holder = FindFileBoxByName(box->GetSourcePath());
       if (!holder || holder == box) {
         MString text;
@@ -241,7 +241,7 @@ int32_t Sectorist::LayoutFileArea(int32_t start, int32_t /*fileNameMode*/) {
       placed = holder->GetLocation() + box->GetPlacementValue();
       box->SetSize(box->GetSortKey(), false);
     } else {
-      if (box->GetPlacement() == 2) {
+      if (box->GetPlacement() == FileBox::kPlaceAfterGap) {
         if (sector <= mDiscInfo.GetLayer0Size()) {
           mDiscInfo.SetLayer0Size(mDiscInfo.GetLayer0Size() + box->GetPlacementValue());
         }

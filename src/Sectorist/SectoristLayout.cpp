@@ -20,7 +20,6 @@ constexpr int32_t kMaxLayer0End = 2084960;
 
 int32_t SectorsOf(int64_t bytes) { return static_cast<int32_t>((bytes + kSectorSize - 1) / kSectorSize); }
 
-bool IsUdfOnly(int32_t kind) { return kind == 8 || kind == 11; }
 bool IsSplitKind(int32_t kind) { return kind == 6 || kind == 7 || kind == 9 || kind == 10; }
 bool IsMacKind(int32_t kind) { return kind >= 9 && kind <= 11; }
 
@@ -39,7 +38,7 @@ int32_t Sectorist::PlanVolumeArea() {
 int Sectorist::LayoutFileSystem(int32_t firstFreeSector, int32_t fileNameMode) {
   int32_t s = firstFreeSector;
   if (CheckDirBoxes() < 0) return Fail(u"Error:Layout Directory Box");
-  if (!IsUdfOnly(mKind)) {
+  if (!IsUdfOnlyKind()) {
     const int32_t trees = mFileSystem == 1 ? 2 : 1;
     for (int32_t tree = 0; tree < trees; ++tree) {
       int64_t size = 0;

@@ -38,32 +38,27 @@
 #include "DiscFields.h"
 #include "LayoutMessages.h"
 
-namespace {
-
-using disc::kSectorSize;
-constexpr int32_t kWritingCancelled = -10000;
-constexpr int32_t kCdTrackStart = 150;
-constexpr uint32_t kVolumeOnly = 0x200;
-
 // The image stream: whole sectors appended at the stream's running offset
 // through a handle-mode file (unbuffered where the file system allows).
 // A short append is reported and every later one fails.
 class SectorStream : public MFileUniv {
  public:
   ~SectorStream() override { mFile.FClose(); }
+  // 0, or the system's error number.
   int Open(const MString& path) {
-    if (mFile.FOpen(path, kHandleWriteCreate) != 0) return -1;
-    if (mFile.ConcatInitialize(kSectorSize, 0) != 0) return -1;
+    if (mFile.FOpen(path, kHandleWriteCreate) != 0)
+      return mFile.GetOpenError() != 0 ? mFile.GetOpenError() : EIO;
+    if (mFile.ConcatInitialize(disc::kSectorSize, 0) != 0) return ENOMEM;
     mFile.ConcatSetGathering(true);
     return 0;
   }
   int32_t FWrite(const char* buffer, int32_t count) override {
-    constexpr int32_t kChunk = 2048 * kSectorSize;
+    constexpr int32_t kChunk = 2048 * disc::kSectorSize;
     int32_t done = 0;
     while (!mFailed && done < count) {
       const int32_t chunk = std::min(count - done, kChunk);
       if (mFile.ConcatBufferSynchronously(buffer + done, chunk) != 0) {
-        mFailed = true;
+        NoteFailure();
         break;
       }
       done += chunk;
@@ -80,17 +75,36 @@ class SectorStream : public MFileUniv {
     return itemSize > 0 ? bytes / itemSize : 0;
   }
   void FClose() override {
-    if (mFile.ConcatFlush() != 0) mFailed = true;
+    if (mFile.ConcatFlush() != 0) NoteFailure();
     mFile.FClose();
   }
   // The file the file data is appended to.
   MFileUniv& Image() { return mFile; }
   bool Failed() const { return mFailed; }
+  // The system's error number of the first write that failed, 0 when none
+  // did (or the failure was not the system's).
+  int WriteError() const { return mError != 0 ? mError : mFile.GetConcatWriteError(); }
 
  private:
+  void NoteFailure() {
+    mFailed = true;
+    if (mError == 0) mError = mFile.GetConcatWriteError();
+  }
+
   MFileUniv mFile;
   bool mFailed = false;
+  int mError = 0;
 };
+
+namespace {
+
+using disc::kSectorSize;
+constexpr int32_t kWritingCancelled = -10000;
+constexpr int32_t kCdTrackStart = 150;
+constexpr uint32_t kVolumeOnly = 0x200;
+// Path table types: little-endian (L) and big-endian (M) numbers.
+constexpr int32_t kPathTableL = 1;
+constexpr int32_t kPathTableM = 2;
 
 // Hands what it is given to a replacing file, which writes it a chunk at
 // a time: a list of many lines is never held whole in memory.
@@ -119,6 +133,14 @@ int FailOn(const char16_t* format, const MString& path) {
   MString text;
   text.Format(format, path);
   LayoutError(text);
+  return -1;
+}
+
+// A write of the image (or of the volume or anchor file) failed: the file
+// and the system's text for the error when a write of the file failed
+// (a structure that could not be made has reported itself); -1.
+int WriteFailed(const SectorStream& out, const MString& path) {
+  if (out.WriteError() != 0) LayoutFileError(u"write", path, out.WriteError());
   return -1;
 }
 
@@ -201,29 +223,95 @@ int32_t Sectorist::PutVCDPVD(MFileUniv& writer, int32_t systemAreaSectors) {
   return 2;
 }
 
+// The image, or in the volume-and-anchor mode the volume file and then the
+// anchor information file, in steps: the volume structures, the file area,
+// the closing anchor. A write that fails names the file it was writing and
+// the system's text for the error.
 int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors) {
   // The image of a CD kind starts at the track's first sector.
   const int32_t imageStart = IsDvdKind() ? 0 : kCdTrackStart;
   const int32_t closing = IsDvdKind() ? 1 : 0;
-  VolumeBoxList& plan = *mVolumeBoxes;
-  plan.SetVolumeHeaderFile(mVolumeHeaderPath);
   const bool volumeOnly = TestOptions(kVolumeOnly) != 0;
   const int32_t total = static_cast<int32_t>(mTotalSectors);
+  mVolumeBoxes->SetVolumeHeaderFile(mVolumeHeaderPath);
   SectorStream out;
-  if (out.Open(target) != 0) {
-    LayoutError(MString(u"Could not open Disc Image"));
+  if (OpenImage(out, target, volumeOnly ? 0 : static_cast<int64_t>(total - imageStart) * kSectorSize) < 0)
     return -1;
-  }
-  if (!volumeOnly) {
-    // The whole image is reserved before anything is written; a file
-    // system that cannot reserve ahead is written all the same.
-    const int reserved = ReserveImage(target, static_cast<int64_t>(total - imageStart) * kSectorSize);
-    if (reserved == ENOSPC || reserved == EFBIG) {
-      LayoutError(MString(u"Disc Image could not be resized to required size."));
-      return -1;
+  MString writing = target;
+  int32_t counter = WriteVolumeStructures(out, systemAreaSectors);
+  if (counter < 0) return WriteFailed(out, writing);
+  if (volumeOnly) {
+    // The volume file ends where the first file's data would start.
+    if (!GetFileArea().empty()) {
+      const FileBox* first = GetFileArea().front();
+      const int32_t start = first->GetLocation() - first->GetLocationOffset();
+      if (start > counter && WriteZeroSectors(out, start - counter) < 0) return WriteFailed(out, writing);
+    }
+    out.FClose();
+    if (out.Failed()) return WriteFailed(out, writing);
+    if (!mAnchorPath.IsEmpty()) {
+      if (const int error = out.Open(mAnchorPath); error != 0) {
+        MString text;
+        text.Format(u"Could not open anchor information file. (File:%s)", mAnchorPath);
+        LayoutError(text);
+        LayoutFileError(u"open", mAnchorPath, error);
+        return -1;
+      }
+      writing = mAnchorPath;
     }
   }
 
+  CThreadStatus::SetRange(total);
+  char size[48];
+  std::snprintf(size, sizeof size, "Image size %4.1f MB", total / 512.0);
+  CThreadStatus::SetStatus(MString::FromUtf8(size).c_str());
+  MString files;
+  files.Format(u"%d files total", mUdfFileCount);
+  LayoutInform(files);
+  CThreadStatus::SetPosition(counter);
+
+  counter = WriteFileArea(out.Image(), counter, volumeOnly);
+  if (counter == kWritingCancelled) return kWritingCancelled;
+  if (counter < 0) return WriteFailed(out, writing);
+  GetHostFolders().CloseKept();
+  if (IsStop()) {
+    LayoutInform(MString(u"Cancel accepted"));
+    return kWritingCancelled;
+  }
+  if (counter != total - imageStart - closing) {
+    MString text;
+    text.Format(u"Sectorist: the image holds %d sectors before its end; the layout counted %d.", counter,
+                total - imageStart - closing);
+    LayoutError(text);
+    return -1;
+  }
+  if (IsDvdKind() && !(volumeOnly && mAnchorPath.IsEmpty())) {
+    mVolumeBoxes->SetCurrentSector(counter);
+    if (mVolumeBoxes->PutAnchorPointer(out) < 0) return WriteFailed(out, writing);
+  }
+  out.FClose();
+  return out.Failed() ? WriteFailed(out, writing) : 0;
+}
+
+int Sectorist::OpenImage(SectorStream& out, const MString& target, int64_t reserve) {
+  if (const int error = out.Open(target); error != 0) {
+    LayoutError(MString(u"Could not open Disc Image"));
+    LayoutFileError(u"open", target, error);
+    return -1;
+  }
+  // The whole image is reserved before anything is written; a file system
+  // that cannot reserve ahead is written all the same.
+  const int reserved = reserve > 0 ? ReserveImage(target, reserve) : 0;
+  if (reserved == ENOSPC || reserved == EFBIG) {
+    LayoutError(MString(u"Disc Image could not be resized to required size."));
+    LayoutFileError(u"reserve room for", target, reserved);
+    return -1;
+  }
+  return 0;
+}
+
+int32_t Sectorist::WriteVolumeStructures(MFileUniv& out, int32_t systemAreaSectors) {
+  VolumeBoxList& plan = *mVolumeBoxes;
   int32_t counter = 0;
   if (!IsDvdKind()) {
     const int32_t written = PutVCDPVD(out, systemAreaSectors);
@@ -231,7 +319,7 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
     counter = systemAreaSectors + written;
   }
   const int32_t areaSectors = plan.GetAreaSectors();
-  plan.SetVolumeSpaceSize(total);
+  plan.SetVolumeSpaceSize(static_cast<int32_t>(mTotalSectors));
   plan.SetPathTable(0, areaSectors, mPathTableSize[0]);
   if (mFileSystem == 1) {
     plan.SetPathTable(1, areaSectors + 2 * ((mPathTableSize[0] + kSectorSize - 1) / kSectorSize),
@@ -246,11 +334,10 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
   plan.SetUniqueIdBase(mFileBoxNumber);
   if (IsDvdKind()) counter = plan.WriteVolumeArea(out, 0);
   if (counter < 0) return -1;
-
-  if (mKind != 8 && mKind != 11) {
+  if (!IsUdfOnlyKind()) {
     const int32_t trees = mFileSystem == 1 ? 2 : 1;
     for (int32_t tree = 0; tree < trees; ++tree) {
-      for (int32_t type : {1, 2}) {
+      for (int32_t type : {kPathTableL, kPathTableM}) {
         const int32_t written = WritePathTable(out, type, tree);
         if (written < 0) return -1;
         counter += written;
@@ -264,84 +351,42 @@ int Sectorist::WriteFileSystem(const MString& target, int32_t systemAreaSectors)
       }
     }
   }
-  counter = WriteUdfArea(out, counter);
-  if (counter < 0) return -1;
+  return WriteUdfArea(out, counter);
+}
 
-  if (volumeOnly) {
-    // The volume file ends where the first file's data would start.
-    if (!GetFileArea().empty()) {
-      const FileBox* first = GetFileArea().front();
-      const int32_t start = first->GetLocation() - first->GetLocationOffset();
-      if (start > counter && WriteZeroSectors(out, start - counter) < 0) return -1;
-    }
-    out.FClose();
-    if (!mAnchorPath.IsEmpty() && out.Open(mAnchorPath) != 0) {
-      MString text;
-      text.Format(u"Could not open anchor information file. (File:%s)", mAnchorPath);
-      LayoutError(text);
-      return -1;
-    }
-  }
-
-  CThreadStatus::SetRange(total);
-  char size[48];
-  std::snprintf(size, sizeof size, "Image size %4.1f MB", total / 512.0);
-  CThreadStatus::SetStatus(MString::FromUtf8(size).c_str());
-  MString files;
-  files.Format(u"%d files total", mUdfFileCount);
-  LayoutInform(files);
-  CThreadStatus::SetPosition(counter);
-
+int32_t Sectorist::WriteFileArea(MFileUniv& image, int32_t counter, bool countOnly) {
   // The file area in list order, then the files the directories placed
   // after it; an item on another file's data writes nothing.
   std::vector<FileBox*> order(GetFileArea().begin(), GetFileArea().end());
   for (FileBox* box = mFirstPlaced; box; box = box->GetNextPlaced()) order.push_back(box);
-  const uint32_t copyOptions = volumeOnly ? FileBox::kCountOnly : 0;
+  const uint32_t copyOptions = countOnly ? FileBox::kCountOnly : 0;
   for (size_t at = 0; at < order.size();) {
     if (IsStop()) {
       LayoutInform(MString(u"Cancel accepted"));
       return kWritingCancelled;
     }
     FileBox* box = order[at];
-    if (box->GetPlacement() == 3) {
+    if (box->GetPlacement() == FileBox::kPlaceOnSharedData) {
       ++at;
       continue;
     }
     // Small files one after the other are read together.
     const std::span<FileBox* const> rest(order.data() + at, order.size() - at);
-    const size_t run = volumeOnly ? 0 : FileBox::RunLength(rest, counter, out.Image());
+    const size_t run = countOnly ? 0 : FileBox::RunLength(rest, counter, image);
     if (run > 1) {
-      const int32_t written = FileBox::CopyRun(rest.first(run), out.Image(), GetHostFolders());
+      const int32_t written = FileBox::CopyRun(rest.first(run), image, GetHostFolders());
       if (written < 0) return -1;
       counter += written;
       at += run;
       continue;
     }
-    const int32_t written = box->CopyData(out.Image(), counter, copyOptions, &GetHostFolders());
+    const int32_t written = box->CopyData(image, counter, copyOptions, &GetHostFolders());
     if (written == kWritingCancelled) return kWritingCancelled;
     if (written < 0) return -1;
     counter += written;
     ++at;
   }
-  GetHostFolders().CloseKept();
-  if (IsStop()) {
-    LayoutInform(MString(u"Cancel accepted"));
-    return kWritingCancelled;
-  }
-  if (counter != total - imageStart - closing) {
-    MString text;
-    text.Format(u"Sectorist: the image holds %d sectors before its end; the layout counted %d.", counter,
-                total - imageStart - closing);
-    LayoutError(text);
-    return -1;
-  }
-  if (IsDvdKind() && !(volumeOnly && mAnchorPath.IsEmpty())) {
-    plan.SetCurrentSector(counter);
-    if (plan.PutAnchorPointer(out) < 0) return -1;
-  }
-  counter += closing;
-  out.FClose();
-  return out.Failed() ? -1 : 0;
+  return counter;
 }
 
 int Sectorist::WriteLocationList(const MString& path) {

@@ -1,49 +1,21 @@
-// Runs the decoding fuzz target without libFuzzer, as an ordinary test:
+// Runs the decoding fuzz target without libFuzzer, as an ordinary test
+// (qm::fuzz::DriverMain):
 //   AudivexFuzzDriver                    seeds made here, each also cut short
 //                                        at many places and bit-flipped
 //   AudivexFuzzDriver --make-seeds DIR   writes the seeds into DIR
-//   AudivexFuzzDriver FILE...            runs the files (a corpus, a crash)
+//   AudivexFuzzDriver PATH...            runs files (a corpus, a crash)
 #include "FrameReaderFuzz.h"
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <string>
-
 #include "FuzzInputs.h"
 
-namespace {
-
-void Run(const std::string& bytes) {
-  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--make-seeds") == 0) {
-    int n = 0;
-    for (const std::string& seed : AudivexFuzzSeeds()) {
-      std::ofstream(std::string(argv[2]) + "/seed" + std::to_string(n++) + ".mpa", std::ios::binary) << seed;
-    }
-    return 0;
-  }
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) {
-      std::ifstream in(argv[i], std::ios::binary);
-      Run(std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    return 0;
-  }
-  std::mt19937 random(5);
-  size_t runs = 0;
-  for (const std::string& seed : AudivexFuzzSeeds()) {
-    Run(seed);
-    runs += qm::fuzz::RunCuts(seed, seed.size() / 23 + 1, Run);
-    runs += qm::fuzz::RunFlips(seed, random, 60, 4, 0, Run);
-  }
-  std::printf("%zu damaged inputs decoded\n", runs);
-  return 0;
+  qm::fuzz::Driver driver;
+  driver.makeSeeds = [](const std::string& folder) {
+    qm::fuzz::WriteSeeds(AudivexFuzzSeeds(), folder, ".mpa");
+  };
+  driver.randomSeed = 5;
+  driver.damage = [](const qm::fuzz::Bytes& seed, std::mt19937& random) {
+    return qm::fuzz::RunCuts(seed, seed.size() / 23 + 1, qm::fuzz::RunInput) +
+           qm::fuzz::RunFlips(seed, random, 60, 4, 0, qm::fuzz::RunInput);
+  };
+  return qm::fuzz::DriverMain(argc, argv, driver);
 }

@@ -204,13 +204,13 @@ uint16_t OPGCAbstract::GetSubpictureStreamNumberPanScan(int32_t n) {
 }
 uint16_t OPGCAbstract::GetSubpictureStreamNumber(int32_t n, int32_t shape) {
   switch (shape) {
-    case 1:
+    case kShape4By3:
       return GetSubpictureStreamNumber4By3(n);
-    case 2:
+    case kShapeWide:
       return GetSubpictureStreamNumberWide(n);
-    case 3:
+    case kShapeLetterbox:
       return GetSubpictureStreamNumberLetterBox(n);
-    case 4:
+    case kShapePanScan:
       return GetSubpictureStreamNumberPanScan(n);
     default:
       return 0;

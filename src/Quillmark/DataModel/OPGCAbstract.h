@@ -112,7 +112,9 @@ class OPGCAbstract : public OAction {
   uint16_t GetSubpictureStreamNumberWide(int32_t n);
   uint16_t GetSubpictureStreamNumberLetterBox(int32_t n);
   uint16_t GetSubpictureStreamNumberPanScan(int32_t n);
-  // Shape 1 4:3, 2 wide, 3 letterbox, 4 pan-scan; 0 for any other.
+  // The display shapes of a sub-picture stream's decoding numbers.
+  enum SubpictureShape : int32_t { kShape4By3 = 1, kShapeWide = 2, kShapeLetterbox = 3, kShapePanScan = 4 };
+  // The number for a SubpictureShape; 0 for any other shape.
   uint16_t GetSubpictureStreamNumber(int32_t n, int32_t shape);
 
   // ---- place ---------------------------------------------------------------------------

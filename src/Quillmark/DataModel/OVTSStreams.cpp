@@ -20,10 +20,7 @@
 namespace {
 
 // The display shapes asked of a program chain's sub-picture streams.
-constexpr int32_t kShape4By3 = 1;
-constexpr int32_t kShapeWide = 2;
-constexpr int32_t kShapeLetterbox = 3;
-constexpr int32_t kShapePanScan = 4;
+using enum OPGCAbstract::SubpictureShape;
 // The title set's aspect ratios and the display mode that permits both.
 constexpr int32_t kAspect4By3 = 0;
 constexpr int32_t kAspectWide = 1;

@@ -197,7 +197,7 @@ int C_PGCBox::SetPGC_SPST_CTLT(unsigned char* target, PgcHandle pgc, int streams
     }
     word[0] |= 0x80;
     if (aspect == 0) {
-      const int n = view->GetSubPictureDecodingStream(pgc, i, 1);
+      const int n = view->GetSubPictureDecodingStream(pgc, i, ScenarioView::kShape4By3);
       if (fits(n)) {
         word[0] = static_cast<unsigned char>((word[0] & 0xE0) | (n & 0x1F));
         for (int b = 1; b < 4; ++b) word[b] &= 0xE0;
@@ -206,7 +206,9 @@ int C_PGCBox::SetPGC_SPST_CTLT(unsigned char* target, PgcHandle pgc, int streams
       }
     } else if (aspect == 1 || aspect == 2) {
       word[0] &= 0xE0;
-      static const int kShapes[3] = {2, 3, 4};  // wide, letterbox, pan-scan into bytes 1-3
+      // Wide, letterbox and pan-scan into bytes 1-3.
+      static const int kShapes[3] = {ScenarioView::kShapeWide, ScenarioView::kShapeLetterbox,
+                                     ScenarioView::kShapePanScan};
       bool whole = true;
       for (int b = 0; b < 3 && whole; ++b) {
         const int n = view->GetSubPictureDecodingStream(pgc, i, kShapes[b]);

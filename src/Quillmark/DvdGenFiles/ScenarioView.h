@@ -175,8 +175,8 @@ class ScenarioView {
   // first-play chain and a chain block.
   virtual int GetPgcNumber(PgcHandle pgc) = 0;
   // The track stream playing as the chain's audio stream i, and as its
-  // sub-picture stream i for a display shape (1 4:3, 2 wide, 3
-  // letterbox, 4 pan-scan).
+  // sub-picture stream i for a display shape.
+  enum subpicture_shape_t : int { kShape4By3 = 1, kShapeWide = 2, kShapeLetterbox = 3, kShapePanScan = 4 };
   virtual int GetAudioDecodingStream(PgcHandle pgc, int stream) = 0;
   virtual int GetSubPictureDecodingStream(PgcHandle pgc, int stream, int shape) = 0;
   // The track the chain plays (none without one) and a track's aspect

@@ -3,6 +3,8 @@
 // so that each does not keep a copy under a name of its own.
 #pragma once
 
+#include <cstring>
+
 #include "MString.h"
 #include "MessageAction.h"
 
@@ -14,4 +16,12 @@ inline void LayoutInform(const char16_t* text) {
 inline void LayoutInform(const MString& text) { LayoutInform(text.c_str()); }
 inline void LayoutWarning(const char16_t* text) {
   CMessageAction::Warning(nullptr, text, kMessageTargetDefault);
+}
+// A file the layout could not open, write ... (action), with the system's
+// text for the error number: "Could not <action> the file <path> (<text>)".
+inline void LayoutFileError(const char16_t* action, const MString& path, int error) {
+  MString text;
+  text.Format(u"Could not %s the file %s (%s)", MString(action), path,
+              MString::FromUtf8(std::strerror(error)));
+  LayoutError(text);
 }

@@ -1,6 +1,7 @@
 // Whole runs of the layout entry that fail, are cancelled or remove their
 // sources: a reservation without room, a file size limit below the image
-// at every point of the writing, option 0x100 after a success and a
+// at every point of the writing, an image that cannot be opened or written
+// (named with the system's error), option 0x100 after a success and a
 // cancel, and the volume and anchor files against the image of the same
 // list.
 #include <gtest/gtest.h>
@@ -165,6 +166,36 @@ TEST(DiscWriteFailure, AFileSizeLimitAnywhereEndsTheRunWithNothingLeft) {
     EXPECT_FALSE(Exists(root.Work("DiscImage.dvd")));
     EXPECT_EQ(SourcesLeft(root), std::vector<bool>(root.Files().size(), true));
   }
+}
+
+// The image that cannot be opened or written is named with the system's
+// text for the fault, after the layout's own message.
+TEST(DiscWriteFailure, AnImageFaultNamesTheImageAndTheSystemsError) {
+  {
+    disctest::DvdRoot root;
+    ASSERT_EQ(::mkdir(root.Work("DiscImage.dvd").c_str(), 0755), 0);
+    MessageLog log;
+    EXPECT_EQ(RunHooked(root.Params(0), -1, nullptr, nullptr), 5);
+    EXPECT_TRUE(Contains(log.messages, "E:Could not open Disc Image"));
+    EXPECT_TRUE(Contains(log.messages,
+                         "E:Could not open the file " + root.Work("DiscImage.dvd") + " (Is a directory)"));
+  }
+  disctest::DvdRoot sized;
+  ASSERT_EQ(RunHooked(sized.Params(0), -1, nullptr, nullptr), 0);
+  const size_t imageBytes = ReadAll(sized.Work("DiscImage.dvd")).size();
+  // The lists fit; the image's closing anchor does not.
+  disctest::DvdRoot root;
+  MessageLog log;
+  int32_t status = 0;
+  {
+    ScopedFileLimit hold(imageBytes - 2048);
+    status = RunHooked(root.Params(0), -1, nullptr, nullptr);
+  }
+  EXPECT_EQ(status, 5);
+  EXPECT_TRUE(Contains(log.messages,
+                       "E:Could not write the file " + root.Work("DiscImage.dvd") + " (File too large)"))
+      << ::testing::PrintToString(log.messages);
+  EXPECT_EQ(log.messages.back(), "E:Failed to write file system");
 }
 
 TEST(DiscWriteFailure, SourcesGoOnlyAfterASuccessfulImage) {

@@ -239,9 +239,9 @@ TEST_F(InputFileList, FoldersTheirSelfEntriesAndItemData) {
   ASSERT_TRUE(ifo && bup && vob);
   EXPECT_EQ(ifo->TestFlags(0xFFFFFFFF), FileBox::kListedItem);  // the run's options and 0x400
   EXPECT_EQ(bup->TestFlags(0xFFFFFFFF), 0u);
-  EXPECT_EQ(bup->GetPlacement(), 2);
+  EXPECT_EQ(bup->GetPlacement(), FileBox::kPlaceAfterGap);
   EXPECT_EQ(bup->GetPlacementValue(), 16);
-  EXPECT_EQ(vob->GetPlacement(), 3);
+  EXPECT_EQ(vob->GetPlacement(), FileBox::kPlaceOnSharedData);
   EXPECT_EQ(vob->GetPlacementValue(), 40);
   EXPECT_EQ(vob->GetSortKey(), 1000);
   EXPECT_EQ(mLayout->GetItemsTotal(), 9);

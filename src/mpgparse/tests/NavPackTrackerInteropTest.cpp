@@ -23,6 +23,7 @@ TEST(TrackerInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread")
 
 #include "DvdIlv.h"
 #include "IlvMuxSupport.h"
+#include "InterleavedAngles.h"
 #include "MuxProfileGuard.h"
 #include "NavPackJudge.h"
 #include "NavPackTracker.h"
@@ -31,35 +32,7 @@ namespace {
 
 // A single-angle VOB (a1.vob) and the two-angle interleaved VOB made from
 // it (out.vob), made once for the suite.
-class TrackerInterop : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!muxtest::HaveFfmpeg()) return;
-    ProfileGuard profile;
-    sFolder = std::make_unique<filetest::TempFolder>();
-    sSecond = std::make_unique<filetest::TempFolder>();
-    ilvmux::MakeAngles(*sFolder, *sSecond, "SM");
-    MIlvArg arg;
-    ilvmux::FillIlvRecord(*sFolder, arg);
-    sMade = dvd_ilv(&arg) == 0;
-  }
-  static void TearDownTestSuite() {
-    sSecond.reset();
-    sFolder.reset();
-  }
-  void SetUp() override {
-    QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-    ASSERT_TRUE(sMade);
-  }
-
-  static std::unique_ptr<filetest::TempFolder> sFolder;
-  static std::unique_ptr<filetest::TempFolder> sSecond;
-  static bool sMade;
-};
-
-std::unique_ptr<filetest::TempFolder> TrackerInterop::sFolder;
-std::unique_ptr<filetest::TempFolder> TrackerInterop::sSecond;
-bool TrackerInterop::sMade = false;
+class TrackerInterop : public splittertest::InterleavedAngles {};
 
 int64_t JudgedAddress(uint32_t value) { return value == 0xFFFFFFFFU ? -1 : static_cast<int64_t>(value); }
 

@@ -29,6 +29,7 @@ TEST(ParserMuxInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 #include "FileSource.h"
 #include "FilterRig.h"
 #include "IlvMuxSupport.h"
+#include "InterleavedAngles.h"
 #include "MemoryReader.h"
 #include "MuxDriver.h"
 #include "MuxProfileGuard.h"
@@ -327,35 +328,8 @@ TEST(ParserFfmpegVob, VobusWithoutAnEndAddressArriveWhole) {
   }
 }
 
-// The interleaved VOB of two seamless angles.
-class ParserAngleInterop : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!muxtest::HaveFfmpeg()) return;
-    ProfileGuard profile;
-    sFolder = std::make_unique<filetest::TempFolder>();
-    sSecond = std::make_unique<filetest::TempFolder>();
-    ilvmux::MakeAngles(*sFolder, *sSecond, "SM");
-    MIlvArg arg;
-    ilvmux::FillIlvRecord(*sFolder, arg);
-    sMade = dvd_ilv(&arg) == 0;
-  }
-  static void TearDownTestSuite() {
-    sSecond.reset();
-    sFolder.reset();
-  }
-  void SetUp() override {
-    QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-    ASSERT_TRUE(sMade);
-  }
-  static std::unique_ptr<filetest::TempFolder> sFolder;
-  static std::unique_ptr<filetest::TempFolder> sSecond;
-  static bool sMade;
-};
-
-std::unique_ptr<filetest::TempFolder> ParserAngleInterop::sFolder;
-std::unique_ptr<filetest::TempFolder> ParserAngleInterop::sSecond;
-bool ParserAngleInterop::sMade = false;
+// The interleaved VOB of two seamless angles, made once for the suite.
+class ParserAngleInterop : public splittertest::InterleavedAngles {};
 
 // The packs of the VOBUs that play for an angle, by libdvdread's reading:
 // from the first navigation pack, the next VOBU inside an interleaved unit,

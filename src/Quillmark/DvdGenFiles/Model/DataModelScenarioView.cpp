@@ -95,74 +95,57 @@ void DataModelScenarioView::Remember(uint32_t id, int32_t classId) const {
 }
 
 VideoSpaceHandle DataModelScenarioView::GetVideoManager() {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = Scenario(hold);
-  return scenario ? HandleOf<VideoSpaceHandle>(scenario->GetVideoMgr()) : VideoSpaceHandle{};
+  return ReadScenario(
+      [&](OScenario* scenario) { return HandleOf<VideoSpaceHandle>(scenario->GetVideoMgr()); });
 }
 
 std::vector<VideoSpaceHandle> DataModelScenarioView::GetTitleSets() {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = Scenario(hold);
-  return scenario ? HandlesOf<VideoSpaceHandle>(IdsOf(scenario->GetVTSList()))
-                  : std::vector<VideoSpaceHandle>();
+  return ReadScenario(
+      [&](OScenario* scenario) { return HandlesOf<VideoSpaceHandle>(IdsOf(scenario->GetVTSList())); });
 }
 
 std::vector<TitleHandle> DataModelScenarioView::GetTitles(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* set = ObjectAs<OVTS>(vts.id, hold);
-  return set ? HandlesOf<TitleHandle>(IdsOf(set->GetTitleList())) : std::vector<TitleHandle>();
+  return ReadObject<OVTS>(vts.id,
+                          [&](OVTS* set) { return HandlesOf<TitleHandle>(IdsOf(set->GetTitleList())); });
 }
 
 // A chain block stands for its chains.
 std::vector<PgcHandle> DataModelScenarioView::GetPgcs(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* domain = ObjectAs<OTitle>(title.id, hold);
-  if (!domain) return {};
-  std::vector<Found> ids;
-  CollectIds(domain->GetPGCList(), ids, [](ooObj* element) -> ooList* {
-    auto* block = dynamic_cast<OPGCBlock*>(element);
-    return block ? block->GetChildList() : nullptr;
+  return ReadObject<OTitle>(title.id, [&](OTitle* domain) -> std::vector<PgcHandle> {
+    std::vector<Found> ids;
+    CollectIds(domain->GetPGCList(), ids, [](ooObj* element) -> ooList* {
+      auto* block = dynamic_cast<OPGCBlock*>(element);
+      return block ? block->GetChildList() : nullptr;
+    });
+    return HandlesOf<PgcHandle>(ids);
   });
-  return HandlesOf<PgcHandle>(ids);
 }
 
 std::vector<ProgramHandle> DataModelScenarioView::GetPrograms(PgcHandle pgc) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGC>(pgc.id, hold);
-  return chain ? HandlesOf<ProgramHandle>(IdsOf(chain->GetChildList())) : std::vector<ProgramHandle>();
+  return ReadObject<OPGC>(
+      pgc.id, [&](OPGC* chain) { return HandlesOf<ProgramHandle>(IdsOf(chain->GetChildList())); });
 }
 
 // A cell block stands for its cells.
 std::vector<CellHandle> DataModelScenarioView::GetCells(ProgramHandle program) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OProgram>(program.id, hold);
-  if (!own) return {};
-  std::vector<Found> ids;
-  CollectIds(own->GetChildList(), ids, [](ooObj* element) -> ooList* {
-    auto* block = dynamic_cast<OCellBlock*>(element);
-    return block ? block->GetChildList() : nullptr;
+  return ReadObject<OProgram>(program.id, [&](OProgram* own) -> std::vector<CellHandle> {
+    std::vector<Found> ids;
+    CollectIds(own->GetChildList(), ids, [](ooObj* element) -> ooList* {
+      auto* block = dynamic_cast<OCellBlock*>(element);
+      return block ? block->GetChildList() : nullptr;
+    });
+    return HandlesOf<CellHandle>(ids);
   });
-  return HandlesOf<CellHandle>(ids);
 }
 
 SceneHandle DataModelScenarioView::GetLinkedScene(CellHandle cell) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OCellAbstract>(cell.id, hold);
-  return own ? HandleOf<SceneHandle>(own->GetLinkedScene()) : SceneHandle{};
+  return ReadObject<OCellAbstract>(
+      cell.id, [&](OCellAbstract* own) { return HandleOf<SceneHandle>(own->GetLinkedScene()); });
 }
 
 TrackHandle DataModelScenarioView::GetTrackOfScene(SceneHandle scene) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OSceneAbstract>(scene.id, hold);
-  return own ? HandleOf<TrackHandle>(own->GetTrack()) : TrackHandle{};
+  return ReadObject<OSceneAbstract>(
+      scene.id, [&](OSceneAbstract* own) { return HandleOf<TrackHandle>(own->GetTrack()); });
 }
 
 namespace {
@@ -172,39 +155,16 @@ std::string NameOf(ooObj* object) { return dmNameOrEmpty(object).ToUtf8(); }
 
 }  // namespace
 
-std::string DataModelScenarioView::GetName(VideoSpaceHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  return NameOf(ObjectAs<ooObj>(h.id, hold));
-}
+std::string DataModelScenarioView::GetName(VideoSpaceHandle h) { return ReadObject<ooObj>(h.id, NameOf); }
 
-std::string DataModelScenarioView::GetName(TitleHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  return NameOf(ObjectAs<ooObj>(h.id, hold));
-}
+std::string DataModelScenarioView::GetName(TitleHandle h) { return ReadObject<ooObj>(h.id, NameOf); }
 
-std::string DataModelScenarioView::GetName(PgcHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  return NameOf(ObjectAs<ooObj>(h.id, hold));
-}
+std::string DataModelScenarioView::GetName(PgcHandle h) { return ReadObject<ooObj>(h.id, NameOf); }
 
-std::string DataModelScenarioView::GetName(SceneHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  return NameOf(ObjectAs<ooObj>(h.id, hold));
-}
+std::string DataModelScenarioView::GetName(SceneHandle h) { return ReadObject<ooObj>(h.id, NameOf); }
 
-std::string DataModelScenarioView::GetName(TrackHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  return NameOf(ObjectAs<ooObj>(h.id, hold));
-}
+std::string DataModelScenarioView::GetName(TrackHandle h) { return ReadObject<ooObj>(h.id, NameOf); }
 
 PgcHandle DataModelScenarioView::GetFirstPlayPgc() {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = Scenario(hold);
-  return scenario ? HandleOf<PgcHandle>(scenario->GetFirstPGC()) : PgcHandle{};
+  return ReadScenario([&](OScenario* scenario) { return HandleOf<PgcHandle>(scenario->GetFirstPGC()); });
 }

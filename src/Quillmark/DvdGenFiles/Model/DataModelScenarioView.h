@@ -11,12 +11,14 @@
 
 #include "ooObj.h"
 
+#include "ScopeLocks.h"
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -183,6 +185,24 @@ class DataModelScenarioView : public ScenarioView {
   // The project's scenario, kept by `hold` for the query; null without a
   // root or scenario.
   OScenario* Scenario(TZuzSwizzler<ooObj>& hold) const;
+  // Every look-up of one object: under the global lock, read(object) for
+  // the object of the ID as T (held for the call), `none` when the ID names
+  // none or an object of another class.
+  template <class T, class Read, class Answer = std::invoke_result_t<Read, T*>>
+  Answer ReadObject(uint32_t id, Read read, std::type_identity_t<Answer> none = Answer{}) const {
+    StGlobalLock lock;
+    TZuzSwizzler<ooObj> hold;
+    T* object = ObjectAs<T>(id, hold);
+    return object ? read(object) : none;
+  }
+  // The same for the project's scenario.
+  template <class Read, class Answer = std::invoke_result_t<Read, OScenario*>>
+  Answer ReadScenario(Read read, std::type_identity_t<Answer> none = Answer{}) const {
+    StGlobalLock lock;
+    TZuzSwizzler<ooObj> hold;
+    OScenario* scenario = Scenario(hold);
+    return scenario ? read(scenario) : none;
+  }
   // The handle of an object (none for null); its class is remembered, so
   // the queries that take the handle back find the object at once.
   template <class Handle>

@@ -51,117 +51,106 @@ uint16_t MaskValue(uint16_t stored) {
 // ---- program chains ------------------------------------------------------------------------------
 
 ScenarioView::SPgcAttributes DataModelScenarioView::GetPgcAttributes(PgcHandle pgc) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  SPgcAttributes attributes;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  if (!chain) return attributes;
-  if (chain->IsInstanceOf(kOPGCBlockClassId))
-    attributes.kind = kPgcBlock;
-  else if (chain->IsInstanceOf(kOFirstPGCClassId))
-    attributes.kind = kPgcFirstPlay;
-  else if (chain->IsInstanceOf(kOResumePGCClassId))
-    attributes.kind = kPgcResume;
-  attributes.menuId = chain->GetMenuID();
-  if (ODomain* domain = chain->GetDomain()) {
-    attributes.domainPosition = dmPositionInList(domain);
-    attributes.domainName = domain->GetQualifiedName().ToUtf8();
-  }
-  attributes.hasContent = chain->HasContent();
-  if (chain->IsInPGCBlock()) {
-    attributes.blockPlace = chain->IsFirstInBlock() ? 1 : chain->IsLastInBlock() ? 3 : 2;
-    attributes.blockName = dmNameOrEmpty(chain->FindParentOfClass(kOPGCBlockClassId)).ToUtf8();
-  }
-  attributes.parentalMask = MaskValue(chain->GetParentalMask());
-  for (uint16_t n = 0; n < kOPGCUOPCount; ++n)
-    if (chain->GetUOP(n) == 1) attributes.userOperations |= 1u << n;
-  attributes.playbackMode = chain->GetPGPlaybackMode();
-  attributes.repeatTimes = chain->GetRepeatTimes();
-  attributes.stillTime = chain->GetPGCStillTime();
-  return attributes;
+  return ReadObject<OPGCAbstract>(pgc.id, [&](OPGCAbstract* chain) {
+    SPgcAttributes attributes;
+    if (chain->IsInstanceOf(kOPGCBlockClassId))
+      attributes.kind = kPgcBlock;
+    else if (chain->IsInstanceOf(kOFirstPGCClassId))
+      attributes.kind = kPgcFirstPlay;
+    else if (chain->IsInstanceOf(kOResumePGCClassId))
+      attributes.kind = kPgcResume;
+    attributes.menuId = chain->GetMenuID();
+    if (ODomain* domain = chain->GetDomain()) {
+      attributes.domainPosition = dmPositionInList(domain);
+      attributes.domainName = domain->GetQualifiedName().ToUtf8();
+    }
+    attributes.hasContent = chain->HasContent();
+    if (chain->IsInPGCBlock()) {
+      attributes.blockPlace = chain->IsFirstInBlock() ? 1 : chain->IsLastInBlock() ? 3 : 2;
+      attributes.blockName = dmNameOrEmpty(chain->FindParentOfClass(kOPGCBlockClassId)).ToUtf8();
+    }
+    attributes.parentalMask = MaskValue(chain->GetParentalMask());
+    for (uint16_t n = 0; n < kOPGCUOPCount; ++n)
+      if (chain->GetUOP(n) == 1) attributes.userOperations |= 1u << n;
+    attributes.playbackMode = chain->GetPGPlaybackMode();
+    attributes.repeatTimes = chain->GetRepeatTimes();
+    attributes.stillTime = chain->GetPGCStillTime();
+    return attributes;
+  });
 }
 
 PgcHandle DataModelScenarioView::GetLinkedPgc(PgcHandle pgc, int link) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  if (!chain) return {};
-  switch (link) {
-    case kNextPgc:
-      return HandleOf<PgcHandle>(chain->GetNextPGC());
-    case kPrevPgc:
-      return HandleOf<PgcHandle>(chain->GetPrevPGC());
-    case kGoUpPgc:
-      return HandleOf<PgcHandle>(chain->GetGoUpPGC());
-    default:
-      return {};
-  }
+  return ReadObject<OPGCAbstract>(pgc.id, [&](OPGCAbstract* chain) -> PgcHandle {
+    switch (link) {
+      case kNextPgc:
+        return HandleOf<PgcHandle>(chain->GetNextPGC());
+      case kPrevPgc:
+        return HandleOf<PgcHandle>(chain->GetPrevPGC());
+      case kGoUpPgc:
+        return HandleOf<PgcHandle>(chain->GetGoUpPGC());
+      default:
+        return {};
+    }
+  });
 }
 
 // The number is the chain's place in the table the generator writes, as
 // its commands address it (a chain block counted by its chains): the data
 // model's own number, so that links and tables agree.
 int DataModelScenarioView::GetPgcNumber(PgcHandle pgc) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  if (!chain) return -1;
-  if (chain->IsInstanceOf(kOPGCClassId) && !chain->GetDomain()) return -1;
-  return chain->GetPGCNumber();
+  return ReadObject<OPGCAbstract>(
+      pgc.id,
+      [&](OPGCAbstract* chain) -> int {
+        if (chain->IsInstanceOf(kOPGCClassId) && !chain->GetDomain()) return -1;
+        return chain->GetPGCNumber();
+      },
+      -1);
 }
 
 int DataModelScenarioView::GetAudioDecodingStream(PgcHandle pgc, int stream) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  return chain ? chain->GetAudioDecodingStreamNumber(stream) : 0;
+  return ReadObject<OPGCAbstract>(
+      pgc.id, [&](OPGCAbstract* chain) { return chain->GetAudioDecodingStreamNumber(stream); });
 }
 
 int DataModelScenarioView::GetSubPictureDecodingStream(PgcHandle pgc, int stream, int shape) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  return chain ? chain->GetSubpictureStreamNumber(stream, shape) : 0;
+  return ReadObject<OPGCAbstract>(
+      pgc.id, [&](OPGCAbstract* chain) { return chain->GetSubpictureStreamNumber(stream, shape); });
 }
 
 // The track of the scene the chain's first cell plays.
 TrackHandle DataModelScenarioView::GetTrackOfPgc(PgcHandle pgc) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  OCellAbstract* first = chain ? chain->GetCellByNumber(1) : nullptr;
-  return first ? HandleOf<TrackHandle>(first->GetTrack()) : TrackHandle{};
+  return ReadObject<OPGCAbstract>(pgc.id, [&](OPGCAbstract* chain) {
+    OCellAbstract* first = chain->GetCellByNumber(1);
+    return first ? HandleOf<TrackHandle>(first->GetTrack()) : TrackHandle{};
+  });
 }
 
 int DataModelScenarioView::GetAspectRatio(TrackHandle track) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTrack>(track.id, hold);
-  return own ? own->GetAspectRatio() : kNoAspectRatio;
+  return ReadObject<OTrack>(
+      track.id, [&](OTrack* own) { return own->GetAspectRatio(); }, kNoAspectRatio);
 }
 
 // A menu chain answers the defaults: only title chains have a title's
 // availability.
 ScenarioView::SStreamAvailability DataModelScenarioView::GetStreamAvailability(PgcHandle pgc) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  SStreamAvailability available;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  auto* title = chain ? dynamic_cast<OTitle*>(chain->GetDomain()) : nullptr;
-  if (!title) return available;
-  available.audioPolicy = title->GetAudioAvailabilityFlagPolicy();
-  for (int32_t i = 0; i < kOPGCAudioAttrCount; ++i)
-    if (title->IsAudioStreamAvailable(i)) available.audioFlags |= 1u << i;
-  available.subPicturePolicy = title->GetSubpictureAvailabilityFlagPolicy();
-  for (int32_t i = 0; i < kOPGCSubpictureAttrCount; ++i)
-    if (title->IsSubpictureStreamAvailable(i)) available.subPictureFlags |= 1u << i;
-  auto* set = dynamic_cast<OVTS*>(title->GetParentAction());
-  int32_t most = 0;
-  ooList* titles = set ? set->GetTitleList() : nullptr;
-  for (int32_t i = 0, count = dmCount(titles); i < count; ++i)
-    if (auto* each = dmAt<OTitle>(titles, i)) most = std::max(most, each->GetTitleSubpictureStreamCount());
-  available.titleSetSubPictureStreams = set ? most : title->GetTitleSubpictureStreamCount();
-  return available;
+  return ReadObject<OPGCAbstract>(pgc.id, [&](OPGCAbstract* chain) {
+    SStreamAvailability available;
+    auto* title = dynamic_cast<OTitle*>(chain->GetDomain());
+    if (!title) return available;
+    available.audioPolicy = title->GetAudioAvailabilityFlagPolicy();
+    for (int32_t i = 0; i < kOPGCAudioAttrCount; ++i)
+      if (title->IsAudioStreamAvailable(i)) available.audioFlags |= 1u << i;
+    available.subPicturePolicy = title->GetSubpictureAvailabilityFlagPolicy();
+    for (int32_t i = 0; i < kOPGCSubpictureAttrCount; ++i)
+      if (title->IsSubpictureStreamAvailable(i)) available.subPictureFlags |= 1u << i;
+    auto* set = dynamic_cast<OVTS*>(title->GetParentAction());
+    int32_t most = 0;
+    ooList* titles = set ? set->GetTitleList() : nullptr;
+    for (int32_t i = 0, count = dmCount(titles); i < count; ++i)
+      if (auto* each = dmAt<OTitle>(titles, i)) most = std::max(most, each->GetTitleSubpictureStreamCount());
+    available.titleSetSubPictureStreams = set ? most : title->GetTitleSubpictureStreamCount();
+    return available;
+  });
 }
 
 std::vector<ScenarioView::SPaletteColor> DataModelScenarioView::GetColorPalette(PgcHandle pgc) {
@@ -182,67 +171,61 @@ std::vector<ScenarioView::SPaletteColor> DataModelScenarioView::GetColorPalette(
 }
 
 std::vector<ScenarioView::SNavCommandBytes> DataModelScenarioView::GetCommands(PgcHandle pgc, int list) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* chain = ObjectAs<OPGCAbstract>(pgc.id, hold);
-  if (!chain) return {};
-  C_NVCommandList commands;
-  switch (list) {
-    case kPreCommands:
-      chain->GetPreCommands(commands);
-      break;
-    case kPostCommands:
-      chain->GetPostCommands(commands);
-      break;
-    case kCellCommands:
-      chain->GetCellCommands(commands);
-      break;
-    default:
-      return {};
-  }
-  std::vector<SNavCommandBytes> answer;
-  for (int i = 0, count = commands.GetCommandNum(); i < count; ++i) {
-    C_NVCommand* command = commands.GetAt(i);
-    if (!command) continue;
-    SNavCommandBytes bytes;
-    bytes.kind = command->GetCommandType(nullptr, nullptr);
-    std::memcpy(bytes.bytes, command->ConvertToDVD(), sizeof bytes.bytes);
-    answer.push_back(bytes);
-  }
-  return answer;
+  return ReadObject<OPGCAbstract>(pgc.id,
+                                  [&](OPGCAbstract* chain) -> std::vector<ScenarioView::SNavCommandBytes> {
+                                    C_NVCommandList commands;
+                                    switch (list) {
+                                      case kPreCommands:
+                                        chain->GetPreCommands(commands);
+                                        break;
+                                      case kPostCommands:
+                                        chain->GetPostCommands(commands);
+                                        break;
+                                      case kCellCommands:
+                                        chain->GetCellCommands(commands);
+                                        break;
+                                      default:
+                                        return {};
+                                    }
+                                    std::vector<SNavCommandBytes> answer;
+                                    for (int i = 0, count = commands.GetCommandNum(); i < count; ++i) {
+                                      C_NVCommand* command = commands.GetAt(i);
+                                      if (!command) continue;
+                                      SNavCommandBytes bytes;
+                                      bytes.kind = command->GetCommandType(nullptr, nullptr);
+                                      std::memcpy(bytes.bytes, command->ConvertToDVD(), sizeof bytes.bytes);
+                                      answer.push_back(bytes);
+                                    }
+                                    return answer;
+                                  });
 }
 
 // ---- cells ---------------------------------------------------------------------------------------
 
 ScenarioView::SCellAttributes DataModelScenarioView::GetCellAttributes(CellHandle cell) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  SCellAttributes attributes;
-  auto* own = ObjectAs<OCell>(cell.id, hold);
-  if (!own) return attributes;
-  attributes.angle = own->GetSceneAlternativeNumber();
-  attributes.inBlock = own->IsInCellBlock();
-  attributes.blockMode = own->GetBlockMode();
-  if (attributes.inBlock) attributes.angleType = own->IsInSeamlessAngleBlock() ? 0 : 1;
-  attributes.seamlessFlag = own->GetSeamlessFlag();
-  attributes.accessRestriction = own->GetAccessRestrictionFlag();
-  attributes.cellType = own->GetCellType();
-  attributes.stillTime = own->GetCellStillTime();
-  attributes.commandNumber = own->GetCellCommand();
-  const CTimecode duration = own->GetPlaybackDuration();
-  attributes.duration = {duration.GetHour(), duration.GetMinute(), duration.GetSecond(), duration.GetFrame(),
-                         static_cast<int>(duration.GetFrameType())};
-  // A cell without a previous unit joins nothing: not seamless.
-  const int32_t join = own->GetConnectionClass();
-  attributes.connectionKind = join == kJoinWithoutPrevious ? kJoinCannotBeSeamless : join;
-  return attributes;
+  return ReadObject<OCell>(cell.id, [&](OCell* own) {
+    SCellAttributes attributes;
+    attributes.angle = own->GetSceneAlternativeNumber();
+    attributes.inBlock = own->IsInCellBlock();
+    attributes.blockMode = own->GetBlockMode();
+    if (attributes.inBlock) attributes.angleType = own->IsInSeamlessAngleBlock() ? 0 : 1;
+    attributes.seamlessFlag = own->GetSeamlessFlag();
+    attributes.accessRestriction = own->GetAccessRestrictionFlag();
+    attributes.cellType = own->GetCellType();
+    attributes.stillTime = own->GetCellStillTime();
+    attributes.commandNumber = own->GetCellCommand();
+    const CTimecode duration = own->GetPlaybackDuration();
+    attributes.duration = {duration.GetHour(), duration.GetMinute(), duration.GetSecond(),
+                           duration.GetFrame(), static_cast<int>(duration.GetFrameType())};
+    // A cell without a previous unit joins nothing: not seamless.
+    const int32_t join = own->GetConnectionClass();
+    attributes.connectionKind = join == kJoinWithoutPrevious ? kJoinCannotBeSeamless : join;
+    return attributes;
+  });
 }
 
 CellHandle DataModelScenarioView::GetPreviousCell(CellHandle cell) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OCell>(cell.id, hold);
-  return own ? HandleOf<CellHandle>(own->GetPreviousCell()) : CellHandle{};
+  return ReadObject<OCell>(cell.id, [&](OCell* own) { return HandleOf<CellHandle>(own->GetPreviousCell()); });
 }
 
 namespace {
@@ -282,22 +265,22 @@ bool DataModelScenarioView::HasSeamlessConnectivity(CellHandle cell, CellHandle 
 }
 
 int DataModelScenarioView::GetStoryKind(SceneHandle scene) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OSceneAbstract>(scene.id, hold);
-  if (!own) return kPlainScene;
-  if (own->IsInstanceOf(kOStorySceneClassId)) return kStoryScene;
-  auto* main = dynamic_cast<OScene*>(own);
-  return main && main->HasStoryScenes() ? kSceneWithStories : kPlainScene;
+  return ReadObject<OSceneAbstract>(
+      scene.id,
+      [&](OSceneAbstract* own) -> int {
+        if (own->IsInstanceOf(kOStorySceneClassId)) return kStoryScene;
+        auto* main = dynamic_cast<OScene*>(own);
+        return main && main->HasStoryScenes() ? kSceneWithStories : kPlainScene;
+      },
+      kPlainScene);
 }
 
 // A scene that belongs to no other is its own main scene.
 SceneHandle DataModelScenarioView::GetMainScene(SceneHandle story) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OSceneAbstract>(story.id, hold);
-  auto* video = dynamic_cast<OVideoScene*>(own);
-  return video ? HandleOf<SceneHandle>(video->GetMainScene()) : HandleOf<SceneHandle>(own);
+  return ReadObject<OSceneAbstract>(story.id, [&](OSceneAbstract* own) {
+    auto* video = dynamic_cast<OVideoScene*>(own);
+    return video ? HandleOf<SceneHandle>(video->GetMainScene()) : HandleOf<SceneHandle>(own);
+  });
 }
 
 bool DataModelScenarioView::IsLayer1StartScene(SceneHandle scene) {
@@ -307,17 +290,11 @@ bool DataModelScenarioView::IsLayer1StartScene(SceneHandle scene) {
 }
 
 bool DataModelScenarioView::IsStillMenuTrack(TrackHandle track) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  ooObj* own = ObjectAs<ooObj>(track.id, hold);
-  return own && own->IsInstanceOf(kOStillMenuTrackClassId);
+  return ReadObject<ooObj>(track.id, [&](ooObj* own) { return own->IsInstanceOf(kOStillMenuTrackClassId); });
 }
 
 bool DataModelScenarioView::IsStillShowTrack(TrackHandle track) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  ooObj* own = ObjectAs<ooObj>(track.id, hold);
-  return own && own->IsInstanceOf(kOStillShowTrackClassId);
+  return ReadObject<ooObj>(track.id, [&](ooObj* own) { return own->IsInstanceOf(kOStillShowTrackClassId); });
 }
 
 int DataModelScenarioView::GetDefaultVideoStandard() {
@@ -330,135 +307,105 @@ int DataModelScenarioView::GetDefaultVideoStandard() {
 // ---- menu languages --------------------------------------------------------------------------------
 
 std::vector<LanguageHandle> DataModelScenarioView::GetLanguages(VideoSpaceHandle space) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OVideoSpace>(space.id, hold);
-  std::vector<LanguageHandle> languages;
-  ooList* list = own ? own->GetLanguageList() : nullptr;
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-    if (ooObj* language = dmAt(list, i)) languages.push_back(HandleOf<LanguageHandle>(language));
-  return languages;
+  return ReadObject<OVideoSpace>(space.id, [&](OVideoSpace* own) {
+    std::vector<LanguageHandle> languages;
+    ooList* list = own->GetLanguageList();
+    for (int32_t i = 0, count = dmCount(list); i < count; ++i)
+      if (ooObj* language = dmAt(list, i)) languages.push_back(HandleOf<LanguageHandle>(language));
+    return languages;
+  });
 }
 
 ScenarioView::SLanguageInfo DataModelScenarioView::GetLanguageInfo(LanguageHandle language) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OLanguage>(language.id, hold);
-  if (!own) return {};
-  return {own->GetLanguageName().ToUtf8(), dmNameOf(own).ToUtf8(), own->GetLanguageSymbol().ToUtf8()};
+  return ReadObject<OLanguage>(language.id, [&](OLanguage* own) -> ScenarioView::SLanguageInfo {
+    return {own->GetLanguageName().ToUtf8(), dmNameOf(own).ToUtf8(), own->GetLanguageSymbol().ToUtf8()};
+  });
 }
 
 std::vector<PgcHandle> DataModelScenarioView::GetLanguagePgcs(LanguageHandle language) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OLanguage>(language.id, hold);
-  std::vector<PgcHandle> handles;
-  if (own)
+  return ReadObject<OLanguage>(language.id, [&](OLanguage* own) {
+    std::vector<PgcHandle> handles;
     for (OPGC* chain : own->GetNumberedPGCs()) handles.push_back(HandleOf<PgcHandle>(chain));
-  return handles;
+    return handles;
+  });
 }
 
 PgcHandle DataModelScenarioView::GetEntryPgc(LanguageHandle language, int menuKind) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OLanguage>(language.id, hold);
-  return own ? HandleOf<PgcHandle>(own->FindPGCByMenuID(menuKind)) : PgcHandle{};
+  return ReadObject<OLanguage>(
+      language.id, [&](OLanguage* own) { return HandleOf<PgcHandle>(own->FindPGCByMenuID(menuKind)); });
 }
 
 // ---- titles ------------------------------------------------------------------------------------------
 
 int DataModelScenarioView::GetTitleNumber(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  return own ? own->GetTitleNumber() : 0;
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) { return own->GetTitleNumber(); });
 }
 
 bool DataModelScenarioView::IsOneSequentialPgc(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  return own && own->IsOneSequentialPGC();
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) { return own->IsOneSequentialPGC(); });
 }
 
 std::vector<ProgramHandle> DataModelScenarioView::GetPartsOfTitle(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  std::vector<ProgramHandle> parts;
-  ooList* list = own ? own->GetPTTList() : nullptr;
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-    if (ooObj* program = dmAt(list, i)) parts.push_back(HandleOf<ProgramHandle>(program));
-  return parts;
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) {
+    std::vector<ProgramHandle> parts;
+    ooList* list = own->GetPTTList();
+    for (int32_t i = 0, count = dmCount(list); i < count; ++i)
+      if (ooObj* program = dmAt(list, i)) parts.push_back(HandleOf<ProgramHandle>(program));
+    return parts;
+  });
 }
 
 PgcHandle DataModelScenarioView::GetPgcOfProgram(ProgramHandle program) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OProgram>(program.id, hold);
-  return own ? HandleOf<PgcHandle>(own->FindParentOfClass(kOPGCClassId)) : PgcHandle{};
+  return ReadObject<OProgram>(
+      program.id, [&](OProgram* own) { return HandleOf<PgcHandle>(own->FindParentOfClass(kOPGCClassId)); });
 }
 
 std::string DataModelScenarioView::GetName(ProgramHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  return dmNameOrEmpty(ObjectAs<OProgram>(h.id, hold)).ToUtf8();
+  return ReadObject<OProgram>(h.id, [](OProgram* own) { return dmNameOrEmpty(own).ToUtf8(); });
 }
 
 int DataModelScenarioView::GetPttCount(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  return own ? own->GetPTTCount() : 0;
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) { return own->GetPTTCount(); });
 }
 
 int64_t DataModelScenarioView::GetTitleLengthInFrames(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  return own ? own->GetTotalFrames() : 0;
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) { return own->GetTotalFrames(); });
 }
 
 bool DataModelScenarioView::IsTitleOrTimePlayProhibited(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  return own && own->GetUOP0() == 1;
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) { return own->GetUOP0() == 1; });
 }
 
 bool DataModelScenarioView::IsChapterSearchOrPlayProhibited(TitleHandle title) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  return own && own->GetUOP1() == 1;
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) { return own->GetUOP1() == 1; });
 }
 
 // The title's four command-use combinations, in the order of the places.
 bool DataModelScenarioView::HasJumpLinkCall(TitleHandle title, int place) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OTitle>(title.id, hold);
-  if (!own) return false;
-  switch (place) {
-    case kJumpInCellCommands:
-      return own->HasLinkJumpCallInCellsOrForcedButtons();
-    case kJumpInPrePostCommands:
-      return own->HasJumpCallCommands();
-    case kJumpInButtonCommands:
-      return own->HasLinkJumpCallInButtons();
-    case kJumpInTitleDomain:
-      return own->HasLinkJumpCallCommands();
-    default:
-      return false;
-  }
+  return ReadObject<OTitle>(title.id, [&](OTitle* own) -> bool {
+    switch (place) {
+      case kJumpInCellCommands:
+        return own->HasLinkJumpCallInCellsOrForcedButtons();
+      case kJumpInPrePostCommands:
+        return own->HasJumpCallCommands();
+      case kJumpInButtonCommands:
+        return own->HasLinkJumpCallInButtons();
+      case kJumpInTitleDomain:
+        return own->HasLinkJumpCallCommands();
+      default:
+        return false;
+    }
+  });
 }
 
 int DataModelScenarioView::GetCellBlockAngles(CellHandle cell) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OCell>(cell.id, hold);
-  auto* block = own ? dynamic_cast<OCellBlock*>(own->GetParentAction()) : nullptr;
-  return block ? block->GetCellCount() : 1;
+  return ReadObject<OCell>(
+      cell.id,
+      [](OCell* own) {
+        auto* block = dynamic_cast<OCellBlock*>(own->GetParentAction());
+        return block ? block->GetCellCount() : 1;
+      },
+      1);
 }
 
 // ---- the video manager's tables ------------------------------------------------------------------
@@ -494,53 +441,42 @@ std::string DataModelScenarioView::GetTextDataPath() {
 }
 
 int DataModelScenarioView::GetSourcePictureLetterboxed(VideoSpaceHandle vmg) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* manager = ObjectAs<OVideoMgr>(vmg.id, hold);
-  return manager ? manager->GetSourcePictureLetterboxed() : 0;
+  return ReadObject<OVideoMgr>(vmg.id,
+                               [&](OVideoMgr* manager) { return manager->GetSourcePictureLetterboxed(); });
 }
 
 // ---- parental management ---------------------------------------------------------------------------
 
 uint16_t DataModelScenarioView::GetParentalMask(VideoSpaceHandle space) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OVideoSpace>(space.id, hold);
-  return own ? MaskValue(own->GetParentalMask()) : 0;
+  return ReadObject<OVideoSpace>(space.id,
+                                 [&](OVideoSpace* own) { return MaskValue(own->GetParentalMask()); });
 }
 
 std::vector<ParentalCountryHandle> DataModelScenarioView::GetParentalCountries() {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  OScenario* scenario = Scenario(hold);
-  std::vector<ParentalCountryHandle> countries;
-  ooList* list = scenario ? scenario->GetParentalList() : nullptr;
-  for (int32_t i = 0, count = dmCount(list); i < count; ++i)
-    if (ooObj* country = dmAt(list, i)) countries.push_back(HandleOf<ParentalCountryHandle>(country));
-  return countries;
+  return ReadScenario([&](OScenario* scenario) {
+    std::vector<ParentalCountryHandle> countries;
+    ooList* list = scenario->GetParentalList();
+    for (int32_t i = 0, count = dmCount(list); i < count; ++i)
+      if (ooObj* country = dmAt(list, i)) countries.push_back(HandleOf<ParentalCountryHandle>(country));
+    return countries;
+  });
 }
 
 std::string DataModelScenarioView::GetName(ParentalCountryHandle h) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* country = ObjectAs<OParentalCountry>(h.id, hold);
-  return country ? country->GetCountryName().ToUtf8() : std::string();
+  return ReadObject<OParentalCountry>(
+      h.id, [&](OParentalCountry* country) { return country->GetCountryName().ToUtf8(); });
 }
 
 std::string DataModelScenarioView::GetCountrySymbol(ParentalCountryHandle country) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OParentalCountry>(country.id, hold);
-  return own ? own->GetCountrySymbol().ToUtf8() : std::string();
+  return ReadObject<OParentalCountry>(
+      country.id, [&](OParentalCountry* own) { return own->GetCountrySymbol().ToUtf8(); });
 }
 
 int DataModelScenarioView::GetParentalIdBit(ParentalCountryHandle country, int level) {
-  StGlobalLock lock;
-  TZuzSwizzler<ooObj> hold;
-  auto* own = ObjectAs<OParentalCountry>(country.id, hold);
-  OParentalLevel* found =
-      own && level >= 1 && level <= kParentalLevels ? own->GetLevel(uint16_t(level)) : nullptr;
-  return found ? found->GetParentalIdBit() : 0;
+  return ReadObject<OParentalCountry>(country.id, [&](OParentalCountry* own) {
+    OParentalLevel* found = level >= 1 && level <= kParentalLevels ? own->GetLevel(uint16_t(level)) : nullptr;
+    return found ? found->GetParentalIdBit() : 0;
+  });
 }
 
 int DataModelScenarioView::GetParentalIdBitForVts(ParentalCountryHandle country, int level,

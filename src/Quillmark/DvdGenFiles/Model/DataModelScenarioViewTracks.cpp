@@ -134,23 +134,22 @@ std::string DataModelScenarioView::GetEncodedJacketPath(const std::string& sourc
 }
 
 std::vector<TrackHandle> DataModelScenarioView::GetMenuTracks(VideoSpaceHandle space) {
-  std::vector<TrackHandle> tracks;
-  StGlobalLock lock;
-  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
-  if (!videoSpace) return tracks;
-  const int32_t count = videoSpace->GetMenuTrackCount();
-  for (int32_t i = 0; i < count; ++i) tracks.push_back(HandleOf<TrackHandle>(videoSpace->GetMenuTrackAt(i)));
-  return tracks;
+  return ReadObject<OVideoSpace>(space.id, [&](OVideoSpace* videoSpace) {
+    std::vector<TrackHandle> tracks;
+    const int32_t count = videoSpace->GetMenuTrackCount();
+    for (int32_t i = 0; i < count; ++i)
+      tracks.push_back(HandleOf<TrackHandle>(videoSpace->GetMenuTrackAt(i)));
+    return tracks;
+  });
 }
 
 std::vector<TrackHandle> DataModelScenarioView::GetTitleTracks(VideoSpaceHandle vts) {
-  std::vector<TrackHandle> tracks;
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  if (!titleSet) return tracks;
-  const int32_t count = titleSet->GetTitleTrackCount();
-  for (int32_t i = 0; i < count; ++i) tracks.push_back(HandleOf<TrackHandle>(titleSet->GetTitleTrackAt(i)));
-  return tracks;
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) {
+    std::vector<TrackHandle> tracks;
+    const int32_t count = titleSet->GetTitleTrackCount();
+    for (int32_t i = 0; i < count; ++i) tracks.push_back(HandleOf<TrackHandle>(titleSet->GetTitleTrackAt(i)));
+    return tracks;
+  });
 }
 
 int DataModelScenarioView::GetApsValue(VideoSpaceHandle space) {
@@ -159,15 +158,11 @@ int DataModelScenarioView::GetApsValue(VideoSpaceHandle space) {
 }
 
 int DataModelScenarioView::GetAudioStreamCount(TrackHandle track) {
-  StGlobalLock lock;
-  auto* object = dynamic_cast<OTrack*>(Object(track.id));
-  return object ? object->GetAudioStreamCount() : 0;
+  return ReadObject<OTrack>(track.id, [&](OTrack* object) { return object->GetAudioStreamCount(); });
 }
 
 int DataModelScenarioView::GetSubPictureStreamCount(TrackHandle track) {
-  StGlobalLock lock;
-  auto* object = dynamic_cast<OTrack*>(Object(track.id));
-  return object ? object->GetSubPicStreamCount() : 0;
+  return ReadObject<OTrack>(track.id, [&](OTrack* object) { return object->GetSubPicStreamCount(); });
 }
 
 STrackPaths DataModelScenarioView::GetTrackPaths(TrackHandle track, int domain, VideoSpaceHandle space) {
@@ -189,33 +184,31 @@ bool DataModelScenarioView::TrackNeedsMultiplex(TrackHandle track, int domain, V
 }
 
 bool DataModelScenarioView::IsSeamlessStart(TrackHandle track, int domain, VideoSpaceHandle space) {
-  StGlobalLock lock;
-  ooObj* object = Object(track.id);
-  return object && IsSeamlessFromPreviousTrack(object, domain, SpaceOf(Object(space.id)));
+  return ReadObject<ooObj>(track.id, [&](ooObj* object) {
+    return IsSeamlessFromPreviousTrack(object, domain, SpaceOf(Object(space.id)));
+  });
 }
 
 bool DataModelScenarioView::IsSeamlessEnd(TrackHandle track, int domain, VideoSpaceHandle space) {
-  StGlobalLock lock;
-  ooObj* object = Object(track.id);
-  return object && IsSeamlessToNextTrack(object, domain, SpaceOf(Object(space.id)));
+  return ReadObject<ooObj>(track.id, [&](ooObj* object) {
+    return IsSeamlessToNextTrack(object, domain, SpaceOf(Object(space.id)));
+  });
 }
 
 bool DataModelScenarioView::EntersAngleBlock(TrackHandle track, int domain, VideoSpaceHandle space) {
-  StGlobalLock lock;
-  ooObj* object = Object(track.id);
-  return object && LeadsIntoAngleBlock(object, domain, SpaceOf(Object(space.id)));
+  return ReadObject<ooObj>(track.id, [&](ooObj* object) {
+    return LeadsIntoAngleBlock(object, domain, SpaceOf(Object(space.id)));
+  });
 }
 
 bool DataModelScenarioView::EndsInAngleOrSeamless(TrackHandle track, int domain, VideoSpaceHandle space) {
-  StGlobalLock lock;
-  ooObj* object = Object(track.id);
-  return object && EndsAtSeamlessJoin(object, domain, SpaceOf(Object(space.id)));
+  return ReadObject<ooObj>(
+      track.id, [&](ooObj* object) { return EndsAtSeamlessJoin(object, domain, SpaceOf(Object(space.id))); });
 }
 
 bool DataModelScenarioView::TrackHasLine21Field(TrackHandle track, int selector) {
-  StGlobalLock lock;
-  auto* video = dynamic_cast<OVideoTrack*>(Object(track.id));
-  return video && video->HasLine21(selector == 1, false);
+  return ReadObject<OVideoTrack>(track.id,
+                                 [&](OVideoTrack* video) { return video->HasLine21(selector == 1, false); });
 }
 
 bool DataModelScenarioView::SpaceHasLine21Field(VideoSpaceHandle space, int domain, int field) {
@@ -232,27 +225,20 @@ bool DataModelScenarioView::SpaceHasLine21Field(VideoSpaceHandle space, int doma
 }
 
 int DataModelScenarioView::GetApplicationType(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetApplicationType() : 0;
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) { return titleSet->GetApplicationType(); });
 }
 
 int DataModelScenarioView::GetLetterbox(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetTitleSourcePictureLetterboxed() : 0;
+  return ReadObject<OVTS>(vts.id,
+                          [&](OVTS* titleSet) { return titleSet->GetTitleSourcePictureLetterboxed(); });
 }
 
 int DataModelScenarioView::GetFilmMode(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetFilmCameraMode() : 0;
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) { return titleSet->GetFilmCameraMode(); });
 }
 
 int DataModelScenarioView::GetDisplayMode(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetTitleDisplayMode() : 0;
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) { return titleSet->GetTitleDisplayMode(); });
 }
 
 int DataModelScenarioView::GetDefaultResolution() {
@@ -261,146 +247,124 @@ int DataModelScenarioView::GetDefaultResolution() {
 }
 
 bool DataModelScenarioView::GetTrackVideoData(TrackHandle track, STrackVideoData* data) {
-  StGlobalLock lock;
-  auto* object = dynamic_cast<OTrack*>(Object(track.id));
-  if (!object || !data) return false;
-  ooObj* main = object->IsInstanceOf(kOStillTrackClassId) ? object->GetMainData() : object->GetVideoData();
-  auto* video = dynamic_cast<OMpegVideo*>(main);
-  if (!video) return false;
-  data->path = Utf8(video->GetFilePath());
-  data->encoding = video->GetEncodeType();
-  data->resolution = int(video->GetResolution());
-  return true;
+  if (!data) return false;
+  return ReadObject<OTrack>(track.id, [&](OTrack* object) {
+    ooObj* main = object->IsInstanceOf(kOStillTrackClassId) ? object->GetMainData() : object->GetVideoData();
+    auto* video = dynamic_cast<OMpegVideo*>(main);
+    if (!video) return false;
+    data->path = Utf8(video->GetFilePath());
+    data->encoding = video->GetEncodeType();
+    data->resolution = int(video->GetResolution());
+    return true;
+  });
 }
 
 bool DataModelScenarioView::IsStillTrack(TrackHandle track) {
-  StGlobalLock lock;
-  ooObj* object = Object(track.id);
-  return object && object->IsInstanceOf(kOStillTrackClassId);
+  return ReadObject<ooObj>(track.id,
+                           [&](ooObj* object) { return object->IsInstanceOf(kOStillTrackClassId); });
 }
 
 int DataModelScenarioView::GetTrackDisplayMode(TrackHandle track) {
-  StGlobalLock lock;
-  auto* object = dynamic_cast<OTrack*>(Object(track.id));
-  return object ? object->GetDisplayMode() : 0;
+  return ReadObject<OTrack>(track.id, [&](OTrack* object) { return object->GetDisplayMode(); });
 }
 
 bool DataModelScenarioView::GetMenuAudioData(VideoSpaceHandle space, SAudioData* data) {
-  StGlobalLock lock;
-  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
-  auto* track = dynamic_cast<OTrack*>(videoSpace ? videoSpace->GetMenuTrackAt(0) : nullptr);
-  OAudioStream* stream = track ? track->GetAudioStream(1) : nullptr;
-  return stream && FillAudioData(stream->GetFirstAudioData(), data);
+  return ReadObject<OVideoSpace>(space.id, [&](OVideoSpace* videoSpace) {
+    auto* track = dynamic_cast<OTrack*>(videoSpace->GetMenuTrackAt(0));
+    OAudioStream* stream = track ? track->GetAudioStream(1) : nullptr;
+    return stream && FillAudioData(stream->GetFirstAudioData(), data);
+  });
 }
 
 TitleHandle DataModelScenarioView::GetTitleWithMostAudioStreams(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return HandleOf<TitleHandle>(titleSet ? titleSet->GetTitleWithMostAudioStreams() : nullptr);
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) {
+    return HandleOf<TitleHandle>(titleSet->GetTitleWithMostAudioStreams());
+  });
 }
 
 TitleHandle DataModelScenarioView::GetTitleWithMostSubpictureStreams(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return HandleOf<TitleHandle>(titleSet ? titleSet->GetTitleWithMostSubpictureStreams() : nullptr);
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) {
+    return HandleOf<TitleHandle>(titleSet->GetTitleWithMostSubpictureStreams());
+  });
 }
 
 int DataModelScenarioView::GetTitleAudioStreamCount(TitleHandle title) {
-  StGlobalLock lock;
-  auto* object = dynamic_cast<OTitle*>(Object(title.id));
-  return object ? object->GetAudioStreamCount() : 0;
+  return ReadObject<OTitle>(title.id, [&](OTitle* object) { return object->GetAudioStreamCount(); });
 }
 
 int DataModelScenarioView::GetTitleSubpictureStreamCount(TitleHandle title) {
-  StGlobalLock lock;
-  auto* object = dynamic_cast<OTitle*>(Object(title.id));
-  return object ? object->GetTitleSubpictureStreamCount() : 0;
+  return ReadObject<OTitle>(title.id,
+                            [&](OTitle* object) { return object->GetTitleSubpictureStreamCount(); });
 }
 
 bool DataModelScenarioView::GetAudioData(VideoSpaceHandle vts, int stream, SAudioData* data) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet && FillAudioData(titleSet->GetTitleTrackAudioData(stream), data);
+  return ReadObject<OVTS>(
+      vts.id, [&](OVTS* titleSet) { return FillAudioData(titleSet->GetTitleTrackAudioData(stream), data); });
 }
 
 int DataModelScenarioView::GetAudioLanguageType(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetAudioLanguageType(stream) : 0;
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) { return titleSet->GetAudioLanguageType(stream); });
 }
 
 std::string DataModelScenarioView::GetAudioLanguageCode(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  if (!titleSet) return {};
-  char16_t code[8] = {};
-  titleSet->GetAudioLanguageCode(stream, code);
-  return Utf8(MString(code));
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) -> std::string {
+    char16_t code[8] = {};
+    titleSet->GetAudioLanguageCode(stream, code);
+    return Utf8(MString(code));
+  });
 }
 
 int DataModelScenarioView::GetAudioLanguageCodeExtension(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetAudioLanguageCodeExtension(stream) : 0;
+  return ReadObject<OVTS>(vts.id,
+                          [&](OVTS* titleSet) { return titleSet->GetAudioLanguageCodeExtension(stream); });
 }
 
 int DataModelScenarioView::GetAudioApplicationMode(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetAudioApplicationMode(stream) : 0;
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) { return titleSet->GetAudioApplicationMode(stream); });
 }
 
 uint8_t DataModelScenarioView::EncodeAudioApplicationInfo(VideoSpaceHandle vts, int stream, int mode) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  if (!titleSet) return 0;
-  CAudioAppInfo info;
-  titleSet->GetAudioApplicationInfo(stream, info);
-  return info.Pack(mode);
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) -> uint8_t {
+    CAudioAppInfo info;
+    titleSet->GetAudioApplicationInfo(stream, info);
+    return info.Pack(mode);
+  });
 }
 
 std::array<uint8_t, 24> DataModelScenarioView::GetAudioMultiChannelExtension(VideoSpaceHandle vts,
                                                                              int stream) {
-  std::array<uint8_t, 24> bytes{};
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  if (!titleSet) return bytes;
-  CMultiChannelAudioAttr record;
-  titleSet->GetAudioMultiChannelExtension(stream, record);
-  return record.GetBytes();
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) {
+    CMultiChannelAudioAttr record;
+    titleSet->GetAudioMultiChannelExtension(stream, record);
+    return record.GetBytes();
+  });
 }
 
 int DataModelScenarioView::GetSubpictureLanguageType(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetSubpictureLanguageType(stream) : 1;
+  return ReadObject<OVTS>(
+      vts.id, [&](OVTS* titleSet) { return titleSet->GetSubpictureLanguageType(stream); }, 1);
 }
 
 std::string DataModelScenarioView::GetSubpictureLanguageCode(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  if (!titleSet) return {};
-  char16_t code[8] = {};
-  titleSet->GetSubpictureLanguageCode(stream, code);
-  return Utf8(MString(code));
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) -> std::string {
+    char16_t code[8] = {};
+    titleSet->GetSubpictureLanguageCode(stream, code);
+    return Utf8(MString(code));
+  });
 }
 
 int DataModelScenarioView::GetSubpictureLanguageCodeExtension(VideoSpaceHandle vts, int stream) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet ? titleSet->GetSubpictureLanguageCodeExtension(stream) : 0;
+  return ReadObject<OVTS>(
+      vts.id, [&](OVTS* titleSet) { return titleSet->GetSubpictureLanguageCodeExtension(stream); });
 }
 
 int DataModelScenarioView::GetMenuLanguageCount(VideoSpaceHandle space) {
-  StGlobalLock lock;
-  auto* videoSpace = dynamic_cast<OVideoSpace*>(Object(space.id));
-  return videoSpace ? videoSpace->GetLanguageCount() : 0;
+  return ReadObject<OVideoSpace>(space.id,
+                                 [&](OVideoSpace* videoSpace) { return videoSpace->GetLanguageCount(); });
 }
 
 bool DataModelScenarioView::HasOneSequentialPgcTitle(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return titleSet && titleSet->HasOneSequentialPGCTitle();
+  return ReadObject<OVTS>(vts.id, [&](OVTS* titleSet) { return titleSet->HasOneSequentialPGCTitle(); });
 }
 
 bool DataModelScenarioView::GetCopyManagement(VideoSpaceHandle space, SCopyManagementData* data) {
@@ -444,9 +408,8 @@ int DataModelScenarioView::GetDiscLayerMode() {
 }
 
 SceneHandle DataModelScenarioView::GetFirstScene(VideoSpaceHandle vts) {
-  StGlobalLock lock;
-  auto* titleSet = dynamic_cast<OVTS*>(Object(vts.id));
-  return HandleOf<SceneHandle>(titleSet ? titleSet->GetFirstScene() : nullptr);
+  return ReadObject<OVTS>(vts.id,
+                          [&](OVTS* titleSet) { return HandleOf<SceneHandle>(titleSet->GetFirstScene()); });
 }
 
 bool DataModelScenarioView::MarkTrackMultiplexed(TrackHandle track) {

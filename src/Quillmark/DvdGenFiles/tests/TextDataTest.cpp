@@ -4,7 +4,10 @@
 // bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "FileTestSupport.h"
 #include "GenTestSupport.h"
@@ -20,158 +23,127 @@ namespace {
 using gentest::Be16;
 using gentest::Be32;
 
-// The keyword table as the documentation of the text data file lists it.
-const STextKeyword kExpectedKeywords[] = {
-    {"TextID", 1, -10},
-    {"Lang", 2, -10},
-    {"CHRS", 3, -10},
-    {"Volume", 4, 0x01},
-    {"Title", 4, 0x02},
-    {"ParentalID", 4, 0x03},
-    {"Part_of_Title", 4, 0x04},
-    {"Cell", 4, 0x05},
-    {"Audio_stream", 4, 0x10},
-    {"Sub-picture_stream", 4, 0x11},
-    {"Angle", 4, 0x12},
-    {"Audio_channel", 4, 0x20},
-    {"General_name", 5, 0x30},
-    {"General_comments", 5, 0x31},
-    {"Title_name_series", 5, 0x38},
-    {"Title_name_movie", 5, 0x39},
-    {"Title_name_video", 5, 0x3A},
-    {"Title_name_music_album", 5, 0x3B},
-    {"Title_name_song", 5, 0x3C},
-    {"Title_name_others", 5, 0x3F},
-    {"Title_name_sub_series", 5, 0x40},
-    {"Title_name_sub_movie", 5, 0x41},
-    {"Title_name_sub_video", 5, 0x42},
-    {"Title_name_sub_music_album", 5, 0x43},
-    {"Title_name_sub_song", 5, 0x44},
-    {"Title_name_sub_others", 5, 0x47},
-    {"Title_name_original_series", 5, 0x48},
-    {"Title_name_original_movie", 5, 0x49},
-    {"Title_name_original_video", 5, 0x4A},
-    {"Title_name_original_music_album", 5, 0x4B},
-    {"Title_name_original_song", 5, 0x4C},
-    {"Title_name_original_others", 5, 0x4F},
-    {"Other_name_scene", 5, 0x50},
-    {"Other_name_cut", 5, 0x51},
-    {"Other_name_take", 5, 0x52},
-    {"Other_name_label", 5, 0x53},
-    {"Language_language", 5, 0x58},
-    {"Language_original_language", 5, 0x59},
-    {"Work_picture_size", 5, 0x5C},
-    {"Work_picture_color", 5, 0x5D},
-    {"Work_picture_feature", 5, 0x5E},
-    {"Work_audio_feature", 5, 0x5F},
-    {"Work_other_feature", 5, 0x60},
-    {"Work_shooting_location", 5, 0x61},
-    {"Work_country_of_production", 5, 0x62},
-    {"Work_production_company", 5, 0x63},
-    {"Work_production_studio", 5, 0x64},
-    {"Work_awarded_prize", 5, 0x65},
-    {"Work_original_writing", 5, 0x66},
-    {"Work_suggested_age", 5, 0x67},
-    {"Character_leading_actor", 5, 0x6C},
-    {"Character_leading_actress", 5, 0x6D},
-    {"Character_supporting_actor", 5, 0x6E},
-    {"Character_supporting_actress", 5, 0x6F},
-    {"Character_other_actor_actress", 5, 0x70},
-    {"Character_producer", 5, 0x71},
-    {"Character_director", 5, 0x72},
-    {"Character_scenario_writer", 5, 0x73},
-    {"Character_original_writer", 5, 0x74},
-    {"Character_camera_man", 5, 0x75},
-    {"Character_special_effect_director", 5, 0x76},
-    {"Character_voice_act_leading_actor", 5, 0x77},
-    {"Character_voice_act_leading_actress", 5, 0x78},
-    {"Character_voice_act_support_actor", 5, 0x79},
-    {"Character_voice_act_support_actress", 5, 0x7A},
-    {"Character_leading_musician", 5, 0x7C},
-    {"Character_musician", 5, 0x7D},
-    {"Character_vocalist", 5, 0x7E},
-    {"Character_conductor", 5, 0x7F},
-    {"Character_orchestra", 5, 0x80},
-    {"Character_song_writer", 5, 0x81},
-    {"Character_music_composer", 5, 0x82},
-    {"Character_music_arranger", 5, 0x83},
-    {"Character_music_producer", 5, 0x84},
-    {"Character_master_of_ceremonies", 5, 0x85},
-    {"Character_vocal_trainer", 5, 0x86},
-    {"Character_picture_creator", 5, 0x88},
-    {"Character_animator", 5, 0x89},
-    {"Character_charactor_designer", 5, 0x8A},
-    {"Character_mechanism_designer", 5, 0x8B},
-    {"Character_leading_artist", 5, 0x8C},
-    {"Character_artist", 5, 0x8D},
-    {"Data_Production", 5, 0x90},
-    {"Data_award", 5, 0x91},
-    {"Data_historical_background", 5, 0x92},
-    {"Karaoke_male_melody_org_vocal", 5, 0x94},
-    {"Karaoke_male_harmony_org_vocal", 5, 0x95},
-    {"Karaoke_other_male_org_vocal", 5, 0x96},
-    {"Karaoke_female_melody_org_vocal", 5, 0x97},
-    {"Karaoke_female_harmony_org_vocal", 5, 0x98},
-    {"Karaoke_other_female_org_vocal", 5, 0x99},
-    {"Category_general", 5, 0x9C},
-    {"Category_video", 5, 0x9D},
-    {"Category_music_karaoke", 5, 0x9E},
-    {"Category_sub", 5, 0x9F},
-    {"Lyrics_lyrics", 5, 0xA0},
-    {"Lyrics_beginning", 5, 0xA1},
-    {"Lyrics_famous", 5, 0xA2},
-    {"Document_liner_notes", 5, 0xA4},
-    {"Document_scenario", 5, 0xA5},
-    {"Others_others", 5, 0xA8},
-    {"Admin_product_number", 5, 0xB0},
-    {"Admin_POS_Code", 5, 0xB1},
-    {"Admin_ISRC", 5, 0xB2},
-    {"Admin_copyright", 5, 0xB3},
-    {"Admin_supplier", 5, 0xB4},
-    {"Admin_others", 5, 0xB5},
-    {"Add_admin_release_data", 5, 0xB8},
-    {"Add_admin_rental_ban_info", 5, 0xB9},
-    {"Add_admin_resale_ban_info", 5, 0xBA},
-    {"Add_admin_printing_company", 5, 0xBB},
-    {"Add_admin_original_products_number", 5, 0xBC},
-    {"Add_admin_original_release_data", 5, 0xBD},
-    {"Add_admin_original_supplier", 5, 0xBE},
-    {"Add_admin_original_copyright", 5, 0xBF},
-    {"Add_admin_recording_info", 5, 0xC4},
-    {"Add_admin_premastering_info", 5, 0xC5},
-    {"Add_admin_encoring_info", 5, 0xC6},
-    {"Add_admin_authoring_info", 5, 0xC7},
-    {"Add_admin_master_tape_info", 5, 0xC8},
-    {"Add_admin_other_info", 5, 0xC9},
-    {"Vendor_unique_Provider_defined_E0", 5, 0xE0},
-    {"Vendor_unique_Provider_defined_E1", 5, 0xE1},
-    {"Vendor_unique_Provider_defined_E2", 5, 0xE2},
-    {"Vendor_unique_Provider_defined_E3", 5, 0xE3},
-    {"Vendor_unique_Provider_defined_E4", 5, 0xE4},
-    {"Vendor_unique_Provider_defined_E5", 5, 0xE5},
-    {"Vendor_unique_Provider_defined_E6", 5, 0xE6},
-    {"Vendor_unique_Provider_defined_E7", 5, 0xE7},
-    {"Vendor_unique_Provider_defined_E8", 5, 0xE8},
-    {"Vendor_unique_Provider_defined_E9", 5, 0xE9},
-    {"Vendor_unique_Provider_defined_EA", 5, 0xEA},
-    {"Vendor_unique_Provider_defined_EB", 5, 0xEB},
-    {"Vendor_unique_Provider_defined_EC", 5, 0xEC},
-    {"Vendor_unique_Provider_defined_ED", 5, 0xED},
-    {"Vendor_unique_Provider_defined_EE", 5, 0xEE},
-    {"Vendor_unique_Provider_defined_EF", 5, 0xEF},
-    {"Extension_sorting", 5, 0xF0},
+// The keyword table as the text data format lays out its item codes: runs
+// of consecutive codes under one prefix ("" marks a code the format leaves
+// unused), the vendor codes E0 to EF named by their own hexadecimal digits.
+struct KeywordRun {
+  const char* prefix;
+  int keywordClass;
+  int firstCode;
+  std::vector<const char*> names;
 };
+
+struct DocumentedKeyword {
+  std::string keyword;
+  int keywordClass;
+  int code;
+};
+
+std::vector<DocumentedKeyword> DocumentedKeywords() {
+  const std::vector<const char*> titleKinds = {"series", "movie", "video", "music_album",
+                                               "song",   "",      "",      "others"};
+  const KeywordRun runs[] = {
+      {"", 4, 0x01, {"Volume", "Title", "ParentalID", "Part_of_Title", "Cell"}},
+      {"", 4, 0x10, {"Audio_stream", "Sub-picture_stream", "Angle"}},
+      {"", 4, 0x20, {"Audio_channel"}},
+      {"General_", 5, 0x30, {"name", "comments"}},
+      {"Title_name_", 5, 0x38, titleKinds},
+      {"Title_name_sub_", 5, 0x40, titleKinds},
+      {"Title_name_original_", 5, 0x48, titleKinds},
+      {"Other_name_", 5, 0x50, {"scene", "cut", "take", "label"}},
+      {"Language_", 5, 0x58, {"language", "original_language"}},
+      {"Work_",
+       5,
+       0x5C,
+       {"picture_size", "picture_color", "picture_feature", "audio_feature", "other_feature",
+        "shooting_location", "country_of_production", "production_company", "production_studio",
+        "awarded_prize", "original_writing", "suggested_age"}},
+      {"Character_",
+       5,
+       0x6C,
+       {"leading_actor",
+        "leading_actress",
+        "supporting_actor",
+        "supporting_actress",
+        "other_actor_actress",
+        "producer",
+        "director",
+        "scenario_writer",
+        "original_writer",
+        "camera_man",
+        "special_effect_director",
+        "voice_act_leading_actor",
+        "voice_act_leading_actress",
+        "voice_act_support_actor",
+        "voice_act_support_actress",
+        "",
+        "leading_musician",
+        "musician",
+        "vocalist",
+        "conductor",
+        "orchestra",
+        "song_writer",
+        "music_composer",
+        "music_arranger",
+        "music_producer",
+        "master_of_ceremonies",
+        "vocal_trainer",
+        "",
+        "picture_creator",
+        "animator",
+        "charactor_designer",
+        "mechanism_designer",
+        "leading_artist",
+        "artist"}},
+      {"Data_", 5, 0x90, {"Production", "award", "historical_background"}},
+      {"Karaoke_",
+       5,
+       0x94,
+       {"male_melody_org_vocal", "male_harmony_org_vocal", "other_male_org_vocal", "female_melody_org_vocal",
+        "female_harmony_org_vocal", "other_female_org_vocal"}},
+      {"Category_", 5, 0x9C, {"general", "video", "music_karaoke", "sub"}},
+      {"Lyrics_", 5, 0xA0, {"lyrics", "beginning", "famous"}},
+      {"Document_", 5, 0xA4, {"liner_notes", "scenario"}},
+      {"Others_", 5, 0xA8, {"others"}},
+      {"Admin_", 5, 0xB0, {"product_number", "POS_Code", "ISRC", "copyright", "supplier", "others"}},
+      {"Add_admin_",
+       5,
+       0xB8,
+       {"release_data", "rental_ban_info", "resale_ban_info", "printing_company", "original_products_number",
+        "original_release_data", "original_supplier", "original_copyright"}},
+      {"Add_admin_",
+       5,
+       0xC4,
+       {"recording_info", "premastering_info", "encoring_info", "authoring_info", "master_tape_info",
+        "other_info"}},
+  };
+  std::vector<DocumentedKeyword> table = {{"TextID", 1, -10}, {"Lang", 2, -10}, {"CHRS", 3, -10}};
+  for (const KeywordRun& run : runs) {
+    for (size_t i = 0; i < run.names.size(); ++i)
+      if (*run.names[i])
+        table.push_back(
+            {std::string(run.prefix) + run.names[i], run.keywordClass, run.firstCode + static_cast<int>(i)});
+  }
+  for (int code = 0xE0; code <= 0xEF; ++code) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Vendor_unique_Provider_defined_%02X", code);
+    table.push_back({name, 5, code});
+  }
+  table.push_back({"Extension_sorting", 5, 0xF0});
+  return table;
+}
 
 TEST(TextToken, KeywordTableAsDocumented) {
   int count = 0;
   const STextKeyword* table = GetTextKeywordTable(&count);
+  const std::vector<DocumentedKeyword> expected = DocumentedKeywords();
+  ASSERT_EQ(expected.size(), 138u);
   ASSERT_EQ(count, 138);
-  ASSERT_EQ(sizeof kExpectedKeywords / sizeof kExpectedKeywords[0], 138u);
   for (int i = 0; i < count; ++i) {
-    SCOPED_TRACE(kExpectedKeywords[i].keyword);
-    EXPECT_STREQ(table[i].keyword, kExpectedKeywords[i].keyword);
-    EXPECT_EQ(table[i].keywordClass, kExpectedKeywords[i].keywordClass);
-    EXPECT_EQ(table[i].code, kExpectedKeywords[i].code);
+    SCOPED_TRACE(expected[i].keyword);
+    EXPECT_EQ(table[i].keyword, expected[i].keyword);
+    EXPECT_EQ(table[i].keywordClass, expected[i].keywordClass);
+    EXPECT_EQ(table[i].code, expected[i].code);
   }
 }
 

@@ -27,10 +27,32 @@ inline std::string TimeText(const CTimecode& timecode) {
   return text.ToUtf8() + "@" + std::to_string(static_cast<int>(timecode.GetFrameRate()));
 }
 
+// "[text]". Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+// a literal added in front of a temporary string.
+inline std::string Bracketed(const MString& text) {
+  std::string bracketed = "[";
+  bracketed += text.ToUtf8();
+  return bracketed += "]";
+}
+
+// Adds item to a list of items, separator between them.
+inline void AppendItem(std::string& list, const char* separator, const std::string& item) {
+  if (!list.empty()) list += separator;
+  list += item;
+}
+
+// Numbers (an array or a vector) as text, separator between them.
+template <typename Numbers>
+std::string JoinNumbers(const Numbers& numbers, const char* separator) {
+  std::string joined;
+  for (const auto n : numbers) AppendItem(joined, separator, std::to_string(n));
+  return joined;
+}
+
 inline std::string JoinTexts(MStringList& texts) {
   std::string joined;
   for (MString* text = texts.GetHead(); text; text = texts.GetNext())
-    joined += (joined.empty() ? "[" : "|[") + text->ToUtf8() + "]";
+    AppendItem(joined, "|", Bracketed(*text));
   return joined;
 }
 
@@ -69,21 +91,20 @@ class Object : public ISGIScriptObject {
     } else if (Is(key, u"Triple")) {
       int32_t v[3];
       if (file.ReadIntegerTriple(v) != 1) return 0;
-      value = std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
+      value = JoinNumbers(v, ",");
     } else if (Is(key, u"Quad")) {
       int32_t v[4];
       if (file.ReadIntegerQuad(v) != 1) return 0;
-      for (int32_t n : v) value += (value.empty() ? "" : ",") + std::to_string(n);
+      value = JoinNumbers(v, ",");
     } else if (Is(key, u"Vector")) {
       int16_t v[3];
       if (file.ReadIntegerVector(v, 3) != 1) return 0;
-      for (int16_t n : v) value += (value.empty() ? "" : ",") + std::to_string(n);
+      value = JoinNumbers(v, ",");
     } else if (Is(key, u"Five")) {
       int32_t v[5];
       bool flag = false;
       if (file.ReadFiveIntegersAndFlag(v, flag) != 1) return 0;
-      for (int32_t n : v) value += std::to_string(n) + ",";
-      value += flag ? "true" : "false";
+      value = JoinNumbers(v, ",") + (flag ? ",true" : ",false");
     } else if (Is(key, u"Flag")) {
       bool flag = false;
       if (file.ReadBoolean(flag) != 1) return 0;
@@ -101,11 +122,11 @@ class Object : public ISGIScriptObject {
     } else if (Is(key, u"Text")) {
       MString text;
       if (file.ReadQuotedText(text) != 1) return 0;
-      value = "[" + text.ToUtf8() + "]";
+      value = Bracketed(text);
     } else if (Is(key, u"Hex")) {
       std::vector<uint8_t> bytes;
       if (file.ReadHexBytes(bytes, 3) != 1) return 0;
-      for (uint8_t byte : bytes) value += (value.empty() ? "" : " ") + std::to_string(byte);
+      value = JoinNumbers(bytes, " ");
     } else if (Is(key, u"Names")) {
       MStringList names;
       if (file.ReadNameList(names) != 1) return 0;
@@ -120,15 +141,15 @@ class Object : public ISGIScriptObject {
       if (file.ReadTimedNameList(names, times) != 1) return 0;
       CTimecode* time = times.GetHead();
       for (MString* n = names.GetHead(); n && time; n = names.GetNext(), time = times.GetNext())
-        value += (value.empty() ? "" : " ") + n->ToUtf8() + "@" + TimeText(*time);
+        AppendItem(value, " ", n->ToUtf8() + "@" + TimeText(*time));
     } else if (Is(key, u"Spans")) {
       MStringList names;
       CDurationList spans;
       if (file.ReadTimedNameDurations(names, spans) != 1) return 0;
       CDuration* span = spans.GetHead();
       for (MString* n = names.GetHead(); n && span; n = names.GetNext(), span = spans.GetNext())
-        value += (value.empty() ? "" : " ") + n->ToUtf8() + " " + TimeText(span->GetStartTime()) + "+" +
-                 TimeText(span->GetDuration());
+        AppendItem(value, " ",
+                   n->ToUtf8() + " " + TimeText(span->GetStartTime()) + "+" + TimeText(span->GetDuration()));
     } else if (Is(key, u"Time")) {
       CTimecode time;
       if (file.ReadTimecode(time) != 1) return 0;
