@@ -1,20 +1,24 @@
 // The layout page's Start end to end: a project of the data model's test
 // builder (one title set, a title of two chapters over MPEG-2 video and
-// AC-3 audio made by ffmpeg) is saved, opened again and bound to the page;
+// AC-3 audio made by ffmpeg, and the video manager's title menu, where the
+// disc starts, with a button that plays the title) is saved, opened again
+// and bound to the page;
 // "Create DVD Video" and "Create Disc Image" run through the build thread
 // with the real generator over the data-model view and the real layout
 // library, the test's thread serving both the posted engine work and the
 // build's ends, and the watch timer's ticks bring the final box. The image
-// is judged by libdvdread (every IFO through its logger), lsdvd, mpv,
-// isoinfo and udfinfo; a 2054-byte build gives the converter's image, and
+// is judged by libdvdread (every IFO through its logger), libdvdnav (which
+// plays the disc from its start, pressing the menu's button, to its end),
+// lsdvd, mpv, isoinfo and udfinfo; a 2054-byte build gives the converter's image, and
 // premastering to an emulated DVD-R recorder writes the image to its
 // medium.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
 
-#ifndef QM_NO_DVDREAD
+#if !defined(QM_NO_DVDREAD) && QM_HAVE_DVDNAV
 
+#include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
@@ -23,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "CreateDvdProject.h"
+#include "CreateDvdMenus.h"
+#include "DvdnavPlay.h"
 #include "LayoutEditPage.h"
 #include "LayoutPageControls.h"
 #include "LayoutPageRun.h"
@@ -41,24 +46,25 @@ constexpr char kEndToEndMpv[] = "/usr/bin/mpv";
 constexpr char kEndToEndIsoinfo[] = "/usr/bin/isoinfo";
 constexpr char kEndToEndUdfinfo[] = "/usr/bin/udfinfo";
 
-class LayoutPageEndToEnd : public CreateDvdTest {
+class LayoutPageEndToEnd : public CreateDvdMenuTest {
  protected:
   void SetUp() override {
-    CreateDvdTest::SetUp();
+    CreateDvdMenuTest::SetUp();
     ZuzSetEngineDispatch(&toDispatcher);
   }
   void TearDown() override {
     page.reset();
     ZuzSetEngineDispatch(nullptr);
-    CreateDvdTest::TearDown();
+    CreateDvdMenuTest::TearDown();
   }
-  // The project of one title of two chapters, saved and opened again,
-  // built from the page's Start with the sector size entry chosen; the
-  // image's path, empty after a failure.
+  // The project of one title of two chapters and a title menu whose one
+  // button (JumpTT 1) plays it, the disc starting in the menu, saved and
+  // opened again, built from the page's Start with the sector size entry
+  // chosen; the image's path, empty after a failure.
   std::string BuildFromThePage(int32_t sectorSizeEntry, bool premastering = false) {
     OVideoTrack* track = MovieTrack("movie", 60, 30);
     EXPECT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
-    FirstPlayJumpsTo(1);
+    if (!TitleMenuPlaying(1)) return std::string();
     if (!Reopen()) return std::string();
     const std::string target = media.File("target");
     std::filesystem::create_directories(target);
@@ -149,6 +155,41 @@ TEST_F(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) {
   EXPECT_NE(udf.find("blocksize=2048"), std::string::npos) << udf;
 }
 
+// libdvdnav starts the image in the title menu, presses its button at the
+// menu's first navigation pack with buttons, and plays the title it
+// jumps to through both chapters until it stops.
+TEST_F(LayoutPageEndToEnd, LibdvdnavPressesTheMenuButtonAndPlaysToTheEnd) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  const std::string image = BuildFromThePage(0);
+  ASSERT_FALSE(image.empty());
+  EXPECT_GT(encoder.subPictures.load(), 0);
+  dvdnav_t* nav = nullptr;
+  ASSERT_EQ(dvdnav_open(&nav, image.c_str()), DVDNAV_STATUS_OK);
+  int presses = 0, titleBlocks = 0;
+  std::vector<int> parts;  // title 1's parts in the order they played
+  const bool stopped = gentest::PlayUntilStop(nav, [&](int event, uint8_t*, int) {
+    if (event == DVDNAV_NAV_PACKET && presses == 0 && dvdnav_is_domain_vmgm(nav)) {
+      pci_t* pci = dvdnav_get_current_nav_pci(nav);
+      if (pci && pci->hli.hl_gi.btn_ns > 0) {
+        EXPECT_EQ(dvdnav_button_select_and_activate(nav, pci, 1), DVDNAV_STATUS_OK)
+            << dvdnav_err_to_string(nav);
+        ++presses;
+      }
+    }
+    if (!dvdnav_is_domain_vts(nav)) return;
+    int32_t title = 0, part = 0;
+    if (event == DVDNAV_BLOCK_OK) ++titleBlocks;
+    if (event == DVDNAV_CELL_CHANGE && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK &&
+        title == 1 && (parts.empty() || parts.back() != part))
+      parts.push_back(part);
+  });
+  dvdnav_close(nav);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(parts, (std::vector<int>{1, 2}));
+  EXPECT_GT(titleBlocks, 0);
+}
+
 // With 2054 bytes a sector the layout makes the volume and anchor files
 // and the converter the image, of whole 2054-byte sectors.
 TEST_F(LayoutPageEndToEnd, A2054BuildGivesAConvertedImage) {
@@ -208,6 +249,8 @@ TEST_F(LayoutPageEndToEnd, PremasteringToADvdrWritesTheImage) {
 
 #else
 
-TEST(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) { QM_REQUIRE_JUDGE(false, "libdvdread"); }
+TEST(LayoutPageEndToEnd, StartBuildsAnImageTheReadersAccept) {
+  QM_REQUIRE_JUDGE(false, "libdvdread, libdvdnav");
+}
 
 #endif

@@ -25,7 +25,6 @@ TEST(CreateDvdTitleMenuInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "NavPackJudge.h"
 
 #include "NVCommand.h"
-#include "NVCommandList.h"
 
 #include <vector>
 
@@ -38,21 +37,11 @@ TEST_F(CreateDvdTitleMenuInterop, AButtonJumpsToTheTitle) {
   ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
 
   // The menu track: one scene, an encoded picture on sub-picture stream 1
-  // and a highlight of one button over its whole length.
-  OVideoTrack* top = nullptr;
-  OHighlightPlay* highlight = MenuTrack("top", 60, 1, &top);
-  ASSERT_NE(highlight, nullptr);
-
-  OPGC* titleMenu = ManagerTitleMenu(top);
-  ASSERT_NE(titleMenu, nullptr);
+  // and a highlight of one button over its whole length; the disc starts
+  // in the title menu.
+  ASSERT_NE(TitleMenuPlaying(1), nullptr);
   C_NVCommand jump;
   jump.Set_CMD_JUMP(JUMP_TT, 1, 0, FP_DOM, MENUID_NONE);
-  C_NVCommandList commands;
-  commands.AddList(jump);
-  ASSERT_NE(menubuild::MenuOf(titleMenu, top->GetScene(1), highlight, commands, u"Buttons"), nullptr);
-
-  // The disc starts in the title menu.
-  FirstPlayCallsMenu(VMGM_DOM_with_MenuID, MENUID_TITLE);
 
   const createdvd::Run run = Create(false);
   ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);

@@ -16,6 +16,7 @@
 
 #include "MRect.h"
 #include "NVCommand.h"
+#include "NVCommandList.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,28 @@ class CreateDvdMenuTest : public CreateDvdTest {
     language->SetLanguageName(MString(u"English"), false, false);
     OPGC* titleMenu = dmBuildPGC(language, u"Top", {{1}});
     if (titleMenu) titleMenu->SetMenuID(2, false);
+    return titleMenu;
+  }
+
+  // The video manager's title menu over a menu track "top" of the frames
+  // whose one button's command is JumpTT to the title, the disc starting
+  // in the menu; the menu's program chain, null (with a failure added)
+  // when a part of it is refused.
+  OPGC* TitleMenuPlaying(int32_t title, int32_t frames = 60) {
+    OVideoTrack* top = nullptr;
+    OHighlightPlay* highlight = MenuTrack("top", frames, 1, &top);
+    OPGC* titleMenu = highlight ? ManagerTitleMenu(top) : nullptr;
+    EXPECT_NE(titleMenu, nullptr);
+    if (!titleMenu) return nullptr;
+    C_NVCommand jump;
+    jump.Set_CMD_JUMP(JUMP_TT, title, 0, FP_DOM, MENUID_NONE);
+    C_NVCommandList commands;
+    commands.AddList(jump);
+    if (!menubuild::MenuOf(titleMenu, top->GetScene(1), highlight, commands, u"Buttons")) {
+      ADD_FAILURE() << "the menu's buttons were refused";
+      return nullptr;
+    }
+    FirstPlayCallsMenu(VMGM_DOM_with_MenuID, MENUID_TITLE);
     return titleMenu;
   }
 
