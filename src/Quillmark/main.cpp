@@ -16,9 +16,11 @@
 
 #include <vector>
 
+#include "ChangePathDialog.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
+#include "Mpeg2AudioDlg.h"
 #include "PropertyKindHooks.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
@@ -71,6 +73,8 @@ int main(int argc, char* argv[]) {
   InstallScenarioEditorViews();
   InstallDefaultSettingsAction();
   InstallTrackSettingsDialog();
+  InstallChangePathDialog();
+  InstallMpeg2AudioDialog();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));

@@ -41,6 +41,7 @@ class CFileBrowserField : public QLineEdit, public LBroadcaster {
 
   void SetFilterIndex(uint32_t index) { mFilterIndex = index; }
   void SetInitialFile(const QString& path) { mInitialFile = path; }
+  const QString& GetInitialFile() const { return mInitialFile; }
   void AddFilter(const QString& description, const QString& pattern);
 
   // Shows the open-file dialog starting at the initial file (or the text):

@@ -18,6 +18,7 @@
 #include "PropertyObject.h"
 
 class CZuzDatabaseBase;
+class ODataFile;
 class OTrack;
 class OTrackLanguage;
 class ooObj;
@@ -203,6 +204,18 @@ class CSelectionOperations : public LListener {
 
   // The settings of the dialog running; null between runs.
   STrackSettings* GetSettings() const { return mSettings; }
+
+  // "Replace Data File Path" (ReplaceDataFilePath.cpp): the dialog starts
+  // from the folder of the selection's first data file and, on OK, the
+  // paths are replaced.
+  void ReplaceDataFilePaths();
+  // Every data file of the project (all) or of the selection, once each,
+  // through ChangePath; true when at least one changed.
+  bool ReplacePaths(bool applyToAll, const MString& oldPath, const MString& newPath);
+  // The file's path when it begins with the old folder and the file is
+  // found under the new one: set (its media read again) and reported on
+  // the General page; a candidate too long to keep is refused, reported.
+  bool ChangePath(ODataFile* file, const MString& oldPath, const MString& newPath);
 
  private:
   CZuzDatabaseBase* mDatabase;
