@@ -106,6 +106,8 @@ void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table) {
 }
 
 void OnFileNew(CQuillmarkDBApp& app) {
+  IQuillmarkWindows* windows = GetQuillmarkWindows();
+  if (app.HasSplash() && windows) windows->DismissSplash();
   if (!app.IsFirstNew()) {
     app.NewProjectFromWizard();
     return;

@@ -4,6 +4,7 @@
 // preferences, over a recorder of the dialogs.
 #include "ShellTestFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -114,11 +115,16 @@ TEST_F(ShellProject, StartupOpensTheMostRecentProjectOrShowsTheManager) {
   Start(film);
   Stop();
   // "Open Recent" is 1 unless set: the most recent project opens, with no
-  // manager.
+  // manager. The splash shown at start-up goes with the first "New" only.
+  windows.calls.clear();
   Start();
   ASSERT_NE(app->GetDocument(), nullptr);
   EXPECT_EQ(app->GetDocument()->GetPathName(), film);
   EXPECT_TRUE(dialogs.calls.empty());
+  EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 1);
+  windows.calls.clear();
+  EXPECT_TRUE(app->OnCommand(kCommandFileNew));
+  EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 0);
   Stop();
   // Told not to, or with the file gone, the manager shows the recent list.
   struct Case {
@@ -139,9 +145,11 @@ TEST_F(ShellProject, StartupOpensTheMostRecentProjectOrShowsTheManager) {
     if (c.deleted) std::filesystem::remove(Path("Film.scn"));
     dialogs.calls.clear();
     dialogs.managerRunning = c.running;
+    windows.calls.clear();
     Start();
     EXPECT_EQ(app->GetDocument(), nullptr) << c.openRecent << c.deleted;
     EXPECT_EQ(dialogs.calls, c.calls) << c.openRecent << c.deleted;
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 1);
     Stop();
   }
 }
