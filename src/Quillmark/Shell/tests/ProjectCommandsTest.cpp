@@ -155,33 +155,50 @@ TEST_F(ShellProject, StartupOpensTheMostRecentProjectOrShowsTheManager) {
 }
 
 TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
+  // A recent project and none open (the manager cancelled at start-up).
+  Start(folder.WidePath("Film.scn"));
+  Stop();
+  CQuillmarkProfile::SetAppProfile();
+  CQuillmarkProfile::WriteProfileInt(u"Preference", u"Open Recent", 0);
   Start();
-  ShellBusyTask task;
-  dialogs.calls.clear();
+  ASSERT_EQ(app->GetDocument(), nullptr);
   const std::string open = MString(kBusyOpenText).ToUtf8();
   const std::string create = MString(kBusyCreateText).ToUtf8();
   struct Case {
     uint32_t command;
     std::vector<std::string> calls;
     std::string text;
+    bool handled;
   };
   dialogs.managerResult = kProjectManagerOk;
   dialogs.managerChoice = WidePath("Chosen.scn");
   const Case cases[] = {
-      {kCommandFileOpen, {}, open},
-      {kCommandImportScript, {}, create},
+      {kCommandFileOpen, {}, open, true},
+      {kCommandImportScript, {}, create, true},
       // The manager's OK is refused after the dialog.
-      {kCommandProjectManager, {"RunProjectManager"}, open},
+      {kCommandProjectManager, {"RunProjectManager " + Path("Film.scn")}, open, true},
+      // A refused recent file reports itself as not handled.
+      {kCommandRecentFirst, {}, open, false},
   };
-  for (const Case& c : cases) {
-    dialogs.calls.clear();
-    capture.messages.clear();
-    EXPECT_TRUE(app->OnCommand(c.command));
-    EXPECT_EQ(dialogs.calls, c.calls) << c.command;
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.text}) << c.command;
-    EXPECT_EQ(app->GetDocument(), nullptr);
+  const auto expectRefused = [&](const char* blocker) {
+    for (const Case& c : cases) {
+      dialogs.calls.clear();
+      capture.messages.clear();
+      EXPECT_EQ(app->OnCommand(c.command), c.handled) << blocker << " " << c.command;
+      EXPECT_EQ(dialogs.calls, c.calls) << blocker << " " << c.command;
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.text}) << blocker << " " << c.command;
+      EXPECT_EQ(app->GetDocument(), nullptr) << blocker << " " << c.command;
+    }
+  };
+  {
+    ShellBusyTask task;
+    expectRefused("registered task");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("Chosen.scn")));
+  // With nothing running the recent file opens.
+  EXPECT_TRUE(app->OnCommand(kCommandRecentFirst));
+  ASSERT_NE(app->GetDocument(), nullptr);
+  EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Film.scn"));
 }
 
 TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {
