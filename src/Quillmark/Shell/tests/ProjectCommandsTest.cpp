@@ -10,6 +10,7 @@
 
 #include "DocCommands.h"
 #include "ProjectCommands.h"
+#include "SimThread.h"
 #include "ThreadAction.h"
 #include "Timecode.h"
 
@@ -56,6 +57,12 @@ class ShellBusyTask : public CQuillmarkThread {
  public:
   ShellBusyTask() : CQuillmarkThread(false) { CThreadAction::GetThreadAction()->AddThread(this); }
   ~ShellBusyTask() override { CThreadAction::GetThreadAction()->RemoveThread(this); }
+};
+
+// A player thread that never runs; a test sets whether it plays.
+class ShellSimulator : public CSimThread {
+ public:
+  using CSimThread::mPlaying;
 };
 
 std::string ReadBytes(const std::string& path) {
@@ -193,6 +200,17 @@ TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
   {
     ShellBusyTask task;
     expectRefused("registered task");
+  }
+  {
+    // A simulator that exists but does not play refuses nothing.
+    ShellSimulator simulator;
+    dialogs.calls.clear();
+    capture.messages.clear();
+    EXPECT_TRUE(app->OnCommand(kCommandFileOpen));
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"AskOpenPath"});
+    EXPECT_TRUE(capture.messages.empty());
+    simulator.mPlaying.store(true);
+    expectRefused("simulator playing");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("Chosen.scn")));
   // With nothing running the recent file opens.
