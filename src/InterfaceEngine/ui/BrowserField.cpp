@@ -57,6 +57,11 @@ void CFileBrowserField::AddFilter(const QString& description, const QString& pat
   mFilters.emplace_back(description, pattern);
 }
 
+int CBrowseFileDialog::RunModal(QFileDialog& dialog) {
+  dialog.setDefaultSuffix(mDefaultExtension);
+  return MFileDialogWin::RunModal(dialog);
+}
+
 std::unique_ptr<CBrowseFileDialog> CFileBrowserField::CreateDialog() {
   return std::make_unique<CBrowseFileDialog>(this);
 }
@@ -75,6 +80,7 @@ void CFileBrowserField::OnBrowse() {
   for (const auto& [description, pattern] : mFilters)
     dialog->AddFilter(FromQ(description).c_str(), FromQ(pattern).c_str());
   dialog->SetSelectedFilter(int32_t(mFilterIndex));
+  dialog->SetDefaultExtension(mDefaultExtension);
   dialog->SetFileSpec(MFileSpecWin(FromQ(initial)));
   if (dialog->ExecuteSelf()) setText(BrowserText(dialog->GetFileSpec().GetFilePath()));
   if (text() != before) BroadcastMessage(kMsgFieldChanged, this);

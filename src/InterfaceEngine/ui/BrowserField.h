@@ -21,11 +21,25 @@
 
 #include "FileDialogWin.h"
 
-// The open-file dialog of the file field, with its filter preselectable.
+class QFileDialog;
+
+// The open-file dialog of the file field, with its filter preselectable
+// and a default extension.
 class CBrowseFileDialog : public MFileDialogWin {
  public:
   using MFileDialogWin::MFileDialogWin;
   using MFileDialogWin::SetSelectedFilter;
+
+  // The extension (without the dot) a name typed without one takes;
+  // empty: none.
+  void SetDefaultExtension(const QString& extension) { mDefaultExtension = extension; }
+  const QString& GetDefaultExtension() const { return mDefaultExtension; }
+
+ protected:
+  int RunModal(QFileDialog& dialog) override;
+
+ private:
+  QString mDefaultExtension;
 };
 
 class CFileBrowserField : public QLineEdit, public LBroadcaster {
@@ -43,6 +57,10 @@ class CFileBrowserField : public QLineEdit, public LBroadcaster {
   void SetInitialFile(const QString& path) { mInitialFile = path; }
   const QString& GetInitialFile() const { return mInitialFile; }
   void AddFilter(const QString& description, const QString& pattern);
+  // The extension (without the dot) the dialog gives a name typed without
+  // one; empty (the default): none.
+  void SetDefaultExtension(const QString& extension) { mDefaultExtension = extension; }
+  const QString& GetDefaultExtension() const { return mDefaultExtension; }
 
   // Shows the open-file dialog starting at the initial file (or the text):
   // an existing folder is where the dialog starts, a name of nothing that
@@ -71,6 +89,7 @@ class CFileBrowserField : public QLineEdit, public LBroadcaster {
   QPointer<QToolButton> mButton;
   uint32_t mFilterIndex = 1;
   QString mInitialFile;
+  QString mDefaultExtension;
   std::vector<std::pair<QString, QString>> mFilters;
 };
 

@@ -5,6 +5,17 @@
 
 void CAppCommandTable::Add(uint32_t id, const MString& text, Handler handler, StateQuery enabled,
                            TextQuery textNow) {
+  DecliningHandler always;
+  if (handler)
+    always = [run = std::move(handler)] {
+      run();
+      return true;
+    };
+  AddDeclining(id, text, std::move(always), std::move(enabled), std::move(textNow));
+}
+
+void CAppCommandTable::AddDeclining(uint32_t id, const MString& text, DecliningHandler handler,
+                                    StateQuery enabled, TextQuery textNow) {
   mCommands[id] = SCommand{text, std::move(handler), std::move(enabled), std::move(textNow)};
 }
 
@@ -23,6 +34,5 @@ bool CAppCommandTable::IsEnabled(uint32_t id) const {
 bool CAppCommandTable::Run(uint32_t id) const {
   if (!IsEnabled(id)) return false;
   const auto found = mCommands.find(id);
-  if (found->second.handler) found->second.handler();
-  return true;
+  return !found->second.handler || found->second.handler();
 }

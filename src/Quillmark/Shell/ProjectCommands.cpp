@@ -86,8 +86,8 @@ void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table) {
   table.Add(kCommandFileOpen, MString(u"Open..."), [self] { OpenProjectFile(*self); });
   for (uint32_t id = kCommandRecentFirst; id <= kCommandRecentLast; ++id) {
     const auto index = static_cast<int32_t>(id - kCommandRecentFirst);
-    table.Add(
-        id, MString(), [self, index] { OpenRecentFile(*self, index); },
+    table.AddDeclining(
+        id, MString(), [self, index] { return OpenRecentFile(*self, index); },
         [self, index] {
           const CRecentFileList* recent = self->GetRecentFileList();
           return recent && index < static_cast<int32_t>(recent->GetEntries().size());
@@ -106,6 +106,8 @@ void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table) {
 }
 
 void OnFileNew(CQuillmarkDBApp& app) {
+  IQuillmarkWindows* windows = GetQuillmarkWindows();
+  if (app.HasSplash() && windows) windows->DismissSplash();
   if (!app.IsFirstNew()) {
     app.NewProjectFromWizard();
     return;
@@ -160,11 +162,12 @@ void OpenProjectFile(CQuillmarkDBApp& app) {
   if (!path.IsEmpty()) app.OpenDocumentFile(path);
 }
 
-void OpenRecentFile(CQuillmarkDBApp& app, int32_t index) {
+bool OpenRecentFile(CQuillmarkDBApp& app, int32_t index) {
   const CRecentFileList* recent = app.GetRecentFileList();
-  if (!recent || index < 0 || index >= static_cast<int32_t>(recent->GetEntries().size())) return;
-  if (ProjectBusy(kBusyOpenText)) return;
+  if (!recent || index < 0 || index >= static_cast<int32_t>(recent->GetEntries().size())) return false;
+  if (ProjectBusy(kBusyOpenText)) return false;
   app.OpenDocumentFile(recent->GetEntries()[size_t(index)]);
+  return true;
 }
 
 void ImportIntoNewProject(CQuillmarkDBApp& app) {

@@ -115,7 +115,9 @@ void OnFileNew(CQuillmarkDBApp& app);
 bool OpenMostRecent(CQuillmarkDBApp& app);
 void ShowProjectManager(CQuillmarkDBApp& app, bool atStartup);
 void OpenProjectFile(CQuillmarkDBApp& app);
-void OpenRecentFile(CQuillmarkDBApp& app, int32_t index);
+// Opens the recent file of the entry; false (the command not handled) when
+// there is no such entry or the busy guard refuses.
+bool OpenRecentFile(CQuillmarkDBApp& app, int32_t index);
 void ImportIntoNewProject(CQuillmarkDBApp& app);
 void NewFromTemplate(CQuillmarkDBApp& app);
 void CreateFromTemplate(CQuillmarkDBApp& app, const MString& templatePath);

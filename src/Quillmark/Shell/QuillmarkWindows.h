@@ -29,6 +29,8 @@ class IQuillmarkWindows {
   virtual void StopDragDrop() = 0;
   // The splash picture from the file, closing itself after the time.
   virtual void ShowSplash(const MString& picture, int32_t displayTime) = 0;
+  // Closes the splash picture when it is still shown.
+  virtual void DismissSplash() = 0;
   // The task dispatcher's calls reach the user-interface thread through
   // the program's event loop from now on.
   virtual void ConnectDispatcher() = 0;

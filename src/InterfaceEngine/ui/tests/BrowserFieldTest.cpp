@@ -2,10 +2,14 @@
 // the working directory changing, drops give their first file, and the
 // browse button sits at the field's right edge.
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "BrowserField.h"
 #include "FacetteUiTestSupport.h"
@@ -52,6 +56,41 @@ class ScriptedFileField : public CFileBrowserField {
   }
 };
 
+// The real file dialog, answered as soon as it shows: the name is typed
+// into it and the dialog confirmed.
+class TypingDialog : public CBrowseFileDialog {
+ public:
+  explicit TypingDialog(QString typed) : CBrowseFileDialog(nullptr), mTyped(std::move(typed)) {}
+
+ protected:
+  int RunModal(QFileDialog& dialog) override {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QTimer::singleShot(0, &dialog, [&dialog, this] {
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) {
+        dialog.reject();
+        return;
+      }
+      name->setText(mTyped);
+      // (The file dialog's own accept, which checks the file, is protected.)
+      static_cast<QDialog&>(dialog).accept();
+    });
+    return CBrowseFileDialog::RunModal(dialog);
+  }
+
+ private:
+  QString mTyped;
+};
+
+class TypingFileField : public CFileBrowserField {
+ public:
+  using CFileBrowserField::CFileBrowserField;
+  QString typed;
+
+ protected:
+  std::unique_ptr<CBrowseFileDialog> CreateDialog() override { return std::make_unique<TypingDialog>(typed); }
+};
+
 class ScriptedDirField : public CDirBrowserField {
  public:
   QString answer, start;
@@ -89,6 +128,28 @@ TEST(FileBrowserField, BrowseHandsTheFolderToTheDialogAndKeepsTheWorkingDirector
   EXPECT_TRUE(field.seen.isEmpty());
   EXPECT_EQ(spy.changes, 1);
   EXPECT_EQ(QDir::currentPath(), working);
+}
+
+TEST(FileBrowserField, ANameTypedWithoutExtensionTakesTheDefaultOne) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // Every name exists, so the dialog takes whichever it makes of the text.
+  for (const char* name : {"Film", "Film.scn", "clip.m2v"})
+    std::ofstream(folder.filePath(QString::fromUtf8(name)).toStdString()) << name;
+  const struct {
+    const char* extension;
+    const char* typed;
+    const char* chosen;
+  } cases[] = {{"scn", "Film", "Film.scn"}, {"scn", "clip.m2v", "clip.m2v"}, {"", "Film", "Film"}};
+  for (const auto& c : cases) {
+    TypingFileField field;
+    field.AddFilter(QStringLiteral("Quillmark File(*.scn)"), QStringLiteral("*.scn"));
+    field.SetDefaultExtension(QString::fromUtf8(c.extension));
+    field.setText(folder.path());
+    field.typed = QString::fromUtf8(c.typed);
+    field.OnBrowse();
+    EXPECT_EQ(field.text(), folder.filePath(QString::fromUtf8(c.chosen))) << c.extension << " " << c.typed;
+  }
 }
 
 TEST(FileBrowserField, DropGivesTheFirstFileAndEmptyDropsChangeNothing) {

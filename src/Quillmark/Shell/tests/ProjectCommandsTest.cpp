@@ -4,11 +4,13 @@
 // preferences, over a recorder of the dialogs.
 #include "ShellTestFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "DocCommands.h"
 #include "ProjectCommands.h"
+#include "SimThread.h"
 #include "ThreadAction.h"
 #include "Timecode.h"
 
@@ -55,6 +57,12 @@ class ShellBusyTask : public CQuillmarkThread {
  public:
   ShellBusyTask() : CQuillmarkThread(false) { CThreadAction::GetThreadAction()->AddThread(this); }
   ~ShellBusyTask() override { CThreadAction::GetThreadAction()->RemoveThread(this); }
+};
+
+// A player thread that never runs; a test sets whether it plays.
+class ShellSimulator : public CSimThread {
+ public:
+  using CSimThread::mPlaying;
 };
 
 std::string ReadBytes(const std::string& path) {
@@ -114,11 +122,16 @@ TEST_F(ShellProject, StartupOpensTheMostRecentProjectOrShowsTheManager) {
   Start(film);
   Stop();
   // "Open Recent" is 1 unless set: the most recent project opens, with no
-  // manager.
+  // manager. The splash shown at start-up goes with the first "New" only.
+  windows.calls.clear();
   Start();
   ASSERT_NE(app->GetDocument(), nullptr);
   EXPECT_EQ(app->GetDocument()->GetPathName(), film);
   EXPECT_TRUE(dialogs.calls.empty());
+  EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 1);
+  windows.calls.clear();
+  EXPECT_TRUE(app->OnCommand(kCommandFileNew));
+  EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 0);
   Stop();
   // Told not to, or with the file gone, the manager shows the recent list.
   struct Case {
@@ -139,41 +152,71 @@ TEST_F(ShellProject, StartupOpensTheMostRecentProjectOrShowsTheManager) {
     if (c.deleted) std::filesystem::remove(Path("Film.scn"));
     dialogs.calls.clear();
     dialogs.managerRunning = c.running;
+    windows.calls.clear();
     Start();
     EXPECT_EQ(app->GetDocument(), nullptr) << c.openRecent << c.deleted;
     EXPECT_EQ(dialogs.calls, c.calls) << c.openRecent << c.deleted;
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 1);
     Stop();
   }
 }
 
 TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
+  // A recent project and none open (the manager cancelled at start-up).
+  Start(folder.WidePath("Film.scn"));
+  Stop();
+  CQuillmarkProfile::SetAppProfile();
+  CQuillmarkProfile::WriteProfileInt(u"Preference", u"Open Recent", 0);
   Start();
-  ShellBusyTask task;
-  dialogs.calls.clear();
+  ASSERT_EQ(app->GetDocument(), nullptr);
   const std::string open = MString(kBusyOpenText).ToUtf8();
   const std::string create = MString(kBusyCreateText).ToUtf8();
   struct Case {
     uint32_t command;
     std::vector<std::string> calls;
     std::string text;
+    bool handled;
   };
   dialogs.managerResult = kProjectManagerOk;
   dialogs.managerChoice = WidePath("Chosen.scn");
   const Case cases[] = {
-      {kCommandFileOpen, {}, open},
-      {kCommandImportScript, {}, create},
+      {kCommandFileOpen, {}, open, true},
+      {kCommandImportScript, {}, create, true},
       // The manager's OK is refused after the dialog.
-      {kCommandProjectManager, {"RunProjectManager"}, open},
+      {kCommandProjectManager, {"RunProjectManager " + Path("Film.scn")}, open, true},
+      // A refused recent file reports itself as not handled.
+      {kCommandRecentFirst, {}, open, false},
   };
-  for (const Case& c : cases) {
+  const auto expectRefused = [&](const char* blocker) {
+    for (const Case& c : cases) {
+      dialogs.calls.clear();
+      capture.messages.clear();
+      EXPECT_EQ(app->OnCommand(c.command), c.handled) << blocker << " " << c.command;
+      EXPECT_EQ(dialogs.calls, c.calls) << blocker << " " << c.command;
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.text}) << blocker << " " << c.command;
+      EXPECT_EQ(app->GetDocument(), nullptr) << blocker << " " << c.command;
+    }
+  };
+  {
+    ShellBusyTask task;
+    expectRefused("registered task");
+  }
+  {
+    // A simulator that exists but does not play refuses nothing.
+    ShellSimulator simulator;
     dialogs.calls.clear();
     capture.messages.clear();
-    EXPECT_TRUE(app->OnCommand(c.command));
-    EXPECT_EQ(dialogs.calls, c.calls) << c.command;
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.text}) << c.command;
-    EXPECT_EQ(app->GetDocument(), nullptr);
+    EXPECT_TRUE(app->OnCommand(kCommandFileOpen));
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"AskOpenPath"});
+    EXPECT_TRUE(capture.messages.empty());
+    simulator.mPlaying.store(true);
+    expectRefused("simulator playing");
   }
   EXPECT_FALSE(std::filesystem::exists(Path("Chosen.scn")));
+  // With nothing running the recent file opens.
+  EXPECT_TRUE(app->OnCommand(kCommandRecentFirst));
+  ASSERT_NE(app->GetDocument(), nullptr);
+  EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Film.scn"));
 }
 
 TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {

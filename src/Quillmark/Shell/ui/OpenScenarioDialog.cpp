@@ -48,6 +48,7 @@ COpenScenarioDialog::COpenScenarioDialog(QWidget* parent) : QDialog(parent) {
   mField->setObjectName(QString::number(kFileFieldId));
   mField->AddFilter(QStringLiteral("Quillmark File(*.scn)"), QStringLiteral("*.scn"));
   mField->AddFilter(QStringLiteral("All Files (*.*)"), QStringLiteral("*.*"));
+  mField->SetDefaultExtension(QStringLiteral("scn"));
   mField->AddListener(this);
   mField->InitializeButton();
   // The browse button sits beside the field, in the room kept for it.

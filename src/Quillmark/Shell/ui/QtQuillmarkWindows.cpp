@@ -100,6 +100,11 @@ void CQtQuillmarkWindows::ShowSplash(const MString& picture, int32_t displayTime
   // The splash deletes itself when it closes.
   auto* splash = new CSplashWindow(0, Text(picture), displayTime, false, false);
   splash->Create(nullptr, true);
+  mSplash = splash;
+}
+
+void CQtQuillmarkWindows::DismissSplash() {
+  if (mSplash) mSplash->Dismiss();
 }
 
 void CQtQuillmarkWindows::ConnectDispatcher() {

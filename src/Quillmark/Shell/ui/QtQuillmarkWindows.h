@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "QuillmarkWindows.h"
+#include "SplashWindow.h"
 
 class CDialogAnswerer;
 class CQtEditFocus;
@@ -42,6 +43,7 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   void StartDragDrop() override;
   void StopDragDrop() override;
   void ShowSplash(const MString& picture, int32_t displayTime) override;
+  void DismissSplash() override;
   void ConnectDispatcher() override;
   void ShowMainFrame() override;
   void SetBusyCursor(bool shown) override;
@@ -52,6 +54,8 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   MString AskSavePath(const MString& path) override;
 
   QMainWindow* GetMainFrame() const { return mFrame; }
+  // The splash picture while it is shown (null once it closed).
+  CSplashWindow* GetSplash() const { return mSplash; }
 
   // The main window's title.
   static constexpr char kTitle[] = "Quillmark";
@@ -63,6 +67,7 @@ class CQtQuillmarkWindows : public IQuillmarkWindows {
   std::unique_ptr<CQtEditFocus> mEditFocus;
   IAskUserAnswerer* mPreviousAnswerer = nullptr;
   QPointer<QMainWindow> mFrame;
+  QPointer<CSplashWindow> mSplash;
   std::unique_ptr<StBusyCursor> mBusy;
   std::unique_ptr<StTrashCursor> mTrash;
 };

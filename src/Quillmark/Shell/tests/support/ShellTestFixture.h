@@ -37,6 +37,7 @@ class ShellWindowsRecorder : public IQuillmarkWindows {
     calls.emplace_back("ShowSplash " + std::to_string(time));
     splashPicture = picture.ToUtf8();
   }
+  void DismissSplash() override { calls.emplace_back("DismissSplash"); }
   void ConnectDispatcher() override { calls.emplace_back("ConnectDispatcher"); }
   void ShowMainFrame() override { calls.emplace_back("ShowMainFrame"); }
   void SetBusyCursor(bool shown) override {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,20 @@ TEST(ShellWindows, AboutBoxListsTheModulesAndTheFrameIsShown) {
   EXPECT_EQ(windows.GetMainFrame()->windowTitle(), QString("Quillmark"));
   facettetest::Grab(windows.GetMainFrame(), "ShellMainFrame");
   facettetest::Grab(&about, "ShellAbout");
+}
+
+TEST(ShellWindows, DismissClosesTheSplash) {
+  CQtQuillmarkWindows windows;
+  windows.DismissSplash();
+  windows.ShowSplash(MString(), 60000);
+  const QPointer<CSplashWindow> splash = windows.GetSplash();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->isVisible());
+  windows.DismissSplash();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(splash, nullptr);
+  EXPECT_EQ(windows.GetSplash(), nullptr);
+  windows.DismissSplash();
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST_F(ShellProjectDialog, ManagerRowsKeepTheirOwnPathsAndOpenNeedsAnExistingFil
   EXPECT_EQ(report->columnWidth(0), 120);
   EXPECT_EQ(report->columnWidth(1), 240);
   EXPECT_EQ(report->columnWidth(2), 60);
+  EXPECT_EQ(dialog.GetFileField()->GetDefaultExtension(), QStringLiteral("scn"));
   EXPECT_FALSE(dialog.GetOpenButton()->isEnabled());
   // A row fills the field with its own path; Open follows the file.
   dialog.SelectRow(1);
