@@ -71,7 +71,7 @@ CNavigationEditView* CNavigationEditView::Create(QWidget* parent) {
 
 int32_t CNavigationEditView::OnCreate() {
   mCombo = new CActionCombo(this);
-  mCombo->setGeometry(4, 4, 200, 200);
+  mCombo->setGeometry(4, 4, 200, mCombo->sizeHint().height());
   if (const QFont* font = UViewUtils::GetFont(false)) mCombo->setFont(*font);
   mCombo->AddListener(this);
   mCombo->show();
@@ -107,7 +107,8 @@ void CNavigationEditView::resizeEvent(QResizeEvent* event) {
 }
 
 void CNavigationEditView::OnSize(int32_t cx, int32_t cy) {
-  if (mCombo) mCombo->setGeometry(0, 0, cx - 64, cy);
+  // The height the field needs: the drop-down list sizes itself.
+  if (mCombo) mCombo->setGeometry(0, 0, cx - 64, mCombo->sizeHint().height());
   if (mUpButton) mUpButton->setGeometry(cx - 56, 0, 24, 23);
   if (mScroller) mScroller->MoveWindow(0, 32, cx, cy - 32, false);
 }

@@ -73,11 +73,11 @@ class CNavigationEditView : public CPlainWindow,
 
   // A child of the parent at 0, 0, 320 x 240, its panes made.
   static CNavigationEditView* Create(QWidget* parent);
-  // Makes the combo (4, 4, 200 x 200, the interface font), the up button
+  // Makes the combo (at 4, 4, 200 wide, the interface font), the up button
   // (command 132, bitmap 294) and the scroller with the graph (0, 0,
   // 4000 x 3000, scrolled by 10 pixels), and takes drops. 0.
   int32_t OnCreate();
-  // Combo cx - 64 wide, up button at cx - 56 (24 x 23), scroller from 0,
+  // Combo at 0, 0, cx - 64 wide, up button at cx - 56 (24 x 23), scroller from 0,
   // 32 to the bottom right.
   void OnSize(int32_t cx, int32_t cy);
   // Deletes the combo, the up button, the graph and the scroller.
