@@ -17,6 +17,7 @@
 
 #include "CommandProcess.h"
 #include "DragWindow.h"
+#include "OAction.h"
 #include "Broadcaster.h"
 #include "ObjectNodeView.h"
 #include "ObjectTraceComboBox.h"
@@ -25,7 +26,6 @@
 
 class CDrawButton;
 class CScroller;
-class OAction;
 class ooObj;
 
 // The action combo chose a navigation object (the combo).

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "MString.h"
+#include "OPGCAbstract.h"
 #include "ScenarioNavigation.h"
 #include "ZuzSwizzler.h"
 
