@@ -181,6 +181,17 @@ TEST_F(ScenarioModuleViewTest, TreeSelectionAndActivationReachTheGraph) {
   EXPECT_EQ(graph->GetGraphRoot(), Set());
   SelectInTree(chain);
   EXPECT_EQ(graph->GetGraphRoot(), Set());
+
+  // The graph's own request for a root (25477) waits for the posted
+  // message too; an object that is no navigation object is no root.
+  EXPECT_TRUE(Edit().ListenToMessage(kMessageGraphRootWanted, static_cast<CPropertyObject*>(chain)));
+  EXPECT_EQ(graph->GetGraphRoot(), Set());
+  QApplication::processEvents();
+  EXPECT_EQ(graph->GetGraphRoot(), chain);
+  Edit().SetPendingRoot(ODVD::GetDVD(database.Get()));
+  EXPECT_EQ(Edit().GetPendingRoot(), nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(graph->GetGraphRoot(), chain);
 }
 
 // The up button is disabled at the combo's root and moves one level up;
