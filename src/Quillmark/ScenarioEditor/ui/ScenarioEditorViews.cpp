@@ -7,6 +7,7 @@
 #include "ODVD.h"
 #include "ObjectTraceComboBox.h"
 #include "QuillmarkDragDrop.h"
+#include "ScenarioModuleView.h"
 #include "ZuzObjectAccess.h"
 
 namespace {
@@ -23,9 +24,10 @@ void StartObjectDrag(CPropertyObject* object) {
 }  // namespace
 
 CModuleView* CreateScenarioModuleView(QWidget* parent) {
-  auto* view = new CModuleView(parent);
+  auto* view = new CNewScenarioModuleView(parent);
   view->setGeometry(0, 0, 320, 240);
   view->hide();
+  view->OnCreate();
   return view;
 }
 

@@ -8,9 +8,8 @@
 class CModuleView;
 class QWidget;
 
-// The scenario editor page's module view: a hidden child of the parent at
-// 0, 0, 320 x 240. A plain module view until the scenario module's own
-// comes.
+// The scenario editor page's module view (CNewScenarioModuleView): a
+// hidden child of the parent at 0, 0, 320 x 240 with its panes made.
 CModuleView* CreateScenarioModuleView(QWidget* parent);
 
 // Fills the main frame's hooks for the scenario page and the asset

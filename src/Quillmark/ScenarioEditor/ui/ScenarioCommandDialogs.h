@@ -1,0 +1,74 @@
+// The dialogs the scenario object commands ask their arguments with:
+// CLanguageList ("Select Language": every language of the language table)
+// and CPGCSelector (the program chain a link of a chain leads to), and
+// CScenarioCommandDialogs, which runs them modally for the commands
+// handler of the navigation tree and the graph.
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+#include "MString.h"
+#include "OPGCAbstract.h"
+#include "ScenarioNavigation.h"
+#include "ZuzSwizzler.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+// The list's control id in both dialogs.
+inline constexpr int32_t kScenarioDialogListId = 1206;
+
+// Lists the language table's names in table order. OK (or a double click
+// in the list) stores the list's selection as the index; Cancel ends with
+// -1.
+class CLanguageList : public QDialog {
+ public:
+  explicit CLanguageList(QWidget* parent = nullptr);
+
+  // The entry selected on opening (the first when out of range).
+  void SetIndex(int32_t index) { mIndex = index; }
+  int32_t GetIndex() const { return mIndex; }
+  // The table's name at the stored index; empty when it is not valid.
+  MString GetLanguageName() const;
+  QListWidget* GetList() const { return mList; }
+
+  // Fills the list and selects the stored index.
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  QListWidget* mList;
+  int32_t mIndex = -1;
+};
+
+// Offers "___ No PGC ___", the chains the link may lead to and, for the
+// go-up link of a menu chain, "__Resume()__"; the present link is
+// selected. OK (or a double click) chooses the program chain of the
+// selected entry; Cancel ends with -1 and chooses nothing.
+class CPGCSelector : public QDialog {
+ public:
+  CPGCSelector(OPGCAbstract* chain, int32_t mode, QWidget* parent = nullptr);
+
+  OPGCAbstract* GetChosen() const { return mChosen.Get(); }
+  QListWidget* GetList() const { return mList; }
+
+  void done(int result) override;
+
+ private:
+  QListWidget* mList;
+  TZuzSwizzler<OPGCAbstract> mChain;
+  TZuzSwizzler<OPGCAbstract> mChosen;
+};
+
+// The commands' arguments asked with the dialogs, modal over the parent.
+class CScenarioCommandDialogs : public IScenarioCommandDialogs {
+ public:
+  explicit CScenarioCommandDialogs(QWidget* parent = nullptr) : mParent(parent) {}
+  bool ChooseLanguage(MString& name) override;
+  bool ChoosePGC(OPGCAbstract* chain, int32_t mode, OPGCAbstract*& chosen) override;
+
+ private:
+  QWidget* mParent;
+};
