@@ -59,21 +59,12 @@ class CScenarioNavController : public CQuillmarkNavController {
   // switch) it starts at that time and gives up on any place holder.
   bool PrepareSceneFromNavigation(OScene* scene, int32_t count);
   bool PrepareSceneFromTime(OScene* scene, int32_t count, const CTimecode& start);
-  // False only for the main angle (0) of a track without angles over the
-  // whole track (its start to its end): that is multiplexed into the
-  // track's own VOB; anything else into temporary preview files.
-  bool NeedsTemporaryVob(OTrack* track, int32_t angle, const CDuration& range);
 
   CThreadNavigationSimDB& GetSimulator() { return mSimulator; }
   OScene* GetCurrentScene() const;
   int32_t GetCellPlayCount() const { return mCellPlayCount; }
 
  protected:
-  // The description of the track's stretch for a player of elementary
-  // streams, into the engine's track structure (the multiplexer-list
-  // generator's); true when it was described.
-  virtual bool DescribeTrack(OTrack* track, int32_t angle, const CDuration& range);
-
   CThreadNavigationSimDB mSimulator;
   TZuzSwizzler<OScene> mCurrentScene;
   int32_t mCellPlayCount = 0;

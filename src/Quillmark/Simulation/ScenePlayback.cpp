@@ -3,7 +3,6 @@
 // or a warning VOB. See ScenarioNavController.h.
 #include "ScenarioNavController.h"
 
-#include "CMuxListGenerator.h"
 #include "CMuxThread.h"
 #include "OData.h"
 #include "OScene.h"
@@ -84,18 +83,6 @@ bool CScenarioNavController::GetTrackVobFiles(MFileSpecWin& vobFile, MFileSpecWi
   track->GetVobFileSpec(vobFile);
   track->GetVofFileSpec(infoFile);
   return true;
-}
-
-bool CScenarioNavController::NeedsTemporaryVob(OTrack* track, int32_t angle, const CDuration& range) {
-  return !(angle == 0 && range.GetStartTime() == track->GetStartTime() &&
-           range.GetEndTime() == track->GetEndTime() && track->GetAngleCount() == 0);
-}
-
-bool CScenarioNavController::DescribeTrack(OTrack* track, int32_t angle, const CDuration& range) {
-  CMuxListGenerator generator;
-  generator.SetObject(track, angle);
-  generator.SetDuration(range);
-  return generator.MakeTrackStruct(mTrack);
 }
 
 bool CScenarioNavController::PrepareSceneFromNavigation(OScene* scene, int32_t count) {
