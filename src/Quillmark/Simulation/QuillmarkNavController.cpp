@@ -7,6 +7,7 @@
 #include "OAudio.h"
 #include "OImage.h"
 #include "OLayoutInfo.h"
+#include "OScene.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "OVideoPlay.h"
@@ -248,9 +249,12 @@ void CQuillmarkNavController::TellAudioType(ooObj* audioStream) {
   if (audio && player) player->SetAudioType(static_cast<audio_encode_t>(audio->GetAudioType()));
 }
 
-void CQuillmarkNavController::SendColorPalette(OColorPalette* palette) {
+void CQuillmarkNavController::SendColorPalette(OScene* scene) {
   CSimThread* player = GetThread();
-  if (!palette || !player) return;
+  if (!scene || !player) return;
+  OColorPalette* palette = scene->GetStoredColorPalette();
+  if (!palette) palette = OColorPalette::GetDefaultPalette(scene->GetDatabase());
+  if (!palette) return;
   CColorArray colors(16);
   for (int32_t i = 0; i < 16; ++i)
     if (ORGBColor* color = palette->GetColor(i))

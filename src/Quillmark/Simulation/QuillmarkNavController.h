@@ -32,6 +32,7 @@
 
 class CMuxThread;
 class OColorPalette;
+class OScene;
 class ODataStream;
 class OTrack;
 class ooObj;
@@ -140,8 +141,11 @@ class CQuillmarkNavController : public CNavController {
   // The coding type of the first audio data of the audio stream (an
   // OAudioStream) to the player; nothing without one.
   void TellAudioType(ooObj* audioStream);
-  // The 16 colours of the palette to the player; nothing without either.
-  void SendColorPalette(OColorPalette* palette);
+  // The 16 colours of the scene's palette to the player (the project's
+  // default palette for a scene without one, read without linking it: a
+  // preview changes nothing of the project, and so keeps the track's
+  // multiplexed mark); nothing without a scene or player.
+  void SendColorPalette(OScene* scene);
   // The player is about to get files that are not a temporary preview's:
   // no temporary preview, and nothing to delete at the stop.
   void EndTemporaryPreview();

@@ -81,7 +81,7 @@ void CTrackNavController::PrepareSettings() {
 void CTrackNavController::PrepareColorPalette() {
   OTrack* track = GetCurrentTrack();
   OScene* first = track ? track->GetFirstScene() : nullptr;
-  SendColorPalette(first ? first->GetColorPalette() : nullptr);
+  SendColorPalette(first);
 }
 
 bool CTrackNavController::IsTrackVobReady(OTrack* track) {

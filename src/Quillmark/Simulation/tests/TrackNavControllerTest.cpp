@@ -333,9 +333,15 @@ TEST_F(TrackNavController, SettingsAndPaletteComeFromTheTrackAndItsFirstScene) {
   EXPECT_EQ(player.GetResolution(), kResolutionNTSC);
   EXPECT_EQ(int32_t(player.VobType()), 3);
 
-  OColorPalette* palette = track->GetFirstScene()->GetColorPalette();
+  // A scene without a palette shows the project's default, and the
+  // project is not changed: the track keeps its multiplexed mark.
+  Multiplexed(70);
+  ASSERT_EQ(track->GetFirstScene()->GetStoredColorPalette(), nullptr);
+  OColorPalette* palette = OColorPalette::GetDefaultPalette(database.Get());
   ASSERT_NE(palette, nullptr);
   controller.PrepareColorPalette();
+  EXPECT_EQ(track->GetFirstScene()->GetStoredColorPalette(), nullptr);
+  EXPECT_TRUE(track->IsMultiplexedStored());
   const CColorArray& sent = player.GetColorPalette();
   ASSERT_EQ(sent.GetSize(), 16);
   for (int32_t i = 0; i < 16; ++i) {
