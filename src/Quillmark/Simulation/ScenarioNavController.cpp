@@ -101,6 +101,11 @@ const char16_t* CScenarioNavController::GetUserOperationText(int32_t operation) 
 
 CScenarioNavController::CScenarioNavController() { mSimulator.AddListener(this); }
 
+CScenarioNavController::CScenarioNavController(std::unique_ptr<CNavigationPlayInfoDB> position)
+    : mSimulator(std::move(position)) {
+  mSimulator.AddListener(this);
+}
+
 CScenarioNavController::~CScenarioNavController() {
   // The player thread's reports may still come on its own thread while the
   // members go.

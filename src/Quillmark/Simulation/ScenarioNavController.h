@@ -33,6 +33,7 @@
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
+#include <memory>
 
 // The controller's broadcast when navigation reaches a scene, with the
 // scene's track.
@@ -164,6 +165,9 @@ class CScenarioNavController : public CQuillmarkNavController {
   bool GetPreviewMode() const { return mPreviewMode; }
 
  protected:
+  // The simulator over the position given (a plain one for null).
+  explicit CScenarioNavController(std::unique_ptr<CNavigationPlayInfoDB> position);
+
   CThreadNavigationSimDB mSimulator;
   TZuzSwizzler<OScene> mCurrentScene;
   int32_t mCellPlayCount = 0;

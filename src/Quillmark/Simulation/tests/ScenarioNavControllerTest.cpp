@@ -9,6 +9,7 @@
 #include "SimBroadcastRecorder.h"
 #include "SimControllerFakes.h"
 #include "SimProjectTest.h"
+#include "SimPositionRecorder.h"
 
 #include "dmTestProject.h"
 
@@ -171,6 +172,137 @@ TEST_F(ScenarioNavController, StreamChoicesWriteParameters1And2) {
   controller->SetSubPicId(1);
   EXPECT_EQ(Sprm(2), 62);
   EXPECT_EQ(player.GetSubPicId(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A cell node holding the cell a test gives it, with the still time the
+// test sets.
+class SncCellNode : public CNavigationCellDB {
+ public:
+  explicit SncCellNode(CNavigationPlayInfoDB* position) : CNavigationCellDB(position) {}
+  using CNavigationCellDB::HoldCell;
+  uint16_t GetCellStillTime() override { return still; }
+  uint16_t still = 0;
+};
+
+// The player at a button time, with a selected button.
+class SncButtonPlayer : public CFakeSimThread {
+ public:
+  bool GetButtonTime(CTimecode& time) override {
+    time = buttonTime;
+    return true;
+  }
+  int32_t GetSelectedButton() override { return selected; }
+  CTimecode buttonTime;
+  int32_t selected = 2;
+};
+
+// A controller whose simulator's position takes node stand-ins.
+class SncNodeController : public SncController {
+ public:
+  explicit SncNodeController(std::unique_ptr<CSimPositionRecorder> recorder)
+      : SncController(std::move(recorder)),
+        position(static_cast<CSimPositionRecorder*>(&mSimulator.GetCurrentPosition())) {}
+  using CScenarioNavController::mCurrentScene;
+  CSimPositionRecorder* position;
+};
+
+// The forced buttons and button actions over a highlight play of five
+// buttons on the track's highlight stream, whose menu is on the video
+// manager's title menu cell; button n sets GPRM 1 to n.
+class ScenarioNavButtons : public CSimProjectTest {
+ protected:
+  void SetUp() override {
+    CSimProjectTest::SetUp();
+    Build(1, 1);
+    scene = track->GetScene(1);
+    ASSERT_NE(scene, nullptr);
+    highlight = dynamic_cast<OHighlightPlay*>(
+        dmAddPlay(dmReachHighlightStream(track), kOHighlightPlayClassId, scene->GetSceneTime()));
+    ASSERT_NE(highlight, nullptr);
+    Keep(highlight);
+    for (int32_t n = 0; n < 5; ++n) Keep(highlight->CreateButton(nullptr));
+    OMenu* menu = dmAppendMenu(titleMenu->GetFirstCell(), u"Buttons", highlight);
+    ASSERT_NE(menu, nullptr);
+    C_NVCommandList commands;
+    for (int32_t n = 1; n <= 5; ++n) {
+      C_NVCommand command;
+      const std::string text = "Mov GPRM1, " + std::to_string(n);
+      ASSERT_EQ(command.ConvertFromStr(MString::FromUtf8(text).c_str()), 0) << text;
+      commands.AddList(command);
+    }
+    menu->SetCommands(commands, true);
+
+    controller = std::make_unique<SncNodeController>(std::make_unique<CSimPositionRecorder>());
+    cell = std::make_unique<SncCellNode>(controller->position);
+    controller->position->SetNodes(nullptr, cell.get());
+    cell->HoldCell(titleMenu->GetFirstCell());
+    controller->SetThread(&player);
+    controller->mCurrentScene = scene;
+    player.buttonTime = scene->GetSceneTime();
+  }
+  void TearDown() override {
+    controller.reset();
+    cell.reset();
+    CSimProjectTest::TearDown();
+  }
+
+  CThreadNavigationSimDB& Simulator() { return controller->GetSimulator(); }
+  int32_t Gprm1() { return Simulator().GetCmdDecoder().GetGeneralParam(1); }
+
+  OScene* scene = nullptr;
+  OHighlightPlay* highlight = nullptr;
+  SncButtonPlayer player;
+  std::unique_ptr<SncNodeController> controller;
+  std::unique_ptr<SncCellNode> cell;
+};
+
+TEST_F(ScenarioNavButtons, AtTheEndOfACellTheForcedButtonRunsOrTheCellFinishes) {
+  ASSERT_EQ(controller->CurrentHighlightPlay(), highlight);
+  struct Case {
+    uint16_t forced;
+    uint16_t still;
+    int32_t gprm1;  // 0: no command ran
+    bool finished;  // the simulator finished the cell
+  };
+  const Case cases[] = {
+      {5, 0, 5, false},    // button 5 runs: SPRM 8 = 5 x 1024
+      {63, 0, 2, false},   // the selected button
+      {63, 255, 0, true},  // an infinite still: nothing is activated
+      {0, 0, 0, true},     // none forced
+      {40, 0, 0, false},   // out of range: names one, runs none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forced);
+    Simulator().GetCmdDecoder().SetGeneralParam(1, 0);
+    Simulator().SetSystemParam(8, 1024, true);
+    highlight->SetForcedActivatedButton(c.forced, false);
+    ASSERT_EQ(highlight->GetForcedActivatedButton(), c.forced);
+    cell->still = c.still;
+    Simulator().SetFinishDecodeFlag(false);
+    EXPECT_TRUE(controller->ProcessNext());
+    EXPECT_EQ(Gprm1(), c.gprm1);
+    if (c.gprm1 != 0) {
+      EXPECT_EQ(Simulator().GetSystemParam(8), c.gprm1 * 1024);
+    }
+    EXPECT_EQ(Simulator().GetFinishDecodeFlag(), c.finished);
+  }
+  // Without a highlight at the button time the cell finishes.
+  player.buttonTime = track->GetEndTime() + 300;
+  EXPECT_EQ(controller->CurrentHighlightPlay(), nullptr);
+  Simulator().SetFinishDecodeFlag(false);
+  controller->ProcessNext();
+  EXPECT_TRUE(Simulator().GetFinishDecodeFlag());
+}
+
+TEST_F(ScenarioNavButtons, AButtonActionRunsTheSelectedButton) {
+  player.selected = 4;
+  controller->ButtonAction();
+  EXPECT_EQ(Gprm1(), 4);
+  EXPECT_EQ(Simulator().GetSystemParam(8), 4096);
 }
 
 }  // namespace
