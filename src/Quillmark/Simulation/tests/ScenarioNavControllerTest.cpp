@@ -306,3 +306,40 @@ TEST_F(ScenarioNavButtons, AButtonActionRunsTheSelectedButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counted references held on the object now.
+int32_t SncReferences(ooObj* object) { return object->GetCount(); }
+
+TEST_F(ScenarioNavController, APreviewStartedAndStoppedAHundredTimesHoldsNothingAfter) {
+  OScene* scene = track->GetScene(1);
+  const uint32_t chainHeld = SncReferences(firstPlay), sceneHeld = SncReferences(scene),
+                 trackHeld = SncReferences(track);
+  for (int32_t round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    dmMessageCapture capture;
+    auto preview = std::make_unique<SncController>();
+    preview->SetThread(&player);
+    preview->SetPreviewMode(true);
+    preview->SetPlayObject(firstPlay);
+    EXPECT_FALSE(preview->Play());
+    // What the track node asks for each cell.
+    CThreadNavigationSimDB& simulator = preview->GetSimulator();
+    simulator.RequestScene(scene);
+    ASSERT_EQ(preview->GetCurrentScene(), scene);
+    simulator.SetCellPlayCount(1);
+    simulator.RequestScenePlay();
+    EXPECT_TRUE(preview->Stop());
+    preview->SetThread(nullptr);
+    preview.reset();
+    for (const auto& message : capture.messages) ASSERT_NE(message.kind, kMessageKindError) << message.text;
+  }
+  // No more than before: the first round lets go of one reference the
+  // fixture's building left on the scene, and the count stays level after.
+  EXPECT_LE(SncReferences(firstPlay), chainHeld);
+  EXPECT_LE(SncReferences(scene), sceneHeld);
+  EXPECT_LE(SncReferences(track), trackHeld);
+}
+
+}  // namespace
