@@ -54,9 +54,10 @@ OPGCAbstract* StartPGCOf(OAction* object) {
   OAction* pgc = nullptr;
   if (object->IsInstanceOf(kOPGCAbstractClassId)) {
     pgc = object;
-  } else if (object->IsInstanceOf(kOMenuClassId) || object->IsInstanceOf(kOCellAbstractClassId) ||
-             object->IsInstanceOf(kOProgramClassId)) {
+  } else if (object->IsInstanceOf(kOMenuClassId)) {
     pgc = object->GetPGC();
+  } else if (object->IsInstanceOf(kOCellAbstractClassId) || object->IsInstanceOf(kOProgramClassId)) {
+    pgc = object->GetPGCAbstract();
   } else if (object->IsInstanceOf(kOVideoMgrClassId)) {
     auto* manager = dynamic_cast<OVideoSpace*>(object);
     auto* language = manager ? dmAt<ODomain>(manager->GetLanguageList(), 0) : nullptr;

@@ -343,3 +343,41 @@ TEST_F(ScenarioNavController, APreviewStartedAndStoppedAHundredTimesHoldsNothing
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioNavController, PlayStartsAtThePGCThePlayObjectNames) {
+  OLanguage* managerMenus = Language(0);
+  auto* title = dynamic_cast<OTitle*>(built.titles[0].Get());
+  ASSERT_NE(title, nullptr);
+  auto* languagePGC = dynamic_cast<OPGCAbstract*>(managerMenus->GetPGC(1));
+  ASSERT_NE(languagePGC, nullptr);
+  struct Case {
+    const char* name;
+    ooObj* object;
+    ooObj* start;
+  };
+  const Case cases[] = {
+      {"PGC", titleMenu, titleMenu},
+      {"cell", titleMenu->GetFirstCell(), titleMenu},
+      {"menu", dmAppendMenu(titleMenu->GetFirstCell(), u"Buttons"), titleMenu},
+      {"program", titlePGCs[0]->GetProgramByNumber(1), titlePGCs[0]},
+      {"language", managerMenus, languagePGC},
+      {"video manager", managerMenus->GetVideoSpace(), languagePGC},
+      {"title set", built.titleSets[0].Get(), titlePGCs[0]},
+      {"title", title, titlePGCs[0]},
+      {"first play", firstPlay, firstPlay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.object, nullptr);
+    SncController preview;
+    preview.SetThread(&player);
+    preview.SetPlayObject(c.object);
+    EXPECT_FALSE(preview.Play());
+    EXPECT_EQ(static_cast<ooObj*>(preview.GetSimulator().GetStartObject()), c.start);
+    preview.SetThread(nullptr);
+  }
+}
+
+}  // namespace
