@@ -28,11 +28,6 @@
 
 namespace {
 
-// System parameters.
-constexpr int32_t kSprmAudio = 1;
-constexpr int32_t kSprmSubPic = 2;
-constexpr int32_t kSprmAngle = 3;
-constexpr int32_t kSprmVideoConfiguration = 14;
 // Parameter 2: the stream bits and the display flag.
 constexpr int32_t kSubPicStreamBits = 0x3F;
 constexpr int32_t kSubPicDisplayFlag = 0x40;

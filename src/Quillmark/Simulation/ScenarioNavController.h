@@ -46,6 +46,14 @@ class OTrack;
 
 class CScenarioNavController : public CQuillmarkNavController {
  public:
+  // The system parameters the controller reads and writes: audio stream
+  // (0-based), sub-picture stream (low six bits, 0-based; display flag in
+  // bit 6), angle (1-based), video configuration.
+  static constexpr int32_t kSprmAudio = 1;
+  static constexpr int32_t kSprmSubPic = 2;
+  static constexpr int32_t kSprmAngle = 3;
+  static constexpr int32_t kSprmVideoConfiguration = 14;
+
   // The user operations tested and the texts of their refusal.
   static constexpr int32_t kUopStop = 3;
   static constexpr int32_t kUopPreviousProgram = 6;

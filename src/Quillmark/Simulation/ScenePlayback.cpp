@@ -21,11 +21,8 @@
 namespace {
 
 constexpr int32_t kSectorBytes = 2048;
-// System parameters: the angle number (1-based) and the video player
-// configuration, whose bits 10 and 11 give the display's aspect ratio
-// (both set: 16:9).
-constexpr int32_t kSprmAngle = 3;
-constexpr int32_t kSprmVideoConfiguration = 14;
+// Bits 10 and 11 of the video player configuration give the display's
+// aspect ratio (both set: 16:9).
 constexpr int32_t kSprmWideDisplay = 0x0C00;
 
 // Whether a play of the stream shows place-holder data.
