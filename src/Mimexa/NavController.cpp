@@ -19,7 +19,7 @@ CNavController::CNavController() : mTimers(&CThreadTimers::ForThisThread()) {
 CNavController::~CNavController() {
   // The thread's reports may still come on the player thread.
   LeaveAllBroadcasters();
-  mTimers->KillTimer(mTimeTimer);
+  KillTimeUpdateTimer();
   KillDelayedPlayTimer();
   Detach(true);
   CNavController* self = this;
@@ -150,6 +150,12 @@ void CNavController::KillDelayedPlayTimer() {
   if (mDelayedPlayTimer == 0) return;
   mTimers->KillTimer(mDelayedPlayTimer);
   mDelayedPlayTimer = 0;
+}
+
+void CNavController::KillTimeUpdateTimer() {
+  if (mTimeTimer == 0) return;
+  mTimers->KillTimer(mTimeTimer);
+  mTimeTimer = 0;
 }
 
 void CNavController::PlayAttempt() {

@@ -144,6 +144,10 @@ class CNavController : public LBroadcaster, public LListener {
 
  protected:
   uint32_t GetDelayedPlayTimer() const { return mDelayedPlayTimer; }
+  // The 100 ms time update: whether it runs, and its end (for a
+  // controller that can no longer play; it does not start again).
+  bool IsTimeUpdateRunning() const { return mTimeTimer != 0; }
+  void KillTimeUpdateTimer();
 
   decoder_tv_shape_t mDisplayMode = kTvShapeNormal;
   decoder_tv_shape_t mWantedDisplayMode = kTvShapeNormal;

@@ -2,15 +2,27 @@
 // preview files, the warning VOBs and the stop. See QuillmarkNavController.h.
 #include "QuillmarkNavController.h"
 
+#include "CMuxListGenerator.h"
 #include "CMuxThread.h"
+#include "OAudio.h"
+#include "OImage.h"
 #include "OLayoutInfo.h"
+#include "OScene.h"
 #include "OTrack.h"
+#include "OTrackDataStream.h"
+#include "OVideoPlay.h"
+#include "OVideoStream.h"
 #include "dmListReads.h"
 
+#include "OColorPalette.h"
+#include "ODataStream.h"
 #include "OPlayReference.h"
+#include "ORGBColor.h"
+#include "ooDataModelFaces.h"
 #include "ooObj.h"
 
 #include "Clock.h"
+#include "Color.h"
 #include "FileSpec.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
@@ -169,6 +181,85 @@ bool CQuillmarkNavController::UseTrackMuxFiles(OTrack* track) {
   mVobOutlistFile.SetFilePath(outList);
   track->GetVofFileSpec(mVobInfoFile);
   return true;
+}
+
+bool CQuillmarkNavController::NeedsTemporaryVob(OTrack* track, int32_t angle, const CDuration& range) {
+  return !(angle == 0 && range.GetStartTime() == track->GetStartTime() &&
+           range.GetEndTime() == track->GetEndTime() && track->GetAngleCount() == 0);
+}
+
+bool CQuillmarkNavController::DescribeTrack(OTrack* track, int32_t angle, const CDuration& range) {
+  CMuxListGenerator generator;
+  generator.SetObject(track, angle);
+  generator.SetDuration(range);
+  return generator.MakeTrackStruct(mTrack);
+}
+
+int32_t CQuillmarkNavController::CapableDisplayModeOf(OTrack* track) {
+  auto* video = track ? dynamic_cast<OMpegVideo*>(track->GetMainData()) : nullptr;
+  switch (video ? video->GetAspectRatio() : -1) {
+    case 0:
+      return kTvShapeNormal;
+    case 1:
+      return kTvShapeLetterbox | kTvShapeWide;
+    case 2:
+      return kTvShapePanScan | kTvShapeWide;
+    default:
+      return kTvShapeLetterbox | kTvShapePanScan | kTvShapeWide | kTvShapeNormal;
+  }
+}
+
+ODataStream* CQuillmarkNavController::PrepareTrackVideo(OTrack* track) {
+  CSimThread* player = GetThread();
+  if (!track || !player) return nullptr;
+  ODataStream* video = mAngle == 0 ? nullptr : track->GetAngle(static_cast<int32_t>(mAngle));
+  if (!video) {
+    mAngle = 0;
+    video = track->GetMainStream();
+  }
+  if (!video) return nullptr;
+  player->SetAngle(mAngle);
+  OPlayReference* first = video->GetFirstPlay();
+  ooObj* data = first ? first->GetData() : nullptr;
+  if (ODataFace* face = ooFaceOf<ODataFace>(data, kODataFileClassId))
+    player->SetResolution(static_cast<resolution_t>(face->GetResolution()));
+  if (auto* image = dynamic_cast<OMpegVideo*>(data)) {
+    player->SetEncodeType(static_cast<video_encode_t>(image->GetEncodeType()));
+    player->SetSizeType(static_cast<video_size_t>(image->GetSize()));
+  }
+  return video;
+}
+
+void CQuillmarkNavController::PrepareTrackAudioType(OTrack* track, ODataStream* video) {
+  CSimThread* player = GetThread();
+  if (!track || !player) return;
+  const auto number = static_cast<int16_t>(player->GetAudioId());
+  if (mAngle == 0) {
+    TellAudioType(track->GetAudioStream(number));
+    return;
+  }
+  auto* play = dynamic_cast<OAlternativeVideoPlay*>(video ? video->GetFirstPlay() : nullptr);
+  TellAudioType(play ? play->GetAudioStream(number) : nullptr);
+}
+
+void CQuillmarkNavController::TellAudioType(ooObj* audioStream) {
+  auto* stream = dynamic_cast<OAudioStream*>(audioStream);
+  auto* audio = stream ? dynamic_cast<OAudio*>(stream->GetFirstAudioData()) : nullptr;
+  CSimThread* player = GetThread();
+  if (audio && player) player->SetAudioType(static_cast<audio_encode_t>(audio->GetAudioType()));
+}
+
+void CQuillmarkNavController::SendColorPalette(OScene* scene) {
+  CSimThread* player = GetThread();
+  if (!scene || !player) return;
+  OColorPalette* palette = scene->GetStoredColorPalette();
+  if (!palette) palette = OColorPalette::GetDefaultPalette(scene->GetDatabase());
+  if (!palette) return;
+  CColorArray colors(16);
+  for (int32_t i = 0; i < 16; ++i)
+    if (ORGBColor* color = palette->GetColor(i))
+      colors.SetAtRGB(i, color->GetRed(), color->GetGreen(), color->GetBlue());
+  player->ChangeColorPalette(colors);
 }
 
 void CQuillmarkNavController::EndTemporaryPreview() {

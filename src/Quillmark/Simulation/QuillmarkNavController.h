@@ -22,6 +22,7 @@
 
 #include "NavController.h"
 
+#include "Duration.h"
 #include "MString.h"
 #include "Timecode.h"
 #include "ZuzSwizzler.h"
@@ -30,6 +31,9 @@
 #include <cstdint>
 
 class CMuxThread;
+class OColorPalette;
+class OScene;
+class ODataStream;
 class OTrack;
 class ooObj;
 
@@ -91,6 +95,10 @@ class CQuillmarkNavController : public CNavController {
   // The track's own out-list (".olt") and information (".vof") files to
   // the player; false without a track.
   bool UseTrackMuxFiles(OTrack* track);
+  // False only for the main angle (0) of a track without angles over the
+  // whole track (its start to its end): that is multiplexed into the
+  // track's own VOB; anything else into temporary preview files.
+  bool NeedsTemporaryVob(OTrack* track, int32_t angle, const CDuration& range);
   // Plays the warning VOB of GetResolution, the place-holder one when the
   // place-holder flag is set, else the missing-VOB one, whole, through
   // the delayed play. A warning VOB that is not there is reported on the
@@ -111,6 +119,33 @@ class CQuillmarkNavController : public CNavController {
   // The multiplexing task StartPreparation makes (the track module's;
   // tests put a stand-in in its place).
   virtual CMuxThread* NewMuxThread(ooObj* object, int32_t angle);
+  // The description of the track's stretch for a player of elementary
+  // streams, into the engine's track structure (the multiplexer-list
+  // generator's); true when it was described.
+  virtual bool DescribeTrack(OTrack* track, int32_t angle, const CDuration& range);
+  // What the shapes of the track's main video can show: aspect ratio 0
+  // (4:3) normal (8), 1 (16:9) letterbox or wide (5), 2 (4:3 pan-scan)
+  // pan-scan or wide (6); all four (15) without a track, video data or
+  // for any other value.
+  static int32_t CapableDisplayModeOf(OTrack* track);
+  // The player's angle and video settings for the track: the video stream
+  // of the engine's angle id (the main stream for 0, and for an angle the
+  // track lacks, which sets the angle id back to 0), SetAngle, and the
+  // resolution, encode and size type of the video data of its first play.
+  // The stream, or null (nothing set) without a track, player or stream.
+  ODataStream* PrepareTrackVideo(OTrack* track);
+  // The audio coding type of the player's audio stream to the player: the
+  // track's stream of that number for angle 0, else the stream the first
+  // play of the angle's video carries.
+  void PrepareTrackAudioType(OTrack* track, ODataStream* video);
+  // The coding type of the first audio data of the audio stream (an
+  // OAudioStream) to the player; nothing without one.
+  void TellAudioType(ooObj* audioStream);
+  // The 16 colours of the scene's palette to the player (the project's
+  // default palette for a scene without one, read without linking it: a
+  // preview changes nothing of the project, and so keeps the track's
+  // multiplexed mark); nothing without a scene or player.
+  void SendColorPalette(OScene* scene);
   // The player is about to get files that are not a temporary preview's:
   // no temporary preview, and nothing to delete at the stop.
   void EndTemporaryPreview();

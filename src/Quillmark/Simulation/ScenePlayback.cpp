@@ -3,7 +3,6 @@
 // or a warning VOB. See ScenarioNavController.h.
 #include "ScenarioNavController.h"
 
-#include "CMuxListGenerator.h"
 #include "CMuxThread.h"
 #include "OData.h"
 #include "OScene.h"
@@ -22,11 +21,8 @@
 namespace {
 
 constexpr int32_t kSectorBytes = 2048;
-// System parameters: the angle number (1-based) and the video player
-// configuration, whose bits 10 and 11 give the display's aspect ratio
-// (both set: 16:9).
-constexpr int32_t kSprmAngle = 3;
-constexpr int32_t kSprmVideoConfiguration = 14;
+// Bits 10 and 11 of the video player configuration give the display's
+// aspect ratio (both set: 16:9).
 constexpr int32_t kSprmWideDisplay = 0x0C00;
 
 // Whether a play of the stream shows place-holder data.
@@ -84,18 +80,6 @@ bool CScenarioNavController::GetTrackVobFiles(MFileSpecWin& vobFile, MFileSpecWi
   track->GetVobFileSpec(vobFile);
   track->GetVofFileSpec(infoFile);
   return true;
-}
-
-bool CScenarioNavController::NeedsTemporaryVob(OTrack* track, int32_t angle, const CDuration& range) {
-  return !(angle == 0 && range.GetStartTime() == track->GetStartTime() &&
-           range.GetEndTime() == track->GetEndTime() && track->GetAngleCount() == 0);
-}
-
-bool CScenarioNavController::DescribeTrack(OTrack* track, int32_t angle, const CDuration& range) {
-  CMuxListGenerator generator;
-  generator.SetObject(track, angle);
-  generator.SetDuration(range);
-  return generator.MakeTrackStruct(mTrack);
 }
 
 bool CScenarioNavController::PrepareSceneFromNavigation(OScene* scene, int32_t count) {

@@ -76,6 +76,7 @@ class CSimFakeMuxThread : public CMuxThread {
 template <class Controller>
 class TSimOpenController : public Controller {
  public:
+  using Controller::Controller;
   using CNavController::GetDelayedPlayTimer;
   using CNavController::mBaseStartTime;
   using CNavController::mDiscardOnStop;
