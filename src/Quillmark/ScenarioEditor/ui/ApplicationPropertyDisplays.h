@@ -48,8 +48,9 @@ class CConversionPropertyDisplay : public CObjectPropertyDisplay {
  public:
   CConversionPropertyDisplay();
   QM_DECLARE_APP_DISPLAY_KIND
-  // Its editor (the three comparisons and the colour) is still to come:
-  // the row opens none and writes nothing back yet.
+  // The conversion editor; its red, green and blue comparisons are
+  // written back.
+  QM_DECLARE_VALUE_OBJECT_ROW
 };
 
 class CSizePropertyDisplay : public CObjectPropertyDisplay {

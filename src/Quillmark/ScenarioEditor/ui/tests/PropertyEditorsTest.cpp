@@ -2,8 +2,10 @@
 // the rectangle's four fields (X1 and Y1 taken back on Enter or focus
 // loss, X2 and Y2 only shown), the contrast and colour lists (two colour
 // choices changed before one commit are both stored), the path editors
-// (read-only, changed only by a browse), and the icon row's drawing.
+// (read-only, changed only by a browse), the conversion editor (its
+// comparisons and its colour), and the icon row's drawing.
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,12 +28,14 @@
 #include "ApplicationEntryViews.h"
 #include "ApplicationPropertyDisplays.h"
 #include "ChapterBreaksPropertyEntry.h"
+#include "ConversionEntryView.h"
 #include "DrawButton.h"
 #include "ObjectControls.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
 #include "FileDialogWin.h"
 #include "FilepathPropertyEntry.h"
+#include "OConversion.h"
 #include "OIcon.h"
 #include "OPoint.h"
 #include "ORGBColor.h"
@@ -352,6 +357,61 @@ TEST_F(RowEditors, AnIconRowDrawsTheIconCentredOnceItHasPixels) {
   const CImage* first = drawn.GetImage();
   draw(drawn);
   EXPECT_EQ(drawn.GetImage(), first);
+}
+
+// A code none of the four comparisons shows as "n/a", which stores 0x100;
+// a chosen colour is stored and repaints the background at once.
+TEST_F(RowEditors, AConversionShowsItsComparisonsAndPaintsItsColour) {
+  auto rule = Make<OConversion>(kOConversionClassId);
+  ASSERT_NE(rule.Get(), nullptr);
+  rule->SetRed(0x800);
+  rule->SetGreen(0x1000);
+  rule->SetBlue(0x200);
+  CConversionPropertyEntry entry;
+  auto row = OpenRow<CConversionPropertyEntry, CConversionPropertyDisplay>(entry, rule.Get());
+  auto* editor = dynamic_cast<CConversionPropertyEntryView*>(row->GetEditor());
+  ASSERT_NE(editor, nullptr);
+  const char* shown[3] = {"n/a", "<", "and"};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(editor->GetList(i)->currentText().toStdString(), shown[i]) << i;
+    EXPECT_EQ(editor->GetList(i)->property("controlId").toInt(), i + 1);
+    EXPECT_EQ(editor->GetList(i)->count(), 5);
+  }
+  EXPECT_EQ(editor->GetList(1)->geometry().topLeft(), QPoint(80, 10));
+  EXPECT_EQ(editor->GetColorButton()->geometry(), QRect(200, 10, 40, 20));
+  EXPECT_EQ(editor->GetString().ToUtf8(), "Error");
+
+  editor->GetList(1)->setCurrentIndex(4);
+  emit editor->GetList(1)->activated(4);
+  EXPECT_EQ(rule->GetRed(), 0x100);
+  EXPECT_EQ(rule->GetGreen(), 0x100);
+  EXPECT_EQ(rule->GetBlue(), 0x200);
+
+  // Not accepting: the button asks nothing.
+  int asked = 0;
+  editor->SetColorChooser([&](QWidget*, QColor& color) {
+    ++asked;
+    color = QColor(10, 200, 30);
+    return true;
+  });
+  editor->StopAccepting();
+  editor->GetColorButton()->click();
+  EXPECT_EQ(asked, 0);
+  editor->StartAccepting();
+  (void)editor->grab();
+  EXPECT_TRUE(editor->HasBrush());
+  editor->GetColorButton()->click();
+  EXPECT_EQ(asked, 1);
+  ORGBColor* color = rule->GetRGBColor();
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ((std::vector<int>{color->GetRed(), color->GetGreen(), color->GetBlue()}),
+            (std::vector<int>{10, 200, 30}));
+  EXPECT_FALSE(editor->HasBrush());
+  const QImage picture = editor->grab().toImage();
+  for (const QPoint& at : {QPoint(5, 5), QPoint(100, 35), QPoint(250, 2)})
+    EXPECT_EQ(QColor(picture.pixel(at)), QColor(10, 200, 30)) << at.x() << "," << at.y();
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    picture.save(QString::fromUtf8(folder) + "/conversion-editor.png");
 }
 
 }  // namespace
