@@ -11,6 +11,7 @@
 
 #include "ApplicationEntryViews.h"
 #include "ButtonReferencePropertyEntry.h"
+#include "ChapterBreaksEntryView.h"
 #include "ConversionEntryView.h"
 #include "Image.h"
 #include "OConversion.h"
@@ -136,6 +137,7 @@ void RefreshValueObjectRow(CGroupPropertyDisplay* row, CScrollWindow* view, uint
   }
 
 QM_OPEN_ROW_EDITOR(CInteractiveListPropertyDisplay, CInteractiveListPropertyEntryView)
+QM_OPEN_ROW_EDITOR(CChapterBreaksPropertyDisplay, CChapterBreaksPropertyEntryView)
 QM_OPEN_ROW_EDITOR(CConversionPropertyDisplay, CConversionPropertyEntryView)
 QM_OPEN_ROW_EDITOR(CSizePropertyDisplay, CSizePropertyEntryView)
 QM_OPEN_ROW_EDITOR(CRectPropertyDisplay, CRectPropertyEntryView)

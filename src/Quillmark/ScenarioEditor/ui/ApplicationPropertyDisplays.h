@@ -40,8 +40,8 @@ class CChapterBreaksPropertyDisplay : public CInteractiveListPropertyDisplay {
  public:
   CChapterBreaksPropertyDisplay();
   QM_DECLARE_APP_DISPLAY_KIND
-  // Opens the list editor; the chapter-break editor replaces it when it
-  // comes.
+  // The chapter-break editor.
+  void ActivateEdit(CScrollWindow* view) override;
 };
 
 class CConversionPropertyDisplay : public CObjectPropertyDisplay {
