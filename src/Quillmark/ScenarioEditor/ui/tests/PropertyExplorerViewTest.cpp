@@ -1,0 +1,113 @@
+// The property window's explorer over the two titles of the scenario
+// editor's fixture: selections between two idle moments coalesce into one
+// update, no object hides the controls behind "No object selected", the
+// pin keeps the rows, and an explorer gone before its update is left
+// alone.
+#include <QApplication>
+#include <QImage>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ApplicationDisplayKinds.h"
+#include "DrawButton.h"
+#include "IdleProcess.h"
+#include "PropertyExplorerView.h"
+#include "PropertyList.h"
+#include "PropertyListView.h"
+#include "seProjectTest.h"
+
+namespace {
+
+class Explorer : public seProjectTest {
+ protected:
+  void SetUp() override {
+    seProjectTest::SetUp();
+    RegisterApplicationDisplayKinds();
+    host.resize(320, 400);
+    explorer = new CPropertyExplorerView(&host);
+    explorer->resize(300, 400);
+    explorer->CreateControls();
+    host.show();
+    explorer->show();
+  }
+  void TearDown() override {
+    delete explorer;
+    gIdleProcesses.ExecuteAll();
+    UnregisterApplicationDisplayKinds();
+    seProjectTest::TearDown();
+  }
+  CPropertyObject* Shown() const { return explorer->GetListView()->GetList()->GetObjectW(); }
+  bool ControlsVisible() const {
+    return explorer->GetCombo()->isVisible() && explorer->GetUpButton()->isVisible() &&
+           explorer->GetPinButton()->isVisible() && explorer->GetScroller()->isVisible();
+  }
+
+  QWidget host;
+  CPropertyExplorerView* explorer = nullptr;
+};
+
+TEST_F(Explorer, SelectionsBetweenIdleMomentsShowOnlyTheLast) {
+  const int32_t before = gIdleProcesses.GetCount();
+  explorer->SetObject(Title(0));
+  explorer->SetObject(Title(1));
+  explorer->SetObject(Title(0));
+  EXPECT_EQ(gIdleProcesses.GetCount(), before + 1);
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(Shown(), static_cast<CPropertyObject*>(Title(0)));
+  EXPECT_TRUE(ControlsVisible());
+  EXPECT_EQ(explorer->GetCombo()->geometry().width(), 300 - 56);
+  EXPECT_EQ(explorer->GetUpButton()->geometry(), QRect(248, 4, 24, 23));
+  EXPECT_EQ(explorer->GetPinButton()->geometry(), QRect(272, 4, 24, 23));
+  EXPECT_EQ(explorer->GetScroller()->geometry(), QRect(0, 29, 300, 371));
+  EXPECT_EQ(explorer->GetPinButton()->property("controlId").toInt(), 33066);
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    explorer->grab().save(QString::fromUtf8(folder) + "/explorer-title.png");
+}
+
+TEST_F(Explorer, NoObjectHidesTheControlsBehindAMessage) {
+  explorer->SetObject(Title(0));
+  gIdleProcesses.ExecuteAll();
+  explorer->SetObject(nullptr);
+  gIdleProcesses.ExecuteAll();
+  EXPECT_FALSE(explorer->GetCombo()->isVisible());
+  EXPECT_FALSE(explorer->GetScroller()->isVisible());
+  const QImage picture = explorer->grab().toImage();
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    picture.save(QString::fromUtf8(folder) + "/explorer-none.png");
+  // Black text in the middle band, the button face at the corner.
+  int dark = 0;
+  for (int x = 0; x < picture.width(); ++x)
+    if (QColor(picture.pixel(x, picture.height() / 2 + 2)).lightness() < 60) ++dark;
+  EXPECT_GT(dark, 0);
+  EXPECT_EQ(QColor(picture.pixel(2, 2)), explorer->palette().color(QPalette::Button));
+}
+
+TEST_F(Explorer, ThePinKeepsTheRowsUntilReleased) {
+  explorer->SetObject(Title(0));
+  gIdleProcesses.ExecuteAll();
+  explorer->GetPinButton()->click();
+  EXPECT_TRUE(explorer->IsPinned());
+  const int32_t before = gIdleProcesses.GetCount();
+  explorer->SetObject(Title(1));
+  EXPECT_EQ(gIdleProcesses.GetCount(), before);
+  EXPECT_EQ(Shown(), static_cast<CPropertyObject*>(Title(0)));
+  explorer->GetPinButton()->click();
+  EXPECT_FALSE(explorer->IsPinned());
+  EXPECT_EQ(Shown(), static_cast<CPropertyObject*>(Title(0)));
+  explorer->SetObject(Title(1));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(Shown(), static_cast<CPropertyObject*>(Title(1)));
+}
+
+TEST_F(Explorer, AnExplorerGoneBeforeItsUpdateIsNotTouched) {
+  explorer->SetObject(Title(0));
+  delete explorer;
+  explorer = nullptr;
+  gIdleProcesses.ExecuteAll();
+  SUCCEED();
+}
+
+}  // namespace
