@@ -5,6 +5,7 @@
 // alone.
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include "PropertyExplorerView.h"
 #include "PropertyList.h"
 #include "PropertyListView.h"
+#include "PropertyWindow.h"
+#include "QuillmarkMultiSelect.h"
+#include "ooObjectSelect.h"
 #include "seProjectTest.h"
 
 namespace {
@@ -108,6 +112,56 @@ TEST_F(Explorer, AnExplorerGoneBeforeItsUpdateIsNotTouched) {
   explorer = nullptr;
   gIdleProcesses.ExecuteAll();
   SUCCEED();
+}
+
+// The window follows the application-wide selection: one object, then
+// the multi-selection object for two, then the one left; hiding pins the
+// explorer, showing releases it.
+TEST_F(Explorer, TheWindowFollowsTheSelectionAndPinsWhileHidden) {
+  QMainWindow frame;
+  frame.resize(800, 600);
+  CPropertyWindow* window = CPropertyWindow::CreateForFrame(&frame);
+  frame.show();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(CPropertyWindow::GetNewest(), window);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Property Browser");
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  ASSERT_NE(selection, nullptr);
+  CPropertyListView* rows = window->GetExplorer()->GetListView();
+  auto shown = [&] { return rows->GetList()->GetObjectW(); };
+
+  selection->Select(Title(0));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(shown(), static_cast<CPropertyObject*>(Title(0)));
+  selection->ExtendSelection(Title(1));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(shown(), static_cast<CPropertyObject*>(window->GetMultiSelect()));
+  selection->Deselect(Title(0));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(shown(), static_cast<CPropertyObject*>(Title(1)));
+
+  window->DelayShow(false);
+  EXPECT_TRUE(window->IsExplorerPinned());
+  selection->Select(Title(0));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(shown(), static_cast<CPropertyObject*>(Title(1)));
+  window->DelayShow(true);
+  EXPECT_FALSE(window->IsExplorerPinned());
+  // A pin the user set stays through hiding and showing.
+  window->PinExplorer(true);
+  window->DelayShow(false);
+  window->DelayShow(true);
+  EXPECT_TRUE(window->IsExplorerPinned());
+  window->PinExplorer(false);
+
+  CPropertyWindow::ShowObject(Title(1));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_EQ(shown(), static_cast<CPropertyObject*>(Title(1)));
+  selection->DeselectAll();
+  gIdleProcesses.ExecuteAll();
+  EXPECT_FALSE(window->GetExplorer()->GetScroller()->isVisible());
+  delete window;
+  EXPECT_EQ(CPropertyWindow::GetNewest(), nullptr);
 }
 
 }  // namespace
