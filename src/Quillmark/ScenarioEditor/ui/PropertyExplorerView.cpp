@@ -8,7 +8,9 @@
 #include <QScrollBar>
 
 #include "DrawButton.h"
+#include "PropertyEntry.h"
 #include "PropertyListView.h"
+#include "PropertyDisplay.h"
 #include "ViewUtils.h"
 
 uint32_t CPropertyExplorerView::sUpImage = 294;
@@ -40,6 +42,7 @@ void CPropertyExplorerView::CreateControls() {
     button->LoadBitmaps(b.image);
     *b.button = button;
   }
+  QObject::connect(mUp, &QPushButton::clicked, mUp, [this] { OnUp(); });
   mPin->setCheckable(true);
   QObject::connect(mPin, &QPushButton::toggled, mPin, [this](bool down) { SetPinned(down); });
   mScroller = new QScrollArea(this);
@@ -49,6 +52,7 @@ void CPropertyExplorerView::CreateControls() {
   mListView = CPropertyListView::Create(mScroller);
   mScroller->setWidget(mListView);
   mCombo->SetView(mListView);
+  mListView->AddListener(this);
   SizeControls();
   UpdateView();
 }
@@ -104,7 +108,32 @@ void CPropertyExplorerView::UpdateView() {
     mCombo->SetRootObject(mPending);
   }
   mUpdateWaiting = false;
+  EnableUp();
   update();
+}
+
+void CPropertyExplorerView::OnUp() {
+  if (!mCombo) return;
+  mCombo->UpSelection();
+  EnableUp();
+}
+
+void CPropertyExplorerView::EnableUp() {
+  if (mUp && mCombo) mUp->setEnabled(mCombo->GetSelectedObject() != mCombo->GetRootObject());
+}
+
+bool CPropertyExplorerView::ListenToMessage(int32_t message, void* parameter) {
+  if (message != kMessagePropertyRowOpened || parameter != static_cast<void*>(mListView) || !mCombo)
+    return false;
+  CPropertyDisplay* row = mListView->GetCurrentRow();
+  CPropertyEntry* entry = row ? row->GetPropertyEntry() : nullptr;
+  if (!entry) return false;
+  if (dynamic_cast<CObjectPropertyEntry*>(entry))
+    mCombo->ShowProperty(entry->GetObjectW(), kPropertySelf);
+  else
+    mCombo->ShowProperty(entry->GetObjectW(), entry->GetTag());
+  EnableUp();
+  return true;
 }
 
 void CPropertyExplorerView::UpdateNow() { UpdateView(); }

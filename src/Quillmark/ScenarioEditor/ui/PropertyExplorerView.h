@@ -17,7 +17,7 @@ class CPropertyListView;
 class CPropertyObjectCombo;
 class QScrollArea;
 
-class CPropertyExplorerView : public CPlainWindow {
+class CPropertyExplorerView : public CPlainWindow, public LListener {
  public:
   // The up button's command and bitmap, the pin button's (a check box).
   static constexpr int32_t kUpCommand = 33065;
@@ -50,6 +50,14 @@ class CPropertyExplorerView : public CPlainWindow {
   void UpdateView();
   // UpdateView, the waiting update forgotten.
   void UpdateNow();
+
+  // The up button: the combo's object one step up; enabled while the
+  // combo shows another object than its root.
+  void OnUp();
+  void EnableUp();
+  // 92342 of the view (a row opened): a sub-object row shows that object
+  // whole, a value row its object at that property.
+  bool ListenToMessage(int32_t message, void* parameter) override;
 
   CPropertyObject* GetPendingObject() const { return mPending; }
   CPropertyObjectCombo* GetCombo() const { return mCombo; }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,11 @@
 #include <cstdlib>
 
 #include "ApplicationDisplayKinds.h"
+#include "ApplicationPropertyDisplays.h"
 #include "DrawButton.h"
+#include "GroupPropertyDisplay.h"
+#include "OButtonColor.h"
+#include "OHighlightPlay.h"
 #include "IdleProcess.h"
 #include "PropertyExplorerView.h"
 #include "PropertyList.h"
@@ -162,6 +167,49 @@ TEST_F(Explorer, TheWindowFollowsTheSelectionAndPinsWhileHidden) {
   EXPECT_FALSE(window->GetExplorer()->GetScroller()->isVisible());
   delete window;
   EXPECT_EQ(CPropertyWindow::GetNewest(), nullptr);
+}
+
+// The up button is enabled while the combo shows another object than its
+// root and steps back to it.
+TEST_F(Explorer, UpStepsBackToTheRoot) {
+  explorer->SetObject(Title(0));
+  gIdleProcesses.ExecuteAll();
+  EXPECT_FALSE(explorer->GetUpButton()->isEnabled());
+  ooObj* chains = Title(0)->GetPGCList();
+  ASSERT_NE(chains, nullptr);
+  explorer->GetCombo()->ShowProperty(chains, kPropertySelf);
+  explorer->EnableUp();
+  EXPECT_EQ(Shown(), static_cast<CPropertyObject*>(chains));
+  EXPECT_TRUE(explorer->GetUpButton()->isEnabled());
+  explorer->GetUpButton()->click();
+  EXPECT_EQ(Shown(), static_cast<CPropertyObject*>(Title(0)));
+  EXPECT_FALSE(explorer->GetUpButton()->isEnabled());
+}
+
+// A double click on a sub-object row (a button's highlight area) shows
+// that object in the combo.
+TEST_F(Explorer, ADoubleClickOnASubObjectRowShowsThatObject) {
+  TZuzSwizzler<OButton> button(dynamic_cast<OButton*>(ooObj::CreateHeld(kOButtonClassId)));
+  ASSERT_NE(button.Get(), nullptr);
+  ooObj::InsertIntoDatabase(database.Get(), button.Get());
+  explorer->SetObject(button.Get());
+  gIdleProcesses.ExecuteAll();
+  CPropertyListView* view = explorer->GetListView();
+  CRectPropertyDisplay* area = nullptr;
+  auto* root = dynamic_cast<CGroupPropertyDisplay*>(view->GetRoot());
+  ASSERT_NE(root, nullptr);
+  for (CPropertyDisplay* child : root->GetChildren())
+    if (!area) area = dynamic_cast<CRectPropertyDisplay*>(child);
+  ASSERT_NE(area, nullptr);
+  CPropertyObject* rect = area->GetPropertyEntry()->GetObjectW();
+  const QPoint at(10, area->GetTop() + 5);
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &click);
+  EXPECT_EQ(Shown(), rect);
+  EXPECT_TRUE(explorer->GetUpButton()->isEnabled());
+  explorer->SetObject(nullptr);
+  gIdleProcesses.ExecuteAll();
 }
 
 }  // namespace
