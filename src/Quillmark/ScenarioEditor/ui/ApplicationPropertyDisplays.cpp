@@ -11,7 +11,10 @@
 
 #include "ApplicationEntryViews.h"
 #include "ButtonReferencePropertyEntry.h"
+#include "ChapterBreaksEntryView.h"
+#include "ConversionEntryView.h"
 #include "Image.h"
+#include "OConversion.h"
 #include "ODcsStream.h"
 #include "OIcon.h"
 #include "OPoint.h"
@@ -134,6 +137,8 @@ void RefreshValueObjectRow(CGroupPropertyDisplay* row, CScrollWindow* view, uint
   }
 
 QM_OPEN_ROW_EDITOR(CInteractiveListPropertyDisplay, CInteractiveListPropertyEntryView)
+QM_OPEN_ROW_EDITOR(CChapterBreaksPropertyDisplay, CChapterBreaksPropertyEntryView)
+QM_OPEN_ROW_EDITOR(CConversionPropertyDisplay, CConversionPropertyEntryView)
 QM_OPEN_ROW_EDITOR(CSizePropertyDisplay, CSizePropertyEntryView)
 QM_OPEN_ROW_EDITOR(CRectPropertyDisplay, CRectPropertyEntryView)
 QM_OPEN_ROW_EDITOR(CPixelAreaPropertyDisplay, CPixelAreaPropertyEntryView)
@@ -146,6 +151,13 @@ QM_OPEN_ROW_EDITOR(CFilepathPropertyDisplay, CFilePathPropertyEntryView)
 #undef QM_OPEN_ROW_EDITOR
 
 bool CInteractiveListPropertyDisplay::GetDataSelf() { return mEditor && mEntry; }
+
+bool CConversionPropertyDisplay::GetDataSelf() {
+  auto* editor = dynamic_cast<CConversionPropertyEntryView*>(mEditor);
+  if (!editor || !mEntry) return false;
+  return WriteConversionValues(RowValueObject<OConversion>(mEntry), editor->GetRed(), editor->GetGreen(),
+                               editor->GetBlue());
+}
 
 bool CSizePropertyDisplay::GetDataSelf() {
   auto* editor = dynamic_cast<CSizePropertyEntryView*>(mEditor);

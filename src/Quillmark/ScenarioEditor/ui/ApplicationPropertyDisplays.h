@@ -40,16 +40,17 @@ class CChapterBreaksPropertyDisplay : public CInteractiveListPropertyDisplay {
  public:
   CChapterBreaksPropertyDisplay();
   QM_DECLARE_APP_DISPLAY_KIND
-  // Opens the list editor; the chapter-break editor replaces it when it
-  // comes.
+  // The chapter-break editor.
+  void ActivateEdit(CScrollWindow* view) override;
 };
 
 class CConversionPropertyDisplay : public CObjectPropertyDisplay {
  public:
   CConversionPropertyDisplay();
   QM_DECLARE_APP_DISPLAY_KIND
-  // Its editor (the three comparisons and the colour) is still to come:
-  // the row opens none and writes nothing back yet.
+  // The conversion editor; its red, green and blue comparisons are
+  // written back.
+  QM_DECLARE_VALUE_OBJECT_ROW
 };
 
 class CSizePropertyDisplay : public CObjectPropertyDisplay {

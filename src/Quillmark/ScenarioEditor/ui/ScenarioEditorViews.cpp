@@ -6,6 +6,7 @@
 #include "ModuleView.h"
 #include "ODVD.h"
 #include "ObjectTraceComboBox.h"
+#include "PropertyWindow.h"
 #include "QuillmarkDragDrop.h"
 #include "ScenarioModuleView.h"
 #include "ZuzObjectAccess.h"
@@ -44,6 +45,10 @@ void InstallScenarioEditorViews() {
     if (CAssetManagerWindow* window = AsAssetManager(dock))
       window->SetDocument(database ? ODVD::GetDVD(database) : nullptr);
   };
+  hooks.makePropertyWindow = [](QMainWindow& frame) -> CDockFrame* {
+    return CPropertyWindow::CreateForFrame(&frame);
+  };
+  hooks.showInPropertyWindow = [](ooObj* object) { CPropertyWindow::ShowObject(object); };
   // The template folder has no place in the asset manager's trees.
   hooks.connectAssetManager = [](CDockFrame& dock, const MString&, LListener* document) {
     CAssetManagerWindow* window = AsAssetManager(dock);
@@ -63,6 +68,8 @@ void RemoveScenarioEditorViews() {
   hooks.selectAssetTab = nullptr;
   hooks.setAssetDatabase = nullptr;
   hooks.connectAssetManager = nullptr;
+  hooks.makePropertyWindow = nullptr;
+  hooks.showInPropertyWindow = nullptr;
   CObjectTraceComboBox::sCurrentLinkedImage = 0;
   CObjectTraceComboBox::sLinkedImage = 0;
   CObjectTraceComboBox::sCurrentUnlinkedImage = 0;

@@ -2,8 +2,11 @@
 // the rectangle's four fields (X1 and Y1 taken back on Enter or focus
 // loss, X2 and Y2 only shown), the contrast and colour lists (two colour
 // choices changed before one commit are both stored), the path editors
-// (read-only, changed only by a browse), and the icon row's drawing.
+// (read-only, changed only by a browse), the conversion editor (its
+// comparisons and its colour), the chapter-break editor (listing, adding
+// and removing breaks), and the icon row's drawing.
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -12,9 +15,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,17 +29,23 @@
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationEntryViews.h"
 #include "ApplicationPropertyDisplays.h"
+#include "ChapterBreaksEntryView.h"
 #include "ChapterBreaksPropertyEntry.h"
+#include "ConversionEntryView.h"
 #include "DrawButton.h"
 #include "ObjectControls.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
 #include "FileDialogWin.h"
 #include "FilepathPropertyEntry.h"
+#include "OConversion.h"
 #include "OIcon.h"
+#include "OVideo.h"
+#include "OVideoBreak.h"
 #include "OPoint.h"
 #include "ORGBColor.h"
 #include "PropertyEntry.h"
+#include "ScriptedAnswerer.h"
 #include "ScrollWindow.h"
 #include "ValueObjectPropertyEntry.h"
 #include "seProjectTest.h"
@@ -352,6 +363,145 @@ TEST_F(RowEditors, AnIconRowDrawsTheIconCentredOnceItHasPixels) {
   const CImage* first = drawn.GetImage();
   draw(drawn);
   EXPECT_EQ(drawn.GetImage(), first);
+}
+
+// A code none of the four comparisons shows as "n/a", which stores 0x100;
+// a chosen colour is stored and repaints the background at once.
+TEST_F(RowEditors, AConversionShowsItsComparisonsAndPaintsItsColour) {
+  auto rule = Make<OConversion>(kOConversionClassId);
+  ASSERT_NE(rule.Get(), nullptr);
+  rule->SetRed(0x800);
+  rule->SetGreen(0x1000);
+  rule->SetBlue(0x200);
+  CConversionPropertyEntry entry;
+  auto row = OpenRow<CConversionPropertyEntry, CConversionPropertyDisplay>(entry, rule.Get());
+  auto* editor = dynamic_cast<CConversionPropertyEntryView*>(row->GetEditor());
+  ASSERT_NE(editor, nullptr);
+  const char* shown[3] = {"n/a", "<", "and"};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(editor->GetList(i)->currentText().toStdString(), shown[i]) << i;
+    EXPECT_EQ(editor->GetList(i)->property("controlId").toInt(), i + 1);
+    EXPECT_EQ(editor->GetList(i)->count(), 5);
+  }
+  EXPECT_EQ(editor->GetList(1)->geometry().topLeft(), QPoint(80, 10));
+  EXPECT_EQ(editor->GetColorButton()->geometry(), QRect(200, 10, 40, 20));
+  EXPECT_EQ(editor->GetString().ToUtf8(), "Error");
+
+  editor->GetList(1)->setCurrentIndex(4);
+  emit editor->GetList(1)->activated(4);
+  EXPECT_EQ(rule->GetRed(), 0x100);
+  EXPECT_EQ(rule->GetGreen(), 0x100);
+  EXPECT_EQ(rule->GetBlue(), 0x200);
+
+  // Not accepting: the button asks nothing.
+  int asked = 0;
+  editor->SetColorChooser([&](QWidget*, QColor& color) {
+    ++asked;
+    color = QColor(10, 200, 30);
+    return true;
+  });
+  editor->StopAccepting();
+  editor->GetColorButton()->click();
+  EXPECT_EQ(asked, 0);
+  editor->StartAccepting();
+  (void)editor->grab();
+  EXPECT_TRUE(editor->HasBrush());
+  editor->GetColorButton()->click();
+  EXPECT_EQ(asked, 1);
+  ORGBColor* color = rule->GetRGBColor();
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ((std::vector<int>{color->GetRed(), color->GetGreen(), color->GetBlue()}),
+            (std::vector<int>{10, 200, 30}));
+  EXPECT_FALSE(editor->HasBrush());
+  const QImage picture = editor->grab().toImage();
+  for (const QPoint& at : {QPoint(5, 5), QPoint(100, 35), QPoint(250, 2)})
+    EXPECT_EQ(QColor(picture.pixel(at)), QColor(10, 200, 30)) << at.x() << "," << at.y();
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    picture.save(QString::fromUtf8(folder) + "/conversion-editor.png");
+}
+
+// A place-holder video of two minutes from 01:00:00:00 at 30 frames a
+// second (its first break at the start) with breaks at the seconds given.
+OVideo* AddBreaksVideo(CZuzDatabaseBase* database, std::vector<TZuzSwizzler<ooObj>>& kept,
+                       const std::vector<uint16_t>& seconds) {
+  auto* video = dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId));
+  if (!video) return nullptr;
+  kept.emplace_back(video);
+  ODataGroup::GetRoot(database)->AddData(video);
+  CDuration span;
+  span.SetResolution(kResolutionNTSC);
+  span.SetDropType(kNonDrop);
+  span.SetStartTime(CTimecode(1, 0, 0, 0, kFrameType30));
+  span.SetDuration(CTimecode(0, 2, 0, 0, kFrameType30));
+  video->SetDurationRecord(span);
+  video->SetPlaceHolder(true, false);
+  kept.emplace_back(video->GetFirstChapterBreak());
+  for (uint16_t second : seconds) {
+    CTimecode time(1, 0, second, 0, kFrameType30);
+    kept.emplace_back(video->AddChapterBreakAt(time));
+  }
+  return video;
+}
+
+std::vector<std::string> BreakTimes(OVideo* video) {
+  std::vector<std::string> times;
+  ooOrderedList* list = video->GetChapterBreakList();
+  for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+    MString text;
+    if (auto* mark = dynamic_cast<OVideoBreak*>(list->GetObjectAt(i))) mark->GetTimecode().GetTime(text);
+    times.push_back(text.ToUtf8());
+  }
+  return times;
+}
+
+// The list shows the breaks' times; the remove button asks first and
+// takes only the selected breaks; the add button reads the typed time at
+// the video's own rate.
+TEST_F(RowEditors, AChapterBreakRowsEditorListsAddsAndRemovesBreaks) {
+  std::vector<TZuzSwizzler<ooObj>> kept;
+  OVideo* video = AddBreaksVideo(database.Get(), kept, {10, 20, 30, 40});
+  ASSERT_NE(video, nullptr);
+  CChapterBreaksPropertyEntry entry;
+  auto row = OpenRow<CChapterBreaksPropertyEntry, CChapterBreaksPropertyDisplay>(
+      entry, video->GetChapterBreakList());
+  auto* editor = dynamic_cast<CChapterBreaksPropertyEntryView*>(row->GetEditor());
+  ASSERT_NE(editor, nullptr);
+  auto* list = dynamic_cast<CChapterBreaksListControl*>(editor->GetList());
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < list->GetItemCount(); ++i)
+    lines.push_back(list->GetModel()->item(i, 0)->text().toStdString());
+  const std::vector<std::string> all = {"01:00:00:00", "01:00:10:00", "01:00:20:00", "01:00:30:00",
+                                        "01:00:40:00"};
+  EXPECT_EQ(lines, all);
+  EXPECT_EQ(list->GetModel()->headerData(0, Qt::Horizontal).toString().toStdString(), "Time");
+
+  ScriptedAnswerer answers;
+  for (int32_t i : {1, 2, 4}) list->SelectItem(i);
+  answers.Refuse();
+  editor->GetRemoveButton()->click();
+  EXPECT_EQ(BreakTimes(video), all);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0].kind, kAskYesNo);
+  EXPECT_EQ(answers.asked[0].icon, kAskIconExclamation);
+  EXPECT_EQ(answers.asked[0].text.ToUtf8(), "Are you sure you want to remove selected chapter break(s)?");
+  answers.Accept();
+  editor->GetRemoveButton()->click();
+  EXPECT_EQ(BreakTimes(video), (std::vector<std::string>{"01:00:00:00", "01:00:30:00"}));
+
+  answers.Answer(u"01:00:10;05");
+  editor->GetAddButton()->click();
+  ASSERT_EQ(answers.asked.size(), 3u);
+  EXPECT_EQ(answers.asked[2].title.ToUtf8(), "Add Chapter Break");
+  EXPECT_EQ(answers.asked[2].text.ToUtf8(), "Enter the time code where you want to add a chapter break.");
+  EXPECT_EQ(BreakTimes(video), (std::vector<std::string>{"01:00:00:00", "01:00:10:05", "01:00:30:00"}));
+  OVideoBreak* added = video->FindBreakAt(CTimecode(1, 0, 10, 5, kFrameType30));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetTimecode().GetFrameType(), kFrameType30);
+  // Cancelled: nothing added.
+  answers.Answer(u"01:00:50:00", false);
+  editor->GetAddButton()->click();
+  EXPECT_EQ(BreakTimes(video).size(), 3u);
 }
 
 }  // namespace
