@@ -60,7 +60,8 @@ int32_t CNavigationTitleDB::UploadTitle(CNavigationPlayInfoDB* current, CNavigat
   const MString name = dmNameOrEmpty(title);
   PutLangTitleName(name.c_str());
   current->SetTitleNumber(title->GetTitleNumber());
-  current->SetVTSTTNumber(title->GetIndexInParent());
+  // The title's place in its title set: GetIndexInParent counts from 0.
+  current->SetVTSTTNumber(title->GetParentAction() ? title->GetIndexInParent() + 1 : 0);
   SetSystemParam(kTitleRegister, current->GetTitleNumber(), 1);
   SetSystemParam(kVTSTitleRegister, current->GetVTSTTNumber(), 1);
   const bool oneSequential = title->IsOneSequentialPGC();
