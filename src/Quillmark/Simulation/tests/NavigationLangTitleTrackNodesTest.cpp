@@ -347,4 +347,22 @@ TEST_F(NavigationLangTitleTrack, UnavailableStreamsAreReportedOnlyUnderAPolicyAn
   EXPECT_EQ(heard.Messages(), std::vector<int32_t>(4, kMessageNavDisplayShape));
 }
 
+TEST_F(NavigationLangTitleTrack, ALanguageWithoutSymbolOrATrackWithoutSceneFailsWithItsText) {
+  CNavigationPlayNumberInfo menu = SimChainStart(*simulator, *position, titleMenu, NV_DOMAIN_VMG);
+  menu.SetMenuLanguageSymbol(u"en");
+  ASSERT_EQ(Language(0)->SetLanguageName(MString(u"Nowhere"), false, false), true);
+  simulator->Clear();
+  EXPECT_EQ(position->GetLangNode()->UploadLanguage(position, &menu), -1);
+  ASSERT_FALSE(simulator->texts.empty());
+  EXPECT_EQ(simulator->texts.back(), "E:No language Name");
+
+  // A track node before any cell: nothing reaches the controller.
+  CNavigationTrackDB fresh(position);
+  CSimBroadcastRecorder heard(*simulator);
+  simulator->Clear();
+  EXPECT_EQ(fresh.Play(position, &menu, 0), -1);
+  EXPECT_EQ(simulator->texts, std::vector<std::string>{"E:Track: scene is NULL.\n"});
+  EXPECT_TRUE(heard.heard.empty());
+}
+
 }  // namespace
