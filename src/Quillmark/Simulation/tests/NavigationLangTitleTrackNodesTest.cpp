@@ -10,7 +10,9 @@
 
 #include "NavController.h"
 #include "NavigationSimDB.h"
+#include "OCell.h"
 #include "OPGCAttr.h"
+#include "OVideoScene.h"
 #include "OTitle.h"
 #include "OVTS.h"
 #include "dmListReads.h"
@@ -363,6 +365,36 @@ TEST_F(NavigationLangTitleTrack, ALanguageWithoutSymbolOrATrackWithoutSceneFails
   EXPECT_EQ(fresh.Play(position, &menu, 0), -1);
   EXPECT_EQ(simulator->texts, std::vector<std::string>{"E:Track: scene is NULL.\n"});
   EXPECT_TRUE(heard.heard.empty());
+}
+
+TEST_F(NavigationLangTitleTrack, AStoryCellPlaysItsStorySceneAndSendsItsStreamAsTheAngle) {
+  // The title's first cell links a story scene of its scene on story 2.
+  auto* cell = dynamic_cast<OCell*>(titlePGCs[0]->GetCellByNumber(1));
+  ASSERT_NE(cell, nullptr);
+  auto* scene = dynamic_cast<OScene*>(cell->GetLinkedScene());
+  ASSERT_NE(scene, nullptr);
+  OStory* story = dmAddStory(track, 2);
+  ASSERT_NE(story, nullptr);
+  OStoryScene* storyScene = Keep(dmAddStoryScene(scene, story, u"Story"));
+  ASSERT_NE(storyScene, nullptr);
+  ASSERT_TRUE(cell->SetLinkedScene(storyScene, false));
+  const uint16_t stream = storyScene->GetStreamNumber();
+  ASSERT_NE(stream, 0xFFFF);
+
+  CSimBroadcastRecorder heard(*simulator);
+  simulator->SetSystemParam(3, 1, false);
+  ASSERT_EQ(PlayTitle(), 0);
+  CNavigationTrackDB* track = position->GetCurrentTrack();
+  EXPECT_EQ(track->GetHeldScene(), static_cast<OSceneAbstract*>(storyScene));
+  std::vector<int64_t> angles;
+  void* requested = nullptr;
+  for (const CSimBroadcastRecorder::Heard& h : heard.heard) {
+    if (h.message == kMessageNavAngle) angles.push_back(h.value);
+    if (h.message == kMessageNavRequestScene) requested = h.parameter;
+  }
+  // SPRM 3's angle 1 (sent as 0), then the story's stream.
+  EXPECT_EQ(angles, (std::vector<int64_t>{0, stream}));
+  EXPECT_EQ(requested, static_cast<void*>(storyScene));
 }
 
 }  // namespace
