@@ -17,7 +17,7 @@ namespace {
 // number).
 constexpr int32_t kTitleRegister = 4;
 constexpr int32_t kVTSTitleRegister = 5;
-constexpr int32_t kPartOfTitleRegister = 7;
+constexpr int32_t kTitlePartRegister = 7;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ int32_t CNavigationTitleDB::UploadTitle(CNavigationPlayInfoDB* current, CNavigat
   current->SetOneSequentialPGCTitle(oneSequential ? 1 : 0);
   // The program node keeps the part of title of a one-sequential-PGC
   // title up to date; any other title starts at its first.
-  if (!oneSequential) SetSystemParam(kPartOfTitleRegister, 1, 1);
+  if (!oneSequential) SetSystemParam(kTitlePartRegister, 1, 1);
   ClearParamMsg();
   PutParamMsgTo(name.c_str());
   ShowCommandParams();

@@ -16,7 +16,7 @@ namespace {
 // (angle).
 constexpr int32_t kAudioRegister = 1;
 constexpr int32_t kSubPicRegister = 2;
-constexpr int32_t kAngleRegister = 3;
+constexpr int32_t kTrackAngleRegister = 3;
 // SPRM 1's "no audio stream", the first of SPRM 2's "no sub-picture
 // stream" numbers, SPRM 2's stream bits and its display flag.
 constexpr int32_t kNoAudioStream = 15;
@@ -78,7 +78,7 @@ int32_t CNavigationTrackDB::Play(CNavigationPlayInfoDB* current, CNavigationPlay
     sim->SelectAudioStream(audio);
     sim->SelectSubPicStream(subPicture & kSubPicStreamMask);
     sim->SetSubPicDisplay((subPicture & kSubPicDisplayFlag) != 0);
-    sim->SelectAngle(GetSystemParam(kAngleRegister));
+    sim->SelectAngle(GetSystemParam(kTrackAngleRegister));
   } else {
     sim->SelectAudioStream(0);
     sim->SelectSubPicStream(0);
