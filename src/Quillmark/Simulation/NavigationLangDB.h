@@ -5,9 +5,8 @@
 // passes the play, pause and stop requests and condition changes on to
 // the PGC node.
 //
-// The language's own operations (the PGC lookup, the upload and the PGC
-// play) answer -1 (null for the lookup) without any other effect for now;
-// each is logged.
+// The language's operations (the PGC lookup, the upload and the PGC
+// play) are logged as they are called (CNavigationNodeLog).
 //
 // Runs on the simulator's thread only.
 #pragma once
@@ -44,10 +43,16 @@ class CNavigationLangDB : public CNavigationLangAbstract, public CNavigationDoma
   OLanguage* GetHeldLanguage() const;
 
   // ---- the language's operations -----------------------------------------------------
-  // PGC n (1-based) of the held language. Virtual, as are the two below,
-  // so that a test can stand a node of its own in for this one.
+  // PGC n (1-based) of the held language, parked in the thread's object
+  // holder; null (after the text) for n outside 1 to 65535 or a missing
+  // PGC. Virtual, as are the two below, so that a test can stand a node
+  // of its own in for this one.
   virtual OPGCAbstract* GetPGC(int32_t n);
+  // Holds the menu language the target names, of the title set (domain 6)
+  // or the video manager (domain 2), and makes it the current one; -1
+  // (after the text) without one or for one without a two-letter symbol.
   virtual int32_t UploadLanguage(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
+  // The PGC node plays the target, loading its PGC first when it changes.
   virtual int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
 
  private:

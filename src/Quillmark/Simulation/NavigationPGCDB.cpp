@@ -5,14 +5,18 @@
 #include "NavigationLangDB.h"
 #include "NavigationPlayInfoDB.h"
 #include "NavigationProgramDB.h"
+#include "NavigationSimDB.h"
 #include "NavigationTitleDB.h"
 #include "NavigationVMGDB.h"
+#include "NavigationVTSDB.h"
 
 #include "NVCommand.h"
 #include "NavigationCmdDecoder.h"
 #include "OPGC.h"
 #include "OPGCAbstract.h"
 #include "OProgram.h"
+#include "OTitle.h"
+#include "OVTS.h"
 #include "dmListReads.h"
 
 #include "MString.h"
@@ -85,7 +89,23 @@ uint16_t CNavigationPGCDB::GetAudioStreamNumber(int32_t stream) {
   return chain ? chain->GetAudioDecodingStreamNumber(stream) : 0;
 }
 
-uint16_t CNavigationPGCDB::GetSubPicStreamNumber(int32_t) { return 0; }
+uint16_t CNavigationPGCDB::GetSubPicStreamNumber(int32_t stream) {
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!chain) return 0;
+  // The player's display shape: 1 letterbox, 2 pan-scan, 4 wide, any
+  // other (8 when no player answers) 4:3.
+  auto* sim = dynamic_cast<CNavigationSimDB*>(GetParentNavSim());
+  switch (sim ? sim->GetDisplayShape() : 8u) {
+    case 1:
+      return chain->GetSubpictureStreamNumberLetterBox(stream);
+    case 2:
+      return chain->GetSubpictureStreamNumberPanScan(stream);
+    case 4:
+      return chain->GetSubpictureStreamNumberWide(stream);
+    default:
+      return chain->GetSubpictureStreamNumber4By3(stream);
+  }
+}
 
 pg_playbackmode_t CNavigationPGCDB::GetPlaybackMode() {
   OPGCAbstract* chain = GetHeldPGC();
@@ -461,26 +481,144 @@ int32_t CNavigationPGCDB::ConditionChanged(CNavigationPlayInfoDB* position, bool
   return 0;
 }
 
-// ---- stream choice: not there yet --------------------------------------------------------------
+// ---- stream choice -----------------------------------------------------------------------------
+
+namespace {
+
+// SPRMs 1 (audio stream) and 2 (sub-picture stream and display flag), and
+// the player's preferred languages and language code extensions (16 and
+// 17 for audio, 18 and 19 for sub-pictures).
+constexpr int32_t kAudioStreamRegister = 1;
+constexpr int32_t kSubPicStreamRegister = 2;
+constexpr int32_t kPreferredAudioLanguageRegister = 16;
+constexpr int32_t kPreferredAudioExtensionRegister = 17;
+constexpr int32_t kPreferredSubPicLanguageRegister = 18;
+constexpr int32_t kPreferredSubPicExtensionRegister = 19;
+constexpr int32_t kAudioStreamCount = 8;
+constexpr int32_t kSubPicStreamCount = 32;
+constexpr int32_t kNoAudio = 15;
+constexpr int32_t kNoSubPic = 62;
+constexpr int32_t kSubPicBits = 0x3F;
+constexpr int32_t kSubPicShownFlag = 0x40;
+
+// A stream's two-letter language code packed as SPRMs 16 and 18 hold it
+// (first letter x 256 + second); 0 without one.
+int32_t PackedLanguageCode(OVTS* set, int32_t stream, bool audio) {
+  char16_t code[8] = {};
+  if (set) {
+    if (audio) {
+      set->GetAudioLanguageCode(stream, code);
+    } else {
+      set->GetSubpictureLanguageCode(stream, code);
+    }
+  }
+  return code[0] && code[1] ? (int32_t(code[0] & 0xFF) << 8) | int32_t(code[1] & 0xFF) : 0;
+}
+
+// The stream a player takes among `count` streams: the first available one
+// in the preferred language, else the first whose extension is the
+// preferred one (when that is not 0), else the first available; -1 when
+// none is available.
+int32_t ChooseStream(OTitle* title, OVTS* set, bool audio, int32_t language, int32_t extension) {
+  const int32_t count = audio ? kAudioStreamCount : kSubPicStreamCount;
+  int32_t first = -1, ofLanguage = -1, ofExtension = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const bool available =
+        title && (audio ? title->IsAudioStreamAvailable(i) : title->IsSubpictureStreamAvailable(i));
+    if (!available) continue;
+    if (first < 0) first = i;
+    if (ofLanguage < 0 && PackedLanguageCode(set, i, audio) == language) ofLanguage = i;
+    const int32_t ownExtension = !set    ? 0
+                                 : audio ? set->GetAudioLanguageCodeExtension(i)
+                                         : set->GetSubpictureLanguageCodeExtension(i);
+    if (ofExtension < 0 && extension != 0 && ownExtension == extension) ofExtension = i;
+  }
+  if (ofLanguage >= 0) return ofLanguage;
+  if (ofExtension >= 0) return ofExtension;
+  return first;
+}
+
+}  // namespace
+
+OTitle* CNavigationPGCDB::GetStreamTitle() const { return mTitle ? mTitle->GetHeldTitle() : nullptr; }
+
+OVTS* CNavigationPGCDB::GetStreamTitleSet() const {
+  CNavigationVTSDB* node = mTitle ? mTitle->GetVTSNode() : nullptr;
+  return node ? node->GetHeldVTS() : nullptr;
+}
 
 int32_t CNavigationPGCDB::SelectStreams() {
   LogCall("SelectStreams");
-  return -1;
+  SelectAudioStream();
+  SelectSubPicStream();
+  return 1;
 }
 
 int32_t CNavigationPGCDB::SelectAudioStream() {
   LogCall("SelectAudioStream");
-  return -1;
+  OTitle* title = GetStreamTitle();
+  const int32_t current = GetSystemParam(kAudioStreamRegister);
+  if (current != kNoAudio && title && title->IsAudioStreamAvailable(current)) return current;
+  const int32_t chosen =
+      ChooseStream(title, GetStreamTitleSet(), true, GetSystemParam(kPreferredAudioLanguageRegister),
+                   GetSystemParam(kPreferredAudioExtensionRegister));
+  const int32_t stream = chosen < 0 ? kNoAudio : chosen;
+  SetSystemParam(kAudioStreamRegister, stream, 1);
+  return stream;
 }
 
 int32_t CNavigationPGCDB::SelectSubPicStream() {
   LogCall("SelectSubPicStream");
-  return -1;
+  OTitle* title = GetStreamTitle();
+  const int32_t current = GetSystemParam(kSubPicStreamRegister);
+  const int32_t n = current & kSubPicBits;
+  const int32_t shown = current & kSubPicShownFlag;
+  if (n != kNoSubPic && title && title->IsSubpictureStreamAvailable(n)) return n;
+  const int32_t chosen =
+      ChooseStream(title, GetStreamTitleSet(), false, GetSystemParam(kPreferredSubPicLanguageRegister),
+                   GetSystemParam(kPreferredSubPicExtensionRegister));
+  if (chosen < 0) {
+    // No stream: the display flag goes with it.
+    SetSystemParam(kSubPicStreamRegister, kNoSubPic, 1);
+    return kNoSubPic;
+  }
+  SetSystemParam(kSubPicStreamRegister, chosen | shown, 1);
+  return chosen;
 }
 
 int32_t CNavigationPGCDB::CheckStreamAvailability() {
   LogCall("CheckStreamAvailability");
-  return -1;
+  OTitle* title = GetStreamTitle();
+  OPGCAbstract* chain = GetHeldPGC();
+  if (!title || !chain) return 0;
+  // " n" for each of the chain's first `count` streams the title marks
+  // unavailable, when its policy heeds the marks.
+  const auto unavailable = [](int32_t count, int32_t policy, auto isAvailable) {
+    MString list;
+    if (policy == 0) return list;
+    for (int32_t i = 0; i < count; ++i) {
+      if (isAvailable(i)) continue;
+      list += u" ";
+      list += NumberText(i);
+    }
+    return list;
+  };
+  const MString audio = unavailable(chain->GetAudioStreamCount(), title->GetAudioAvailabilityFlagPolicy(),
+                                    [title](int32_t i) { return title->IsAudioStreamAvailable(i); });
+  if (!audio.IsEmpty()) {
+    MString text;
+    text.Format(u"Audio streams (%s) is not available.", audio);
+    PutWarningTo(text.c_str());
+  }
+  const MString subPictures =
+      unavailable(chain->GetSubPicStreamCount(), title->GetSubpictureAvailabilityFlagPolicy(),
+                  [title](int32_t i) { return title->IsSubpictureStreamAvailable(i); });
+  if (!subPictures.IsEmpty()) {
+    MString text;
+    text.Format(u"Subpicture streams (%s) is not available.", subPictures);
+    PutWarningTo(text.c_str());
+  }
+  return 0;
 }
 
 // ---- forwarding ------------------------------------------------------------------------------

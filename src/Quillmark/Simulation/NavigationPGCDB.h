@@ -7,11 +7,10 @@
 // and sub-picture streams of a title's chains, and answers the engine's
 // questions about the chain.
 //
-// The stream choice (SelectStreams, SelectAudioStream, SelectSubPicStream,
-// CheckStreamAvailability, the sub-picture question) is not there yet: it
-// answers -1 (0 for the question) and is logged. The node's operations are
-// logged as they are called (CNavigationNodeLog); the play, pause and stop
-// requests go on to the program node.
+// The streams are chosen as a player chooses them, from the title the
+// title node holds and its title set's stream languages. The node's
+// operations are logged as they are called (CNavigationNodeLog); the
+// play, pause and stop requests go on to the program node.
 //
 // Random and shuffle chains draw their programs from a random source that
 // the simulator injects (SetRandomSource); without one the node draws from
@@ -38,6 +37,8 @@ class CNavigationTitleDB;
 class CNavigationVMGDB;
 class OPGCAbstract;
 class OProgram;
+class OTitle;
+class OVTS;
 class ooObj;
 
 class CNavigationPGCDB : public CNavigationPGCAbstract, public CNavigationNodeLog {
@@ -100,6 +101,8 @@ class CNavigationPGCDB : public CNavigationPGCAbstract, public CNavigationNodeLo
   int32_t GetProgramOfCell(int32_t cell) override;
   // The decoding stream number of audio entry n.
   uint16_t GetAudioStreamNumber(int32_t stream) override;
+  // The decoding stream number of sub-picture entry n for the player's
+  // display shape (asked through the simulator; 4:3 without one).
   uint16_t GetSubPicStreamNumber(int32_t stream) override;
   pg_playbackmode_t GetPlaybackMode() override;
   // User operation n: 0 permitted, 1 prohibited, 2 for n = 4 or n > 24.
@@ -134,9 +137,17 @@ class CNavigationPGCDB : public CNavigationPGCAbstract, public CNavigationNodeLo
   // resume, 0 for a jump to a cell, else one drawn at random (in shuffle
   // mode the next not yet played); -1 when the shuffle fails.
   int32_t SelectProgram(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
+  // The audio, then the sub-picture stream; 1.
   int32_t SelectStreams();
+  // SPRM 1 (2): the current stream when the title has it, else the first
+  // available one in the player's preferred language (SPRM 16, 18), else
+  // the first whose language code extension is the preferred one (17, 19)
+  // when that is not 0, else the first available; 15 (62, without the
+  // display flag) when none is. The stream number chosen.
   int32_t SelectAudioStream();
   int32_t SelectSubPicStream();
+  // Warns of the chain's audio and sub-picture streams that the title
+  // marks unavailable, for each kind whose policy is not 0; 0.
   int32_t CheckStreamAvailability();
 
   // ---- forwarding to the program node ------------------------------------------------
@@ -145,6 +156,10 @@ class CNavigationPGCDB : public CNavigationPGCAbstract, public CNavigationNodeLo
   int32_t StopCurrent();
 
  private:
+  // The title whose streams are chosen (the title node's) and its title
+  // set; null without them.
+  OTitle* GetStreamTitle() const;
+  OVTS* GetStreamTitleSet() const;
   // The chain the target names, parked in the thread's object holder.
   OPGCAbstract* FindPGC(const CNavigationPlayNumberInfo& target, int32_t n);
   // Whether the player's parental ID admits the chain (after the texts

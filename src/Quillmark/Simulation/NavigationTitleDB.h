@@ -5,9 +5,8 @@
 // again, and passes the play, pause and stop requests and condition
 // changes on to the PGC node.
 //
-// The title's own operations (the PGC lookup, the upload and the PGC
-// play) answer -1 (null for the lookup) without any other effect for now;
-// each is logged.
+// The title's operations (the PGC lookup, the upload and the PGC play)
+// are logged as they are called (CNavigationNodeLog).
 //
 // Runs on the simulator's thread only.
 #pragma once
@@ -41,10 +40,18 @@ class CNavigationTitleDB : public CNavigationTitleAbstract, public CNavigationDo
   OTitle* GetHeldTitle() const;
 
   // ---- the title's operations --------------------------------------------------------
-  // PGC n (1-based) of the held title. Virtual, as are the two below, so
-  // that a test can stand a node of its own in for this one.
+  // PGC n of the held title (numbered across its title set), parked in
+  // the thread's object holder; null (after the text) for n outside 1 to
+  // 65535 or a missing PGC. Virtual, as are the two below, so that a test
+  // can stand a node of its own in for this one.
   virtual OPGCAbstract* GetPGC(int32_t n);
+  // Holds the title the target names in the title set and makes its
+  // numbers the current ones (the position, SPRMs 4 and 5; SPRM 7 = 1 for
+  // a title that is not one sequential PGC); -1 (after the text) without
+  // one.
   virtual int32_t UploadTitle(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
+  // The PGC node plays the target, loading its PGC first when it changes
+  // and then choosing the audio and sub-picture streams.
   virtual int32_t PlayPGC(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
 
  private:

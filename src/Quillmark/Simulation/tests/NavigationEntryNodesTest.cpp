@@ -285,24 +285,29 @@ TEST_F(NavigationEntryNodes, APlayGoesToTheNodeOfItsDomain) {
     // The calls it makes, on the language, title or PGC node; none for
     // "".
     std::string lang, title_, pgc;
-    // The language and title nodes answer -1 for now; the PGC node plays
-    // the first-play chain (which has no programs: its end is queued).
+    // The menus play the video manager's language's chain; the title set
+    // held has neither languages nor the titles asked for (the VTS number
+    // is 0), so those uploads fail; the first play has no programs (its
+    // end is queued).
     int32_t result;
   };
   position->SetMenuLanguageSymbol(u"en");
   position->SetTitleNumber(1);
   const Row rows[] = {
-      {"menus, nothing changed", true, NV_DOMAIN_VMG, 0, u"en", 1, "PlayPGC", "", "", -1},
-      {"menus, changed", true, NV_DOMAIN_VMG, 1, u"en", 1, "UploadLanguage", "", "", -1},
-      {"menus, another language", true, NV_DOMAIN_VMG, 0, u"fr", 1, "UploadLanguage", "", "", -1},
+      {"menus, nothing changed", true, NV_DOMAIN_VMG, 0, u"en", 1, "PlayPGC", "", "DoPlay", 0},
+      {"menus, changed", true, NV_DOMAIN_VMG, 1, u"en", 1, "UploadLanguage PlayPGC GetPGC", "",
+       "UploadPGC DoPlay", 0},
+      {"menus, another language", true, NV_DOMAIN_VMG, 0, u"fr", 1, "UploadLanguage PlayPGC GetPGC", "",
+       "UploadPGC DoPlay", 0},
       {"first play, nothing changed", true, NV_DOMAIN_FIRST_PGC, 0, u"fr", 1, "", "", "DoPlay", 0},
       {"first play, changed", true, NV_DOMAIN_FIRST_PGC, 1, u"en", 1, "", "", "UploadPGC DoPlay", 0},
       {"the video manager asked for a title set's domain", true, NV_DOMAIN_VTS_MENU, 1, u"en", 1, "", "", "",
        0},
-      {"title set menus, nothing changed", false, NV_DOMAIN_VTS_MENU, 0, u"en", 2, "PlayPGC", "", "", -1},
+      {"title set menus, nothing changed", false, NV_DOMAIN_VTS_MENU, 0, u"en", 2, "PlayPGC", "", "DoPlay",
+       0},
       {"title set menus, another language", false, NV_DOMAIN_VTS_MENU, 0, u"fr", 1, "UploadLanguage", "", "",
        -1},
-      {"a title, nothing changed", false, NV_DOMAIN_VTS_TITLE, 0, u"fr", 1, "", "PlayPGC", "", -1},
+      {"a title, nothing changed", false, NV_DOMAIN_VTS_TITLE, 0, u"fr", 1, "", "PlayPGC", "DoPlay", 0},
       {"a title, changed", false, NV_DOMAIN_VTS_TITLE, 1, u"en", 1, "", "UploadTitle", "", -1},
       {"another title", false, NV_DOMAIN_VTS_TITLE, 0, u"en", 2, "", "UploadTitle", "", -1},
   };
@@ -328,7 +333,6 @@ TEST_F(NavigationEntryNodes, APlayGoesToTheNodeOfItsDomain) {
     EXPECT_EQ(last(position->GetLangNode(), lang), row.lang);
     EXPECT_EQ(last(position->GetTitleNode(), title), row.title_);
     EXPECT_EQ(last(position->GetCurrentPGC(), pgc), row.pgc);
-    EXPECT_LE(position->GetLangNode()->GetCalls().size(), lang + 1);
   }
 }
 

@@ -280,10 +280,11 @@ TEST_F(NavigationPlayInfo, ATargetOutsideTheFourDomainsTakesOnlyItsSeamlessFlag)
   EXPECT_TRUE(simulator->texts.empty());
 }
 
-// Each row plays from the position it sets up. The language and title
-// nodes answer -1 for now, so every play that reaches them fails there;
-// the PGC node plays the first-play chain, which has no programs (its end
-// is queued).
+// Each row plays from the position it sets up. A level's upload reports
+// its name; the PGC node plays the chain found, whose programs (none in
+// the first play, the menus' and titles' are empty) leave the nodes
+// below untouched. The fresh position's VTS node holds no title set
+// until a play uploads one, so a title of the same set is not found.
 TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChanges) {
   struct Row {
     const char* what;
@@ -329,10 +330,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VMG),
        NV_DOMAIN_VMG,
        0,
-       {NameReport(0)},
-       {"UploadLanguage"},
+       {NameReport(0), "I:Language-Title(Menu)", "I:PGC(Top)"},
+       {"UploadLanguage", "PlayPGC changed", "GetPGC"},
        {},
-       {}},
+       {"UploadPGC", "DoPlay changed"},
+       0},
       {"the video manager's menus in the same language",
        NV_DOMAIN_VMG,
        0,
@@ -343,7 +345,8 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        {},
        {"PlayPGC"},
        {},
-       {}},
+       {"DoPlay"},
+       0},
       {"the video manager's menus in another language",
        NV_DOMAIN_VMG,
        0,
@@ -351,10 +354,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VMG, 0, 0, u"fr"),
        NV_DOMAIN_VMG,
        0,
+       {"I:Can't find language French in VMG. Use first one", "I:Language-Title(Menu)", "I:PGC(Top)"},
+       {"UploadLanguage", "PlayPGC changed", "GetPGC"},
        {},
-       {"UploadLanguage"},
-       {},
-       {}},
+       {"UploadPGC", "DoPlay changed"},
+       0},
       {"a title set's menus from the video manager's",
        NV_DOMAIN_VMG,
        0,
@@ -362,10 +366,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VTS_MENU, 2),
        NV_DOMAIN_VTS_MENU,
        2,
-       {NameReport(2)},
-       {"UploadLanguage"},
+       {NameReport(2), "I:Language-Title(Menu_2)", "I:PGC(Root2)"},
+       {"UploadLanguage", "PlayPGC changed", "GetPGC"},
        {},
-       {}},
+       {"UploadPGC", "DoPlay changed"},
+       0},
       {"the same title set's menus",
        NV_DOMAIN_VTS_MENU,
        2,
@@ -376,7 +381,8 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        {},
        {"PlayPGC"},
        {},
-       {}},
+       {"DoPlay"},
+       0},
       {"the same title set's menus in another language",
        NV_DOMAIN_VTS_MENU,
        2,
@@ -384,10 +390,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VTS_MENU, 2, 0, u"fr"),
        NV_DOMAIN_VTS_MENU,
        2,
-       {},
+       {"I:Can't find language French in VTS (  ).", "E:No Language. (Step: Upload_Lang)"},
        {"UploadLanguage"},
        {},
-       {}},
+       {},
+       -1},
       {"a title of the title set",
        NV_DOMAIN_VTS_MENU,
        2,
@@ -395,10 +402,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VTS_TITLE, 2, 2),
        NV_DOMAIN_VTS_TITLE,
        2,
-       {NameReport(2)},
+       {NameReport(2), "I:Language-Title(Title_1)", "I:PGC(Movie2)"},
        {},
-       {"UploadTitle"},
-       {}},
+       {"UploadTitle", "PlayPGC changed", "GetPGC"},
+       {"UploadPGC", "SelectStreams", "SelectAudioStream", "SelectSubPicStream", "DoPlay changed"},
+       0},
       {"the title playing",
        NV_DOMAIN_VTS_TITLE,
        2,
@@ -409,7 +417,8 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        {},
        {},
        {"PlayPGC"},
-       {}},
+       {"DoPlay"},
+       0},
       {"another title of the same title set",
        NV_DOMAIN_VTS_TITLE,
        2,
@@ -417,10 +426,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VTS_TITLE, 2, 2),
        NV_DOMAIN_VTS_TITLE,
        2,
-       {},
+       {"E:No Title in . (Step: Get Title2)", "E:No Title. (VTS=2, TITLE=2, VTS_TT=1)"},
        {},
        {"UploadTitle"},
-       {}},
+       {},
+       -1},
       // A jump from a title of one set to a title of another keeps the
       // domain but loads the new set.
       {"a title of another title set",
@@ -430,10 +440,11 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        Target(NV_DOMAIN_VTS_TITLE, 2, 2),
        NV_DOMAIN_VTS_TITLE,
        2,
-       {NameReport(2)},
+       {NameReport(2), "I:Language-Title(Title_1)", "I:PGC(Movie2)"},
        {},
-       {"UploadTitle"},
-       {}},
+       {"UploadTitle", "PlayPGC changed", "GetPGC"},
+       {"UploadPGC", "SelectStreams", "SelectAudioStream", "SelectSubPicStream", "DoPlay changed"},
+       0},
       {"a title set the disc lacks",
        NV_DOMAIN_VMG,
        0,
@@ -444,7 +455,8 @@ TEST_F(NavigationPlayInfo, PlayToUploadsTheLevelOnlyWhenTheDomainOrTitleSetChang
        {"E:No Video Title Set. (VTS:7)", "E:VTS not found. (vtsnum=7)"},
        {},
        {},
-       {}},
+       {},
+       -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
