@@ -9,6 +9,7 @@
 #include "OCell.h"
 #include "OScene.h"
 #include "OVideoScene.h"
+#include "StreamSelection.h"
 
 namespace {
 
@@ -17,12 +18,10 @@ namespace {
 constexpr int32_t kAudioRegister = 1;
 constexpr int32_t kSubPicRegister = 2;
 constexpr int32_t kTrackAngleRegister = 3;
-// SPRM 1's "no audio stream", the first of SPRM 2's "no sub-picture
-// stream" numbers, SPRM 2's stream bits and its display flag.
+// SPRM 1's "no audio stream" and the first of SPRM 2's "no sub-picture
+// stream" numbers.
 constexpr int32_t kNoAudioStream = 15;
 constexpr int32_t kFirstNoSubPicStream = 62;
-constexpr int32_t kSubPicStreamMask = 0x3F;
-constexpr int32_t kSubPicDisplayFlag = 0x40;
 
 }  // namespace
 
@@ -74,9 +73,9 @@ int32_t CNavigationTrackDB::Play(CNavigationPlayInfoDB* current, CNavigationPlay
     int32_t audio = GetSystemParam(kAudioRegister);
     if (audio == kNoAudioStream) audio = 0;
     int32_t subPicture = GetSystemParam(kSubPicRegister);
-    if ((subPicture & kSubPicStreamMask) >= kFirstNoSubPicStream) subPicture = 0;
+    if ((subPicture & kSubPicStreamBits) >= kFirstNoSubPicStream) subPicture = 0;
     sim->SelectAudioStream(audio);
-    sim->SelectSubPicStream(subPicture & kSubPicStreamMask);
+    sim->SelectSubPicStream(subPicture & kSubPicStreamBits);
     sim->SetSubPicDisplay((subPicture & kSubPicDisplayFlag) != 0);
     sim->SelectAngle(GetSystemParam(kTrackAngleRegister));
   } else {

@@ -28,9 +28,6 @@
 
 namespace {
 
-// Parameter 2: the stream bits and the display flag.
-constexpr int32_t kSubPicStreamBits = 0x3F;
-constexpr int32_t kSubPicDisplayFlag = 0x40;
 // A value of parameter 2 that SetSubPicId leaves alone.
 constexpr int32_t kSubPicUntouchable = 62;
 // Parameter 14: the display-mode bits.

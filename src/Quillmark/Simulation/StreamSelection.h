@@ -18,6 +18,11 @@ class OHighlightPlay;
 class OScene;
 class OTrack;
 
+// System parameter 2 (the sub-picture stream): the stream bits (0-based)
+// and the display flag.
+inline constexpr int32_t kSubPicStreamBits = 0x3F;
+inline constexpr int32_t kSubPicDisplayFlag = 0x40;
+
 // n + 1, or 1 when that exceeds the track's audio stream count; n + 1
 // without a track.
 int32_t NextAudioStream(OTrack* track, int32_t n);
