@@ -13,7 +13,10 @@
 // Threads: the controller and its two timers live on the thread that
 // constructed it (the user-interface thread), on that thread's own timers.
 // The thread's 72134 to 72136 arrive on the player thread, so
-// ButtonAction, ProcessNext and the relay of 72136 run there.
+// ButtonAction, ProcessNext and the relay of 72136 run there, unless a
+// derived controller brings 72134 and 72135 to its own thread before they
+// reach ListenToMessage here (the application's controllers post them to
+// the engine thread).
 #pragma once
 
 #include <atomic>

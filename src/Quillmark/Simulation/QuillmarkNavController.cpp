@@ -28,6 +28,7 @@
 #include "MessageIds.h"
 #include "QuillmarkProfile.h"
 #include "SimThread.h"
+#include "ZuzRefCount.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -134,7 +135,25 @@ bool CQuillmarkNavController::ListenToMessage(int32_t message, void* parameter) 
     PreparationFinished();
     return true;
   }
+  if ((message == kMessageSimButtonActivated || message == kMessageSimVideoEnded) &&
+      PostPlayerReport(message))
+    return true;
   return CNavController::ListenToMessage(message, parameter);
+}
+
+bool CQuillmarkNavController::PostPlayerReport(int32_t message) {
+  IZuzEngineDispatch* dispatch = ZuzGetEngineDispatch();
+  if (!dispatch || (ZuzIsEngineThread() && mPostedReports->load() == 0)) return false;
+  mPostedReports->fetch_add(1);
+  // The report's parameter (the player thread) is not carried: the
+  // engine's handling of both reports does not read it.
+  dispatch->Post([this, posted = std::weak_ptr(mPostedReports), message] {
+    const std::shared_ptr<std::atomic<int32_t>> alive = posted.lock();
+    if (!alive) return;
+    alive->fetch_sub(1);
+    CNavController::ListenToMessage(message, nullptr);
+  });
+  return true;
 }
 
 CMuxThread* CQuillmarkNavController::NewMuxThread(ooObj* object, int32_t angle) {

@@ -18,6 +18,11 @@
 // layer's engine thread). The preparation thread's progress is read from
 // there by ShouldPlayNow; its end (29002 from its destructor) comes there
 // too, since a finished self-deleting task is deleted on that thread.
+// The player's 72134 (button activated) and 72135 (video ended) come on
+// the player thread; their ButtonAction and ProcessNext read the data
+// model and run navigation commands, so they are posted to the engine
+// thread (in the order they came) and dropped when the controller is gone
+// by then.
 #pragma once
 
 #include "NavController.h"
@@ -29,6 +34,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class CMuxThread;
 class OColorPalette;
@@ -77,7 +83,9 @@ class CQuillmarkNavController : public CNavController {
   // kPreparedBytesToPlay.
   bool ShouldPlayNow() override;
   // 29002 from the preparation thread itself: PreparationFinished, true.
-  // Anything else goes to the engine.
+  // 72134 and 72135 off the engine thread (or while earlier ones wait
+  // there) are posted to it, then go to the engine there. Anything else
+  // goes to the engine.
   bool ListenToMessage(int32_t message, void* parameter) override;
 
   // ---- services of the subclasses ----------------------------------------------------
@@ -159,4 +167,12 @@ class CQuillmarkNavController : public CNavController {
  private:
   // Kills the thread, stops listening to it and forgets it.
   void DropPreparation();
+  // Posts the player's report to the engine thread; false when it is to
+  // be handled at once (on the engine thread with nothing of the kind
+  // waiting, or with no engine thread named).
+  bool PostPlayerReport(int32_t message);
+
+  // The player's reports posted and not yet run. The posts hold it weakly:
+  // it goes with the controller, and a post that runs later does nothing.
+  std::shared_ptr<std::atomic<int32_t>> mPostedReports = std::make_shared<std::atomic<int32_t>>(0);
 };

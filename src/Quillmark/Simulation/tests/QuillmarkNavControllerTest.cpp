@@ -1,7 +1,8 @@
 // The base player controller: the names of temporary preview files, the
 // preparation thread (playing held back until it has made enough, killed
 // and forgotten), the stop that tells the player to delete a temporary
-// preview, the time now playing and the warning VOBs.
+// preview, the time now playing, the warning VOBs, and the player's
+// reports brought to the engine thread.
 #include <gtest/gtest.h>
 
 #include "QuillmarkNavController.h"
@@ -14,15 +15,24 @@
 #include "FileSpec.h"
 #include "MessageAction.h"
 #include "QuillmarkProfile.h"
+#include "ScopeLocks.h"
+#include "ThreadDispatcher.h"
+#include "ZuzRefCount.h"
+#include "ooEngineThread.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,6 +296,113 @@ TEST(QuillmarkNavController, AMissingWarningVobIsReportedWithItsPathAndNothingPl
   EXPECT_EQ(messages.messages[0].kind, kMessageKindError);
   EXPECT_EQ(QncPath(controller.mVobFile), "/mux/scene.vob");
   EXPECT_EQ(controller.GetDelayedPlayTimer(), 0u);
+}
+
+// The engine thread's queue, run when the test pumps it (under the global
+// lock, as the program's event loop runs it).
+class QncEngineQueue : public IZuzEngineDispatch {
+ public:
+  void Post(std::function<void()> work) override {
+    mQueue.Post([work = std::move(work)] {
+      StGlobalLock global;
+      work();
+    });
+  }
+  void Pump() { mQueue.Pump(); }
+
+ private:
+  CDispatchQueue mQueue;
+};
+
+// Writes into `heard` each report that reaches it (B ButtonAction, N
+// ProcessNext, with * when off the engine thread), checking the
+// engine-thread rule as the data model's changes do.
+class QncReportController : public QncController {
+ public:
+  explicit QncReportController(std::string& heard) : mHeard(heard) {}
+  void ButtonAction() override { Heard('B'); }
+  bool ProcessNext() override {
+    Heard('N');
+    return true;
+  }
+
+ private:
+  void Heard(char report) {
+    ooCheckEngineThread("a player's report");
+    mHeard += report;
+    if (std::this_thread::get_id() != mEngine) mHeard += '*';
+  }
+  std::string& mHeard;
+  const std::thread::id mEngine = std::this_thread::get_id();
+};
+
+std::atomic<int> gQncEngineThreadFaults{0};
+void QncCountEngineThreadFault(const char* /*operation*/) { ++gQncEngineThreadFaults; }
+
+// The test's thread is the engine's, with the engine-thread check counting
+// its faults.
+class QuillmarkNavControllerReports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gQncEngineThreadFaults = 0;
+    mPreviousFault = ooSetEngineThreadFault(&QncCountEngineThreadFault);
+    ZuzSetEngineDispatch(&engine);
+  }
+  void TearDown() override {
+    engine.Pump();
+    ZuzSetEngineDispatch(nullptr);
+    ooSetEngineThreadFault(mPreviousFault);
+  }
+  // The player reports on a thread of its own, as a real player does.
+  void ReportFromPlayerThread(const std::vector<int32_t>& messages) {
+    std::thread([&] {
+      for (int32_t message : messages) player.BroadcastMessage(message, &player);
+    }).join();
+  }
+
+  QncEngineQueue engine;
+  CFakeSimThread player;
+
+ private:
+  ooEngineThreadFault mPreviousFault = nullptr;
+};
+
+TEST_F(QuillmarkNavControllerReports, ButtonAndVideoEndRunOnTheEngineThreadInTheOrderReported) {
+  std::string heard;
+  QncReportController controller(heard);
+  controller.SetThread(&player);
+  ReportFromPlayerThread({kMessageSimButtonActivated, kMessageSimVideoEnded, kMessageSimButtonActivated});
+  EXPECT_EQ(heard, "");
+  // One from the engine thread itself waits behind those still queued.
+  player.BroadcastMessage(kMessageSimVideoEnded, &player);
+  EXPECT_EQ(heard, "");
+  engine.Pump();
+  EXPECT_EQ(heard, "BNBN");
+  // With nothing waiting, the engine thread's own report runs at once.
+  player.BroadcastMessage(kMessageSimButtonActivated, &player);
+  EXPECT_EQ(heard, "BNBNB");
+  EXPECT_EQ(gQncEngineThreadFaults.load(), 0);
+  // The check is armed: the same call on the player thread is a fault.
+  std::thread([&] { ooCheckEngineThread("a player's report"); }).join();
+  EXPECT_EQ(gQncEngineThreadFaults.load(), 1);
+}
+
+TEST_F(QuillmarkNavControllerReports, AReportPostedForAControllerGoneSinceIsDropped) {
+  std::string heard;
+  {
+    auto controller = std::make_unique<QncReportController>(heard);
+    controller->SetThread(&player);
+    ReportFromPlayerThread({kMessageSimButtonActivated, kMessageSimVideoEnded});
+  }
+  engine.Pump();
+  EXPECT_EQ(heard, "");
+  // A new controller gets only its own reports.
+  QncReportController next(heard);
+  next.SetThread(&player);
+  ReportFromPlayerThread({kMessageSimVideoEnded});
+  engine.Pump();
+  EXPECT_EQ(heard, "N");
+  EXPECT_EQ(gQncEngineThreadFaults.load(), 0);
 }
 
 }  // namespace
