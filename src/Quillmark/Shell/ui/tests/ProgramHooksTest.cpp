@@ -191,8 +191,8 @@ TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {
   stills.Clear();
   audio.Clear();
 
-  // Pasted into the data folder of a fresh project: two folders whose copy
-  // texts are the originals'.
+  // Pasted into the data folder of a fresh project: two folders whose
+  // script texts equal those of the folders they were copied from.
   TZuzSwizzler<CZuzDatabaseBase> other = ZuzNewDatabaseFile(folder.WidePath("Other.scn"));
   ASSERT_TRUE(other);
   EnterProjectCatalogue(*other);
