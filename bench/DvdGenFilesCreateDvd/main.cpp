@@ -139,12 +139,7 @@ using CreateDvdBench = CreateDvdTest;
 TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   const int frames = bench::Setting("QM_BENCH_SECONDS", 1900) * 30;
   const int runs = bench::Setting("QM_BENCH_RUNS", 5);
-  mediaCache = bench::CacheFolder("qm-bench-createdvd");
-  // Noise brings the test picture to the bit rate of a real title.
-  videoFilter = "noise=alls=12:allf=t";
-  ::mkdir(mediaCache.c_str(), 0700);
-  OVideoTrack* track = MovieTrack("movie", frames, 900);
-  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
+  ASSERT_NE(NoisyMovieTitle(bench::CacheFolder("qm-bench-createdvd"), frames), nullptr);
   const std::string video = media.File("movie.m2v");
   const std::string audio = media.File("movie-a1.ac3");
   const long long input = bench::SizeOf(video) + bench::SizeOf(audio);

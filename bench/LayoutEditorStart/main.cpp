@@ -65,11 +65,7 @@ class LayoutStartBench : public CreateDvdTest {
 TEST_F(LayoutStartBench, StartBesideTheDvdMuxerAndGenisoimage) {
   const int frames = bench::Setting("QM_BENCH_SECONDS", 300) * 30;
   const int runs = bench::Setting("QM_BENCH_RUNS", 5);
-  mediaCache = bench::CacheFolder("qm-bench-layoutstart");
-  videoFilter = "noise=alls=12:allf=t";
-  ::mkdir(mediaCache.c_str(), 0700);
-  OVideoTrack* track = MovieTrack("movie", frames, 900);
-  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, track), nullptr);
+  ASSERT_NE(NoisyMovieTitle(bench::CacheFolder("qm-bench-layoutstart"), frames), nullptr);
   FirstPlayJumpsTo(1);
   const std::string video = media.File("movie.m2v");
   const std::string audio = media.File("movie-a1.ac3");

@@ -31,6 +31,7 @@
 #include "MuxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,6 +199,17 @@ class CreateDvdTest : public dmTrackTest {
     if (set) dmAppendNamed(set->GetTitleList(), kOTitleClassId, u"Title");
     AddTitleRecords();
     return set;
+  }
+
+  // The benchmarks' title: `frames` frames of test picture with noise,
+  // which brings it to a real title's bit rate, made into title 1 of title
+  // set 1; its media kept in the folder `cacheFolder`.
+  OAction* NoisyMovieTitle(const std::string& cacheFolder, int32_t frames) {
+    mediaCache = cacheFolder;
+    videoFilter = "noise=alls=12:allf=t";
+    ::mkdir(mediaCache.c_str(), 0700);
+    OVideoTrack* track = MovieTrack("movie", frames, 900);
+    return track ? TitleFromTrack(TitleSet(1), 1, track) : nullptr;
   }
 
   // The title's program chain made from the track (a program per scene,
