@@ -387,3 +387,30 @@ function(qm_write_if_changed file text)
     file(WRITE ${file} "${text}")
   endif()
 endfunction()
+
+# Called once after every folder has joined the build. Writes
+# <build>/qm-links.txt for scripts/check-links: one line a library, its
+# name, kind, folder, the include folders it gives its users and the
+# libraries it passes on to them, fields split by "|" and lists by ";".
+# A static library's private links appear there as $<LINK_ONLY:name>.
+function(qm_write_link_table)
+  qm_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(text "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|SHARED|OBJECT|INTERFACE)_LIBRARY$")
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(includes ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    if(NOT includes)
+      set(includes "")
+    endif()
+    if(NOT links)
+      set(links "")
+    endif()
+    string(APPEND text "${target}|${type}|${source_dir}|${includes}|${links}\n")
+  endforeach()
+  qm_write_if_changed(${PROJECT_BINARY_DIR}/qm-links.txt "${text}")
+endfunction()
