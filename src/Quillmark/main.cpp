@@ -21,6 +21,7 @@
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "Mpeg2AudioDlg.h"
+#include "ParentalEditDlg.h"
 #include "PropertyKindHooks.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
   InstallTrackSettingsDialog();
   InstallChangePathDialog();
   InstallMpeg2AudioDialog();
+  InstallParentalEditor();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));

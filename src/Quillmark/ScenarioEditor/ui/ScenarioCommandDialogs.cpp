@@ -9,10 +9,7 @@
 #include "OPGCAbstract.h"
 #include "ObjectQt.h"
 
-namespace {
-
-// The dialog's list above OK and Cancel; a double click in the list is OK.
-QListWidget* BuildListDialog(QDialog* dialog) {
+QListWidget* BuildScenarioListDialog(QDialog* dialog) {
   auto* layout = new QVBoxLayout(dialog);
   auto* list = new QListWidget(dialog);
   list->setObjectName(QString::number(kScenarioDialogListId));
@@ -26,13 +23,11 @@ QListWidget* BuildListDialog(QDialog* dialog) {
   return list;
 }
 
-}  // namespace
-
 // -- CLanguageList ------------------------------------------------------------
 
 CLanguageList::CLanguageList(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Select Language"));
-  mList = BuildListDialog(this);
+  mList = BuildScenarioListDialog(this);
 }
 
 MString CLanguageList::GetLanguageName() const {
@@ -59,7 +54,7 @@ void CLanguageList::done(int result) {
 CPGCSelector::CPGCSelector(OPGCAbstract* chain, int32_t mode, QWidget* parent)
     : QDialog(parent), mChain(chain) {
   setWindowTitle(ToQString(PGCSelectorCaption(mode)));
-  mList = BuildListDialog(this);
+  mList = BuildScenarioListDialog(this);
   const QString current = ToQString(PGCSelectorCurrent(chain, mode));
   for (const MString& entry : PGCSelectorEntries(chain, mode)) mList->addItem(ToQString(entry));
   const QList<QListWidgetItem*> found = mList->findItems(current, Qt::MatchExactly);

@@ -20,6 +20,10 @@ class QListWidgetItem;
 // The list's control id in both dialogs.
 inline constexpr int32_t kScenarioDialogListId = 1206;
 
+// Gives the dialog its list (id 1206) above OK and Cancel; a double click
+// in the list is OK.
+QListWidget* BuildScenarioListDialog(QDialog* dialog);
+
 // Lists the language table's names in table order. OK (or a double click
 // in the list) stores the list's selection as the index; Cancel ends with
 // -1.
