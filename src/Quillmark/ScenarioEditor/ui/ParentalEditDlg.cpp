@@ -53,31 +53,19 @@ OParentalCountry* CountryOf(QListWidgetItem* item) {
 
 // -- CCountryListDlg ------------------------------------------------------------
 
-CCountryListDlg::CCountryListDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Select Language"));
-  mList = BuildScenarioListDialog(this);
-}
-
 MString CCountryListDlg::GetSelectedCountry() const {
-  const char16_t* name = mIndex >= 0 && mIndex < UDvdParental::GetCountryCount()
-                             ? UDvdParental::GetCountryName(int(mIndex))
+  const int32_t index = GetIndex();
+  const char16_t* name = index >= 0 && index < UDvdParental::GetCountryCount()
+                             ? UDvdParental::GetCountryName(int(index))
                              : nullptr;
   return name ? MString(name) : MString();
 }
 
-void CCountryListDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  mList->clear();
-  const int count = UDvdParental::GetCountryCount();
-  for (int i = 0; i < count; ++i)
-    if (const char16_t* name = UDvdParental::GetCountryName(i)) mList->addItem(ToQString(MString(name)));
-  if (mList->count() > 0) mList->setCurrentRow(0);
-  mList->setFocus();
-}
-
-void CCountryListDlg::done(int result) {
-  mIndex = result == QDialog::Accepted ? int32_t(mList->currentRow()) : -1;
-  QDialog::done(result == QDialog::Accepted ? 1 : 0);
+std::vector<MString> CCountryListDlg::GetTableNames() const {
+  std::vector<MString> names;
+  for (int i = 0, count = UDvdParental::GetCountryCount(); i < count; ++i)
+    if (const char16_t* name = UDvdParental::GetCountryName(i)) names.emplace_back(name);
+  return names;
 }
 
 // -- CParentalListWnd -----------------------------------------------------------

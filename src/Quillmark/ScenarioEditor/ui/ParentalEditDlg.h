@@ -18,6 +18,7 @@
 
 #include "MString.h"
 #include "ParentalRows.h"
+#include "ScenarioCommandDialogs.h"
 #include "ZuzSwizzler.h"
 
 class CObjectReference;
@@ -39,23 +40,17 @@ enum : int32_t {
   kParentalFirstLevelList = 300,
 };
 
-// Picks a country of the parental table: 1 after OK (or a double click),
-// 0 after Cancel.
-class CCountryListDlg : public QDialog {
+// Picks a country of the parental table ("Select Language", as the
+// language list): 1 after OK (or a double click), 0 after Cancel.
+class CCountryListDlg : public CTableListDialog {
  public:
-  explicit CCountryListDlg(QWidget* parent = nullptr);
+  explicit CCountryListDlg(QWidget* parent = nullptr) : CTableListDialog(parent) {}
 
   // The table's country at the chosen position; empty outside the table.
   MString GetSelectedCountry() const;
-  QListWidget* GetList() const { return mList; }
 
-  // Lists every country and selects the first.
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
-
- private:
-  QListWidget* mList;
-  int32_t mIndex = -1;
+ protected:
+  std::vector<MString> GetTableNames() const override;
 };
 
 class CParentalListWnd : public QWidget {

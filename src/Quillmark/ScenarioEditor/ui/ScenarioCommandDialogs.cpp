@@ -23,30 +23,41 @@ QListWidget* BuildScenarioListDialog(QDialog* dialog) {
   return list;
 }
 
-// -- CLanguageList ------------------------------------------------------------
+// -- CTableListDialog -----------------------------------------------------------
 
-CLanguageList::CLanguageList(QWidget* parent) : QDialog(parent) {
+CTableListDialog::CTableListDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Select Language"));
   mList = BuildScenarioListDialog(this);
 }
 
-MString CLanguageList::GetLanguageName() const {
-  if (mIndex < 0 || mIndex >= UDvdLanguage::GetLanguageCount()) return MString();
-  return MString(UDvdLanguage::GetLanguageName(int(mIndex)));
-}
-
-void CLanguageList::showEvent(QShowEvent* event) {
+void CTableListDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   mList->clear();
-  const int count = UDvdLanguage::GetLanguageCount();
-  for (int i = 0; i < count; ++i) mList->addItem(ToQString(MString(UDvdLanguage::GetLanguageName(i))));
+  const std::vector<MString> names = GetTableNames();
+  for (const MString& name : names) mList->addItem(ToQString(name));
+  const int count = int(names.size());
   if (count > 0) mList->setCurrentRow(mIndex >= 0 && mIndex < count ? int(mIndex) : 0);
   mList->setFocus();
 }
 
-void CLanguageList::done(int result) {
+void CTableListDialog::done(int result) {
   mIndex = result == QDialog::Accepted ? int32_t(mList->currentRow()) : -1;
   QDialog::done(result);
+}
+
+// -- CLanguageList ------------------------------------------------------------
+
+MString CLanguageList::GetLanguageName() const {
+  const int32_t index = GetIndex();
+  if (index < 0 || index >= UDvdLanguage::GetLanguageCount()) return MString();
+  return MString(UDvdLanguage::GetLanguageName(int(index)));
+}
+
+std::vector<MString> CLanguageList::GetTableNames() const {
+  std::vector<MString> names;
+  for (int i = 0, count = UDvdLanguage::GetLanguageCount(); i < count; ++i)
+    names.emplace_back(UDvdLanguage::GetLanguageName(i));
+  return names;
 }
 
 // -- CPGCSelector -------------------------------------------------------------
