@@ -5,7 +5,8 @@
 // registered at start-up and let go at shut-down through the application's
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
-// settings dialog serves its document command. A termination request
+// settings dialog serves its document command, the parental editor the
+// scenario page's "Parental...". A termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
