@@ -2,7 +2,9 @@
 #include "AudioAppModeRules.h"
 
 #include <charconv>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Messager.h"
 #include "OAudio.h"
@@ -345,6 +347,7 @@ void CAudioAppModeRules::Store(int32_t n) {
   set->SetAudioLanguageCodeExtension(n, record.extension);
   set->SetAudioApplicationMode(n, record.mode);
 
+  // Read as karaoke, the byte keeps every field.
   CAudioAppInfo info;
   info.Unpack(kAudioAppModeKaraoke, mStoredBytes[size_t(n)]);
   const bool ac3 = record.codingKind == kAudioCodingAc3;

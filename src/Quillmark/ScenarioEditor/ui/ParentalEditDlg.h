@@ -21,12 +21,9 @@
 #include "ScenarioCommandDialogs.h"
 #include "ZuzSwizzler.h"
 
-class CObjectReference;
 class CZuzDatabaseBase;
 class MOptionMenu;
-class OScenario;
 class QListWidget;
-class QPushButton;
 class QScrollBar;
 
 // The editor's controls.
@@ -128,7 +125,6 @@ class CParentalEditDlg : public QDialog {
   CZuzDatabaseBase* mDatabase;
   CParentalListWnd* mLevels = nullptr;
   std::map<int32_t, QWidget*> mControls;
-  std::vector<CObjectReference*> mReferences;
 };
 
 // Makes the editor the scenario page's "Parental..." action, run modally
