@@ -198,6 +198,9 @@ class OVTS : public OVideoSpace {
   bool GetReferenceSubpictureStreams(ooObj*& normal, ooObj*& wide, ooObj*& letterbox, ooObj*& panScan,
                                      int32_t number, bool flag);
   ooObj* GetTitleTrackAudioData(int32_t number);
+  // Whether audio stream n (0-based) of the first title track with audio
+  // streams has a play.
+  bool AudioStreamHasData(int32_t number);
   void GetAudioLanguageCode(int32_t number, char16_t* buffer);
   int32_t GetAudioLanguageType(int32_t number);
   void GetSubpictureLanguageCode(int32_t number, char16_t* buffer);

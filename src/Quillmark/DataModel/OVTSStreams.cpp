@@ -153,6 +153,17 @@ ooObj* OVTS::GetTitleTrackAudioData(int32_t number) {
   return stream ? stream->GetFirstAudioData() : nullptr;
 }
 
+bool OVTS::AudioStreamHasData(int32_t number) {
+  if (!dmIsTitleSetAudioStream(number)) return false;
+  OTrack* carrying = nullptr;
+  dmForEach(GetTitleTrackList(), [&](ooObj* object) {
+    auto* track = dynamic_cast<OTrack*>(object);
+    if (!carrying && track && track->GetAudioStreamCount() > 0) carrying = track;
+  });
+  OAudioStream* stream = carrying ? carrying->GetAudioStream(int16_t(number + 1)) : nullptr;
+  return stream && stream->GetFirstPlay();
+}
+
 // ---- values of the title set's attribute tables --------------------------------------
 
 void OVTS::GetAudioLanguageCode(int32_t number, char16_t* buffer) {

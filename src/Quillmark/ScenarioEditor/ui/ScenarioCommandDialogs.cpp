@@ -9,10 +9,7 @@
 #include "OPGCAbstract.h"
 #include "ObjectQt.h"
 
-namespace {
-
-// The dialog's list above OK and Cancel; a double click in the list is OK.
-QListWidget* BuildListDialog(QDialog* dialog) {
+QListWidget* BuildScenarioListDialog(QDialog* dialog) {
   auto* layout = new QVBoxLayout(dialog);
   auto* list = new QListWidget(dialog);
   list->setObjectName(QString::number(kScenarioDialogListId));
@@ -26,32 +23,41 @@ QListWidget* BuildListDialog(QDialog* dialog) {
   return list;
 }
 
-}  // namespace
+// -- CTableListDialog -----------------------------------------------------------
 
-// -- CLanguageList ------------------------------------------------------------
-
-CLanguageList::CLanguageList(QWidget* parent) : QDialog(parent) {
+CTableListDialog::CTableListDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Select Language"));
-  mList = BuildListDialog(this);
+  mList = BuildScenarioListDialog(this);
 }
 
-MString CLanguageList::GetLanguageName() const {
-  if (mIndex < 0 || mIndex >= UDvdLanguage::GetLanguageCount()) return MString();
-  return MString(UDvdLanguage::GetLanguageName(int(mIndex)));
-}
-
-void CLanguageList::showEvent(QShowEvent* event) {
+void CTableListDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   mList->clear();
-  const int count = UDvdLanguage::GetLanguageCount();
-  for (int i = 0; i < count; ++i) mList->addItem(ToQString(MString(UDvdLanguage::GetLanguageName(i))));
+  const std::vector<MString> names = GetTableNames();
+  for (const MString& name : names) mList->addItem(ToQString(name));
+  const int count = int(names.size());
   if (count > 0) mList->setCurrentRow(mIndex >= 0 && mIndex < count ? int(mIndex) : 0);
   mList->setFocus();
 }
 
-void CLanguageList::done(int result) {
+void CTableListDialog::done(int result) {
   mIndex = result == QDialog::Accepted ? int32_t(mList->currentRow()) : -1;
   QDialog::done(result);
+}
+
+// -- CLanguageList ------------------------------------------------------------
+
+MString CLanguageList::GetLanguageName() const {
+  const int32_t index = GetIndex();
+  if (index < 0 || index >= UDvdLanguage::GetLanguageCount()) return MString();
+  return MString(UDvdLanguage::GetLanguageName(int(index)));
+}
+
+std::vector<MString> CLanguageList::GetTableNames() const {
+  std::vector<MString> names;
+  for (int i = 0, count = UDvdLanguage::GetLanguageCount(); i < count; ++i)
+    names.emplace_back(UDvdLanguage::GetLanguageName(i));
+  return names;
 }
 
 // -- CPGCSelector -------------------------------------------------------------
@@ -59,7 +65,7 @@ void CLanguageList::done(int result) {
 CPGCSelector::CPGCSelector(OPGCAbstract* chain, int32_t mode, QWidget* parent)
     : QDialog(parent), mChain(chain) {
   setWindowTitle(ToQString(PGCSelectorCaption(mode)));
-  mList = BuildListDialog(this);
+  mList = BuildScenarioListDialog(this);
   const QString current = ToQString(PGCSelectorCurrent(chain, mode));
   for (const MString& entry : PGCSelectorEntries(chain, mode)) mList->addItem(ToQString(entry));
   const QList<QListWidgetItem*> found = mList->findItems(current, Qt::MatchExactly);

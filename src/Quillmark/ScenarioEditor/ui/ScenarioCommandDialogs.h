@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <vector>
 
 #include "MString.h"
 #include "OPGCAbstract.h"
@@ -20,27 +21,45 @@ class QListWidgetItem;
 // The list's control id in both dialogs.
 inline constexpr int32_t kScenarioDialogListId = 1206;
 
-// Lists the language table's names in table order. OK (or a double click
-// in the list) stores the list's selection as the index; Cancel ends with
-// -1.
-class CLanguageList : public QDialog {
+// Gives the dialog its list (id 1206) above OK and Cancel; a double click
+// in the list is OK.
+QListWidget* BuildScenarioListDialog(QDialog* dialog);
+
+// "Select Language": a table's names in table order. OK (or a double
+// click in the list) stores the list's selection as the index; Cancel
+// ends with -1.
+class CTableListDialog : public QDialog {
  public:
-  explicit CLanguageList(QWidget* parent = nullptr);
+  explicit CTableListDialog(QWidget* parent = nullptr);
 
   // The entry selected on opening (the first when out of range).
   void SetIndex(int32_t index) { mIndex = index; }
   int32_t GetIndex() const { return mIndex; }
-  // The table's name at the stored index; empty when it is not valid.
-  MString GetLanguageName() const;
   QListWidget* GetList() const { return mList; }
 
   // Fills the list and selects the stored index.
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
 
+ protected:
+  // The table's names in order.
+  virtual std::vector<MString> GetTableNames() const = 0;
+
  private:
   QListWidget* mList;
   int32_t mIndex = -1;
+};
+
+// Lists the language table.
+class CLanguageList : public CTableListDialog {
+ public:
+  explicit CLanguageList(QWidget* parent = nullptr) : CTableListDialog(parent) {}
+
+  // The table's name at the stored index; empty when it is not valid.
+  MString GetLanguageName() const;
+
+ protected:
+  std::vector<MString> GetTableNames() const override;
 };
 
 // Offers "___ No PGC ___", the chains the link may lead to and, for the
