@@ -77,6 +77,8 @@ CWizardInterface::~CWizardInterface() {
 }
 
 void CWizardInterface::SetTitle(OTitle* title) { mTitle = title; }
+OTitle* CWizardInterface::GetTitle() const { return mTitle.Get(); }
+OPGC* CWizardInterface::GetLastFirstListPGC() const { return mLastPGC.Get(); }
 
 void CWizardInterface::Run() {
   if (mTitle && mTracks) Build();

@@ -83,9 +83,9 @@ class CWizardInterface {
   // linked up and down.
   static void CreateMenuButtons(OHighlightPlay* highlight, int32_t count);
 
-  OTitle* GetTitle() const { return mTitle.Get(); }
+  OTitle* GetTitle() const;
   SWizardTracks* GetTracks() const { return mTracks; }
-  OPGC* GetLastFirstListPGC() const { return mLastPGC.Get(); }
+  OPGC* GetLastFirstListPGC() const;
 
  protected:
   resolution_t GetStandard() const;

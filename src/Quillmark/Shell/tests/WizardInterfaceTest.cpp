@@ -21,6 +21,7 @@
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "OTrackGroup.h"
+#include "OVideo.h"
 #include "OutsideJudge.h"
 #include "QuillmarkWizards.h"
 #include "WizardInterface.h"
