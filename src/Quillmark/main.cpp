@@ -5,7 +5,8 @@
 // registered at start-up and let go at shut-down through the application's
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
-// settings dialog serves its document command. A termination request
+// settings dialog serves its document command; "New" runs the project
+// wizard. A termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "Mpeg2AudioDlg.h"
+#include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
@@ -75,6 +77,7 @@ int main(int argc, char* argv[]) {
   InstallTrackSettingsDialog();
   InstallChangePathDialog();
   InstallMpeg2AudioDialog();
+  InstallProjectWizard();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));
