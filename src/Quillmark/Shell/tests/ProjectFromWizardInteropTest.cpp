@@ -2,7 +2,9 @@
 // end by "Create DVD Video" into VIDEO_TS and a disc image and judged by
 // outside readers: lsdvd lists the title, libdvdread reads the chains'
 // next-PGC numbers, and libdvdnav plays through the first list into the
-// loop and round it.
+// loop and round it; a branch template's root menu carries its buttons'
+// links to the branches in the navigation packs (libdvdread's navRead_PCI,
+// libdvdnav's command printer), and mpv plays the title.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -24,7 +26,11 @@ TEST(ProjectFromWizardInterop, JudgedByLibdvdreadAndLibdvdnav) {
 #include "CreateDvdVideo.h"
 #include "DiscJudges.h"
 #include "AudioTestSupport.h"
+#include "MuxListEncoder.h"
 #include "MuxTestSupport.h"
+#include "NVCommandPrinter.h"
+#include "NavPackJudge.h"
+#include "OverlexTestSupport.h"
 #include "ProjectFromWizard.h"
 #include "ProjectWizardSetting.h"
 
@@ -96,6 +102,9 @@ class NpwDiscBuild : public ShellTest {
   std::unique_ptr<CQuillmarkProApp> app;
   CProjectWizardSetting settings;
   dmEngineQueue engine;
+  // The track module's test encoder makes the sub-pictures under menus.
+  MuxListEncoder encoder;
+  MuxListEncoderScope installed{&encoder};
 };
 
 // The program chains libdvdnav plays in title 1 from its start, each once
@@ -162,6 +171,54 @@ TEST_F(NpwDiscBuild, LoopTemplateProjectPlaysIntoItsLoop) {
   EXPECT_EQ(listing.titles.size(), 1u) << listing.xml;
   EXPECT_EQ(NextChainNumbers(dvd), (std::vector<int>{2, 3, 4, 5, 3}));
   EXPECT_EQ(PlayedChains(dvd, 7), (std::vector<int>{1, 2, 3, 4, 5, 3, 4}));
+}
+
+// A branch root of 8 children: every navigation pack of the root's menu
+// with its 8 buttons carries LinkPGCN to chains 2 to 9, the children in
+// order; mpv plays the title.
+TEST_F(NpwDiscBuild, BranchTemplateMenuLinksToItsBranches) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()), "ffmpeg");
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(discjudge::kMpv), "mpv");
+  Prepare("Branch.scn");
+  SWizardTracks* tracks = settings.GetTemplateWizard()->GetTracks();
+  tracks->wizardType = kWizardBranch;
+  CWizardTrack& root = tracks->secondRoot;
+  ASSERT_TRUE(root.SetVideoFileSpec(MFileSpecWin(MString::FromUtf8(Clip("menu", 60)))));
+  const std::string picture = folder.Path("buttons.bmp");
+  ASSERT_TRUE(overlextest::WriteBmp(picture, overlextest::FromCodes(64, 32, std::vector<int>(64 * 32, 1))));
+  ASSERT_TRUE(root.SetSubPicFileSpec(MFileSpecWin(MString::FromUtf8(picture))));
+  const std::string branch = Clip("branch", 30);
+  for (int i = 0; i < 8; ++i) AddClip(root, branch);
+  const createdvd::Run run = Build();
+  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+  ASSERT_EQ(run.layoutStatus, 0) << ::testing::PrintToString(run.messages);
+  const std::string dvd = run.folders.dvdRoot;
+  const discjudge::IfoReport ifos = discjudge::ReadIfos(dvd);
+  EXPECT_TRUE(ifos.complaints.empty()) << ::testing::PrintToString(ifos.complaints);
+  EXPECT_EQ(NextChainNumbers(dvd), (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+  const navjudge::Judgement judged = navjudge::Judge(dvd + "/VIDEO_TS/VTS_01_1.VOB", 0);
+  NVCommandPrinter printer;
+  ASSERT_TRUE(printer.Ready());
+  int menus = 0;
+  for (const navjudge::NavPack& pack : judged.packs) {
+    const hli_t& hli = pack.pci.hli;
+    if (hli.hl_gi.hli_ss == 0 || hli.hl_gi.btn_ns == 0) continue;
+    SCOPED_TRACE(pack.pack);
+    ++menus;
+    ASSERT_EQ(hli.hl_gi.btn_ns, 8);
+    for (int n = 0; n < 8; ++n) {
+      std::array<uint8_t, 8> word;
+      std::memcpy(word.data(), hli.btnit[n].cmd.bytes, 8);
+      const std::string printed = printer.Print(word);
+      EXPECT_NE(printed.find("LinkPGCN " + std::to_string(n + 2)), std::string::npos) << printed;
+    }
+  }
+  EXPECT_GT(menus, 0);
+
+  const discjudge::MpvRun mpv = discjudge::PlayWithMpv(run.image, folder.Path("mpv.log"), 0, 60);
+  EXPECT_EQ(mpv.status, 0) << mpv.output;
+  EXPECT_TRUE(mpv.errors.empty()) << ::testing::PrintToString(mpv.errors);
 }
 
 }  // namespace
