@@ -217,6 +217,33 @@ TEST_F(WizardBridge, AudioAndMenusByTrackType) {
   EXPECT_EQ(highlight->GetButtonCount(), 2);
 }
 
+// A menu's sub-picture stream takes its display mode from the main
+// video's aspect ratio: 4:3 gives 0, 16:9 gives 3.
+TEST_F(WizardBridge, SubPictureDisplayModeFollowsTheVideo) {
+  QM_REQUIRE_JUDGE(HaveFfmpeg(), "ffmpeg and ffprobe");
+  const std::pair<const char*, int32_t> rows[] = {{"4:3", 0}, {"16:9", 3}};
+  for (const auto& [aspect, mode] : rows) {
+    SCOPED_TRACE(aspect);
+    const std::string clip =
+        audiotest::LavfiFile("testsrc=size=720x480:rate=30000/1001",
+                             {"-frames:v", "30", "-c:v", "mpeg2video", "-b:v", "4M", "-maxrate", "8M",
+                              "-bufsize", "1835k", "-aspect", aspect, "-g", "12", "-f", "mpeg2video"},
+                             ".m2v");
+    EXPECT_EQ(cdemedia::Probe(clip)["codec_name"], "mpeg2video");
+    CWizardTrack root;
+    CWizardTrack* menu = Add(root, kTrackVideo, clip);
+    Add(*menu, kTrackVideo);
+    SWizardTracks tracks;
+    CWizardInterface bridge;
+    bridge.SetTitle(title);
+    bridge.SetTracks(&tracks);
+    const TZuzSwizzler<OTrack> track = bridge.CreateTrackForWizardTrack(*menu);
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->GetSubPicStreamCount(), 1);
+    EXPECT_EQ(track->GetSubPicStream(1)->GetDisplayMode(), mode);
+  }
+}
+
 // A branch root of 8 children: 8 buttons in columns of six in all three
 // groups, linked up and down; its menu's 8 LinkPGCN commands name the
 // children in order, and every child returns to the root.
