@@ -60,6 +60,15 @@ size_t ExtensionDot(const std::u16string& path) {
 // background; the data model's levels run the other way.
 constexpr int32_t LevelOf(int32_t wizardIndex) { return 3 - wizardIndex; }
 
+// Entry i of the colours (black outside them).
+void TakeColor(ORGBColor& rgb, const CColorArray& colors, int32_t i) {
+  int red = 0, green = 0, blue = 0;
+  colors.GetAtRGB(i, red, green, blue);
+  rgb.SetRed(int16_t(red));
+  rgb.SetGreen(int16_t(green));
+  rgb.SetBlue(int16_t(blue));
+}
+
 void SetSubPictureDefaults(ODefaultInfoDE* defaults, CProjectWizardSetting& settings) {
   ODefaultInfoSubPic* subPicture = defaults->GetDefaultSubpicture();
   if (!subPicture) return;
@@ -79,12 +88,8 @@ void SetSubPictureDefaults(ODefaultInfoDE* defaults, CProjectWizardSetting& sett
     conversion->SetRed(kOConversionEqual);
     conversion->SetGreen(kOConversionEqual);
     conversion->SetBlue(kOConversionEqual);
-    int red = 0, green = 0, blue = 0;
-    colors.GetAtRGB(i, red, green, blue);
     ORGBColor rgb;
-    rgb.SetRed(int16_t(red));
-    rgb.SetGreen(int16_t(green));
-    rgb.SetBlue(int16_t(blue));
+    TakeColor(rgb, colors, i);
     conversion->SetRGBColor(rgb);
   }
 }
@@ -143,12 +148,8 @@ void SetDefaultPalette(CZuzDatabaseBase* database, CProjectWizardSetting& settin
   if (!palette) return;
   CColorArray& colors = settings.GetColorArray();
   for (int32_t i = 0; i < CProjectWizardSetting::kPaletteSize; ++i) {
-    int red = 0, green = 0, blue = 0;
-    colors.GetAtRGB(i, red, green, blue);
     ORGBColor rgb;
-    rgb.SetRed(int16_t(red));
-    rgb.SetGreen(int16_t(green));
-    rgb.SetBlue(int16_t(blue));
+    TakeColor(rgb, colors, i);
     palette->SetColor(i, &rgb);
   }
 }

@@ -73,6 +73,16 @@ class WizardBridge : public dmProjectTest {
     return track;
   }
 
+  // The track of one wizard track, made by the common bridge on the
+  // title.
+  TZuzSwizzler<OTrack> TrackFor(CWizardTrack& track) {
+    SWizardTracks tracks;
+    CWizardInterface bridge;
+    bridge.SetTitle(title);
+    bridge.SetTracks(&tracks);
+    return bridge.CreateTrackForWizardTrack(track);
+  }
+
   template <class Bridge>
   void Run(SWizardTracks& tracks) {
     Bridge bridge;
@@ -189,12 +199,8 @@ TEST_F(WizardBridge, AudioAndMenusByTrackType) {
   CWizardTrack* menu = Add(root, kTrackStillMenu);
   Add(*menu, kTrackVideo);
   Add(*menu, kTrackVideo);
-  SWizardTracks tracks;
-  CWizardInterface bridge;
-  bridge.SetTitle(title);
-  bridge.SetTracks(&tracks);
 
-  const TZuzSwizzler<OTrack> withAudio = bridge.CreateTrackForWizardTrack(*video);
+  const TZuzSwizzler<OTrack> withAudio = TrackFor(*video);
   ASSERT_TRUE(withAudio);
   ASSERT_EQ(withAudio->GetAudioStreamCount(), 1);
   ODataStream* audio = withAudio->GetAudioStream(1);
@@ -203,13 +209,13 @@ TEST_F(WizardBridge, AudioAndMenusByTrackType) {
   EXPECT_EQ(audio->GetFirstPlay()->GetData()->GetDatabase(), database.Get());
   EXPECT_EQ(withAudio->GetSubPicStreamCount(), 0);
 
-  const TZuzSwizzler<OTrack> still = bridge.CreateTrackForWizardTrack(*show);
+  const TZuzSwizzler<OTrack> still = TrackFor(*show);
   ASSERT_TRUE(still);
   EXPECT_EQ(still->GetSubPicStreamCount(), 0);
   OHighlightStream* none = still->GetHighlightStream();
   EXPECT_TRUE(!none || none->GetPlayCount() == 0);
 
-  const TZuzSwizzler<OTrack> chooser = bridge.CreateTrackForWizardTrack(*menu);
+  const TZuzSwizzler<OTrack> chooser = TrackFor(*menu);
   ASSERT_TRUE(chooser);
   ASSERT_EQ(chooser->GetSubPicStreamCount(), 1);
   auto* highlight = dynamic_cast<OHighlightPlay*>(chooser->GetHighlightStream()->GetFirstPlay());
@@ -233,11 +239,7 @@ TEST_F(WizardBridge, SubPictureDisplayModeFollowsTheVideo) {
     CWizardTrack root;
     CWizardTrack* menu = Add(root, kTrackVideo, clip);
     Add(*menu, kTrackVideo);
-    SWizardTracks tracks;
-    CWizardInterface bridge;
-    bridge.SetTitle(title);
-    bridge.SetTracks(&tracks);
-    const TZuzSwizzler<OTrack> track = bridge.CreateTrackForWizardTrack(*menu);
+    const TZuzSwizzler<OTrack> track = TrackFor(*menu);
     ASSERT_TRUE(track);
     ASSERT_EQ(track->GetSubPicStreamCount(), 1);
     EXPECT_EQ(track->GetSubPicStream(1)->GetDisplayMode(), mode);
