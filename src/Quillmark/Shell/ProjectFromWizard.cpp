@@ -205,8 +205,9 @@ MString FirstFreeProjectPath(const MString& path) {
 void CreateProjectFromSettings(CQuillmarkDBApp& app, CProjectWizardSetting& settings) {
   WaitCursor wait;
   const MString path = FirstFreeProjectPath(settings.GetScenarioFilePath());
-  app.OpenDocumentFile(path);
-  CQuillmarkProDoc* doc = app.GetDocument();
+  // Only the document this open made: a failed open leaves any open
+  // project as it was.
+  CQuillmarkProDoc* doc = app.OpenDocumentFile(path);
   CZuzDatabaseBase* database = doc ? doc->GetDatabase() : nullptr;
   if (!database) return;
   BuildInitialScenario(database, settings);

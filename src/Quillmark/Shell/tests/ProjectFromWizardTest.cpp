@@ -146,6 +146,22 @@ TEST_F(NewProjectWizard, VolumeNameFollowsTheFileName) {
   }
 }
 
+// When the new path does not open, the answers never reach the project
+// that was open before.
+TEST_F(NewProjectWizard, AFailedOpenLeavesTheOpenProjectAlone) {
+  CreateProjectFromSettings(*app, settings);
+  ASSERT_NE(Database(), nullptr);
+  settings.SetScenarioFilePath(Wide("missing/folder/New.scn"));
+  settings.SetNumberOfVTS(3);
+  dmMessageCapture capture;
+  CreateProjectFromSettings(*app, settings);
+  EXPECT_FALSE(filetest::Exists(folder.Path("missing/folder/New.scn")));
+  if (CZuzDatabaseBase* open = Database()) {
+    EXPECT_EQ(MString(open->GetPathName()), Wide("Disc.scn"));
+    EXPECT_EQ(OScenario::GetScenario(open, false)->CountVTS(), 1);
+  }
+}
+
 // Title sets 2 to n in a row right of VTS_1, each with its title one row
 // below; one title set adds none.
 TEST_F(NewProjectWizard, AddsTitleSetsInARow) {
