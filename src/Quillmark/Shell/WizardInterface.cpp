@@ -128,14 +128,14 @@ TZuzSwizzler<ooObj> CWizardInterface::CreateSubPicData(CWizardTrack& track) {
 
 bool CWizardInterface::AddSubPicture(OTrack* track, ooObj* mainData, CWizardTrack& wizardTrack,
                                      CTimecode& start) {
-  OSubPicStream* stream = track->CreateSubPicStream();
+  const TZuzSwizzler<OSubPicStream> stream(track->CreateSubPicStream());
   if (!stream) return false;
   auto* picture = dynamic_cast<OMpegVideo*>(mainData);
   const int32_t mode = DisplayModeForAspect(picture ? picture->GetAspectRatio() : -1);
   if (mode >= 0) stream->SetDisplayMode(uint8_t(mode), false, false);
   const TZuzSwizzler<ooObj> data = CreateSubPicData(wizardTrack);
   if (!data) return false;
-  OPlayReference* play = stream->InsertPlay(data.Get(), track->GetStartTime(), true, true);
+  const TZuzSwizzler<OPlayReference> play(stream->InsertPlay(data.Get(), track->GetStartTime(), true, true));
   if (!play) return false;
   start = play->GetStartTimeInTrack();
   return true;
@@ -145,7 +145,8 @@ TZuzSwizzler<OTrack> CWizardInterface::CreateTrackForWizardTrack(CWizardTrack& w
   const TZuzSwizzler<ooObj> heldData = CreateMainData(wizardTrack);
   ooObj* data = heldData.Get();
   if (!data) return nullptr;
-  OTrackGroup* folder = OTrackGroup::GetRoot(mTitle->GetDatabase());
+  const TZuzSwizzler<OTrackGroup> heldFolder(OTrackGroup::GetRoot(mTitle->GetDatabase()));
+  OTrackGroup* folder = heldFolder.Get();
   if (!folder) return nullptr;
   const track_type_t type = wizardTrack.GetTrackType();
   TZuzSwizzler<OTrack> track;
@@ -166,7 +167,7 @@ TZuzSwizzler<OTrack> CWizardInterface::CreateTrackForWizardTrack(CWizardTrack& w
   if (!track) return nullptr;
 
   if ((type == kTrackVideo || type == kTrackSlideShow) && HasFile(wizardTrack.GetAudioFileSpec())) {
-    OAudioStream* stream = track->CreateAudioStream();
+    const TZuzSwizzler<OAudioStream> stream(track->CreateAudioStream());
     const TZuzSwizzler<ooObj> audio = CreateAudioData(wizardTrack);
     if (stream && audio) stream->InsertPlay(audio.Get(), track->GetStartTime(), true, true);
   }
@@ -176,7 +177,7 @@ TZuzSwizzler<OTrack> CWizardInterface::CreateTrackForWizardTrack(CWizardTrack& w
     CTimecode start;
     if (children > 0) {
       if (AddSubPicture(track.Get(), data, wizardTrack, start)) {
-        OHighlightStream* highlights = track->GetHighlightStream();
+        const TZuzSwizzler<OHighlightStream> highlights(track->GetHighlightStream());
         const TZuzSwizzler<OPlayReference> made(highlights ? highlights->CreateHighlightAt(start) : nullptr);
         CreateMenuButtons(dynamic_cast<OHighlightPlay*>(made.Get()), children);
       }
@@ -190,11 +191,11 @@ TZuzSwizzler<OTrack> CWizardInterface::CreateTrackForWizardTrack(CWizardTrack& w
 void CWizardInterface::CreateMenuButtons(OHighlightPlay* highlight, int32_t count) {
   if (!highlight) return;
   for (int32_t i = 0; i < count; ++i) {
-    OButton* button = highlight->CreateButton(nullptr);
+    const TZuzSwizzler<OButton> button(highlight->CreateButton(nullptr));
     if (!button) break;
     const int32_t column = i / kButtonsPerColumn, row = i % kButtonsPerColumn;
     for (int32_t group = 0; group < 3; ++group) {
-      ORect* area = button->GetHighlightArea(group);
+      const TZuzSwizzler<ORect> area(button->GetHighlightArea(group));
       if (!area) continue;
       area->SetLeft(int16_t(kButtonOrigin + kButtonColumnStep * column), true);
       area->SetTop(int16_t(kButtonOrigin + kButtonRowStep * row), true);
@@ -269,7 +270,7 @@ TZuzSwizzler<OPGC> CBranchWizardInterface::BuildBranchNode(CWizardTrack& track, 
     if (TZuzSwizzler<OPGC> made = BuildBranchNode(*child, x, y)) children.push_back(made);
     y -= kRowStep;
   }
-  OMenu* menu = FirstMenuOf(chain.Get());
+  const TZuzSwizzler<OMenu> menu(FirstMenuOf(chain.Get()));
   C_NVCommandList commands;
   for (const TZuzSwizzler<OPGC>& child : children) {
     C_NVCommand link;
