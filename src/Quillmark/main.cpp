@@ -6,7 +6,8 @@
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
-// scenario page's "Parental...". A termination request
+// scenario page's "Parental..."; "New" runs the project wizard. A
+// termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,6 +24,7 @@
 #include "IdleDriver.h"
 #include "Mpeg2AudioDlg.h"
 #include "ParentalEditDlg.h"
+#include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
@@ -78,6 +80,7 @@ int main(int argc, char* argv[]) {
   InstallChangePathDialog();
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
+  InstallProjectWizard();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));
