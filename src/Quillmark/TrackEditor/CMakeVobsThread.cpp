@@ -5,6 +5,7 @@
 #include "VobThreadSupport.h"
 
 #include "ODefaultTrack.h"
+#include "OLayoutInfo.h"
 #include "OTrack.h"
 #include "dmReach.h"
 
@@ -21,10 +22,21 @@
 
 namespace {
 
-MString TrackName(OTrack* track) {
+MString MakeVobTrackName(OTrack* track) {
   StGlobalLock lock;
   char16_t name[256];
   return MString(track->GetName(name));
+}
+
+// The owned parts that the file names, the estimates and the progress
+// range reach.
+void ReachTrackParts(OTrack* track) {
+  OLayoutInfo::GetLayoutInfo(track->GetDatabase());
+  track->GetMainStream();
+  track->GetAudioStreamList();
+  track->GetSubPicStreamList();
+  track->GetAngleList();
+  track->GetStoryList();
 }
 
 }  // namespace
@@ -76,13 +88,17 @@ bool CMakeVobsThread::PrepareTracks() {
     OTrack* track = held.Get();
     if (!track || !track->IsInstanceOf(kOTrackClassId) || track->IsInstanceOf(kODefaultTrackClassId))
       continue;
-    // Both checks store their result: they run on the engine thread.
+    // Both checks store their result: they run on the engine thread, which
+    // also makes any part the worker's reads below reach (they hold the
+    // global lock, under which no part can be made).
     bool valid = false;
-    dmRunOnEngineThread(
-        [&] { valid = track->Validate(kMessageTargetBuild) && track->CheckChildren(kMessageTargetBuild); });
+    dmRunOnEngineThread([&] {
+      ReachTrackParts(track);
+      valid = track->Validate(kMessageTargetBuild) && track->CheckChildren(kMessageTargetBuild);
+    });
     if (!valid) {
       MString text;
-      text.Format(u"VOB of Track( %s ) will not be generated.", TrackName(track).c_str());
+      text.Format(u"VOB of Track( %s ) will not be generated.", MakeVobTrackName(track).c_str());
       vobthread::Error(text);
       ++mErrorCount;
       continue;
@@ -112,7 +128,7 @@ bool CMakeVobsThread::AddTrack(OTrack* track) {
     track->GetVofFileSpec(entry->vofFile);
     multiplexed = track->IsMultiplexed();
   }
-  entry->trackName = TrackName(track);
+  entry->trackName = MakeVobTrackName(track);
   if (multiplexed) {
     MString text;
     text.Format(u"Track(%s) is already multiplexed.", entry->trackName.c_str());

@@ -22,14 +22,14 @@
 
 namespace {
 
-MString NameOf(ooObj* object) {
+MString MuxObjectName(ooObj* object) {
   StGlobalLock lock;
   auto* element = dynamic_cast<OElement*>(object);
   char16_t name[256] = {};
   return element ? MString(element->GetName(name)) : MString();
 }
 
-bool IsAsset(ooObj* object) {
+bool IsMuxAsset(ooObj* object) {
   return object->IsInstanceOf(kOStillClassId) || object->IsInstanceOf(kOAudioClassId) ||
          object->IsInstanceOf(kOVideoClassId) || object->IsInstanceOf(kOSubPicClassId);
 }
@@ -62,7 +62,7 @@ bool CMuxThread::PrePlay() {
   if (!object) return false;
   if (!object->Validate(kMessageTargetBuild)) {
     MString text;
-    text.Format(u"VOB of Track( %s ) will not be generated.", NameOf(object).c_str());
+    text.Format(u"VOB of Track( %s ) will not be generated.", MuxObjectName(object).c_str());
     vobthread::Error(text);
     ++mErrorCount;
     return false;
@@ -89,7 +89,7 @@ bool CMuxThread::PrepareLists() {
   CompleteFileSpecs();
   if (IsAlreadyMultiplexed()) return false;
   vobthread::RemoveFile(mVobFile.GetFilePath());
-  const MString name = NameOf(object);
+  const MString name = MuxObjectName(object);
   if (given)
     mInfoFile.SetFilePath(mVobFile.GetFilePath() + MString(u".txt"));
   else
@@ -110,7 +110,7 @@ bool CMuxThread::CompleteFileSpecs() {
     return true;
   }
   auto* asset = dynamic_cast<ODataFile*>(object);
-  if (!asset || !IsAsset(object)) return false;
+  if (!asset || !IsMuxAsset(object)) return false;
   if (mVobFile.GetFilePath().IsEmpty()) mVobFile = asset->GetMuxVobFileSpec();
   if (mVofFile.GetFilePath().IsEmpty()) mVofFile = asset->GetMuxVofFileSpec();
   return true;
@@ -120,7 +120,7 @@ bool CMuxThread::IsAlreadyMultiplexed() {
   auto* track = dynamic_cast<OTrack*>(mObject.Get());
   if (!track || !track->IsMultiplexed() || !mVobFile.FileExist()) return false;
   MString text;
-  text.Format(u"Track(%s) is already multiplexed.", NameOf(track).c_str());
+  text.Format(u"Track(%s) is already multiplexed.", MuxObjectName(track).c_str());
   vobthread::Warning(text);
   ++mWarningCount;
   return true;

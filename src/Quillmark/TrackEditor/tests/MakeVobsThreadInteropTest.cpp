@@ -26,6 +26,7 @@ TEST(MakeVobsThreadInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdv
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -294,8 +295,8 @@ TEST_F(MakeVobsThreadTest, TheFolderMustBeThereOrBeMade) {
   }
 }
 
-// A track named to climb out of the folder has its files made inside it,
-// and nothing is written beside the folder.
+// A track named to climb out of the folder has its files made inside it
+// by either thread, and nothing is written beside the folder.
 TEST_F(MakeVobsThreadTest, ANameThatClimbsOutStaysInTheFolder) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   const std::string outer = folder.File("outer");
@@ -303,14 +304,29 @@ TEST_F(MakeVobsThreadTest, ANameThatClimbsOutStaysInTheFolder) {
   muxFolder = outer + "/mux";
   ASSERT_TRUE(OLayoutInfo::GetLayoutInfo(database.Get())
                   ->SetMultiplexerDirectory(MString::FromUtf8(muxFolder).view(), false));
-  OVideoTrack* track = MadeTrack(u"../x", 30);
-  ASSERT_TRUE(Run(ThreadOver({track})));
-  EXPECT_TRUE(track->IsMultiplexed());
-  std::vector<std::string> beside;
-  for (const auto& entry : std::filesystem::directory_iterator(outer))
-    beside.push_back(entry.path().filename().string());
-  EXPECT_EQ(beside, std::vector<std::string>{"mux"});
-  EXPECT_EQ(std::filesystem::path(VobOf(track)).parent_path().string(), muxFolder);
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "Make VOB thread" : "multiplexing task");
+    OVideoTrack* track = MadeTrack(whole ? u"../x" : u"../y", 30);
+    if (whole)
+      ASSERT_TRUE(Run(ThreadOver({track})));
+    else
+      ASSERT_TRUE(Run(new CMuxThread(track, 0)));
+    EXPECT_TRUE(track->IsMultiplexed());
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(outer))
+      beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"mux"});
+    EXPECT_EQ(std::filesystem::path(VobOf(track)).parent_path().string(), muxFolder);
+  }
+}
+
+// The fixture's check sees a project change made off the engine thread
+// (every thread test ends with none).
+TEST_F(MakeVobsThreadTest, AChangeOffTheEngineThreadIsCaught) {
+  OVideoTrack* track = NewTrack(u"Off");
+  std::thread worker([track] { track->SetMultiplexed(true); });
+  worker.join();
+  EXPECT_GE(vobthreadtest::gOffEngineChanges.exchange(0), 1);
 }
 
 }  // namespace

@@ -23,11 +23,13 @@ TEST(MuxThreadInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdread
 
 #include "NavPackJudge.h"
 #include "RemakeVob.h"
+#include "ThreadStatus.h"
 #include "VobThreadFixture.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -57,6 +59,31 @@ class RecordingMuxThread : public CMuxThread {
 
  private:
   MuxSeen& mSeen;
+};
+
+// The ranges and status texts reported to the task page.
+class ProgressReports : public LListener {
+ public:
+  ProgressReports() { CThreadStatus::GetThreadStatus()->AddListener(this); }
+  ~ProgressReports() override { LeaveAllBroadcasters(); }
+  bool ListenToMessage(int32_t message, void* parameter) override {
+    const auto* info = static_cast<const SThreadStatusInfo*>(parameter);
+    if (message != kMessageTaskStatus || !info) return false;
+    std::lock_guard lock(mMutex);
+    if (info->flags & kStatusRange) ranges.push_back(info->range);
+    if (info->flags & kStatusText) statuses.push_back(info->status.ToUtf8());
+    return true;
+  }
+  bool Reported(int64_t range, const std::string& status) {
+    std::lock_guard lock(mMutex);
+    return std::count(ranges.begin(), ranges.end(), range) == 1 &&
+           std::count(statuses.begin(), statuses.end(), status) == 1;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::vector<int64_t> ranges;
+  std::vector<std::string> statuses;
 };
 
 class MuxThreadTest : public vobthreadtest::VobThreadFixture {
@@ -307,6 +334,10 @@ TEST_F(MuxThreadTest, TheVobsMadeAreJudgedFromOutside) {
   for (const bool whole : {true, false}) {
     SCOPED_TRACE(whole ? "Make VOB thread" : "multiplexing task");
     OVideoTrack* track = MadeTrack(whole ? u"ByTracks" : u"ByTask", 90, true);
+    // Before the run: a track made counts its VOB's size instead.
+    const int64_t total = track->GetProgressTotal();
+    const uint64_t estimate = track->GetDataBytes();
+    ProgressReports progress;
     if (whole) {
       ASSERT_TRUE(Run(new CMakeVobsThread(track)));
     } else {
@@ -314,6 +345,10 @@ TEST_F(MuxThreadTest, TheVobsMadeAreJudgedFromOutside) {
       ASSERT_TRUE(Run(new RecordingMuxThread(track, 0, seen)));
     }
     ASSERT_TRUE(track->IsMultiplexed()) << ::testing::PrintToString(page.Lines());
+    // The task page's progress: the bytes the VOB maker writes as range,
+    // the estimate as status (the VOB maker reports ranges of its own).
+    EXPECT_GT(total, 0);
+    EXPECT_TRUE(progress.Reported(total, vobthread::VobSizeStatus(estimate).ToUtf8()));
     const std::string vob = VobOf(track);
     const std::string out = folder.File("streams.out"), err = folder.File("streams.err");
     EXPECT_EQ(muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-show_streams", vob}, out, err), 0);
