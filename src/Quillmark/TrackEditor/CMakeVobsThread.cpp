@@ -12,10 +12,10 @@
 #include "ooIterator.h"
 #include "ooObj.h"
 
-#include "AskUser.h"
 #include "MakeVob.h"
 #include "MessageAction.h"
 #include "ScopeLocks.h"
+#include "TaskCancelQuestion.h"
 #include "ThreadStatus.h"
 
 #include <algorithm>
@@ -220,10 +220,7 @@ void CMakeVobsThread::PostPlay() {
 }
 
 bool CMakeVobsThread::KillSelf() {
-  Pause();
-  const bool yes = CAskUser::YesNo(MString(u"Are you sure to cancel ?"), kAskIconQuestion);
-  Continue();
-  if (!yes) return false;
+  if (!ConfirmTaskCancel(*this)) return false;
   Cancel();
   return true;
 }

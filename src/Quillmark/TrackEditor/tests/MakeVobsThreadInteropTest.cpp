@@ -197,19 +197,7 @@ TEST_F(MakeVobsThreadTest, CancelAsksAndYesStops) {
     const std::u16string suffix = yes ? u"y" : u"n";
     std::vector<OVideoTrack*> tracks = {MadeTrack(u"G1" + suffix, 30), MadeTrack(u"G2" + suffix, 30)};
     CMakeVobsThread* thread = ThreadOver({tracks[0], tracks[1]});
-    std::atomic<bool> asked{false};
-    std::atomic<bool> answered{false};
-    // The first multiplexer run asks for the cancel from the task page and
-    // waits until the answer is given.
-    gMuxHook = [&](MMuxArg* arg) {
-      if (asked.exchange(true)) return 0;
-      CThreadDispatcher::PostCall([thread, &answered] {
-        thread->Kill();
-        answered = true;
-      });
-      qm::test::PollUntil([&] { return answered.load(); }, "the cancel's answer");
-      return arg->IsStop() ? 1 : 0;
-    };
+    CancelDuringFirstMux(thread);
     if (yes)
       answers.Accept();
     else

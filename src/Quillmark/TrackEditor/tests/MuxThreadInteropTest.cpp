@@ -306,15 +306,7 @@ TEST_F(MuxThreadTest, CancelRemovesWhatTheRunWrote) {
   OVideoTrack* track = MadeTrack(u"Stopped", 30);
   MuxSeen seen;
   auto* thread = new RecordingMuxThread(track, 0, seen);
-  std::atomic<bool> killed{false};
-  gMuxHook = [&](MMuxArg* arg) {
-    CThreadDispatcher::PostCall([thread, &killed] {
-      thread->Kill();
-      killed = true;
-    });
-    qm::test::PollUntil([&] { return killed.load(); }, "the cancel");
-    return arg->IsStop() ? 1 : 0;
-  };
+  CancelDuringFirstMux(thread);
   ASSERT_TRUE(Run(thread));
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_EQ(OwnLines(), std::vector<std::string>{"I:Starting Multiplex  Stopped"});

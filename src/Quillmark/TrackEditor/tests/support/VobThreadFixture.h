@@ -160,6 +160,23 @@ class VobThreadFixture : public MuxListVobRun {
     return true;
   }
 
+  // The task's first multiplexer run asks for the cancel from the task
+  // page (on the test's thread) and waits until it was answered; the run
+  // ends as a stopped engine run ends.
+  void CancelDuringFirstMux(CQuillmarkThread* task) {
+    killed = false;
+    asked = false;
+    gMuxHook = [this, task](MMuxArg* arg) {
+      if (asked.exchange(true)) return 0;
+      CThreadDispatcher::PostCall([this, task] {
+        task->Kill();
+        killed = true;
+      });
+      qm::test::PollUntil([this] { return killed.load(); }, "the cancel's answer");
+      return arg->IsStop() ? 1 : 0;
+    };
+  }
+
   // ffmpeg's 440 Hz tone as AC-3 for the frames (made once per name).
   OAudio* Ac3(const std::string& name, int32_t frames) {
     const std::string path = folder.File(name);
@@ -211,6 +228,8 @@ class VobThreadFixture : public MuxListVobRun {
   // Kilobytes; the default never asks.
   std::atomic<int64_t> freeSpace{int64_t(1) << 40};
   std::vector<ooObj*> shown;
+  std::atomic<bool> asked{false};
+  std::atomic<bool> killed{false};
   ooEngineThreadFault previousFault = nullptr;
   int32_t previousDefault = 0;
   MakeVobEngines previousEngines;
