@@ -134,10 +134,7 @@ TEST_F(MakeVobsThreadTest, EdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(muxFolder);
-    page.Clear();
-    answers.asked.clear();
-    freeSpace = int64_t(1) << 40;
+    StartCase();
     std::vector<OVideoTrack*> tracks;
     CMakeVobsThread* thread = ThreadOver(c.arrange(tracks));
     EXPECT_TRUE(thread->IsControllable());
@@ -191,9 +188,7 @@ TEST_F(MakeVobsThreadTest, CancelAsksAndYesStops) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
-    std::filesystem::remove_all(muxFolder);
-    page.Clear();
-    answers.asked.clear();
+    StartCase();
     const std::u16string suffix = yes ? u"y" : u"n";
     std::vector<OVideoTrack*> tracks = {MadeTrack(u"G1" + suffix, 30), MadeTrack(u"G2" + suffix, 30)};
     CMakeVobsThread* thread = ThreadOver({tracks[0], tracks[1]});

@@ -266,10 +266,7 @@ TEST_F(MuxThreadTest, EdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(muxFolder);
-    page.Clear();
-    answers.asked.clear();
-    freeSpace = int64_t(1) << 40;
+    StartCase();
     MuxSeen seen;
     OTrack* track = nullptr;
     ooObj* object = nullptr;

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -158,6 +159,15 @@ class VobThreadFixture : public MuxListVobRun {
     qm::test::PumpUntil(
         CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [&] { return end.ended; }, "the task's end");
     return true;
+  }
+
+  // A case of a table starts without the folder, page lines, questions
+  // or a space shortage of the case before.
+  void StartCase() {
+    std::filesystem::remove_all(muxFolder);
+    page.Clear();
+    answers.asked.clear();
+    freeSpace = int64_t(1) << 40;
   }
 
   // The task's first multiplexer run asks for the cancel from the task
