@@ -416,6 +416,10 @@ class OTrack : public OTrackAbstract, public OTrackFace {
   // Multiplexed with a readable VOB: its size / 1000 + 1; else the audio
   // and sub-picture streams' estimates.
   int32_t GetDataSize() override;
+  // The progress range of making the track's VOB: the bytes the VOB maker
+  // writes, twice a video track's estimate (three times with angles),
+  // a still track's estimate, 0 for any other kind.
+  int64_t GetProgressTotal();
   // The first scene's icon; null and false without a scene.
   OIcon* GetIcon() override;
   bool HasIcon() override;

@@ -107,6 +107,8 @@ int32_t OTrack::GetDataSize() {
          SumOfEstimates<OSubPicStream>(GetSubPicStreamIterator(nullptr, true, -1));
 }
 
+int64_t OTrack::GetProgressTotal() { return int64_t(GetRequiredDiskSpace()); }
+
 // A move that fails (also one that would replace a file under the new
 // name) leaves that file under the old name, unreported. A track that is
 // only entering a project (a paste given a free name) has no files yet:

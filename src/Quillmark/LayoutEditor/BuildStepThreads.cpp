@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "AskUser.h"
 #include "GenFilesDriver.h"
 #include "GenFilesParams.h"
 #include "MessageAction.h"
 #include "PremasterArgs.h"
+#include "TaskCancelQuestion.h"
 #include "SectoristParams.h"
 #include "StepLibraries.h"
 
@@ -56,10 +56,7 @@ void CBuildStepThread::ConnectRecord(MArgBase* record) {
 void CBuildStepThread::Cancel() { RequestStop(); }
 
 bool CBuildStepThread::KillSelf() {
-  Pause();
-  const bool yes = CAskUser::YesNo(MString(u"Are you sure to cancel ?"), kAskIconQuestion);
-  Continue();
-  if (!yes) return false;
+  if (!ConfirmTaskCancel(*this)) return false;
   Cancel();
   return true;
 }

@@ -241,6 +241,7 @@ TEST_F(StillTracks, EachStillCountsOneHundredFortyThousandBytes) {
   EXPECT_EQ(track->GetDataSize(), 420);
   EXPECT_EQ(track->GetDataBytes(), 420000u);
   EXPECT_EQ(track->GetRequiredDiskSpace(), 420000u);
+  EXPECT_EQ(track->GetProgressTotal(), 420000);
   EXPECT_EQ(track->GetMainData(), first);
 }
 

@@ -287,6 +287,8 @@ TEST_F(VideoTrackMain, DiskSpaceCountsTheMainVideoAndTheAngles) {
     EXPECT_EQ(track->GetDataSize(), row.size);
     EXPECT_EQ(track->GetDataBytes(), uint64_t(row.size) * 1000u);
     EXPECT_EQ(track->GetRequiredDiskSpace(), row.disk);
+    // Making the VOB writes that much: the progress range.
+    EXPECT_EQ(track->GetProgressTotal(), int64_t(row.disk));
   }
 }
 
