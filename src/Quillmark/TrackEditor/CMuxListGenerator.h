@@ -24,12 +24,16 @@
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class MFileSpecWin;
 class OAudio;
+class ODataFile;
 class ODataStream;
+class OHighlightPlay;
 class OPlayReference;
+class OScene;
 class OStill;
 class OSubPic;
 class OTrack;
@@ -76,12 +80,19 @@ class CMuxListGenerator {
   // file; every failure is reported on the General page.
   bool EncodeSubPicture(OSubPic* asset);
   bool EncodeStill(OStill* asset);
-  // The navigation list of the block, with its PCI/DSI template files.
+  // The navigation list of the block, with its PCI/DSI template files:
+  // a point at the start of every segment (each scene when the lists
+  // cover the whole track, else the mux range alone), at every highlight
+  // starting in it and after each highlight's effect where a gap follows.
+  // The answer is the list's; a template that is not written changes
+  // nothing.
   bool WriteNavList(const MFileSpecWin& navFile);
   // Describes the selected object for the software player, which plays
   // elementary streams: the pieces of the same streams the lists name,
-  // into the description (emptied first). PENDING: not written yet; the
-  // description stays empty and the answer is false.
+  // cut by the same rules, and the track's highlights with their buttons,
+  // into the description (emptied first). False only with nothing
+  // selected; the user's No to the encoding question leaves out the
+  // sub-pictures and highlights.
   bool MakeTrackStruct(STrackStruct& track);
   // Creates or empties the file and writes the lines as 8-bit text with
   // CR LF (an empty list gives an empty file).
@@ -110,6 +121,36 @@ class CMuxListGenerator {
   bool ClipPlay(OPlayReference* play, bool clipStart, CTimecode& muxStart, CDuration& range);
 
  private:
+  // A stretch of the navigation list: a scene's own range, or the whole
+  // previewed range with no scene.
+  struct SNavSegment {
+    CDuration range;
+    OScene* scene = nullptr;
+  };
+  std::vector<SNavSegment> NavSegments();
+  // The highlight plays starting in the segment, in start order.
+  std::vector<OHighlightPlay*> HighlightsOf(const SNavSegment& segment);
+  // Where a point without highlight goes before hp (after prev's effect),
+  // or none.
+  static std::optional<CTimecode> CheckGap(const SNavSegment& segment, OHighlightPlay* prev,
+                                           OHighlightPlay* hp);
+  static bool CheckHighlight(const SNavSegment& segment, OHighlightPlay* hp);
+  // The last frame the highlight has effect on, or none.
+  static std::optional<CTimecode> GetEffectEnd(OHighlightPlay* play);
+  void AddNavEntry(Lines& lines, const MString& navList, int32_t& n, const CTimecode& at, OScene* scene,
+                   OHighlightPlay* highlight);
+
+  void DescribeVideoTrack(STrackStruct& track);
+  void DescribeStillTrack(STrackStruct& track);
+  void DescribeAsset(STrackStruct& track);
+  void AddVideoEntry(STrackStruct& track, ODataFile* asset, const CDuration& range);
+  void AddBackgroundEntry(STrackStruct& track, ooObj* asset);
+  void AddAudioEntries(STrackStruct& track, ODataStream* videoStream);
+  void AddSubPictureEntries(STrackStruct& track, ODataStream* videoStream);
+  void AddSubPictureEntry(STrackStruct& track, int32_t list, OSubPic* asset, const CTimecode& muxStart,
+                          const CTimecode& length);
+  void AddHighlightEntries(STrackStruct& track);
+
   void Release();
   std::vector<OTrackDataStream*> StreamsWith(ODataStream* videoStream, bool audio);
   bool WriteMuxList(const MString& path);
