@@ -26,6 +26,7 @@ TEST(MuxGeneratorNavInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libd
 
 #include "MRect.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,8 @@ class MuxGeneratorNav : public MuxListVobRun {
       SCOPED_TRACE(testing::Message() << "point " << i + 1);
       const std::string n = std::to_string(i + 1);
       const std::string time = muxlines::Text(At(p.at)).ToUtf8();
-      const std::string pciPath = Path("nav", 1) + "." + n + ".pci", dsiPath = Path("nav", 1) + "." + n + ".dsi";
+      const std::string pciPath = Path("nav", 1) + "." + n + ".pci",
+                        dsiPath = Path("nav", 1) + "." + n + ".dsi";
       EXPECT_EQ(lines[2 * i], "PCI " + n + " " + time + " \"" + pciPath + "\"");
       EXPECT_EQ(lines[2 * i + 1], "DSI " + n + " " + time + " \"" + dsiPath + "\"");
       const pci_t pci = ReadPci(pciPath);
@@ -161,7 +163,9 @@ TEST_F(MuxGeneratorNav, PointsFollowSegmentsAndHighlights) {
        0,
        {{0, false, 0}}},
       {"a whole track of three scenes without highlights",
-       [this]() -> ooObj* { return SceneTrack(900, {0, 300, 600}); },
+       [this]() -> ooObj* {
+         return SceneTrack(900, {0, 300, 600});
+       },
        -1,
        0,
        {{0, false, 1}, {300, false, 2}, {600, false, 3}}},
@@ -223,6 +227,49 @@ TEST_F(MuxGeneratorNav, PointsFollowSegmentsAndHighlights) {
     ASSERT_TRUE(Generate(c.select(), 0, c.from < 0 ? nullptr : &stretch));
     CheckPoints(c.points);
   }
+}
+
+// The lists through the VOB maker: every navigation pack presented while a
+// highlight lasts carries that highlight (its start time and buttons), and
+// the packs between them carry none.
+TEST_F(MuxGeneratorNav, APreviewVobCarriesEachHighlightWhileItLasts) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffmpeg and ffprobe");
+  OVideoTrack* track = SceneTrack(300, {0}, Encoded("nav.m2v", "testsrc", 300));
+  Highlight(track, 60, 30);
+  Highlight(track, 180, 60);
+  ASSERT_TRUE(Generate(track));
+  ASSERT_TRUE(RunMakeVob(1));
+  EXPECT_EQ(complaints, std::vector<std::string>{});
+  const navjudge::Judgement judged = navjudge::Judge(folder.File("VTS_01_1.VOB"), kMuxListLbnBase);
+  EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
+  ASSERT_FALSE(judged.packs.empty());
+  const uint32_t origin = judged.packs.front().pci.pci_gi.vobu_s_ptm;
+  std::vector<int32_t> seen;
+  int32_t gaps = 0;
+  for (const navjudge::NavPack& p : judged.packs) {
+    const int32_t frame = int32_t((p.pci.pci_gi.vobu_s_ptm - origin) / kGenNavFrame);
+    SCOPED_TRACE(testing::Message() << "pack " << p.pack << " at frame " << frame);
+    const hl_gi_t& info = p.pci.hli.hl_gi;
+    const int32_t start = frame >= 60 && frame < 90 ? 60 : frame >= 180 && frame < 240 ? 180 : -1;
+    if (start < 0) {
+      ++gaps;
+      EXPECT_EQ(info.hli_ss, 0u);
+      EXPECT_EQ(info.btn_ns, 0u);
+      continue;
+    }
+    seen.push_back(start);
+    EXPECT_NE(info.hli_ss, 0u);
+    // The template's own time: the multiplexer adds no offset to it for
+    // these lists (the packs' times start at the VOB's first picture).
+    EXPECT_EQ(info.hli_s_ptm, uint32_t(start) * kGenNavFrame);
+    EXPECT_EQ(info.btn_ns, 2u);
+    EXPECT_EQ(p.pci.hli.btnit[0].x_start, 40u);
+    EXPECT_EQ(p.pci.hli.btnit[0].right, 2u);
+  }
+  // Both highlights and the gaps around them were met.
+  EXPECT_GE(gaps, 3);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 60), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 180), seen.end());
 }
 
 }  // namespace
