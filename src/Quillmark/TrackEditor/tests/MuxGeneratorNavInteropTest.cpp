@@ -152,6 +152,7 @@ struct GenNavCase {
   std::function<ooObj*()> select;
   int32_t from, to;  // the stretch previewed; from < 0 for the whole object
   std::vector<GenNavPoint> points;
+  int32_t angle = 0;
 };
 
 TEST_F(MuxGeneratorNav, PointsFollowSegmentsAndHighlights) {
@@ -220,11 +221,26 @@ TEST_F(MuxGeneratorNav, PointsFollowSegmentsAndHighlights) {
        30,
        149,
        {{0, false, 0}, {119, true, 0}}},
+      {"an angle: its highlights found on the track's time line, its points in the angle's own time",
+       [this]() -> ooObj* {
+         OVideoTrack* track = SceneTrack(600, {0, 300});
+         OAngleScene* scene = Keep(dmAddAngleScene(track->GetScene(2), Keep(dmAddAngle(track, 1)), u"Angle"));
+         auto* play = dynamic_cast<OPlayReference*>(scene->GetVideoPlay());
+         dmPokeMember(play, kOPlayDurationId, At(300));
+         play->SetData(NewClip(u"/media/angle.m2v", 300), false);
+         Highlight(track, 100, 30);
+         Highlight(track, 330, 30);
+         return track;
+       },
+       300,
+       599,
+       {{0, false, 0}, {30, true, 0}, {60, false, 0}},
+       1},
   };
   for (const GenNavCase& c : cases) {
     SCOPED_TRACE(c.what);
     const CDuration stretch = dmSpan(At(c.from), At(c.to - c.from + 1));
-    ASSERT_TRUE(Generate(c.select(), 0, c.from < 0 ? nullptr : &stretch));
+    ASSERT_TRUE(Generate(c.select(), c.angle, c.from < 0 ? nullptr : &stretch));
     CheckPoints(c.points);
   }
 }
