@@ -32,7 +32,6 @@ TEST(MuxGeneratorPlayInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "lib
 #include <functional>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 namespace {
 
@@ -112,35 +111,6 @@ class MuxGeneratorPlay : public MuxListVobRun {
     return path;
   }
 
-  // The first presentation time and the end of the last packet, in 90 kHz
-  // ticks, of each stream of the VOB by its id, as ffprobe reads them.
-  std::map<std::string, std::pair<int64_t, int64_t>> GenPlayExtents() const {
-    const std::string out = folder.File("extents.out"), err = folder.File("extents.err");
-    EXPECT_EQ(muxtest::RunToFiles(
-                  {muxrun::kFfprobe, "-v", "error", "-show_entries", "packet=stream_index,pts,duration",
-                   "-show_entries", "stream=index,id", "-of", "csv=p=0", folder.File("VTS_01_1.VOB")},
-                  out, err),
-              0);
-    std::map<std::string, std::string> ids;
-    std::map<std::string, std::pair<int64_t, int64_t>> extents;
-    std::istringstream lines(filetest::ReadAll(out));
-    for (std::string line; std::getline(lines, line);) {
-      std::vector<std::string> f;
-      std::istringstream cut(line);
-      for (std::string field; std::getline(cut, field, ',');) f.push_back(field);
-      if (f.size() >= 2 && f[1].rfind("0x", 0) == 0) {
-        ids[f[0]] = f[1];
-      } else if (f.size() >= 3 && f[1] != "N/A") {
-        const int64_t pts = std::stoll(f[1]), end = pts + (f[2] == "N/A" ? 0 : std::stoll(f[2]));
-        auto [it, made] = extents.try_emplace(f[0], pts, end);
-        if (!made) it->second = {std::min(it->second.first, pts), std::max(it->second.second, end)};
-      }
-    }
-    std::map<std::string, std::pair<int64_t, int64_t>> byId;
-    for (const auto& [index, e] : extents) byId[ids[index]] = e;
-    return byId;
-  }
-
   MuxListEncoder encoder;
   MuxListEncoderScope installed{&encoder};
 };
@@ -183,7 +153,7 @@ TEST_F(MuxGeneratorPlay, TheDescriptionMatchesTheVobAndPlaysToItsEnd) {
     return int64_t(span.GetEndTime().GetTotalFrame()) * kGenPlayFrame;
   };
 
-  const std::map<std::string, std::pair<int64_t, int64_t>> extents = GenPlayExtents();
+  const std::map<std::string, std::pair<int64_t, int64_t>> extents = PacketExtents();
   ASSERT_EQ(extents.count("0x1e0"), 1u);
   ASSERT_EQ(extents.count("0x80"), 1u);
   ASSERT_EQ(extents.count("0x20"), 1u);
