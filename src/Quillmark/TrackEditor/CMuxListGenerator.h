@@ -3,13 +3,15 @@
 // it), or one asset: a video, a still, an audio or a sub-picture. For it
 // the generator writes a multiplexing job of exactly one block (block 1):
 // the info list with one MAIN line and that block's mux, cell and
-// navigation lists, in the lines both list writers share (MuxListLines.h).
-// It puts the stock background still under an audio or sub-picture asset
+// navigation lists, in the lines both list writers share (MuxListLines.h);
+// or, for the software player, which plays elementary streams, a track
+// description of the same pieces (STrackStruct). It puts the stock
+// background still under an audio or sub-picture asset
 // so that the multiplexer has video, and encodes stills and sub-pictures
 // that are not encoded yet, at once, through the installed ITrackEncoder.
 //
 // A short-lived local object: construct, select one object, optionally set
-// the range, make the lists, destroy. It runs on the engine thread (the
+// the range, make the lists or the description, destroy. It runs on the engine thread (the
 // user-interface thread, or the preparation of the multiplexing task that
 // runs there) and reads and changes the project there; a question to the
 // user goes through the ask-the-user service, every message to the General

@@ -27,6 +27,7 @@ TEST(MuxGeneratorNavInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libd
 #include "MRect.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,24 @@ TEST_F(MuxGeneratorNav, APreviewVobCarriesEachHighlightWhileItLasts) {
   EXPECT_GE(gaps, 3);
   EXPECT_NE(std::find(seen.begin(), seen.end(), 60), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), 180), seen.end());
+}
+
+// A template that cannot be written leaves its point in the list and the
+// job made; a navigation list that cannot be written fails the job, and
+// the info list is not written.
+TEST_F(MuxGeneratorNav, ATemplateFailureKeepsThePointAListFailureFailsTheJob) {
+  ooObj* sound = NewAsset<OAudio>(kOAC3AudioClassId, u"/media/a.ac3", u"Sound", 90);
+  const std::string pci = Path("nav", 1) + ".1.pci";
+  std::filesystem::create_directory(pci);
+  ASSERT_TRUE(Generate(sound));
+  EXPECT_EQ(List("nav", 1).size(), 2u);
+  EXPECT_TRUE(std::filesystem::is_directory(pci));
+
+  std::filesystem::remove(Base().ToUtf8());
+  std::filesystem::remove(Path("nav", 1));
+  std::filesystem::create_directory(Path("nav", 1));
+  EXPECT_FALSE(Generate(sound));
+  EXPECT_FALSE(filetest::Exists(Base().ToUtf8()));
 }
 
 }  // namespace
