@@ -6,9 +6,9 @@
 // navigation lists, in the lines both list writers share (MuxListLines.h);
 // or, for the software player, which plays elementary streams, a track
 // description of the same pieces (STrackStruct). It puts the stock
-// background still under an audio or sub-picture asset
-// so that the multiplexer has video, and encodes stills and sub-pictures
-// that are not encoded yet, at once, through the installed ITrackEncoder.
+// background still under an audio or sub-picture asset so that the
+// multiplexer has video, and encodes stills and sub-pictures that are not
+// encoded yet, at once, through the installed ITrackEncoder.
 //
 // A short-lived local object: construct, select one object, optionally set
 // the range, make the lists or the description, destroy. It runs on the engine thread (the
