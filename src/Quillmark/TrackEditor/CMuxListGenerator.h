@@ -3,13 +3,15 @@
 // it), or one asset: a video, a still, an audio or a sub-picture. For it
 // the generator writes a multiplexing job of exactly one block (block 1):
 // the info list with one MAIN line and that block's mux, cell and
-// navigation lists, in the lines both list writers share (MuxListLines.h).
-// It puts the stock background still under an audio or sub-picture asset
-// so that the multiplexer has video, and encodes stills and sub-pictures
-// that are not encoded yet, at once, through the installed ITrackEncoder.
+// navigation lists, in the lines both list writers share (MuxListLines.h);
+// or, for the software player, which plays elementary streams, a track
+// description of the same pieces (STrackStruct). It puts the stock
+// background still under an audio or sub-picture asset so that the
+// multiplexer has video, and encodes stills and sub-pictures that are not
+// encoded yet, at once, through the installed ITrackEncoder.
 //
 // A short-lived local object: construct, select one object, optionally set
-// the range, make the lists, destroy. It runs on the engine thread (the
+// the range, make the lists or the description, destroy. It runs on the engine thread (the
 // user-interface thread, or the preparation of the multiplexing task that
 // runs there) and reads and changes the project there; a question to the
 // user goes through the ask-the-user service, every message to the General
@@ -24,12 +26,16 @@
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class MFileSpecWin;
 class OAudio;
+class ODataFile;
 class ODataStream;
+class OHighlightPlay;
 class OPlayReference;
+class OScene;
 class OStill;
 class OSubPic;
 class OTrack;
@@ -76,12 +82,19 @@ class CMuxListGenerator {
   // file; every failure is reported on the General page.
   bool EncodeSubPicture(OSubPic* asset);
   bool EncodeStill(OStill* asset);
-  // The navigation list of the block, with its PCI/DSI template files.
+  // The navigation list of the block, with its PCI/DSI template files:
+  // a point at the start of every segment (each scene when the lists
+  // cover the whole track, else the mux range alone), at every highlight
+  // starting in it and after each highlight's effect where a gap follows.
+  // The answer is the list's; a template that is not written changes
+  // nothing.
   bool WriteNavList(const MFileSpecWin& navFile);
   // Describes the selected object for the software player, which plays
   // elementary streams: the pieces of the same streams the lists name,
-  // into the description (emptied first). PENDING: not written yet; the
-  // description stays empty and the answer is false.
+  // cut by the same rules, and the track's highlights with their buttons,
+  // into the description (emptied first). False only with nothing
+  // selected; the user's No to the encoding question leaves out the
+  // sub-pictures and highlights.
   bool MakeTrackStruct(STrackStruct& track);
   // Creates or empties the file and writes the lines as 8-bit text with
   // CR LF (an empty list gives an empty file).
@@ -110,6 +123,36 @@ class CMuxListGenerator {
   bool ClipPlay(OPlayReference* play, bool clipStart, CTimecode& muxStart, CDuration& range);
 
  private:
+  // A stretch of the navigation list: a scene's own range, or the whole
+  // previewed range with no scene.
+  struct SNavSegment {
+    CDuration range;
+    OScene* scene = nullptr;
+  };
+  std::vector<SNavSegment> NavSegments();
+  // The highlight plays starting in the segment, in start order.
+  std::vector<OHighlightPlay*> HighlightsOf(const SNavSegment& segment);
+  // Where a point without highlight goes before hp (after prev's effect),
+  // or none.
+  static std::optional<CTimecode> CheckGap(const SNavSegment& segment, OHighlightPlay* prev,
+                                           OHighlightPlay* hp);
+  static bool CheckHighlight(const SNavSegment& segment, OHighlightPlay* hp);
+  // The last frame the highlight has effect on, or none.
+  static std::optional<CTimecode> GetEffectEnd(OHighlightPlay* play);
+  void AddNavEntry(Lines& lines, const MString& navList, int32_t& n, const CTimecode& at, OScene* scene,
+                   OHighlightPlay* highlight);
+
+  void DescribeVideoTrack(STrackStruct& track);
+  void DescribeStillTrack(STrackStruct& track);
+  void DescribeAsset(STrackStruct& track);
+  void AddVideoEntry(STrackStruct& track, ODataFile* asset, const CDuration& range);
+  void AddBackgroundEntry(STrackStruct& track, ooObj* asset);
+  void AddAudioEntries(STrackStruct& track, ODataStream* videoStream);
+  void AddSubPictureEntries(STrackStruct& track, ODataStream* videoStream);
+  void AddSubPictureEntry(STrackStruct& track, int32_t list, OSubPic* asset, const CTimecode& muxStart,
+                          const CTimecode& length);
+  void AddHighlightEntries(STrackStruct& track);
+
   void Release();
   std::vector<OTrackDataStream*> StreamsWith(ODataStream* videoStream, bool audio);
   bool WriteMuxList(const MString& path);

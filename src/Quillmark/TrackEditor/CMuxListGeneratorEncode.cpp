@@ -1,21 +1,18 @@
 // The preview generator's stills and sub-pictures, encoded at once on the
 // calling (engine) thread when they are not encoded yet, and the count
-// that asks the user before a long run; and the parts not written yet.
+// that asks the user before a long run.
 #include "CMuxListGenerator.h"
 
-#include "CNavTemplate.h"
 #include "OStill.h"
 #include "OSubPic.h"
 #include "OTrackDataStream.h"
 #include "MuxListWalks.h"
 #include "TrackEncoder.h"
-#include "TrackStruct.h"
 #include "dmListReads.h"
 
 #include "OPlayReference.h"
 
 #include "File.h"
-#include "FileSpec.h"
 #include "MessageAction.h"
 
 namespace {
@@ -89,23 +86,4 @@ bool CMuxListGenerator::SettleEncoding(OSubPic* subPicture, OStill* still, bool 
               dmNameOrEmpty(asset));
   SayOnGeneralPage(true, text);
   return false;
-}
-
-bool CMuxListGenerator::MakeTrackStruct(STrackStruct& track) {
-  track.Reset();
-  return false;
-}
-
-bool CMuxListGenerator::WriteNavList(const MFileSpecWin& navFile) {
-  // PENDING: the navigation points of the stretch's scenes and highlights.
-  // Until then the block has one point at its start whose templates are
-  // the navigation packs as they start out.
-  const MString path = navFile.GetFilePath();
-  const CTimecode start(0, 0, 0, 0, mMuxRange.GetStartTime().GetFrameType());
-  Lines lines;
-  MString pci, dsi;
-  muxlines::AddNavPoint(lines, path, 1, start, pci, dsi);
-  CNavTemplate navTemplate;
-  navTemplate.Create(pci.c_str(), dsi.c_str(), start, nullptr, nullptr);
-  return WriteList(path, lines);
 }

@@ -185,10 +185,16 @@ TEST_F(MuxGenerator, EachObjectGivesItsLines) {
                                                "   \"" + Path("mux", 1) + "\" \"" + Path("cel", 1) + "\" \"" +
                                                Path("nav", 1) + "\" 0"});
     EXPECT_EQ(Read(Path("mux", 1)).size(), row.mux.size());
-    // For now one navigation point, at the start, with its two templates.
-    EXPECT_EQ(Read(Path("nav", 1)), (std::vector<std::string>{"PCI 1", "DSI 1"}));
-    for (const char* kind : {".1.pci", ".1.dsi"})
-      EXPECT_TRUE(filetest::Exists(Path("nav", 1) + kind)) << kind;
+    // Without highlights a navigation point starts each cell, with its
+    // two templates.
+    std::vector<std::string> points;
+    for (size_t n = 1; n <= row.cells.size(); ++n) {
+      points.push_back("PCI " + std::to_string(n));
+      points.push_back("DSI " + std::to_string(n));
+      for (const char* kind : {".pci", ".dsi"})
+        EXPECT_TRUE(filetest::Exists(Path("nav", 1) + "." + std::to_string(n) + kind)) << n << kind;
+    }
+    EXPECT_EQ(Read(Path("nav", 1)), points);
     EXPECT_FALSE(filetest::Exists(Path("mux", 2)));
   }
 }

@@ -144,25 +144,8 @@ class MuxGeneratorVob : public MuxListVobRun {
   // The time from each stream's first packet to the end of its last, in
   // 90 kHz ticks, by stream id; as ffprobe reads the packets.
   std::map<std::string, int64_t> PacketSpans() const {
-    const std::string out = folder.File("packets.out"), err = folder.File("packets.err");
-    EXPECT_EQ(muxtest::RunToFiles(
-                  {muxrun::kFfprobe, "-v", "error", "-show_entries", "packet=stream_index,pts,duration",
-                   "-show_entries", "stream=index,id", "-of", "csv=p=0", folder.File("VTS_01_1.VOB")},
-                  out, err),
-              0);
-    std::map<std::string, std::string> ids;
-    std::map<std::string, std::pair<int64_t, int64_t>> extent;
-    for (const std::vector<std::string>& f : CsvRows(filetest::ReadAll(out))) {
-      if (f.size() >= 2 && f[1].rfind("0x", 0) == 0) {
-        ids[f[0]] = f[1];
-      } else if (f.size() >= 3 && f[1] != "N/A" && f[2] != "N/A") {
-        const int64_t pts = std::stoll(f[1]), end = pts + std::stoll(f[2]);
-        auto [it, made] = extent.try_emplace(f[0], pts, end);
-        if (!made) it->second = {std::min(it->second.first, pts), std::max(it->second.second, end)};
-      }
-    }
     std::map<std::string, int64_t> spans;
-    for (const auto& [index, e] : extent) spans[ids[index]] = e.second - e.first;
+    for (const auto& [id, extent] : PacketExtents()) spans[id] = extent.second - extent.first;
     return spans;
   }
 

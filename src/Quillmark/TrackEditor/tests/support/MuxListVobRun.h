@@ -11,6 +11,7 @@
 #include "MuxRunSupport.h"
 #include "NavPackJudge.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -107,6 +108,37 @@ class MuxListVobRun : public MuxListFixture {
     for (std::string line; std::getline(lines, line);)
       if (!line.empty()) times.push_back(static_cast<uint32_t>(std::stoul(line)));
     return times;
+  }
+
+  // The first presentation time and the end of the last packet (a packet
+  // without a duration ends where it starts), in 90 kHz ticks, of each
+  // stream of the VOB by its id ("0x1e0" ...), as ffprobe reads the
+  // packets.
+  std::map<std::string, std::pair<int64_t, int64_t>> PacketExtents() const {
+    const std::string out = folder.File("packets.out"), err = folder.File("packets.err");
+    EXPECT_EQ(muxtest::RunToFiles(
+                  {muxrun::kFfprobe, "-v", "error", "-show_entries", "packet=stream_index,pts,duration",
+                   "-show_entries", "stream=index,id", "-of", "csv=p=0", folder.File("VTS_01_1.VOB")},
+                  out, err),
+              0);
+    std::map<std::string, std::string> ids;
+    std::map<std::string, std::pair<int64_t, int64_t>> extents;
+    std::istringstream lines(filetest::ReadAll(out));
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> f;
+      std::istringstream cut(line);
+      for (std::string field; std::getline(cut, field, ',');) f.push_back(field);
+      if (f.size() >= 2 && f[1].rfind("0x", 0) == 0) {
+        ids[f[0]] = f[1];
+      } else if (f.size() >= 3 && f[1] != "N/A") {
+        const int64_t pts = std::stoll(f[1]), end = pts + (f[2] == "N/A" ? 0 : std::stoll(f[2]));
+        auto [it, made] = extents.try_emplace(f[0], pts, end);
+        if (!made) it->second = {std::min(it->second.first, pts), std::max(it->second.second, end)};
+      }
+    }
+    std::map<std::string, std::pair<int64_t, int64_t>> byId;
+    for (const auto& [index, e] : extents) byId[ids[index]] = e;
+    return byId;
   }
 
   ProfileGuard profile;
