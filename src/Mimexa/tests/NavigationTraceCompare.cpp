@@ -391,13 +391,14 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, NavigationTraceScenario,
                          });
 
 // Every entry of the list belongs to a harness that runs it: the command
-// judge, the command table, or a scenario here (an entry of a scenario no
+// judge, the command table, a scenario here, or the simulator's scenario
+// that the simulation front end's trace plays (an entry of a scenario no
 // harness plays would never be checked).
 TEST(NavigationTraceList, EveryEntryNamesAScenarioThatRuns) {
   std::string error;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&error);
   EXPECT_EQ(error, "");
-  std::set<std::string> known = {"command judge", "command table", "every trace"};
+  std::set<std::string> known = {"command judge", "command table", "every trace", "simulator scenario"};
   for (const TraceScenario& s : kScenarios) known.insert(s.name);
   for (const navtest::SDifference& d : list)
     EXPECT_TRUE(known.count(d.scenario)) << d.entry << ": " << d.scenario;
