@@ -125,10 +125,10 @@ TEST_F(NavigationScenarioTrace, TheWholeScenarioPlaysThroughOnTheTestClock) {
   // holds two seconds more, the PGC still three more before the jump to
   // title 2, whose seed draws programs 1 and 2.
   const std::vector<std::string> expected = {
-      "VMGM vts0 pgc1 pg1 c1 b1 a0 s0 top-s1 500",       "TT vts1 tt1/1 pgc1 pg1 c1 b0 a0 s0 one-s1 1000",
-      "TT vts1 tt1/2 pgc1 pg2 c3 b0 a0 s0 one-s2 2000",  "TT vts1 tt1/2 pgc1 pg2 c4 b0 a0 s0 after-s1 4500",
-      "TT vts1 tt1/3 pgc1 pg3 c5 b0 a0 s0 one-s3 5500",  "TT vts1 tt2/1 pgc2 pg1 c1 b0 a0 s0 two-s1 9500",
-      "TT vts1 tt2/1 pgc2 pg2 c2 b0 a0 s0 two-s2 10500", "STOP",
+      "VMGM vts0 pgc1 pg1 c1 b1 a0 s0 top-s1 500",        "TT vts1 tt1/1 pgc1 pg1 c1 b0 a0 s-1 one-s1 1000",
+      "TT vts1 tt1/2 pgc1 pg2 c3 b0 a0 s-1 one-s2 2000",  "TT vts1 tt1/2 pgc1 pg2 c4 b0 a0 s-1 after-s1 4500",
+      "TT vts1 tt1/3 pgc1 pg3 c5 b0 a0 s-1 one-s3 5500",  "TT vts1 tt2/1 pgc2 pg1 c1 b0 a0 s-1 two-s1 9500",
+      "TT vts1 tt2/1 pgc2 pg2 c2 b0 a0 s-1 two-s2 10500", "STOP",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -148,7 +148,7 @@ TEST_F(NavigationScenarioTrace, LibdvdnavPlaysTheDiscOfTheProjectAlike) {
   std::string listError;
   const std::vector<navtest::SDifference> list = navtest::ReadDifferences(&listError);
   ASSERT_EQ(listError, "");
-  EXPECT_EQ(navtest::CompareTraces("simulator scenario", ours, theirs, list), "")
+  EXPECT_EQ(navtest::CompareTraces("simulator scenario", ours, theirs, list, "every simulator trace"), "")
       << "ours:\n"
       << navtest::TraceText(ours) << "libdvdnav:\n"
       << navtest::TraceText(theirs);

@@ -1,10 +1,13 @@
 // Test support of the simulation front end: plays a whole scenario through
 // the scenario player controller and the real navigation nodes on a test
-// clock, with a player that ends each cell at once, and writes one trace
-// step (NavigationTraceStep.h) each time navigation asks the controller to
-// play a scene (57002). The key script's keys due at a step are pressed
+// clock, with a player that plays what it is given at once, and writes one
+// trace step (NavigationTraceStep.h) each time navigation enters a cell:
+// when it asks the controller to play a scene (57002), or moves on within
+// a run of cells the player plays in one go. The key script's keys due at a step are pressed
 // then: "enter" activates the selected button (1) of the current
-// highlight; the other keys are the remote control's. The trace ends with
+// highlight, "button N" button N, "cmd TEXT" runs the command of that text
+// as button 1's; the other keys are the remote control's (the arrows go
+// to the player, which moves no highlight here). The trace ends with
 // a stop step when the simulation stops.
 #pragma once
 
@@ -15,10 +18,13 @@
 
 #include "NavigationTraceStep.h"
 
+#include "OPGCAbstract.h"
 #include "OScene.h"
 #include "dmListReads.h"
 
 #include "Broadcaster.h"
+#include "MString.h"
+#include "NVCommand.h"
 #include "Clock.h"
 #include "ThreadTimers.h"
 
@@ -34,17 +40,20 @@ class CSimTracePlayer : public CFakeSimThread {
     time = buttonTime;
     return true;
   }
-  int32_t GetSelectedButton() override { return 1; }
+  int32_t GetSelectedButton() override { return selected; }
   CTimecode buttonTime;
+  int32_t selected = 1;
 };
 
 class CSimScenarioTracer : public LListener {
  public:
   using Controller = TSimOpenController<CScenarioNavController>;
 
-  // The random source of the simulator is seeded with `seed`.
-  explicit CSimScenarioTracer(uint32_t seed = 1) {
+  // The random source of the simulator is seeded with `seed`; the
+  // player's parental level is `parentalLevel` (15: none).
+  explicit CSimScenarioTracer(uint32_t seed = 1, int parentalLevel = 15) {
     mClock.Advance(kStart);
+    mController.GetSimulator().GetPlayerSetting().SetParentalLevel(parentalLevel);
     mController.SetThread(&mPlayer);
     mController.GetSimulator().GetRandomSource().Seed(seed);
     mController.GetSimulator().AddListener(this);
@@ -65,11 +74,12 @@ class CSimScenarioTracer : public LListener {
     mController.Play();
     CNavigationSimAbstract& simulator = mController.GetSimulator();
     for (int guard = 0; guard < 1000 * maxSteps; ++guard) {
-      if (mPending) {
-        mPending = false;
+      if (Entered()) {
+        Record();
         for (const std::string& key : navtest::KeysAt(keys, trace.size())) Press(key);
-        // The player has played the cell to its end.
-        mController.ProcessNext();
+        // A button that linked: the player stops the stream it was playing,
+        // and reports that stream's end.
+        if (!simulator.GetFinishDecodeFlag()) mController.ProcessNext();
         continue;
       }
       if (simulator.GetPlayingStatus() == NV_STOPPED) {
@@ -77,6 +87,10 @@ class CSimScenarioTracer : public LListener {
         return trace;
       }
       if (static_cast<int>(trace.size()) >= maxSteps) break;
+      // The player plays what it was given at once: when navigation waits
+      // for nothing else, it reports the end of its stream.
+      if (!simulator.GetTimeoutList().ViewHeadTimeOut()) mController.ProcessNext();
+      if (Entered()) continue;
       CThreadTimers::ForThisThread().AdvanceAndFire(mClock, 500);
     }
     *error += "no stop within " + std::to_string(maxSteps) + " steps\n";
@@ -84,13 +98,7 @@ class CSimScenarioTracer : public LListener {
   }
 
   bool ListenToMessage(int32_t message, void*) override {
-    if (message != kMessageNavRequestScenePlay) return false;
-    if (OScene* scene = mController.GetCurrentScene()) mPlayer.buttonTime = scene->GetSceneTime();
-    trace.push_back(Here());
-    milliseconds.push_back(mClock.NowMilliseconds() - kStart);
-    OScene* scene = mController.GetCurrentScene();
-    scenes.push_back(scene ? dmNameOrEmpty(scene).ToUtf8() : std::string("(none)"));
-    mPending = true;
+    if (message == kMessageNavRequestScenePlay) mRequested = true;
     return false;
   }
 
@@ -105,6 +113,21 @@ class CSimScenarioTracer : public LListener {
  private:
   void Press(const std::string& key) {
     CNavigationSimAbstract& simulator = mController.GetSimulator();
+    if (key.compare(0, 7, "button ") == 0) {
+      // A numeric key selects that button and activates it.
+      mPlayer.selected = std::stoi(key.substr(7));
+      mController.ButtonAction();
+      mPlayer.selected = 1;
+    }
+    if (key.compare(0, 4, "cmd ") == 0) {
+      C_NVCommand command;
+      command.ConvertFromStr(MString::FromUtf8(key.substr(4)));
+      simulator.DoButtonCommand(command, 1);
+    }
+    if (key == "up") mController.Up();
+    if (key == "down") mController.Down();
+    if (key == "left") mController.Left();
+    if (key == "right") mController.Right();
     if (key == "enter") mController.ButtonAction();
     if (key == "title") simulator.OnTitleButton();
     if (key == "menu") simulator.OnMenuButton();
@@ -113,7 +136,41 @@ class CSimScenarioTracer : public LListener {
     if (key == "prev") simulator.SkipPrev();
   }
 
-  // The position as the controller is asked to play its scene.
+  std::vector<int32_t> Position() {
+    CNavigationPlayInfoDB& p = mController.GetSimulator().GetCurrentPosition();
+    return {p.GetDomain(),    p.GetVTSNumber(), p.GetTitleNumber(),
+            p.GetPGCNumber(), p.GetPGNumber(),  p.GetCellNumber()};
+  }
+
+  // The scene the track node last took from a cell it played.
+  ooObj* HeldScene() {
+    CNavigationTrackDB* track = mController.GetSimulator().GetCurrentPosition().GetCurrentTrack();
+    return track ? track->GetHeldScene() : nullptr;
+  }
+
+  // Navigation entered a cell: a scene was asked for, or the position
+  // moved on to a cell whose scene the track node took, within a run of
+  // cells the player plays in one go (a cell only made current, which a
+  // link leaves before it plays, is no step).
+  bool Entered() {
+    if (mController.GetSimulator().GetPlayingStatus() == NV_STOPPED) return false;
+    if (mRequested) return true;
+    const std::vector<int32_t> now = Position();
+    return now[5] >= 1 && now != mLast && HeldScene() != mLastScene;
+  }
+
+  void Record() {
+    mRequested = false;
+    mLast = Position();
+    mLastScene = HeldScene();
+    if (OScene* scene = mController.GetCurrentScene()) mPlayer.buttonTime = scene->GetSceneTime();
+    trace.push_back(Here());
+    milliseconds.push_back(mClock.NowMilliseconds() - kStart);
+    OScene* scene = mController.GetCurrentScene();
+    scenes.push_back(scene ? dmNameOrEmpty(scene).ToUtf8() : std::string("(none)"));
+  }
+
+  // The position as navigation enters its cell.
   navtest::STraceStep Here() {
     CThreadNavigationSimDB& simulator = mController.GetSimulator();
     CNavigationPlayInfoDB& p = simulator.GetCurrentPosition();
@@ -146,15 +203,18 @@ class CSimScenarioTracer : public LListener {
     // The streams the track node asks the player for: in a title the
     // audio stream of system parameter 1 (0 for 15) and the sub-picture
     // stream of parameter 2 (0 for 62 or more), shown when its display
-    // flag is set; elsewhere stream 0 of each, the menu's highlight shown.
+    // flag is set and the chain holds that stream; elsewhere stream 0 of
+    // each, the menu's highlight shown.
     s.audio = 0;
     s.subPicture = 0;
     if (s.domain == navtest::kTraceTitle) {
       const int32_t audio = simulator.GetSystemParam(CScenarioNavController::kSprmAudio);
       const int32_t sub = simulator.GetSystemParam(CScenarioNavController::kSprmSubPic);
+      const int32_t stream = (sub & kSubPicStreamBits) >= 62 ? 0 : sub & kSubPicStreamBits;
+      OPGCAbstract* chain = p.GetCurrentPGC() ? p.GetCurrentPGC()->GetHeldPGC() : nullptr;
+      const bool held = chain && stream < chain->GetSubPicStreamCount();
       s.audio = audio == 15 ? 0 : audio;
-      s.subPicture =
-          (sub & kSubPicDisplayFlag) ? ((sub & kSubPicStreamBits) >= 62 ? 0 : sub & kSubPicStreamBits) : -1;
+      s.subPicture = (sub & kSubPicDisplayFlag) && held ? stream : -1;
     }
     const CNavigationCmdDecoder& registers = simulator.GetCmdDecoder();
     for (int n = 0; n < 16; ++n) {
@@ -171,5 +231,10 @@ class CSimScenarioTracer : public LListener {
   CScopedClock mInstalled{mClock};
   CSimTracePlayer mPlayer;
   Controller mController;
-  bool mPending = false;
+  // A scene was asked for since the last step.
+  bool mRequested = false;
+  // The position of the last step: domain, title set, title, PGC,
+  // program, cell.
+  std::vector<int32_t> mLast;
+  ooObj* mLastScene = nullptr;
 };
