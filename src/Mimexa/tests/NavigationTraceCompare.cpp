@@ -40,12 +40,7 @@ class NavigationTrace : public navtest::CTraceProjectTest {
     Traces t;
     const std::string dvd = PlanDisc(s.disc);
     if (dvd.empty()) return t;
-    // libdvdnav's interface sets no parental level: its registers are given
-    // the player's before its first command.
-    if (s.parentalLevel <= 8)
-      navtest::SetJudgeStartParameters({{12, 0x5553}, {13, static_cast<uint16_t>(s.parentalLevel)}});
-    t.theirs = navtest::TraceLibdvdnav(dvd, s.keys, &t.errors);
-    navtest::SetJudgeStartParameters({});
+    t.theirs = navtest::TraceScenarioInLibdvdnav(dvd, s, &t.errors);
     navtest::SModelDisc disc;
     if (!navtest::ReadModel(dvd, &disc)) {
       t.errors += "libdvdread could not read the model\n";

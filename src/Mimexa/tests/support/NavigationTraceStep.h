@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "NavigationCmdDecoder.h"
 #include "NavigationDifferences.h"
 
 namespace navtest {
@@ -59,6 +60,16 @@ inline std::vector<SRegisterDifference> RegisterDifferences(const STraceStep& a,
 }
 
 inline STraceStep StopStep() { return STraceStep(); }
+
+// The registers of the engine's interpreter into the step.
+inline void ReadRegisters(const CNavigationCmdDecoder& registers, STraceStep* step) {
+  for (int n = 0; n < 16; ++n) {
+    step->gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
+    step->counter[n] = registers.IsCounterMode(n);
+  }
+  for (int n = 0; n < 24; ++n) step->sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
+  step->hasRegisters = true;
+}
 
 // "TT vts1 tt1/2 pgc1 pg2 c2 b0 a0 s-1"; "FP", "VMGM" and "VTSM" name the
 // other domains; a stop is "STOP". A PGC that holds no part of title shows

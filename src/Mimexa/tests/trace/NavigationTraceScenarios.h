@@ -11,6 +11,7 @@
 
 #include "NavigationTracePlan.h"
 #include "NavigationTraceStep.h"
+#include "NavigationTracer.h"
 
 namespace navtest {
 
@@ -302,5 +303,17 @@ inline const TraceScenario kScenarios[] = {
        {.name = "second", .post = {"JumpTT 1"}}}},
      {}},
 };
+
+// libdvdnav's trace of the scenario's disc. Its interface sets no
+// parental level: with one, its registers are given the player's level and
+// country ("US") before its first command.
+inline std::vector<STraceStep> TraceScenarioInLibdvdnav(const std::string& dvd, const TraceScenario& s,
+                                                        std::string* errors) {
+  if (s.parentalLevel <= 8)
+    SetJudgeStartParameters({{12, 0x5553}, {13, static_cast<uint16_t>(s.parentalLevel)}});
+  std::vector<STraceStep> trace = TraceLibdvdnav(dvd, s.keys, errors);
+  SetJudgeStartParameters({});
+  return trace;
+}
 
 }  // namespace navtest

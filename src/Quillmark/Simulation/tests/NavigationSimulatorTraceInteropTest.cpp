@@ -51,12 +51,7 @@ class NavigationSimulatorTrace : public navtest::CTraceProjectTest,
     SimulatorTraces t;
     const std::string dvd = PlanProjectAndDisc(s.disc);
     if (dvd.empty()) return t;
-    // libdvdnav's interface sets no parental level: its registers are
-    // given the player's before its first command.
-    if (s.parentalLevel <= 8)
-      navtest::SetJudgeStartParameters({{12, 0x5553}, {13, static_cast<uint16_t>(s.parentalLevel)}});
-    t.theirs = navtest::TraceLibdvdnav(dvd, s.keys, &t.errors);
-    navtest::SetJudgeStartParameters({});
+    t.theirs = navtest::TraceScenarioInLibdvdnav(dvd, s, &t.errors);
     // A question of a command (SetTmpPML's) is answered "OK".
     ScriptedAnswerer script;
     auto* firstPlay = OFirstPGC::GetFirstPGC(database.Get());

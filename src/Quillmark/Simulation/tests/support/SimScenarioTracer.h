@@ -32,19 +32,6 @@
 #include <string>
 #include <vector>
 
-// The player: it answers the current scene's start as its button time and
-// button 1 as the selected one.
-class CSimTracePlayer : public CFakeSimThread {
- public:
-  bool GetButtonTime(CTimecode& time) override {
-    time = buttonTime;
-    return true;
-  }
-  int32_t GetSelectedButton() override { return selected; }
-  CTimecode buttonTime;
-  int32_t selected = 1;
-};
-
 class CSimScenarioTracer : public LListener {
  public:
   using Controller = TSimOpenController<CScenarioNavController>;
@@ -216,20 +203,15 @@ class CSimScenarioTracer : public LListener {
       s.audio = audio == 15 ? 0 : audio;
       s.subPicture = (sub & kSubPicDisplayFlag) && held ? stream : -1;
     }
-    const CNavigationCmdDecoder& registers = simulator.GetCmdDecoder();
-    for (int n = 0; n < 16; ++n) {
-      s.gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
-      s.counter[n] = registers.IsCounterMode(n);
-    }
-    for (int n = 0; n < 24; ++n) s.sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
-    s.hasRegisters = true;
+    navtest::ReadRegisters(simulator.GetCmdDecoder(), &s);
     return s;
   }
 
   static constexpr int64_t kStart = 1'000'000;
   CFakeClock mClock;
   CScopedClock mInstalled{mClock};
-  CSimTracePlayer mPlayer;
+  // The player answers the current scene's start as its button time.
+  CSimButtonPlayer mPlayer;
   Controller mController;
   // A scene was asked for since the last step.
   bool mRequested = false;
