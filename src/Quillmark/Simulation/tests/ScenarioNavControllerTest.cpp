@@ -188,18 +188,6 @@ class SncCellNode : public CNavigationCellDB {
   uint16_t still = 0;
 };
 
-// The player at a button time, with a selected button.
-class SncButtonPlayer : public CFakeSimThread {
- public:
-  bool GetButtonTime(CTimecode& time) override {
-    time = buttonTime;
-    return true;
-  }
-  int32_t GetSelectedButton() override { return selected; }
-  CTimecode buttonTime;
-  int32_t selected = 2;
-};
-
 // A controller whose simulator's position takes node stand-ins.
 class SncNodeController : public SncController {
  public:
@@ -243,6 +231,7 @@ class ScenarioNavButtons : public CSimProjectTest {
     controller->SetThread(&player);
     controller->mCurrentScene = scene;
     player.buttonTime = scene->GetSceneTime();
+    player.selected = 2;
   }
   void TearDown() override {
     controller.reset();
@@ -255,7 +244,7 @@ class ScenarioNavButtons : public CSimProjectTest {
 
   OScene* scene = nullptr;
   OHighlightPlay* highlight = nullptr;
-  SncButtonPlayer player;
+  CSimButtonPlayer player;
   std::unique_ptr<SncNodeController> controller;
   std::unique_ptr<SncCellNode> cell;
 };

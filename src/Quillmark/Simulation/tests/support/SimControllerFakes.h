@@ -2,8 +2,8 @@
 // player thread is the engine's CFakeSimThread): a multiplexing task that
 // runs inline without multiplexing (it may write stand-in files where it
 // was told to), recording what its controller set before it was started,
-// and a controller of any class over that task with the fields the tests
-// read open.
+// a controller of any class over that task with the fields the tests read
+// open, and a player answering a button time and a selected button.
 #pragma once
 
 #include "CMuxThread.h"
@@ -12,6 +12,7 @@
 
 #include "Duration.h"
 #include "FileSpec.h"
+#include "Timecode.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,19 @@ class CSimFakeMuxThread : public CMuxThread {
   }
 
   SSimMuxRecord& mRecord;
+};
+
+// A player at a button time the test sets, with the selected button the
+// test sets (1 at first).
+class CSimButtonPlayer : public CFakeSimThread {
+ public:
+  bool GetButtonTime(CTimecode& time) override {
+    time = buttonTime;
+    return true;
+  }
+  int32_t GetSelectedButton() override { return selected; }
+  CTimecode buttonTime;
+  int32_t selected = 1;
 };
 
 // A player controller of the class whose preparations are stand-in tasks

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "NavigationCmdDecoder.h"
 #include "NavigationDifferences.h"
 
 namespace navtest {
@@ -59,6 +60,16 @@ inline std::vector<SRegisterDifference> RegisterDifferences(const STraceStep& a,
 }
 
 inline STraceStep StopStep() { return STraceStep(); }
+
+// The registers of the engine's interpreter into the step.
+inline void ReadRegisters(const CNavigationCmdDecoder& registers, STraceStep* step) {
+  for (int n = 0; n < 16; ++n) {
+    step->gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
+    step->counter[n] = registers.IsCounterMode(n);
+  }
+  for (int n = 0; n < 24; ++n) step->sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
+  step->hasRegisters = true;
+}
 
 // "TT vts1 tt1/2 pgc1 pg2 c2 b0 a0 s-1"; "FP", "VMGM" and "VTSM" name the
 // other domains; a stop is "STOP". A PGC that holds no part of title shows
@@ -126,12 +137,18 @@ inline bool FieldsName(const std::string& fields, const std::string& name) {
 // under the entry whose step covers it and whose fields name it (an entry
 // of "every trace" covers every scenario). What has no entry is shown as
 // a difference of its own; the result is what Unaccounted finds between
-// the scenario's entries and what the run showed.
+// the scenario's entries and what the run showed. A harness may name a
+// group of its own (`group`) whose entries cover its every scenario as
+// those of every trace do.
 inline std::string CompareTraces(const std::string& scenario, const std::vector<STraceStep>& ours,
-                                 const std::vector<STraceStep>& theirs,
-                                 const std::vector<SDifference>& list) {
+                                 const std::vector<STraceStep>& theirs, const std::vector<SDifference>& list,
+                                 const std::string& group = "") {
   std::map<std::string, SDifference> listed = EntriesOf(list, scenario);
-  const std::map<std::string, SDifference> everyTrace = EntriesOf(list, "every trace");
+  std::map<std::string, SDifference> everyTrace = EntriesOf(list, "every trace");
+  if (!group.empty()) {
+    const std::map<std::string, SDifference> ofGroup = EntriesOf(list, group);
+    everyTrace.insert(ofGroup.begin(), ofGroup.end());
+  }
   listed.insert(everyTrace.begin(), everyTrace.end());
   std::set<std::string> shown;
   const size_t steps = std::max(ours.size(), theirs.size());

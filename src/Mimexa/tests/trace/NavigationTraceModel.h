@@ -623,13 +623,7 @@ class CModelRunner {
     const bool shown =
         (sub & 0x40) && pgc && (sub & 0x3F) < 32 && (pgc->subPictureAvailable >> (sub & 0x3F)) & 1u;
     s.subPicture = menu ? 0 : shown ? (sub & 0x3F) : -1;
-    const CNavigationCmdDecoder& registers = mSim.GetCmdDecoder();
-    for (int n = 0; n < 16; ++n) {
-      s.gprm[n] = static_cast<uint16_t>(registers.GetGeneralParam(n));
-      s.counter[n] = registers.IsCounterMode(n);
-    }
-    for (int n = 0; n < 24; ++n) s.sprm[n] = static_cast<uint16_t>(registers.GetSystemParam(n));
-    s.hasRegisters = true;
+    ReadRegisters(mSim.GetCmdDecoder(), &s);
     return s;
   }
 

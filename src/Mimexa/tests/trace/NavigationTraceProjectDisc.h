@@ -69,6 +69,20 @@ class CTraceProjectTest : public CreateDvdMenuTest {
     return kept;
   }
 
+  // The project of the plan in the test's database and its disc, made
+  // anew (the test's own folder holds it); "" with a failure added when
+  // the project could not be built or written. The project stays open, as
+  // "Create DVD Video" opened it again.
+  std::string PlanProjectAndDisc(const SDiscPlan& plan) {
+    if (!Build(plan)) return "";
+    const createdvd::Run run = Create(false);
+    if (run.status != 0) {
+      ADD_FAILURE() << "\"Create DVD Video\" refused the disc: " << ::testing::PrintToString(run.messages);
+      return "";
+    }
+    return Dvd();
+  }
+
  private:
   // The plan as the project: the first-play chain, a chain per title chain
   // over its own track, the menus, the title set's parental levels, then
