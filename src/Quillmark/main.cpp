@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
   InstallDefaultSettingsAction();
   InstallTrackSettingsDialog();
   InstallChangePathDialog();
+  InstallColorDialogs();
   InstallMpeg2AudioDialog();
   CQuillmarkProApp app;
   std::vector<MString> arguments;
