@@ -1,7 +1,6 @@
 // The "Color Conversion" dialog (see ColorConversionDialog.h).
 #include "ColorConversionDialog.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +9,7 @@
 
 #include "ConversionChoices.h"
 #include "EntryField.h"
+#include "MessagerWin.h"
 #include "ViewUtils.h"
 
 namespace {
@@ -72,15 +72,7 @@ void CConversionColorWell::SetColor(const QColor& color) {
 
 void CConversionColorWell::PickColor() {
   QColor chosen = mColor;
-  bool ok = false;
-  if (mChooser) {
-    ok = mChooser(this, chosen);
-  } else {
-    const QColor answer = QColorDialog::getColor(mColor, this);
-    ok = answer.isValid();
-    if (ok) chosen = answer;
-  }
-  if (!ok) return;
+  if (!AskColor(this, chosen, mChooser)) return;
   SetColor(chosen);
   if (mPicked) mPicked(chosen);
 }

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "Broadcaster.h"
+#include "MessagerWin.h"
 
 class CEntryField;
 class QComboBox;
@@ -29,10 +30,6 @@ class QSlider;
 
 class CConversionColorWell : public QPushButton {
  public:
-  // Asks for a colour starting from the given one; true with the chosen
-  // colour on OK.
-  using ColorChooser = std::function<bool(QWidget* owner, QColor& color)>;
-
   explicit CConversionColorWell(QWidget* parent = nullptr);
   void SetColor(const QColor& color);
   const QColor& GetColor() const { return mColor; }

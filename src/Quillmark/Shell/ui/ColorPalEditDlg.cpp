@@ -1,7 +1,6 @@
 // The colour palette editor (see ColorPalEditDlg.h).
 #include "ColorPalEditDlg.h"
 
-#include <QColorDialog>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -84,15 +83,7 @@ void CColorListWnd::EditCellAt(QPoint point) {
   ORGBColor* color = palette->GetColor(cell);
   if (!color) return;
   QColor chosen(color->GetRed() & 0xFF, color->GetGreen() & 0xFF, color->GetBlue() & 0xFF);
-  bool ok = false;
-  if (mChooser) {
-    ok = mChooser(this, chosen);
-  } else {
-    const QColor answer = QColorDialog::getColor(chosen, this);
-    ok = answer.isValid();
-    if (ok) chosen = answer;
-  }
-  if (!ok) return;
+  if (!AskColor(this, chosen, mChooser)) return;
   color->SetRed(int16_t(chosen.red()));
   color->SetGreen(int16_t(chosen.green()));
   color->SetBlue(int16_t(chosen.blue()));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "MString.h"
+#include "MessagerWin.h"
 #include "ObjectReference.h"
 #include "ZuzSwizzler.h"
 
@@ -49,9 +50,7 @@ class CColorListWnd : public QFrame {
   // Asks for a colour starting from the given one; true with the chosen
   // colour on OK (tests answer in place; without one, the platform's
   // colour dialog).
-  void SetColorChooser(std::function<bool(QWidget* owner, QColor& color)> chooser) {
-    mChooser = std::move(chooser);
-  }
+  void SetColorChooser(ColorChooser chooser) { mChooser = std::move(chooser); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -59,7 +58,7 @@ class CColorListWnd : public QFrame {
 
  private:
   CObjectReference mPalette;
-  std::function<bool(QWidget* owner, QColor& color)> mChooser;
+  ColorChooser mChooser;
 };
 
 class CColorPalEditDlg : public QDialog {

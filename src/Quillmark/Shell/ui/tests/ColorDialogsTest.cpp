@@ -40,6 +40,7 @@
 #include "OTrackDataStream.h"
 #include "OTrackPlay.h"
 #include "QuillmarkDoc.h"
+#include "ShellProbeDialog.h"
 #include "dmTrackTest.h"
 
 namespace {
@@ -144,18 +145,7 @@ TEST(ColorConversionDialog, OperatorsValuesShortCutsAndWell) {
   EXPECT_EQ(out, dialog.GetRecord());
 }
 
-// The Change Color dialog as the command runs it, its modal loop replaced
-// by a probe that works the shown dialog and answers.
-class CldProbeDialog : public CChangeDisplayColorDialog {
- public:
-  bool DoModal() override {
-    show();
-    if (probe) probe(*this);
-    hide();
-    return result() == QDialog::Accepted;
-  }
-  std::function<void(CldProbeDialog&)> probe;
-};
+using CldProbeDialog = ShellProbeDialog<CChangeDisplayColorDialog>;
 
 class ChangeColorDialog : public dmTrackTest {
  protected:
