@@ -161,6 +161,7 @@ class ChangeColorDialog : public dmTrackTest {
   }
   void TearDown() override {
     GetChangeDisplayColorDialogMaker() = nullptr;
+    CConversionStandIn::GetDialogRunner() = nullptr;
     dmTrackTest::TearDown();
   }
   void RunCommand(std::function<void(CldProbeDialog&)> probe) {
@@ -265,6 +266,42 @@ TEST_F(ChangeColorDialog, OkWritesTheEditedColoursAndCancelNothing) {
     EXPECT_EQ(CldLevels(image->GetDisplayStart()->GetColor()),
               accept ? (std::vector<int32_t>{0, 1, 2, 9}) : (std::vector<int32_t>{0, 1, 2, 3}));
   }
+}
+
+// A double click on a row's conversion edits the dialog's scratch rule
+// for that colour index in the "Color Conversion" dialog, on OK only.
+TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
+  std::vector<CColorConversionDialog::Record> seen;
+  CConversionStandIn::GetDialogRunner() = [&](CColorConversionDialog& conversion) {
+    seen.push_back(conversion.GetRecord());
+    conversion.show();
+    conversion.GetShortCut(CColorConversionDialog::kGreenerThanId)->click();
+    conversion.GetSlider(0)->setValue(99);
+    return seen.size() == 2;
+  };
+  RunCommand([&](CldProbeDialog& dialog) {
+    dialog.GetCheckBox(0)->click();
+    CConversionStandIn* part = dialog.GetColorView()->GetRow(0)->GetConversionPart();
+    ASSERT_TRUE(part->isVisible());
+    OConversion* emphasis2 = dialog.GetConversionRule()->GetEmphasis2();
+    EXPECT_EQ(part->GetConversion(), emphasis2);
+    const CColorConversionDialog::Record before = {
+        uint32_t(emphasis2->GetRed()),   uint32_t(emphasis2->GetRGBColor()->GetRed()),
+        uint32_t(emphasis2->GetGreen()), uint32_t(emphasis2->GetRGBColor()->GetGreen()),
+        uint32_t(emphasis2->GetBlue()),  uint32_t(emphasis2->GetRGBColor()->GetBlue())};
+    for (int32_t round = 0; round < 2; ++round) {
+      QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), part->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(part, &click);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], before);
+    EXPECT_EQ(seen[1], before) << "the refused edit left the rule as it was";
+    EXPECT_EQ((std::vector<int32_t>{emphasis2->GetRed(), emphasis2->GetGreen(), emphasis2->GetBlue()}),
+              (std::vector<int32_t>{1024, 8192, 1024}));
+    EXPECT_EQ(emphasis2->GetRGBColor()->GetRed(), 99);
+    dialog.reject();
+  });
 }
 
 TEST(ColorDialogsInstall, TheProgramsHooksAreFilled) {
