@@ -25,6 +25,7 @@
 #include "MessagerWin.h"
 #include "ObjectReference.h"
 #include "ZuzSwizzler.h"
+#include "ooObj.h"
 
 class CZuzDatabaseBase;
 class OColorPalette;
