@@ -183,8 +183,8 @@ void CQuillmarkColorChanger::Run() {
   change.values.textColor = dynamic_cast<OColor*>(mTextColor.Get());
   change.values.textContrast = dynamic_cast<OContrast*>(mTextContrast.Get());
   ApplySubPicColors(mSubPicStream.Get(), change, [this](CZuzDatabaseBase* database) { Commit(database); });
-  // The dialog's scratch objects lose their contents with it: it goes
-  // only once the values are written.
+  // The dialog owns the scratch objects the values are read from: it goes
+  // once they are written.
   for (TZuzSwizzler<ooObj>* held :
        {&mConversionRule, &mDisplayColor, &mDisplayContrast, &mTextColor, &mTextContrast})
     held->Clear();

@@ -117,8 +117,8 @@ class CQuillmarkColorChanger {
 
  protected:
   // The dialog step: true when accepted, with the choice taken over (the
-  // dialog, whose scratch objects hold the values, is kept until they are
-  // written).
+  // dialog, which owns the scratch objects holding the values, is kept
+  // until they are written).
   virtual bool RunDialog();
   // Commits the stream's database (after every 16 sub-pictures).
   virtual void Commit(CZuzDatabaseBase* database);

@@ -269,8 +269,11 @@ TEST_F(ChangeColorDialog, OkWritesTheEditedColoursAndCancelNothing) {
 }
 
 // A double click on a row's conversion edits the dialog's scratch rule
-// for that colour index in the "Color Conversion" dialog, on OK only.
+// for that colour index in the "Color Conversion" dialog, on OK only; the
+// edited conversion reaches the stream's image sub-picture when the
+// Change Color dialog is accepted.
 TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
+  OSubPic* image = AddImage();
   std::vector<CColorConversionDialog::Record> seen;
   CConversionStandIn::GetDialogRunner() = [&](CColorConversionDialog& conversion) {
     seen.push_back(conversion.GetRecord());
@@ -300,8 +303,12 @@ TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
     EXPECT_EQ((std::vector<int32_t>{emphasis2->GetRed(), emphasis2->GetGreen(), emphasis2->GetBlue()}),
               (std::vector<int32_t>{1024, 8192, 1024}));
     EXPECT_EQ(emphasis2->GetRGBColor()->GetRed(), 99);
-    dialog.reject();
+    dialog.accept();
   });
+  OConversion* written = image->GetConversionRule()->GetEmphasis2();
+  EXPECT_EQ((std::vector<int32_t>{written->GetRed(), written->GetGreen(), written->GetBlue()}),
+            (std::vector<int32_t>{1024, 8192, 1024}));
+  EXPECT_EQ(written->GetRGBColor()->GetRed(), 99);
 }
 
 TEST(ColorDialogsInstall, TheProgramsHooksAreFilled) {
