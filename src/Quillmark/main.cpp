@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
@@ -78,6 +79,7 @@ int main(int argc, char* argv[]) {
   InstallDefaultSettingsAction();
   InstallTrackSettingsDialog();
   InstallChangePathDialog();
+  InstallColorDialogs();
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
   InstallProjectWizard();

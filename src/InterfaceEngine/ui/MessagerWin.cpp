@@ -2,6 +2,7 @@
 #include "MessagerWin.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +37,14 @@ void CMessagerWin::Message(const MString& text) {
 }
 
 void CMessagerWin::Message(const char16_t* text) { Message(MString(text ? text : u"")); }
+
+bool AskColor(QWidget* owner, QColor& color, const ColorChooser& chooser) {
+  if (chooser) return chooser(owner, color);
+  const QColor answer = QColorDialog::getColor(color, owner);
+  if (!answer.isValid()) return false;
+  color = answer;
+  return true;
+}
 
 bool CPrompterWin::Execute() {
   CPrompterDialog dialog(mParent, MessageText(mTitle), MessageText(mPrompt), MessageText(mRespond));

@@ -2,12 +2,15 @@
 // the prompt dialog (a caption, a prompt text, one line of answer, OK and
 // Cancel, laid out in pixels) and the selector dialog (the same dialog with
 // a list of items instead of the line and an optional "Apply to All"
-// check box). CDialogAnswerer shows them for the ask-the-user service;
+// check box), and the colour asked for in the colour dialog. CDialogAnswerer shows them for the ask-the-user service;
 // window code with a parent window may show them directly.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 #include "Messager.h"
 
@@ -24,6 +27,14 @@ class CMessagerWin : public CMessager {
   static void Message(const MString& text);
   static void Message(const char16_t* text);
 };
+
+// Asks for a colour starting from the given one; true with the chosen
+// colour on OK.
+using ColorChooser = std::function<bool(QWidget* owner, QColor& color)>;
+// The chooser when one is given (tests answer in place), else the colour
+// dialog over the owner. On OK the colour is the chosen one; otherwise it
+// stays as it was.
+bool AskColor(QWidget* owner, QColor& color, const ColorChooser& chooser);
 
 class CPrompterWin : public CPrompter {
  public:

@@ -1,12 +1,12 @@
 // The conversion rule editor (see ConversionEntryView.h).
 #include "ConversionEntryView.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
 
 #include "ConversionChoices.h"
+#include "MessagerWin.h"
 #include "OConversion.h"
 #include "ORGBColor.h"
 #include "PropertyDisplay.h"
@@ -103,15 +103,7 @@ void CConversionPropertyEntryView::ChooseColor() {
   ORGBColor* color = rule ? rule->GetRGBColor() : nullptr;
   if (!color) return;
   QColor chosen(color->GetRed() & 0xFF, color->GetGreen() & 0xFF, color->GetBlue() & 0xFF);
-  bool ok = false;
-  if (mChooser) {
-    ok = mChooser(this, chosen);
-  } else {
-    const QColor answer = QColorDialog::getColor(chosen, this);
-    ok = answer.isValid();
-    if (ok) chosen = answer;
-  }
-  if (!ok) return;
+  if (!AskColor(this, chosen, mChooser)) return;
   color->SetRed(static_cast<int16_t>(chosen.red()));
   color->SetGreen(static_cast<int16_t>(chosen.green()));
   color->SetBlue(static_cast<int16_t>(chosen.blue()));

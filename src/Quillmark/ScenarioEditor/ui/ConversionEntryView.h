@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "MessagerWin.h"
 #include "PropertyEntryView.h"
 
 class OConversion;
@@ -20,10 +21,6 @@ class QPushButton;
 
 class CConversionPropertyEntryView : public CPropertyEntryView {
  public:
-  // Asks for a colour preset with the given one; true with the chosen
-  // colour on OK.
-  using ColorChooser = std::function<bool(QWidget* owner, QColor& color)>;
-
   using CPropertyEntryView::CPropertyEntryView;
   ~CConversionPropertyEntryView() override;
   static CPropertyEntryView* New(QWidget* parent);

@@ -2,6 +2,7 @@
 #include "DefaultStreamListControl.h"
 
 #include <QHeaderView>
+#include <QListView>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTreeView>

@@ -29,6 +29,7 @@
 #include "OVideo.h"
 #include "OutsideJudge.h"
 #include "QuillmarkDoc.h"
+#include "ShellProbeDialog.h"
 #include "TrackStreamSettings.h"
 #include "dmAssetTest.h"
 #include "dmTestProject.h"
@@ -37,18 +38,7 @@
 
 namespace {
 
-// The dialog as the command runs it, with the modal loop replaced by a
-// probe that works the shown dialog and answers.
-class DpdProbeDialog : public CChangePathDialog {
- public:
-  bool DoModal() override {
-    show();
-    if (probe) probe(*this);
-    hide();
-    return result() == QDialog::Accepted;
-  }
-  std::function<void(DpdProbeDialog&)> probe;
-};
+using DpdProbeDialog = ShellProbeDialog<CChangePathDialog>;
 
 // Types the text into the field and commits it as the user does.
 template <class Field>

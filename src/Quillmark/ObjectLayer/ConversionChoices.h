@@ -1,5 +1,6 @@
 // The comparison choices of a colour-conversion rule's channel as its
-// editor lists them: "and", "=", "<", ">", "n/a" for the stored codes
+// editors list them (the conversion row's in-place editor, the "Color
+// Conversion" dialog): "and", "=", "<", ">", "n/a" for the stored codes
 // 0x200, 0x400, 0x1000, 0x2000 and 0x100. Any other stored code shows as
 // "n/a"; "n/a" or no choice stores 0x100.
 #pragma once
