@@ -414,6 +414,21 @@ TEST_F(NodeDisplays, AGraphShowsTagsNameColoursPicturesAndTheCellCommandArrow) {
   EXPECT_TRUE(ColourAround(image, from + (to - from) / 2, Colour(55)));
   EXPECT_FALSE(ColourAround(image, nop->GetBottomRightLinkPoint() + QPoint(6, 6), Colour(55)));
 
+  // The scenario as the root: its members' nodes, the title sets below
+  // the stand-in of the title-set list.
+  CActionDisplay* scenario = Show(OScenario::GetScenario(database.Get(), false));
+  EXPECT_NE(NodeOf<CVideoManagerDisplay>(OScenario::GetScenario(database.Get(), false)->GetVideoMgr()), nullptr);
+  auto* setNode = NodeOf<CVTSDisplay>(Set());
+  ASSERT_NE(setNode, nullptr);
+  EXPECT_NE(dynamic_cast<CVTSListDisplay*>(setNode->GetParentNode()), nullptr);
+  EXPECT_EQ(setNode->GetParentNode()->GetFront(), scenario);
+  EXPECT_NE(NodeOf<CTitleDisplay>(s.title), nullptr);
+  EXPECT_NE(NodeOf<CLanguageDisplay>(s.language), nullptr);
+  Show(Set());
+  mainProgram = NodeOf<CProgramDisplay>(s.mainProgram);
+  jumping = NodeOf<CCellDisplay>(s.jumping);
+  Draw(700, 520);
+
   // With "Use Movie Image" off, the program and chain show class pictures.
   CActionDisplay::sUseMovieImage = false;
   const QImage plain = Draw(700, 520);
@@ -468,6 +483,24 @@ TEST_F(NodeDisplays, CellAndButtonLinksMakeCommandsOfTheirOwnKindOnly) {
   ASSERT_EQ(menu->GetButtonLinks().size(), 1u);
   menu->GetButtonLinks()[0]->FindToNode();
   EXPECT_EQ(menu->GetButtonLinks()[0]->GetToNode(), NodeOf(third));
+
+  // A cell-command link onto a menu node makes no command.
+  auto* jumping = NodeOf<CCellDisplay>(s.jumping);
+  const int32_t cellCommands = s.main->GetCellCommandList()->GetCount();
+  OCommand* jump = s.jumping->GetCellCommandObject();
+  jumping->Link(menu, kLinkCellCommand);
+  EXPECT_EQ(s.main->GetCellCommandList()->GetCount(), cellCommands);
+  EXPECT_EQ(s.jumping->GetCellCommandObject(), jump);
+  EXPECT_EQ(CellCommandTarget(s.jumping), static_cast<ooObj*>(s.other));
+
+  // A menu added to a cell gets its node: the cell's items are made again.
+  auto* nopNode = NodeOf<CCellDisplay>(s.nop);
+  EXPECT_EQ(nopNode->GetChildCount(), 0);
+  OMenu* added = dmAppendMenu(s.nop, u"Added");
+  ASSERT_EQ(nopNode->GetChildCount(), 1);
+  EXPECT_EQ(nopNode->FindMenuNode(added), nopNode->GetChild(0));
+  EXPECT_NE(dynamic_cast<CMenuDisplay*>(nopNode->GetChild(0)), nullptr);
+  EXPECT_EQ(nopNode->FindMenuNode(s.menu), nullptr);
 
   // A menu node moves only below its own cell.
   menu->MoveSelf(10, 0);
