@@ -414,16 +414,39 @@ TEST_F(NodeDisplays, AGraphShowsTagsNameColoursPicturesAndTheCellCommandArrow) {
   EXPECT_TRUE(ColourAround(image, from + (to - from) / 2, Colour(55)));
   EXPECT_FALSE(ColourAround(image, nop->GetBottomRightLinkPoint() + QPoint(6, 6), Colour(55)));
 
+  // Drawing only Other's part of the graph, the jumping cell (outside the
+  // clip) has its arrow drawn for it.
+  {
+    QImage part = facettetest::Canvas(700, 520);
+    QPainter painter(&part);
+    const SViewRect icon = NodeOf(s.other)->GetIconRect(false);
+    NodeOf(s.other)->DrawIncomingCommandLinks(&painter, QPoint(), icon, 1.0f, QPoint(), true);
+    NodeOf(s.nop)->DrawIncomingCommandLinks(&painter, QPoint(), icon, 1.0f, QPoint(), true);
+    painter.end();
+    const QPoint start = jumping->GetRightLinkPoint();
+    EXPECT_TRUE(ColourAround(part, start + (to - start) / 2, Colour(55)));
+    EXPECT_FALSE(ColourAround(part, nop->GetLeftLinkPoint() - QPoint(4, 0), Colour(55)));
+  }
+
   // The scenario as the root: its members' nodes, the title sets below
   // the stand-in of the title-set list.
   CActionDisplay* scenario = Show(OScenario::GetScenario(database.Get(), false));
-  EXPECT_NE(NodeOf<CVideoManagerDisplay>(OScenario::GetScenario(database.Get(), false)->GetVideoMgr()), nullptr);
+  EXPECT_NE(NodeOf<CVideoManagerDisplay>(OScenario::GetScenario(database.Get(), false)->GetVideoMgr()),
+            nullptr);
   auto* setNode = NodeOf<CVTSDisplay>(Set());
   ASSERT_NE(setNode, nullptr);
   EXPECT_NE(dynamic_cast<CVTSListDisplay*>(setNode->GetParentNode()), nullptr);
   EXPECT_EQ(setNode->GetParentNode()->GetFront(), scenario);
   EXPECT_NE(NodeOf<CTitleDisplay>(s.title), nullptr);
   EXPECT_NE(NodeOf<CLanguageDisplay>(s.language), nullptr);
+  // The First PGC's node comes and goes with the chain.
+  OScenario* root = OScenario::GetScenario(database.Get(), false);
+  TZuzSwizzler<ooObj> firstPlay(root->CreateFirstPGC());
+  ASSERT_TRUE(firstPlay);
+  EXPECT_NE(NodeOf<CFirstPGCDisplay>(firstPlay.Get()), nullptr);
+  EXPECT_EQ(NodeOf(firstPlay.Get())->GetParentNode(), scenario);
+  root->RemoveFirstPGC();
+  EXPECT_EQ(NodeOf(firstPlay.Get()), nullptr);
   Show(Set());
   mainProgram = NodeOf<CProgramDisplay>(s.mainProgram);
   jumping = NodeOf<CCellDisplay>(s.jumping);
