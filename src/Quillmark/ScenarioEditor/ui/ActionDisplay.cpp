@@ -14,6 +14,7 @@
 #include "OCell.h"
 #include "OCommand.h"
 #include "OIcon.h"
+#include "ObjectDisplay.h"
 #include "ObjectMenu.h"
 #include "ScopeLocks.h"
 #include "ViewUtils.h"
@@ -203,7 +204,14 @@ bool CActionDisplay::UseChildImage() { return sUseMovieImage && mUseChildImage; 
 
 CImage* CActionDisplay::GetImage() {
   RefreshImage();
+  if (UseChildImage())
+    if (auto* first = dynamic_cast<CActionDisplay*>(GetChild(0))) first->GetImage();
   return CObjectIconNode::GetImage();
+}
+
+void CActionDisplay::RefreshAfterImage() {
+  // Inline, the task ran inside a drawing: a redraw at once would recurse.
+  if (RanWorkerThread()) CObjectIconNode::RefreshAfterImage();
 }
 
 CImage* CActionDisplay::GetStaticImage() {
@@ -324,23 +332,12 @@ CActionIconDisplay::CActionIconDisplay(CObjectNode* parent) : CActionDisplay(par
 }
 
 void CActionIconDisplay::ReallyRefreshImage() {
-  std::vector<uint8_t> pixels;
-  unsigned short width = 0;
-  unsigned short height = 0;
+  CImage* image = nullptr;
   {
     StGlobalLock lock;
-    OIcon* icon = GetIconObject();
-    if (!icon || icon->GetWidth() <= 0 || icon->GetHeight() <= 0) return;
-    pixels.resize(size_t(icon->GetWidth()) * size_t(icon->GetHeight()) * 3);
-    icon->GetPixels(pixels.data(), width, height);
+    image = NewImageFromIcon(GetIconObject());
   }
-  if (width == 0 || height == 0) return;
-  // The icon's rows are packed; an image takes rows padded to 4 bytes.
-  const size_t row = size_t(width) * 3;
-  const size_t stride = (row + 3) & ~size_t(3);
-  std::vector<uint8_t> rows(stride * height, 0);
-  for (size_t y = 0; y < height; ++y) std::copy_n(pixels.data() + y * row, row, rows.data() + y * stride);
-  SetDynamicImage(CImage::newImage(width, height, rows.data(), ePixelColorOrderRGB, 3));
+  if (image) SetDynamicImage(image);
 }
 
 bool CActionIconDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {

@@ -85,8 +85,12 @@ class CActionDisplay : public CObjectIconNode {
   void RefreshImage() override;
   using CObjectIconNode::RefreshImage;
   bool UseChildImage() override;
-  // Starts the picture task when one may run, then as the base.
+  // Starts the picture task when one may run (and the first child's, whose
+  // picture this node may show), then as the base.
   CImage* GetImage() override;
+  // A picture made by a worker redraws the node; one made inline was made
+  // while the node was asked for it, so it is drawn already.
+  void RefreshAfterImage() override;
   CImage* GetStaticImage() override;
   Color_Brush GetTextBackgroundColor() override;
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;

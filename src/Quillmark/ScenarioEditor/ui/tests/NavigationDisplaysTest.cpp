@@ -357,7 +357,6 @@ TEST_F(NodeDisplays, AGraphShowsTagsNameColoursPicturesAndTheCellCommandArrow) {
   ASSERT_TRUE(s.menu->HasCommands());
   Show(Set());
 
-  Draw(700, 520);  // the first drawing makes the cells' pictures
   const QImage image = Draw(700, 520);
   if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
     image.save(QString::fromUtf8(folder) + "/scenario-graph-nodes.png");
@@ -472,6 +471,11 @@ TEST_F(NodeDisplays, CellAndButtonLinksMakeCommandsOfTheirOwnKindOnly) {
   MString label;
   EXPECT_TRUE(menu->GetLinkText(menu->GetButtonLinks()[0], label));
   EXPECT_EQ(label.ToUtf8(), "1");
+
+  // Tooltips by part: the cell's quick descriptions 1 and 2.
+  EXPECT_EQ(nop->GetQuickDescription(kLocationTag0Left).ToUtf8(), "Non-Seamless");
+  EXPECT_EQ(nop->GetQuickDescription(kLocationTag2Right).ToUtf8(), s.nop->GetQuickDescription(2).ToUtf8());
+  EXPECT_EQ(nop->GetQuickDescription(kLocationName).ToUtf8(), "");
 
   // Only a cell-command link makes a cell command; the arrow follows.
   const uint16_t before = s.nop->GetCellCommand();
