@@ -325,10 +325,12 @@ CImage* CObjectIconNode::GetDynamicImage() {
 void CObjectIconNode::RefreshImage() {
   if (mDynamicImage.load() || mAttempts >= mAllowed || GetWorkerTask()) return;
   ++mAttempts;
-  auto* task = new CObjectIconNodeThread(this);
+  CObjectIconNodeThread* task = NewPictureTask();
   SetWorkerTask(task);
   if (!task->Execute()) SetWorkerTask(nullptr);
 }
+
+CObjectIconNodeThread* CObjectIconNode::NewPictureTask() { return new CObjectIconNodeThread(this); }
 
 void CObjectIconNode::ReallyRefreshImage() {}
 

@@ -18,6 +18,7 @@
 
 class CImage;
 class CObjectIconNodeLink;
+class CObjectIconNodeThread;
 
 // The task type of an icon node's picture extraction.
 inline constexpr int32_t kObjectIconNodeTaskType = 9077;
@@ -157,6 +158,8 @@ class CObjectIconNode : public CObjectNode {
  protected:
   CObjectNode* NewChildNode() override;
   CObjectIconNode* GetFrontNode() const;
+  // The task RefreshImage starts (a worker task here).
+  virtual CObjectIconNodeThread* NewPictureTask();
   // Takes ownership; a derived node stores its extracted picture here.
   void SetDynamicImage(CImage* image);
 

@@ -158,6 +158,8 @@ OIcon* OHighlightPlay::GetIcon() {
   return icon;
 }
 
+OIcon* OHighlightPlay::GetStoredIcon() { return dynamic_cast<OIcon*>(dmLoadOwned(mIcon)); }
+
 // ---- buttons --------------------------------------------------------------------------------------
 
 ooIterator* OHighlightPlay::NewButtonIterator(ooKey* key, bool forward, int32_t start) {

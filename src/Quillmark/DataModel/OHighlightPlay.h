@@ -95,6 +95,8 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   // The own icon; an empty one is first drawn from the track's main
   // picture at the play's start.
   OIcon* GetIcon() override;
+  // The own icon as it is stored, never made or drawn; null when none.
+  OIcon* GetStoredIcon();
 
   // A new iterator over the buttons the caller deletes; null without a
   // list.

@@ -24,19 +24,7 @@ bool CObjectDisplay::HasIcon() {
 }
 
 void CObjectDisplay::ReallyRefreshImage() {
-  OIcon* icon = GetIconObject();
-  if (!icon || icon->GetWidth() <= 0 || icon->GetHeight() <= 0) return;
-  std::vector<uint8_t> pixels(size_t(icon->GetWidth()) * size_t(icon->GetHeight()) * 3);
-  unsigned short width = 0;
-  unsigned short height = 0;
-  icon->GetPixels(pixels.data(), width, height);
-  if (width == 0 || height == 0) return;
-  // The icon's rows are packed; an image takes rows padded to 4 bytes.
-  const size_t row = size_t(width) * 3;
-  const size_t stride = (row + 3) & ~size_t(3);
-  std::vector<uint8_t> rows(stride * height, 0);
-  for (size_t y = 0; y < height; ++y) std::copy_n(pixels.data() + y * row, row, rows.data() + y * stride);
-  SetImage(CImage::newImage(width, height, rows.data(), ePixelColorOrderRGB, 3));
+  if (CImage* image = NewImageFromIcon(GetIconObject())) SetImage(image);
 }
 
 void CObjectDisplay::RefreshAfterImage() {
@@ -56,6 +44,21 @@ bool CObjectDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value
 CButtonDisplay::CButtonDisplay(CObjectInterface* view) : CObjectDisplay(view) {}
 
 CButtonDisplay::~CButtonDisplay() = default;
+
+CImage* NewImageFromIcon(OIcon* icon) {
+  if (!icon || icon->GetWidth() <= 0 || icon->GetHeight() <= 0) return nullptr;
+  std::vector<uint8_t> pixels(size_t(icon->GetWidth()) * size_t(icon->GetHeight()) * 3);
+  unsigned short width = 0;
+  unsigned short height = 0;
+  icon->GetPixels(pixels.data(), width, height);
+  if (width == 0 || height == 0) return nullptr;
+  // The icon's rows are packed; an image takes rows padded to 4 bytes.
+  const size_t row = size_t(width) * 3;
+  const size_t stride = (row + 3) & ~size_t(3);
+  std::vector<uint8_t> rows(stride * height, 0);
+  for (size_t y = 0; y < height; ++y) std::copy_n(pixels.data() + y * row, row, rows.data() + y * stride);
+  return CImage::newImage(width, height, rows.data(), ePixelColorOrderRGB, 3);
+}
 
 ooObj* GetReferencedDataObject(const CObjectReference* reference) {
   return reference ? dynamic_cast<ooObj*>(reference->GetObjectW()) : nullptr;

@@ -14,6 +14,7 @@
 #include "PropertyObject.h"
 #include "SimpleObjectDisplay.h"
 
+class CImage;
 class CObjectReference;
 class OIcon;
 class ooObj;
@@ -56,6 +57,10 @@ class CButtonDisplay : public CObjectDisplay {
   explicit CButtonDisplay(CObjectInterface* view);
   ~CButtonDisplay() override;
 };
+
+// A new 24-bit RGB picture of the icon's pixels, of its size; null for no
+// icon or an empty one. The caller owns it.
+CImage* NewImageFromIcon(OIcon* icon);
 
 // The data-model object the reference holds; null when it holds none (or
 // an object outside the data model).

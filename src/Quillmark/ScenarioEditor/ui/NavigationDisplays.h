@@ -1,0 +1,257 @@
+// The scenario graph's node displays of the navigation objects: scenario,
+// video manager, title set, menu language, title, program, cell block,
+// cell and menu, the three list nodes that stand in for the title-set,
+// title and language lists under the node holding them, and the program
+// chains' displays as far as the graph needs them to show a chain (its
+// children, pictures, label and name colour; its arrows and link commands
+// come with the program-chain displays' own work). Which children each
+// display makes, its pictures, label, name colour and tags follow
+// ScenarioNodeRules; cells draw their cell-command arrow and menus their
+// button arrows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ActionDisplay.h"
+
+class OMenu;
+
+// A new display of the kind under the parent; null for kNone.
+CObjectIconNode* NewNodeDisplay(ENodeDisplay kind, CObjectNode* parent);
+bool IsListDisplay(ENodeDisplay kind);
+
+class CScenarioDisplay : public CActionDisplay {
+ public:
+  explicit CScenarioDisplay(CObjectNode* parent) : CActionDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kScenario; }
+  // Its members, not a child list: the video manager, the First PGC and
+  // the title-set list.
+  CPropertyObject* GetDataList(CPropertyObject* object) override;
+  using CActionDisplay::GetDataList;
+  CObjectIterator* GetObjectIterator(CPropertyObject* object) override;
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  // The First PGC made or removed: its item follows.
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+};
+
+class CVideoManagerDisplay : public CActionDisplay {
+ public:
+  explicit CVideoManagerDisplay(CObjectNode* parent) : CActionDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kVideoManager; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+};
+
+class CVTSDisplay : public CActionDisplay {
+ public:
+  explicit CVTSDisplay(CObjectNode* parent) : CActionDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kVTS; }
+  // Its members: the language list and the title list.
+  CPropertyObject* GetDataList(CPropertyObject* object) override;
+  using CActionDisplay::GetDataList;
+  CObjectIterator* GetObjectIterator(CPropertyObject* object) override;
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+};
+
+class CLanguageDisplay : public CActionDisplay {
+ public:
+  explicit CLanguageDisplay(CObjectNode* parent) : CActionDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kLanguage; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  // The "Language Name"; "Error" without an object.
+  MString GetDrawText() override;
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+};
+
+class CTitleDisplay : public CActionDisplay {
+ public:
+  explicit CTitleDisplay(CObjectNode* parent) : CActionDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kTitle; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+};
+
+class CProgramDisplay : public CActionDisplay {
+ public:
+  // Shows its first cell's picture.
+  explicit CProgramDisplay(CObjectNode* parent);
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kProgram; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  int32_t GetValidLocationFlag() override;
+  int32_t GetSupportedDragLocation(int32_t flags) override;
+  MString GetQuickDescription(int32_t flags) override;
+  // The part-of-title number at the top left, when it is above 0.
+  MString GetTagText(int32_t row, int32_t side) override;
+  void DrawTags(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) override;
+  void FillViewMenuItems(CObjectMenu* menu) override;
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+};
+
+class CCellBlockDisplay : public CCellAbstractDisplay {
+ public:
+  // Shows its first cell's picture.
+  explicit CCellBlockDisplay(CObjectNode* parent);
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kCellBlock; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  // The block's first cell.
+  ooObj* GetLeadObject() override;
+  void FillViewMenuItems(CObjectMenu* menu) override;
+};
+
+class CCellDisplay : public CCellAbstractDisplay {
+ public:
+  explicit CCellDisplay(CObjectNode* parent) : CCellAbstractDisplay(parent) {}
+  // Deletes its arrow.
+  ~CCellDisplay() override;
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kCell; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  ooObj* GetLeadObject() override;
+  // The linked scene's icon; made first while the scene has none.
+  OIcon* GetIconObject() override;
+  bool NeedsIconImage() override;
+
+  int32_t GetValidLocationFlag() override;
+  int32_t GetSupportedDragLocation(int32_t flags) override;
+  MString GetQuickDescription(int32_t flags) override;
+  // "SM" or "NSM" at the top left, "Cell" at the bottom right.
+  MString GetTagText(int32_t row, int32_t side) override;
+  void DrawTags(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) override;
+  void DoubleClick(int32_t flags) override;
+  void FillViewMenuItems(CObjectMenu* menu) override;
+  // The menu's node among this node's children; null when none.
+  CObjectIconNode* FindMenuNode(ooObj* menu);
+
+  // -- the cell-command arrow ------------------------------------------------------------
+  void RunLinks() override;
+  bool AddLinkFrom(CObjectIconNodeLink* link, int32_t reference) override;
+  bool RemoveLinkFrom(CObjectIconNodeLink* link, int32_t reference) override;
+  // The icon's bottom-right corner.
+  bool GetLinkFromPoint(QPoint& point, int32_t reference, bool force) override;
+  Color_Brush GetLinkColor(int32_t) override { return Color_Brush(kNodeLinkColour); }
+  void DrawCommandLinks(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                        const QPoint& printOrigin) override;
+  // A cell-command link (128) to the target node's object.
+  void Link(CObjectNode* target, int32_t kind) override;
+  CObjectIconNodeLink* GetCellCommandLink() const { return mCellLink; }
+
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+
+ private:
+  CObjectIconNodeLink* mCellLink = nullptr;  // owned
+};
+
+class CMenuDisplay : public CActionIconDisplay {
+ public:
+  explicit CMenuDisplay(CObjectNode* parent) : CActionIconDisplay(parent) {}
+  // Deletes its arrows.
+  ~CMenuDisplay() override;
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kMenu; }
+  CObjectReference* CreateObjectReference(CPropertyObject*) override { return nullptr; }
+  // The linked highlight's icon; made first while it is 0 x 0.
+  OIcon* GetIconObject() override;
+  bool NeedsIconImage() override;
+
+  int32_t GetValidLocationFlag() override;
+  int32_t GetSupportedDragLocation(int32_t flags) override;
+  MString GetQuickDescription(int32_t flags) override;
+  // "Btns" at the bottom right.
+  MString GetTagText(int32_t row, int32_t side) override;
+  void DrawTags(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) override;
+  void DoubleClick(int32_t flags) override;
+  // Only while the graph's root is the menu's cell.
+  void MoveSelf(int32_t dx, int32_t dy) override;
+
+  // -- the button arrows -----------------------------------------------------------------
+  void RunLinks() override;
+  bool AddLinkFrom(CObjectIconNodeLink* link, int32_t reference) override;
+  bool RemoveLinkFrom(CObjectIconNodeLink* link, int32_t reference) override;
+  // The "Btns" tag while the node is really visible, else the program
+  // chain's node's point for reference 32; false without that node.
+  bool GetLinkFromPoint(QPoint& point, int32_t reference, bool force) override;
+  Color_Brush GetLinkColor(int32_t) override { return Color_Brush(kNodeLinkColour); }
+  // The button number.
+  bool GetLinkText(CObjectIconNodeLink* link, MString& text) override;
+  void DrawCommandLinks(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                        const QPoint& printOrigin) override;
+  // A button link (256): a trial command to the target must succeed and
+  // the menu must have a button command; the chooser names the button.
+  void Link(CObjectNode* target, int32_t kind) override;
+  const std::vector<CObjectIconNodeLink*>& GetButtonLinks() const { return mLinks; }
+
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+
+  // The button chooser over a menu: true with the chosen button's "Button
+  // Number" (0 for the first), false when cancelled. Installed by the
+  // windows that own the chooser; without one a button link is cancelled.
+  using ButtonChooser = std::function<bool(OMenu* menu, int32_t& buttonNumber)>;
+  static ButtonChooser SetButtonChooser(ButtonChooser chooser);
+
+ private:
+  void DeleteLinks();
+
+  std::vector<CObjectIconNodeLink*> mLinks;  // owned
+};
+
+// -- program chains: what the graph needs to show them ---------------------------------
+
+class CPGCAbstractDisplay : public CActionDisplay {
+ public:
+  // Shows its first program's picture.
+  explicit CPGCAbstractDisplay(CObjectNode* parent);
+};
+
+class CPGCDisplay : public CPGCAbstractDisplay {
+ public:
+  explicit CPGCDisplay(CObjectNode* parent) : CPGCAbstractDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kPGC; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+};
+
+class CFirstPGCDisplay : public CPGCDisplay {
+ public:
+  explicit CFirstPGCDisplay(CObjectNode* parent) : CPGCDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kFirstPGC; }
+};
+
+class CPGCBlockDisplay : public CPGCAbstractDisplay {
+ public:
+  explicit CPGCBlockDisplay(CObjectNode* parent) : CPGCAbstractDisplay(parent) {}
+  ENodeDisplay GetNodeDisplay() const override { return ENodeDisplay::kPGCBlock; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+};
+
+// -- list nodes ---------------------------------------------------------------------------
+
+// A node for a list inside an object: attached to the node holding the
+// list, which stands for it, so that the list's items hang from that node.
+class CNavigationListDisplay : public CObjectIconNode {
+ public:
+  CNavigationListDisplay(CObjectNode* parent, ENodeDisplay kind) : CObjectIconNode(parent), mKind(kind) {}
+  ENodeDisplay GetNodeDisplay() const { return mKind; }
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  Color_Brush GetTextBackgroundColor() override { return kColorWhite; }
+  // The lines to the items start at the holding node (none from a root).
+  void DrawChildLink(QPainter* dc, const QPoint& origin, CObjectNode* child, float scale,
+                     const QPoint& printOrigin) override;
+
+ private:
+  ENodeDisplay mKind;
+};
+
+class CVTSListDisplay : public CNavigationListDisplay {
+ public:
+  explicit CVTSListDisplay(CObjectNode* parent) : CNavigationListDisplay(parent, ENodeDisplay::kVTSList) {}
+};
+
+class CTitleListDisplay : public CNavigationListDisplay {
+ public:
+  explicit CTitleListDisplay(CObjectNode* parent)
+      : CNavigationListDisplay(parent, ENodeDisplay::kTitleList) {}
+};
+
+class CLanguageListDisplay : public CNavigationListDisplay {
+ public:
+  explicit CLanguageListDisplay(CObjectNode* parent)
+      : CNavigationListDisplay(parent, ENodeDisplay::kLanguageList) {}
+};
