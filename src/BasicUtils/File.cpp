@@ -28,7 +28,6 @@
 namespace {
 
 std::atomic<bool> sUnbufferedAllowed{true};
-std::atomic<bool> sKernelCopyAllowed{true};
 
 MString ErrorText(int error) {
   char buffer[256];
@@ -112,10 +111,6 @@ struct STransfer {
   STransferRecord* record = nullptr;
   CTransferEvent* event = nullptr;
   bool report = true;  // sector messages for failures
-  // A copy in the kernel from this descriptor at sourceOffset instead of
-  // a write of data (-1: none).
-  int source = -1;
-  int64_t sourceOffset = 0;
 };
 
 // Runs the positioned reads and writes of one descriptor in the order they
@@ -252,30 +247,6 @@ class CTransferQueue {
     return n == t.length;
   }
 
-  // A copy of length source bytes in the kernel (copy_file_range: a file
-  // system that shares blocks between files shares them, any other copies
-  // from cache to cache without bringing the bytes up to the program).
-  // The bytes copied, fewer when the source ended first; the errno value of
-  // a failure, which the caller meets by copying the rest itself.
-  int64_t AttemptCopy(const STransfer& t, int& error) {
-    int64_t done = 0;
-    error = 0;
-    while (done < t.length) {
-      loff_t from = t.sourceOffset + done;
-      loff_t to = t.offset + done;
-      const ssize_t n =
-          ::copy_file_range(t.source, &from, mDescriptor, &to, static_cast<size_t>(t.length - done), 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = errno;
-        break;
-      }
-      if (n == 0) break;
-      done += n;
-    }
-    return done;
-  }
-
   // One attempt: the bytes moved, and the errno value of a failure.
   int64_t Attempt(const STransfer& t, int& error) {
     int64_t done = 0;
@@ -402,13 +373,6 @@ class CTransferQueue {
     int64_t done = 0;
     if (t.write && mWritebackError.load() != 0) {
       error = mWritebackError.load();  // the file's data is no longer whole
-    } else if (t.source >= 0) {
-      // A failed copy says nothing: its caller copies the rest through
-      // memory, which reports the fault as a read's or a write's.
-      done = AttemptCopy(t, error);
-      Complete(t, error, done);
-      if (done > 0) WriteBehind(t.offset, done);
-      return;
     } else {
       done = Attempt(t, error);
     }
@@ -499,7 +463,6 @@ struct SConcatState {
   STransferRecord writeRecord;
   int32_t error = 0;                        // the last errno value recorded
   bool readFailed = false;                  // that of a source's read
-  bool kernelCopyRefused = false;           // the files cannot be copied in the kernel
   std::unique_ptr<BatchFileReader> reader;  // made by the first ConcatGatherFiles
 };
 
@@ -529,8 +492,6 @@ MFileUniv::~MFileUniv() {
 
 void MFileUniv::SetUnbufferedIoAllowed(bool allowed) { sUnbufferedAllowed.store(allowed); }
 bool MFileUniv::IsUnbufferedIoAllowed() { return sUnbufferedAllowed.load(); }
-void MFileUniv::SetKernelCopyAllowed(bool allowed) { sKernelCopyAllowed.store(allowed); }
-bool MFileUniv::IsKernelCopyAllowed() { return sKernelCopyAllowed.load(); }
 
 bool MFileUniv::IsUnbuffered() const { return mHandle >= 0 && IsDirectDescriptor(mHandle); }
 
@@ -967,23 +928,6 @@ int32_t MFileUniv::StartTransfer(Transfer direction, int64_t offset, char* data,
   return 0;
 }
 
-int32_t MFileUniv::StartKernelCopy(int source, int64_t sourceOffset, int64_t offset, int64_t length,
-                                   STransferRecord* record, CTransferEvent* event) {
-  if (mHandle < 0 || !mQueue) return EBADF;
-  if (source < 0 || sourceOffset < 0 || offset < 0 || length < 0) return EINVAL;
-  STransfer transfer;
-  transfer.write = true;
-  transfer.offset = offset;
-  transfer.length = length;
-  transfer.record = record;
-  transfer.event = event;
-  transfer.report = false;
-  transfer.source = source;
-  transfer.sourceOffset = sourceOffset;
-  mQueue->RunOrSubmit(transfer);
-  return 0;
-}
-
 int32_t MFileUniv::FReadOverlapped(int64_t offset, char* buffer, int32_t count, STransferRecord* record,
                                    CTransferEvent* event) {
   if (!record || count < 0) return EINVAL;
@@ -1132,16 +1076,12 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
   if (size > c.bufferSize) ::posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);
   const int64_t rounded = RoundUp(size, c.unit);
 
-  c.error = 0;
-  c.readFailed = false;
-  // A file of more than a buffer is copied in the kernel where the two
-  // files allow it; what that leaves goes through the buffers.
-  int64_t readOffset = size > c.bufferSize && IsKernelCopyAllowed() && !c.kernelCopyRefused
-                           ? ConcatInKernel(source, size, stop)
-                           : 0;
+  int64_t readOffset = 0;
   int64_t writeLength = 0;
   bool writePending = false;
   int current = 0;
+  c.error = 0;
+  c.readFailed = false;
   // Waits for the write in flight; false when it failed.
   const auto settle = [&] {
     c.writeEvent.Wait(-1);
@@ -1156,7 +1096,7 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
     return true;
   };
 
-  while (c.error == 0 && readOffset < size && !stop.load()) {
+  while (readOffset < size && !stop.load()) {
     const int64_t chunk = std::min(c.bufferSize, size - readOffset);
     // A file of one buffer or less never needs the second.
     if (!c.buffers[current]) c.buffers[current] = AllocatePages(c.bufferSize);
@@ -1201,61 +1141,6 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
   if (c.error == 0 && readOffset == size && BatchFileReader::ReadAt(source, &beyond, 1, size) != 0)
     c.error = kSizeChangedError;
   return ConcatResult();
-}
-
-int64_t MFileUniv::ConcatInKernel(int source, int64_t size, std::atomic<bool>& stop) {
-  SConcatState& c = *mConcat;
-  // A buffer's bytes a transfer, as the copy through the buffers moves
-  // them: the same progress steps and the same places to stop.
-  int64_t copied = 0;
-  const auto wait = [&] {
-    c.writeEvent.Wait(-1);
-    c.writeEvent.Reset();
-  };
-  while (copied < size && !stop.load()) {
-    const int64_t chunk = std::min(c.bufferSize, size - copied);
-    c.writeRecord.error = 0;
-    c.writeRecord.transferred = 0;
-    if (StartKernelCopy(source, copied, c.writeOffset, chunk, &c.writeRecord, &c.writeEvent) != 0) break;
-    wait();
-    if (c.writeRecord.error != 0) {
-      // Refused (files on two file systems, a descriptor that bypasses the
-      // cache) or failed: the buffers copy the rest, and report a fault.
-      if (copied == 0) c.kernelCopyRefused = true;
-      break;
-    }
-    if (c.writeRecord.transferred != chunk) {
-      c.error = kSizeChangedError;  // the source ended early: it shrank
-      c.readFailed = true;
-      break;
-    }
-    copied += chunk;
-    c.writeOffset += chunk;
-    int64_t advance = chunk;
-    // The last piece is zero-filled to the unit.
-    const int64_t fill = copied == size ? RoundUp(size, c.unit) - size : 0;
-    if (fill > 0) {
-      std::memset(c.buffers[0], 0, static_cast<size_t>(fill));
-      c.writeRecord.error = 0;
-      c.writeRecord.transferred = 0;
-      if (const int32_t result =
-              StartTransfer(Transfer::kWrite, c.writeOffset, reinterpret_cast<char*>(c.buffers[0]), fill,
-                            &c.writeRecord, &c.writeEvent, false, true);
-          result != 0) {
-        c.error = result;
-        break;
-      }
-      wait();
-      if (c.writeRecord.error != 0 || c.writeRecord.transferred != fill) {
-        c.error = c.writeRecord.error != 0 ? c.writeRecord.error : EIO;
-        break;
-      }
-      c.writeOffset += fill;
-      advance += fill;
-    }
-    CThreadStatus::AdvancePosition(advance / kSectorSize);
-  }
-  return copied;
 }
 
 int32_t MFileUniv::ConcatResult() {

@@ -180,11 +180,7 @@ class MFileUniv : public MFile {
   // and reports progress in sectors (CThreadStatus). 0; -1 on failure (with
   // the system's text for the error); the errno value when the source's
   // size cannot be read. A stop set by another thread ends the copy early
-  // with 0, after every transfer of the call has finished. A file of more
-  // than a buffer is copied in the kernel where the two files allow it (a
-  // file system that shares blocks between files then writes none of its
-  // bytes again), else a buffer at a time, read here while the buffer
-  // before is written.
+  // with 0, after every transfer of the call has finished.
   int32_t ConcatFile(const char16_t* path, long unused, std::atomic<bool>& stop, long unused2 = 0);
   // Appends size bytes of the open file source the same way (the caller
   // keeps the descriptor): a caller that knows the size saves reading it
@@ -237,11 +233,6 @@ class MFileUniv : public MFile {
   // by default; off forces the buffered path everywhere (tests, benchmarks).
   static void SetUnbufferedIoAllowed(bool allowed);
   static bool IsUnbufferedIoAllowed();
-  // Whether the concatenation may copy a file of more than a buffer in the
-  // kernel (copy_file_range) instead of through its buffers. On by
-  // default; off forces the copy through memory (tests, benchmarks).
-  static void SetKernelCopyAllowed(bool allowed);
-  static bool IsKernelCopyAllowed();
   // Whether this handle-mode file bypasses the cache now.
   bool IsUnbuffered() const;
   // Transfers started and not yet completed on this file.
@@ -273,16 +264,6 @@ class MFileUniv : public MFile {
   int32_t StartTransfer(Transfer direction, int64_t offset, char* data, int64_t length,
                         STransferRecord* record, CTransferEvent* event, bool report, bool here = false);
   void CloseHandle();
-  // Starts copying length bytes of source from sourceOffset to offset in
-  // the kernel, on the transfer thread (or here when nothing is queued).
-  int32_t StartKernelCopy(int source, int64_t sourceOffset, int64_t offset, int64_t length,
-                          STransferRecord* record, CTransferEvent* event);
-  // Appends the source's bytes copied in the kernel a buffer's worth at a
-  // time, the last piece zero-filled to the unit; the source bytes done.
-  // A copy refused or failed ends early with nothing recorded (the
-  // buffers copy the rest); a source that ended early or a failed fill is
-  // recorded as ConcatFile records it.
-  int64_t ConcatInKernel(int source, int64_t size, std::atomic<bool>& stop);
   // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);
   // Takes a small file just read at the gathering point: zero-filled to

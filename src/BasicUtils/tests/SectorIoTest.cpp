@@ -5,14 +5,11 @@
 // reads on the path that bypasses the cache (O_DIRECT, on a file system
 // that accepts it), on the buffered path forced, and on a file system that
 // refuses O_DIRECT where there is one (tmpfs before Linux 6.6, overlay):
-// the buffered path taken by itself. The concatenation copies a large
-// file in the kernel on each of those, and through its buffers when that
-// is forced.
+// the buffered path taken by itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -37,8 +34,7 @@ using filetest::WriteAll;
 struct IoPath {
   const char* name;
   bool allowDirect;
-  bool refusing;           // on a file system that refuses O_DIRECT
-  bool kernelCopy = true;  // large concatenated files copied in the kernel
+  bool refusing;  // on a file system that refuses O_DIRECT
 };
 
 void PrintTo(const IoPath& path, std::ostream* out) { *out << path.name; }
@@ -77,13 +73,9 @@ class SectorIo : public testing::TestWithParam<IoPath> {
     mFolder = std::make_unique<TempFolder>(base);
     ASSERT_TRUE(mFolder->Valid());
     MFileUniv::SetUnbufferedIoAllowed(path.allowDirect);
-    MFileUniv::SetKernelCopyAllowed(path.kernelCopy);
     mExpectDirect = path.allowDirect && !path.refusing;
   }
-  void TearDown() override {
-    MFileUniv::SetUnbufferedIoAllowed(true);
-    MFileUniv::SetKernelCopyAllowed(true);
-  }
+  void TearDown() override { MFileUniv::SetUnbufferedIoAllowed(true); }
 
   std::string File(const std::string& name) const { return mFolder->File(name); }
   MString Wide(const std::string& name) const { return mFolder->Wide(name); }
@@ -386,39 +378,6 @@ TEST_P(SectorIo, ConcatenationOfManyBuffersAtAStart) {
   EXPECT_EQ(back.substr(2048 + data.size()), std::string(rounded - data.size(), '\0'));
 }
 
-// A large source on another file system than the image cannot be copied
-// in the kernel: the buffers copy it, with the same bytes, offsets and
-// progress, and the next such file goes through them at once.
-TEST_P(SectorIo, ALargeSourceOnAnotherFileSystemGoesThroughTheBuffers) {
-  struct stat image {};
-  ASSERT_EQ(::stat(mFolder->Path().c_str(), &image), 0);
-  std::unique_ptr<TempFolder> other;
-  for (const char* base : {"/dev/shm", "/run", "/tmp"}) {
-    auto folder = std::make_unique<TempFolder>(base);
-    struct stat st {};
-    if (folder->Valid() && ::stat(folder->Path().c_str(), &st) == 0 && st.st_dev != image.st_dev) {
-      other = std::move(folder);
-      break;
-    }
-  }
-  if (!other) GTEST_SKIP() << "no second file system here";
-  const std::string data = filetest::Pattern((size_t{9} << 20) + 5, 6);
-  WriteAll(other->File("big"), data);
-  MFileUniv file;
-  ASSERT_EQ(file.FOpen(Wide("image"), MFile::kHandleWriteCreate), 0);
-  ASSERT_EQ(file.ConcatInitialize(2048, 0), 0);
-  std::atomic<bool> stop{false};
-  ProgressLog progress;
-  for (int k = 0; k < 2; ++k) ASSERT_EQ(file.ConcatFile(other->Wide("big"), 0, stop), 0) << k;
-  const int64_t rounded = (static_cast<int64_t>(data.size()) + 2047) / 2048 * 2048;
-  EXPECT_EQ(file.GetConcatOffset(), 2 * rounded);
-  EXPECT_EQ(progress.Total(), 2 * rounded / 2048);
-  EXPECT_EQ(progress.advances.size(), 6u);
-  file.FClose();
-  const std::string padded = data + std::string(static_cast<size_t>(rounded) - data.size(), '\0');
-  EXPECT_TRUE(ReadAll(File("image")) == padded + padded);
-}
-
 TEST_P(SectorIo, StopEndsEarlyWithNothingOutstanding) {
   const std::string data = filetest::Pattern(size_t{20} << 20, 4);
   WriteAll(File("big"), data);
@@ -530,8 +489,7 @@ TEST_P(SectorIo, AFailedGatheredWriteIsReportedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SectorIo,
                          testing::Values(IoPath{"Direct", true, false}, IoPath{"Buffered", false, false},
-                                         IoPath{"Refusing", true, true},
-                                         IoPath{"CopiedThroughMemory", false, false, false}),
+                                         IoPath{"Refusing", true, true}),
                          [](const testing::TestParamInfo<IoPath>& info) {
                            return std::string(info.param.name);
                          });
