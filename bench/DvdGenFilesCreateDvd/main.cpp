@@ -17,7 +17,9 @@
 // disk (ours are when the generator and the layout close them). Prints
 // each round's wall and processor times, then the medians of wall time,
 // MB/s and the two ratios; the goals are twice the peers' throughput (they
-// write no IFOs) and 60 % of cp's.
+// write no IFOs) and 60 % of cp's. Beside them, ours against cp of the
+// VOB bytes: a figure the machine's other load moves less, since both
+// sides' time is mostly the disk's.
 //
 // QM_BENCH_SECONDS: the title's length (1900 s: 1.0 GB, a VOB that fits one
 // VOB file; from about 1950 s the title takes two VOB files, which the
@@ -163,7 +165,7 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
       "round  ours wall/cpu s (generate+lay out)  peers (dvd muxer+genisoimage)  remake (build+settle)  "
       "cp\n");
   Medians ours, peers, remake, copied;
-  std::vector<double> throughputRatio, remakeRatio, muxSeconds;
+  std::vector<double> throughputRatio, remakeRatio, copyRatio, muxSeconds;
   long long vobBytes = 0;
   double programSeconds = -1;  // the ffmpeg program's mux of the first round
   for (int round = 1; round <= runs; ++round) {
@@ -251,6 +253,7 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     copied.Add(c);
     throughputRatio.push_back(p.wall / o.wall);
     remakeRatio.push_back(c.wall / r.wall);
+    copyRatio.push_back(o.wall / c.wall);
   }
   const double in = MegaBytes(input);
   const double out = MegaBytes(vobBytes);
@@ -263,6 +266,10 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
               programSeconds, bench::Median(muxSeconds));
   std::printf("ratio ours/peers  %8.2f (goal 2; median of the rounds' ratios)\n",
               bench::Median(throughputRatio));
+  // Against the disk alone: ours writes the title's bytes twice (the VOB
+  // files, then the image), as the peers do; cp writes them once.
+  std::printf("ours / cp of the VOB %5.2f (median of the rounds' ratios; 2 writes the bytes as two cp's)\n",
+              bench::Median(copyRatio));
   std::printf("remake road       %8.2f s  %8.1f MB/s  cpu %8.2f s\n", remake.Wall(), out / remake.Wall(),
               remake.Cpu());
   std::printf("cp of the VOB     %8.2f s  %8.1f MB/s  cpu %8.2f s\n", copied.Wall(), out / copied.Wall(),
