@@ -33,6 +33,7 @@
 #include "ScenarioEditorViews.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
+#include "VobThreadSupport.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ int main(int argc, char* argv[]) {
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
   InstallProjectWizard();
+  // The VOB threads show the layout information whose Multiplexer
+  // Directory is missing in the property window.
+  vobthread::SetShowObjectHook([](ooObj* object) {
+    if (const auto& show = GetQuillmarkFrameHooks().showInPropertyWindow) show(object);
+  });
   CQuillmarkProApp app;
   std::vector<MString> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(MString::FromUtf8(argv[i]));

@@ -4,9 +4,9 @@
 // offers, playing the track's VOB whole or multiplexing a preview (into
 // temporary files when only part of the track is wanted), the return to
 // the main angle at the end of a cell, the angle switch, and stepping
-// through audio and sub-picture streams. The multiplexer-list generator
-// of the track module does not describe tracks yet, so the description
-// for a player of elementary streams is a stand-in here.
+// through audio and sub-picture streams. The description for a player of
+// elementary streams is a stand-in here; the track module's own tests
+// play the description its generator writes in the software player.
 #include <gtest/gtest.h>
 
 #include "SimControllerFakes.h"
