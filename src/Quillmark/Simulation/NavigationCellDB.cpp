@@ -90,6 +90,7 @@ int32_t CNavigationCellDB::UploadCell(CNavigationPlayInfoDB* current, CNavigatio
   current->SetCellNumber(n);
   current->SetCellSeamlessFlag(target->GetCellSeamlessFlag());
   mRunCount = 1;
+  mRunFlag = target->GetCellSeamlessFlag();
   TZuzSwizzler<OPGCAbstract> chain(dynamic_cast<OPGCAbstract*>(cell->GetPGC()));
   if (chain && chain->GetPGPlaybackMode() == NV_PB_SEQUENTIAL) {
     mRunCount = CountCellRun(current, target);
@@ -103,9 +104,18 @@ int32_t CNavigationCellDB::UploadCell(CNavigationPlayInfoDB* current, CNavigatio
 
 int32_t CNavigationCellDB::CountCellRun(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target) {
   LogCall("CountCellRun");
+  // The run's flag starts as the play asked it; a restart asked (2)
+  // stays on the target, so that the player starts at this cell even
+  // when the cells after it continue it.
+  mRunFlag = target->GetCellSeamlessFlag();
+  const int32_t count = CountRunFrom(current->GetCellNumber());
+  if (target->GetCellSeamlessFlag() != NV_SEAMLESS_UNKNOWN) target->SetCellSeamlessFlag(mRunFlag);
+  return count;
+}
+
+int32_t CNavigationCellDB::CountRunFrom(int32_t n) {
   int32_t count = 1;
   if (!mProgram) return count;
-  const int32_t n = current->GetCellNumber();
   const int32_t total = mProgram->GetCellCount();
   // The run looks ahead: whether those cells are last to play does not
   // matter here.
@@ -113,7 +123,7 @@ int32_t CNavigationCellDB::CountCellRun(CNavigationPlayInfoDB* current, CNavigat
   TZuzSwizzler<OCellAbstract> cell(mProgram->GetCell(n, &unused));
   if (!cell) return count;
   if (IsAngleBlockCell(cell.Get())) {
-    target->SetCellSeamlessFlag(NV_SEAMLESS_UNKNOWN);
+    mRunFlag = NV_SEAMLESS_UNKNOWN;
     return 1;
   }
   TZuzSwizzler<ooObj> track(cell->GetTrack());
@@ -122,13 +132,13 @@ int32_t CNavigationCellDB::CountCellRun(CNavigationPlayInfoDB* current, CNavigat
     if (!next) break;
     TZuzSwizzler<ooObj> nextTrack(next->GetTrack());
     if (nextTrack.Get() != track.Get()) {
-      target->SetCellSeamlessFlag(NV_SEAMLESS_UNKNOWN);
+      mRunFlag = NV_SEAMLESS_UNKNOWN;
       break;
     }
     const bool inBlock = IsAngleBlockCell(next.Get());
     if (next->IsSeamless() && !inBlock) {
       ++count;
-      target->SetCellSeamlessFlag(NV_SEAMLESS_ON);
+      mRunFlag = NV_SEAMLESS_ON;
       continue;
     }
     if (inBlock) ++count;
@@ -155,7 +165,9 @@ int32_t CNavigationCellDB::DoPlay(CNavigationPlayInfoDB* current, CNavigationPla
     if (mTrack) mTrack->Play(current, target, changed);
     mStillDone = 0;
   }
-  current->SetCellSeamlessFlag(target->GetCellSeamlessFlag());
+  // The position keeps the run's flag: after a restart the cells of the
+  // run continue what the player was started on.
+  current->SetCellSeamlessFlag(mRunFlag);
   return 0;
 }
 

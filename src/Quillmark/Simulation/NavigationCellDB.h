@@ -78,9 +78,10 @@ class CNavigationCellDB : public CNavigationCellAbstract, public CNavigationNode
   // its own in for this one.
   virtual int32_t UploadCell(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
   // Hands the scene to the track node and (re)starts the player unless the
-  // cell continues the one before seamlessly; a run of several cells has
-  // its end signalled by a time-out of condition 0 after the cell's
-  // duration and a second. -1 without a cell.
+  // cell continues the one before seamlessly and no restart is asked; a
+  // run of several cells has its end signalled by a time-out of condition
+  // 0 after the cell's duration and a second. The position takes the
+  // run's flag. -1 without a cell.
   int32_t DoPlay(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target, int32_t changed);
   // The end of the cell (or run): its still first (once), then its cell
   // command (an angle block's cell chosen by SPRM 3), then the next cell,
@@ -90,8 +91,10 @@ class CNavigationCellDB : public CNavigationCellAbstract, public CNavigationNode
   int32_t CellDone(CNavigationPlayInfoDB* position);
   // The number of cells the player plays in one go from the current cell:
   // the following cells on the same track that continue seamlessly and
-  // lie in no block. The target's seamless flag becomes 1 for such a run
-  // and 2 (restart the player) for a block cell or a change of track.
+  // lie in no block. The run's flag (which the position keeps after the
+  // play) becomes 1 for such a run and 2 (restart the player) for a block
+  // cell or a change of track; the target takes it, except that a restart
+  // the target asks for (2) stays, so the player starts at this cell.
   int32_t CountCellRun(CNavigationPlayInfoDB* current, CNavigationPlayNumberInfo* target);
   // Runs the cell command with the simulator's decoder; 0 for a command
   // without kind; a negative result after the error.
@@ -119,6 +122,9 @@ class CNavigationCellDB : public CNavigationCellAbstract, public CNavigationNode
   bool RunHeldCellCommand();
   // Queues the play of cell n.
   void QueueCell(int32_t n);
+  // The run's count from cell n; sets the run's flag where the run says
+  // how the player goes on.
+  int32_t CountRunFrom(int32_t n);
 
   CNavigationProgramDB* mProgram = nullptr;  // not owned
   CNavigationTrackDB* mTrack = nullptr;      // not owned
@@ -126,5 +132,8 @@ class CNavigationCellDB : public CNavigationCellAbstract, public CNavigationNode
   int32_t mLastCell = 0;
   int32_t mStillDone = 0;
   int32_t mRunCount = 1;
+  // How the player goes on after the uploaded cell's run (1 continue, 2
+  // restart).
+  seamless_flag_t mRunFlag = NV_SEAMLESS_UNKNOWN;
   int32_t mFinishedCell = 0;
 };

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -333,6 +334,58 @@ TEST_F(NavigationProgramCell, TheEdgeCasesOfACellsPlayAndItsEnd) {
   // The still's end clears it.
   ASSERT_EQ(EndCell(), 0);
   EXPECT_FALSE(cell->IsStillDone());
+}
+
+// A restart asked for a cell inside a seamless run (a program jump, as the
+// skip keys make; a link to a cell) starts the player at that cell, though
+// the cells after it continue it; the run then goes on without a restart.
+TEST_F(NavigationProgramCell, ARestartAskedInsideASeamlessRunStartsThePlayer) {
+  // Three programs of one cell each, all on one track, joined seamlessly.
+  OPGC* seamless = Chain({{1}, {1}, {1}});
+  C_NVCommand linkCell2;
+  linkCell2.Set_CMD_LINK(LinkCN, 2, 0);
+  struct Row {
+    const char* what;
+    // Reaches program 2 by the run first.
+    bool inProgram2;
+    std::function<int32_t()> ask;
+  };
+  const Row rows[] = {
+      {"a jump to program 2", false,
+       [this] { return simulator->DoTimeoutCallback(NV_ACT_PLAY_PG, NV_COND_NONE, u"2"); }},
+      {"the current program from its top, as the first press of SkipPrev plays it", true,
+       [this] { return simulator->DoPlayPG(NV_COND_SKIP, u"TOP"); }},
+      {"a button's link to cell 2", false,
+       [&] {
+         simulator->DoButtonCommand(linkCell2, 1);
+         return SimFireHead(*simulator);
+       }},
+  };
+  const std::vector<std::string> restart = {"UpdateScene", "Play"};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    simulator->ClearTimeoutList();
+    position->SetPGCNumber(0);
+    ASSERT_EQ(Play(seamless), 0);
+    EXPECT_EQ(cell->GetCellRunCount(), 3);
+    if (row.inProgram2) {
+      ASSERT_EQ(EndCell(), 0);
+      ASSERT_EQ(SimFireHead(*simulator), 0);
+    }
+    NewTrackCalls();
+    simulator->ClearTimeoutList();
+    ASSERT_EQ(row.ask(), 0);
+    EXPECT_EQ(position->GetPGNumber(), 2);
+    EXPECT_EQ(position->GetCellNumber(), 2);
+    EXPECT_EQ(cell->GetCellRunCount(), 2);
+    EXPECT_EQ(NewTrackCalls(), restart);
+    // The rest of the run continues what the player was started on.
+    EXPECT_EQ(position->GetCellSeamlessFlag(), NV_SEAMLESS_ON);
+    ASSERT_EQ(EndCell(), 0);
+    ASSERT_EQ(SimFireHead(*simulator), 0);
+    EXPECT_EQ(position->GetCellNumber(), 3);
+    EXPECT_EQ(NewTrackCalls(), std::vector<std::string>{"UpdateScene"});
+  }
 }
 
 // ---- the program node --------------------------------------------------------------------------

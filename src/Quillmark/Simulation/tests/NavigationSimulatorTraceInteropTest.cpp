@@ -104,19 +104,16 @@ TEST_F(NavigationSimulatorTrace, FailsWithoutTheEntriesOfEverySimulatorTrace) {
     EXPECT_NE(unaccounted.find(shown), std::string::npos) << shown << " in\n" << unaccounted;
 }
 
-// The scenarios played, all but three this harness cannot judge yet:
+// The scenarios played, all but two this harness cannot judge yet:
 // "buttons" moves the highlight with the arrow keys, which go to the
 // player (its stand-in here moves no highlight); "counter" counts played
 // seconds, while the stand-in plays each cell at once and the moves take
-// the test clock's ticks; "program skips" restarts a program of a
-// seamless run with SkipPrev, which the nodes replay without asking the
-// player to play the scene again (no step shows it), a disagreement
-// still to be settled.
+// the test clock's ticks.
 std::vector<size_t> JudgedScenarios() {
   std::vector<size_t> judged;
   for (size_t n = 0; n < std::size(navtest::kScenarios); ++n) {
     const std::string name = navtest::kScenarios[n].name;
-    if (name != "buttons" && name != "counter" && name != "program skips") judged.push_back(n);
+    if (name != "buttons" && name != "counter") judged.push_back(n);
   }
   return judged;
 }
