@@ -120,15 +120,20 @@ TEST_F(NavigationScenarioTrace, TheWholeScenarioPlaysThroughOnTheTestClock) {
   std::vector<std::string> lines;
   Simulate(&lines);
   // Each step: where navigation asked for a scene, the scene, and the
-  // test clock's milliseconds then. A cell ends at once and the move after
-  // it comes with the next ticks of half a second; the still cell (c3)
-  // holds two seconds more, the PGC still three more before the jump to
-  // title 2, whose seed draws programs 1 and 2.
+  // test clock's milliseconds then. A cell takes its length (title 1's
+  // 90 frames 3003 ms, "after"'s 30 frames 1001 ms) and the move after it
+  // comes with the next ticks of half a second; the still cell (c3) holds
+  // two seconds more, the PGC still three more before the jump to title 2,
+  // whose seed draws programs 1 and 2.
   const std::vector<std::string> expected = {
-      "VMGM vts0 pgc1 pg1 c1 b1 a0 s0 top-s1 500",        "TT vts1 tt1/1 pgc1 pg1 c1 b0 a0 s-1 one-s1 1000",
-      "TT vts1 tt1/2 pgc1 pg2 c3 b0 a0 s-1 one-s2 2000",  "TT vts1 tt1/2 pgc1 pg2 c4 b0 a0 s-1 after-s1 4500",
-      "TT vts1 tt1/3 pgc1 pg3 c5 b0 a0 s-1 one-s3 5500",  "TT vts1 tt2/1 pgc2 pg1 c1 b0 a0 s-1 two-s1 9500",
-      "TT vts1 tt2/1 pgc2 pg2 c2 b0 a0 s-1 two-s2 10500", "STOP",
+      "VMGM vts0 pgc1 pg1 c1 b1 a0 s0 top-s1 500",
+      "TT vts1 tt1/1 pgc1 pg1 c1 b0 a0 s-1 one-s1 1000",
+      "TT vts1 tt1/2 pgc1 pg2 c3 b0 a0 s-1 one-s2 5066",
+      "TT vts1 tt1/2 pgc1 pg2 c4 b0 a0 s-1 after-s1 10632",
+      "TT vts1 tt1/3 pgc1 pg3 c5 b0 a0 s-1 one-s3 12665",
+      "TT vts1 tt2/1 pgc2 pg1 c1 b0 a0 s-1 two-s1 19631",
+      "TT vts1 tt2/1 pgc2 pg2 c2 b0 a0 s-1 two-s2 21531",
+      "STOP",
   };
   EXPECT_EQ(lines, expected);
 }

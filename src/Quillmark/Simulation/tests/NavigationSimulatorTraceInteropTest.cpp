@@ -2,7 +2,8 @@
 // navigation model the program uses: each scenario's project is built and
 // its disc written by "Create DVD Video"; the simulator (the scenario
 // controller over CNavigationSimDB and the real navigation nodes, on the
-// test clock, a player that ends each cell at once) plays the project, and
+// test clock, a stand-in player that takes each cell's length on that
+// clock and moves the highlight on the arrow keys) plays the project, and
 // libdvdnav's tracer the disc, with the same key script. The traces must be
 // equal step by step, positions and every register, except where the
 // shared list of differences names the step under the scenario's name
@@ -104,21 +105,8 @@ TEST_F(NavigationSimulatorTrace, FailsWithoutTheEntriesOfEverySimulatorTrace) {
     EXPECT_NE(unaccounted.find(shown), std::string::npos) << shown << " in\n" << unaccounted;
 }
 
-// The scenarios played, all but two this harness cannot judge yet:
-// "buttons" moves the highlight with the arrow keys, which go to the
-// player (its stand-in here moves no highlight); "counter" counts played
-// seconds, while the stand-in plays each cell at once and the moves take
-// the test clock's ticks.
-std::vector<size_t> JudgedScenarios() {
-  std::vector<size_t> judged;
-  for (size_t n = 0; n < std::size(navtest::kScenarios); ++n) {
-    const std::string name = navtest::kScenarios[n].name;
-    if (name != "buttons" && name != "counter") judged.push_back(n);
-  }
-  return judged;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenarios, NavigationSimulatorTrace, ::testing::ValuesIn(JudgedScenarios()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, NavigationSimulatorTrace,
+                         ::testing::Range(size_t{0}, std::size(navtest::kScenarios)),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                            std::string name;
                            for (const char* c = navtest::kScenarios[info.param].name; *c; ++c)

@@ -4,10 +4,12 @@
 // trace step (NavigationTraceStep.h) each time navigation enters a cell:
 // when it asks the controller to play a scene (57002), or moves on within
 // a run of cells the player plays in one go. The key script's keys due at a step are pressed
-// then: "enter" activates the selected button (1) of the current
-// highlight, "button N" button N, "cmd TEXT" runs the command of that text
-// as button 1's; the other keys are the remote control's (the arrows go
-// to the player, which moves no highlight here). The trace ends with
+// then: "enter" activates the selected button of the current highlight,
+// "button N" button N, "cmd TEXT" runs the command of that text as button
+// 1's; the other keys are the remote control's (the arrows go to the
+// player, which moves the highlight over the buttons' neighbours). The
+// player takes each cell's length on the test clock as it plays it, so
+// the timers and the counters run as the cells play. The trace ends with
 // a stop step when the simulation stops.
 #pragma once
 
@@ -16,21 +18,66 @@
 #include "SimControllerFakes.h"
 #include "StreamSelection.h"
 
+#include "MuxListWalks.h"
+
 #include "NavigationTraceStep.h"
 
+#include "OHighlightPlay.h"
 #include "OPGCAbstract.h"
 #include "OScene.h"
 #include "dmListReads.h"
 
 #include "Broadcaster.h"
+#include "ZuzSwizzler.h"
 #include "MString.h"
 #include "NVCommand.h"
 #include "Clock.h"
 #include "ThreadTimers.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// The stand-in player: it answers the current scene's start as its button
+// time and the selected button, and on an arrow key moves the selection to
+// that neighbour of the selected button in the menu's highlight (as the
+// controller finds it), tells `highlighted` the new button, and
+// `activated` when that button acts at once (auto action), as a player
+// reports an activation.
+class CSimStandInPlayer : public CSimButtonPlayer {
+ public:
+  void Up() override { Move(&OButton::GetUpButton); }
+  void Down() override { Move(&OButton::GetDownButton); }
+  void Left() override { Move(&OButton::GetLeftButton); }
+  void Right() override { Move(&OButton::GetRightButton); }
+
+  std::function<OHighlightPlay*()> highlight;
+  std::function<void(int32_t)> highlighted;
+  std::function<void()> activated;
+
+ private:
+  void Move(OButton* (OButton::*neighbour)()) {
+    TZuzSwizzler<OHighlightPlay> play(highlight ? highlight() : nullptr);
+    if (!play) return;
+    int32_t next = 0;
+    bool autoAction = false;
+    for (OButton* button : muxlist::Collect<OButton>(play->NewButtonIterator(nullptr, true, -1))) {
+      // Button Numbers count from 0, the player's buttons from 1.
+      if (button->GetButtonNumber() + 1 != selected) continue;
+      TZuzSwizzler<OButton> moved((button->*neighbour)());
+      if (moved) {
+        next = moved->GetButtonNumber() + 1;
+        autoAction = moved->GetAutoActionMode() != 0;
+      }
+      break;
+    }
+    if (next < 1 || next == selected) return;
+    selected = next;
+    if (highlighted) highlighted(selected);
+    if (autoAction && activated) activated();
+  }
+};
 
 class CSimScenarioTracer : public LListener {
  public:
@@ -42,6 +89,11 @@ class CSimScenarioTracer : public LListener {
     mClock.Advance(kStart);
     mController.GetSimulator().GetPlayerSetting().SetParentalLevel(parentalLevel);
     mController.SetThread(&mPlayer);
+    mPlayer.highlight = [this] { return mController.CurrentHighlightPlay(); };
+    mPlayer.activated = [this] { mController.ButtonAction(); };
+    mPlayer.highlighted = [this](int32_t button) {
+      mController.GetSimulator().SetSystemParam(kSprmHighlightedButton, button << kButtonShift, true);
+    };
     mController.GetSimulator().GetRandomSource().Seed(seed);
     mController.GetSimulator().AddListener(this);
   }
@@ -59,6 +111,8 @@ class CSimScenarioTracer : public LListener {
                                        int maxSteps = 64) {
     mController.SetPlayObject(start);
     mController.Play();
+    // The player plays from then on (the controller hands it the keys).
+    mPlayer.mPlaying.store(true);
     CNavigationSimAbstract& simulator = mController.GetSimulator();
     for (int guard = 0; guard < 1000 * maxSteps; ++guard) {
       if (Entered()) {
@@ -74,9 +128,17 @@ class CSimScenarioTracer : public LListener {
         return trace;
       }
       if (static_cast<int>(trace.size()) >= maxSteps) break;
-      // The player plays what it was given at once: when navigation waits
-      // for nothing else, it reports the end of its stream.
-      if (!simulator.GetTimeoutList().ViewHeadTimeOut()) mController.ProcessNext();
+      // The player plays what it was given: when navigation waits for
+      // nothing else, the cell's length passes on the test clock (its
+      // timers fire), then it reports the end of its stream.
+      if (!simulator.GetTimeoutList().ViewHeadTimeOut()) {
+        if (!mCellPlayed) {
+          mCellPlayed = true;
+          PlayHeldCell();
+          if (Entered() || simulator.GetPlayingStatus() == NV_STOPPED) continue;
+        }
+        mController.ProcessNext();
+      }
       if (Entered()) continue;
       CThreadTimers::ForThisThread().AdvanceAndFire(mClock, 500);
     }
@@ -102,9 +164,10 @@ class CSimScenarioTracer : public LListener {
     CNavigationSimAbstract& simulator = mController.GetSimulator();
     if (key.compare(0, 7, "button ") == 0) {
       // A numeric key selects that button and activates it.
+      const int32_t selected = mPlayer.selected;
       mPlayer.selected = std::stoi(key.substr(7));
       mController.ButtonAction();
-      mPlayer.selected = 1;
+      mPlayer.selected = selected;
     }
     if (key.compare(0, 4, "cmd ") == 0) {
       C_NVCommand command;
@@ -121,6 +184,16 @@ class CSimScenarioTracer : public LListener {
     if (key == "goup") simulator.OnGoupButton();
     if (key == "next") simulator.SkipNext();
     if (key == "prev") simulator.SkipPrev();
+  }
+
+  // The length of the cell whose scene the track node holds passes on the
+  // test clock, its timers firing as they fall due.
+  void PlayHeldCell() {
+    auto* scene = dynamic_cast<OScene*>(HeldScene());
+    if (!scene) return;
+    const auto milliseconds =
+        static_cast<int64_t>(scene->GetDuration().GetDuration().GetTotalSecond() * 1000);
+    if (milliseconds > 0) CThreadTimers::ForThisThread().AdvanceAndFire(mClock, milliseconds);
   }
 
   std::vector<int32_t> Position() {
@@ -148,9 +221,14 @@ class CSimScenarioTracer : public LListener {
 
   void Record() {
     mRequested = false;
+    mCellPlayed = false;
     mLast = Position();
     mLastScene = HeldScene();
     if (OScene* scene = mController.GetCurrentScene()) mPlayer.buttonTime = scene->GetSceneTime();
+    // A highlight starts with the button system parameter 8 names.
+    const int32_t highlighted =
+        mController.GetSimulator().GetSystemParam(kSprmHighlightedButton) >> kButtonShift;
+    mPlayer.selected = highlighted >= 1 ? highlighted : 1;
     trace.push_back(Here());
     milliseconds.push_back(mClock.NowMilliseconds() - kStart);
     OScene* scene = mController.GetCurrentScene();
@@ -208,10 +286,11 @@ class CSimScenarioTracer : public LListener {
   }
 
   static constexpr int64_t kStart = 1'000'000;
+  static constexpr int32_t kSprmHighlightedButton = 8;
+  static constexpr int32_t kButtonShift = 10;
   CFakeClock mClock;
   CScopedClock mInstalled{mClock};
-  // The player answers the current scene's start as its button time.
-  CSimButtonPlayer mPlayer;
+  CSimStandInPlayer mPlayer;
   Controller mController;
   // A scene was asked for since the last step.
   bool mRequested = false;
@@ -219,4 +298,6 @@ class CSimScenarioTracer : public LListener {
   // program, cell.
   std::vector<int32_t> mLast;
   ooObj* mLastScene = nullptr;
+  // The cell of the last step has played its length.
+  bool mCellPlayed = false;
 };
