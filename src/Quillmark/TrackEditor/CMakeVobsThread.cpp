@@ -48,7 +48,7 @@ CMakeVobsThread::CMakeVobsThread(ooIterator* objects) : CQuillmarkThread(true) {
   for (ooObj* found = ooIterator::SafeCurrent(objects); found; found = ooIterator::SafeNext(objects))
     if (auto* track = dynamic_cast<OTrack*>(found); track && found->IsInstanceOf(kOTrackClassId))
       mTracks.emplace_back(track);
-  // The list of the original is keyed by object ID and holds each once.
+  // Tracks are kept in object-ID order, each once, whatever the selection.
   std::sort(mTracks.begin(), mTracks.end(),
             [](const auto& a, const auto& b) { return a->GetObjectID() < b->GetObjectID(); });
   mTracks.erase(std::unique(mTracks.begin(), mTracks.end(),

@@ -1,6 +1,6 @@
 // The "Change Color" dialog of the command "Change Color...", which
 // recolours every sub-picture of a sub-picture stream: three options
-// (change the original colour conversion of image sub-pictures, their
+// (change the image sub-pictures' own colour conversion, their
 // display colour, the colour of text sub-pictures), at least one of which
 // stays chosen, over the colour view that shows the four sub-picture
 // colours side by side and lets the user edit them. The dialog edits
