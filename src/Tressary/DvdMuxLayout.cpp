@@ -159,6 +159,10 @@ VobuNode* DvdMux::AddLayoutVobu(IlvuInfo* ilvu, int32_t firstField, int32_t last
   vobu->SetLastField(static_cast<uint32_t>(lastField));
   vobu->SetStartPtm(static_cast<uint32_t>(start));
   vobu->SetEndPtm(static_cast<uint32_t>(end));
+  // Highlight times in the navigation templates count from the video's
+  // first picture; the packs' presentation times start at the first video
+  // time.
+  vobu->SetHliPtsOffset(scheduler ? scheduler->GetFirstVideoTime() : 0);
   vobu->SetAudioCount(static_cast<int16_t>(scheduler ? scheduler->GetAudioStreamCount() : 0));
   vobu->SetSubpicCount(static_cast<int16_t>(highestSubpicture));
   return vobu;

@@ -211,7 +211,13 @@ TEST_F(SubpictMuxInterop, RepeatedUnitsInTwoStreams) {
     uint32_t start, end;
     int fosl;
   };
-  const Period periods[] = {{100 * 3003, 200 * 3003, 1}, {200 * 3003, 300 * 3003, 0}, {300 * 3003, 0, 0}};
+  // The list's times count from the video's first picture, the VOB's from
+  // its first presentation time.
+  ASSERT_FALSE(judged.packs.empty());
+  const uint32_t origin = judged.packs.front().pci.pci_gi.vobu_s_ptm;
+  const Period periods[] = {{origin + 100 * 3003, origin + 200 * 3003, 1},
+                            {origin + 200 * 3003, origin + 300 * 3003, 0},
+                            {origin + 300 * 3003, 0, 0}};
   for (const Period& period : periods) {
     int seen = 0;
     for (const auto& p : judged.packs) {

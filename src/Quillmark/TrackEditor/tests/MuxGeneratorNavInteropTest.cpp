@@ -276,9 +276,9 @@ TEST_F(MuxGeneratorNav, APreviewVobCarriesEachHighlightWhileItLasts) {
     }
     seen.push_back(start);
     EXPECT_NE(info.hli_ss, 0u);
-    // The template's own time: the multiplexer adds no offset to it for
-    // these lists (the packs' times start at the VOB's first picture).
-    EXPECT_EQ(info.hli_s_ptm, uint32_t(start) * kGenNavFrame);
+    // The template's time counts from the video's first picture; in the
+    // VOB it is the presentation time of the highlight's first picture.
+    EXPECT_EQ(info.hli_s_ptm, origin + uint32_t(start) * kGenNavFrame);
     EXPECT_EQ(info.btn_ns, 2u);
     EXPECT_EQ(p.pci.hli.btnit[0].x_start, 40u);
     EXPECT_EQ(p.pci.hli.btnit[0].right, 2u);
