@@ -583,14 +583,18 @@ TEST_F(NewObjectDesignerContentTest, ShowObjectIsIgnoredWhilePlayingAndReturnsTo
   EXPECT_EQ(log->WithoutPlayers(),
             (std::vector<std::string>{"SetContent object", "c1 SetPlayObject", "ContentShown"}));
 
-  // The same object again: no 50336; null clears the content.
+  // The same object again: no 50336. Null, from a playback mode, returns
+  // to design mode and clears the content.
   log->Clear();
   listener.heard.clear();
   designer->ShowObject(track);
   EXPECT_TRUE(listener.heard.empty());
+  designer->SetMode(kDesignerModeSoftwareSimulation);
   designer->ShowObject(nullptr);
+  EXPECT_EQ(designer->GetMode(), kDesignerModeDesign);
+  EXPECT_EQ(designer->GetPlayerThread(), nullptr);
   EXPECT_EQ(designer->content, nullptr);
-  EXPECT_EQ(listener.heard, (std::vector<int32_t>{kMessageDesignerObjectShown}));
+  EXPECT_EQ(listener.heard.back(), kMessageDesignerObjectShown);
   EXPECT_EQ(log->WithoutPlayers(), (std::vector<std::string>{"SetContent object", "ContentShown",
                                                              "SetContent none", "ContentShown"}));
 }
