@@ -274,16 +274,16 @@ class CDsnMachine {
 
 // A designer over the recording factory, on a machine with a 32-bit screen
 // and no decoder board unless a test says otherwise, its broadcasts heard.
-class NewObjectDesignerTest : public ::testing::Test {
+class CDsnRig {
  protected:
-  void SetUp() override {
+  void StartRig() {
     mPreviousFactory = CNewObjectDesigner::SetPlayerThreadFactory(&factory);
     designer = std::make_unique<CDsnDesigner>(log);
     designer->SetDesignView(&view);
     listener.designer = static_cast<CNewObjectDesigner*>(designer.get());
     designer->AddListener(&listener);
   }
-  void TearDown() override {
+  void EndRig() {
     designer.reset();
     qm::test::PollUntil([&] { return log->players.load() == 0; }, "every player thread deleted");
     CNewObjectDesigner::SetPlayerThreadFactory(mPreviousFactory);
@@ -301,6 +301,7 @@ class NewObjectDesignerTest : public ::testing::Test {
   }
   CDsnPlayer* Player() { return static_cast<CDsnPlayer*>(designer->GetPlayerThread()); }
   CDsnController* Controller() { return static_cast<CDsnController*>(designer->GetController()); }
+
   CDsnMachine machine{32, 0};
   std::shared_ptr<SDsnLog> log = std::make_shared<SDsnLog>();
   CDsnFactory factory{log};
@@ -310,6 +311,12 @@ class NewObjectDesignerTest : public ::testing::Test {
 
  private:
   IPlayerThreadFactory* mPreviousFactory = nullptr;
+};
+
+class NewObjectDesignerTest : public ::testing::Test, protected CDsnRig {
+ protected:
+  void SetUp() override { StartRig(); }
+  void TearDown() override { EndRig(); }
 };
 
 TEST_F(NewObjectDesignerTest, BaseAnswersAndInitialState) {
@@ -530,39 +537,23 @@ TEST_F(NewObjectDesignerTest, StreamAnswersComeFromTheControllerWhilePlaying) {
   EXPECT_TRUE(designer->IsSubPicOn());
 }
 
-class NewObjectDesignerContentTest : public CSimTrackTest {
+// The rig over a project with tracks.
+class NewObjectDesignerContentTest : public CSimTrackTest, protected CDsnRig {
  protected:
   void SetUp() override {
     CSimTrackTest::SetUp();
-    mPreviousFactory = CNewObjectDesigner::SetPlayerThreadFactory(&factory);
-    designer = std::make_unique<CDsnDesigner>(log);
-    designer->SetDesignView(&view);
-    listener.designer = static_cast<CNewObjectDesigner*>(designer.get());
-    designer->AddListener(&listener);
+    StartRig();
   }
   void TearDown() override {
-    designer.reset();
-    qm::test::PollUntil([&] { return log->players.load() == 0; }, "every player thread deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(mPreviousFactory);
+    EndRig();
     CSimTrackTest::TearDown();
   }
-  CDsnPlayer* Player() { return static_cast<CDsnPlayer*>(designer->GetPlayerThread()); }
-
-  CDsnMachine machine{32, 0};
-  std::shared_ptr<SDsnLog> log = std::make_shared<SDsnLog>();
-  CDsnFactory factory{log};
-  CFixedDesignView view;
-  CDsnListener listener;
-  std::unique_ptr<CDsnDesigner> designer;
-
- private:
-  IPlayerThreadFactory* mPreviousFactory = nullptr;
 };
 
 TEST_F(NewObjectDesignerContentTest, ShowObjectIsIgnoredWhilePlayingAndReturnsToDesignMode) {
   OVideoTrack* track = SceneTrack(u"Main", 90, 30);
   designer->SetMode(kDesignerModeSoftwareSimulation);
-  qm::test::PollUntil([&] { return log->Has("sw1 begins on the view"); }, "the player's start");
+  WaitForLog({"sw1 begins on the view"}, "the player's start");
   Player()->mPlaying.store(true);
   log->Clear();
   listener.heard.clear();
@@ -603,7 +594,7 @@ TEST_F(NewObjectDesignerContentTest, PlayNeedsAControllerAndAnObjectShown) {
   OVideoTrack* track = SceneTrack(u"Main", 90, 30);
   designer->Play();  // neither
   designer->SetMode(kDesignerModeSoftwareSimulation);
-  qm::test::PollUntil([&] { return log->Has("sw1 begins on the view"); }, "the player's start");
+  WaitForLog({"sw1 begins on the view"}, "the player's start");
   log->Clear();
   designer->Play();  // a controller, no object shown
   EXPECT_TRUE(log->WithoutPlayers().empty());
@@ -611,7 +602,7 @@ TEST_F(NewObjectDesignerContentTest, PlayNeedsAControllerAndAnObjectShown) {
   designer->ShowObject(track);  // design mode; the controller stays
   designer->SetHalfSize(true);
   designer->SetMode(kDesignerModeSoftwareSimulation);
-  qm::test::PollUntil([&] { return log->Has("sw2 begins on the view"); }, "the second player's start");
+  WaitForLog({"sw2 begins on the view"}, "the second player's start");
   log->Clear();
   designer->Play();
   EXPECT_EQ(log->WithoutPlayers(),
@@ -737,7 +728,7 @@ TEST_F(NewObjectDesignerContentTest, PlayersStopIsHandledOnTheInterfaceThread) {
   OVideoTrack* track = SceneTrack(u"Main", 90, 30);
   designer->ShowObject(track);
   designer->SetMode(kDesignerModeSoftwareSimulation);
-  qm::test::PollUntil([&] { return log->Has("sw1 begins on the view"); }, "the player's start");
+  WaitForLog({"sw1 begins on the view"}, "the player's start");
   designer->Play();
   log->Clear();
 
@@ -756,7 +747,7 @@ TEST_F(NewObjectDesignerContentTest, PlayersStopIsHandledOnTheInterfaceThread) {
   // A designer gone before the posted handling runs: it is dropped.
   log->Clear();
   ASSERT_TRUE(Player()->PostThreadMessage(CDsnPlayer::kDsnSendStop, 0, 0));
-  qm::test::PollUntil([&] { return log->Has("stop reported"); }, "the second stop");
+  WaitForLog({"stop reported"}, "the second stop");
   designer.reset();
   queue.Pump();
   for (const std::string& entry : log->Entries()) EXPECT_EQ(entry.find("take"), std::string::npos) << entry;
