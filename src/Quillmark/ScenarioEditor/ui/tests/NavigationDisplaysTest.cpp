@@ -837,6 +837,8 @@ TEST_F(NodeDisplays, TheButtonChooserShowsTheMenuAtHalfSizeAndTakesTheFirstClick
     int32_t x, y, button;
   } kPoints[] = {{100, 100, 0}, {199, 199, 0}, {200, 150, -1}, {99, 150, -1}, {300, 100, 1}, {399, 199, 1}};
   for (const auto& p : kPoints) EXPECT_EQ(designer->ButtonAt(p.x, p.y), p.button) << p.x << "," << p.y;
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    dialog.grab().save(QString::fromUtf8(folder) + "/button-chooser.png");
   // The first click decides; a second is never seen.
   designer->BroadcastMessage(kMessageButtonChosen, reinterpret_cast<void*>(intptr_t(1)));
   designer->BroadcastMessage(kMessageButtonChosen, reinterpret_cast<void*>(intptr_t(0)));
