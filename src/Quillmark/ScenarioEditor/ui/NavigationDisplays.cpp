@@ -484,7 +484,17 @@ CPGCAbstractDisplay::~CPGCAbstractDisplay() { DeleteLinks(); }
 
 void CPGCAbstractDisplay::DeleteLinks() {
   for (int32_t reference : {kPGCLinkPrev, kPGCLinkNext, kPGCLinkGoUp, kPGCLinkPre, kPGCLinkPost})
-    RunLinksOf(-reference);
+    DeleteLinksOf(reference);
+}
+
+void CPGCAbstractDisplay::DeleteLinksOf(int32_t reference) {
+  if (reference == kPGCLinkPre || reference == kPGCLinkPost) {
+    std::vector<CObjectIconNodeLink*> old;
+    old.swap(reference == kPGCLinkPre ? mPre : mPost);
+    for (CObjectIconNodeLink* link : old) delete link;
+  } else {
+    delete GetChainLink(reference);  // forgets itself through RemoveLinkFrom
+  }
 }
 
 int32_t CPGCAbstractDisplay::GetValidLocationFlag() { return kPGCValidLocations; }
@@ -506,19 +516,10 @@ void CPGCAbstractDisplay::RunLinks() {
     RunLinksOf(reference);
 }
 
-// A negative reference deletes the arrows without building them again.
 void CPGCAbstractDisplay::RunLinksOf(int32_t reference) {
-  const bool build = reference > 0;
-  reference = build ? reference : -reference;
-  if (reference == kPGCLinkPre || reference == kPGCLinkPost) {
-    std::vector<CObjectIconNodeLink*> old;
-    old.swap(reference == kPGCLinkPre ? mPre : mPost);
-    for (CObjectIconNodeLink* link : old) delete link;
-  } else if (CObjectIconNodeLink* old = GetChainLink(reference)) {
-    delete old;  // forgets itself through RemoveLinkFrom
-  }
+  DeleteLinksOf(reference);
   auto* chain = dynamic_cast<OPGCAbstract*>(GetObjectW());
-  if (!build || !chain) return;
+  if (!chain) return;
   switch (reference) {
     case kPGCLinkPrev:
       AddArrow(chain->GetPrevPGC(), reference);

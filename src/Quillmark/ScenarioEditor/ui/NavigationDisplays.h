@@ -236,6 +236,7 @@ class CPGCAbstractDisplay : public CActionDisplay {
   // Rebuilds the arrow of a chain link (1, 2 or 4) or the arrows of a
   // command list (8 or 16).
   void RunLinksOf(int32_t reference);
+  void DeleteLinksOf(int32_t reference);
   void DeleteLinks();
 
  private:
