@@ -19,8 +19,8 @@ TEST(GraphGesturesDiscInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 
 #else
 
-#include "CreateDvdMenus.h"
 #include "DiscJudges.h"
+#include "TitleMenuDiscFixture.h"
 
 #include "ButtonChooser.h"
 #include "NavigationDisplays.h"
@@ -32,9 +32,8 @@ TEST(GraphGesturesDiscInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "OScenario.h"
 #include "OVTS.h"
 
-#include <array>
 #include <memory>
-#include <string>
+#include <vector>
 
 #include "FacetteUiTestSupport.h"
 
@@ -48,21 +47,12 @@ CObjectNode* GestureNodeOf(CObjectNode* node, CPropertyObject* object) {
   return nullptr;
 }
 
-class GraphGesturesDiscInterop : public CreateDvdMenuTest {};
+class GraphGesturesDiscInterop : public menudisctest::TitleMenuDiscTest {};
 
 TEST_F(GraphGesturesDiscInterop, CommandAndButtonLinksMadeOnTheGraphReachTheDisc) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
-  OVideoTrack* top = nullptr;
-  OHighlightPlay* highlight = MenuTrack("top", 60, 2, &top);
-  ASSERT_NE(highlight, nullptr);
-  OPGC* titleMenu = ManagerTitleMenu(top);
-  ASSERT_NE(titleMenu, nullptr);
-  C_NVCommandList placeholders;
-  for (int n = 0; n < 2; ++n) placeholders.AddList(C_NVCommand());
-  OMenu* menu = menubuild::MenuOf(titleMenu, top->GetScene(1), highlight, placeholders, u"Buttons");
-  ASSERT_NE(menu, nullptr);
-  FirstPlayCallsMenu(VMGM_DOM_with_MenuID, MENUID_TITLE);
+  BuildTitleMenu();
+  if (HasFatalFailure()) return;
 
   {
     CZuzObjectAccess access;
@@ -104,27 +94,11 @@ TEST_F(GraphGesturesDiscInterop, CommandAndButtonLinksMadeOnTheGraphReachTheDisc
   EXPECT_TRUE(ifos.complaints.empty()) << ::testing::PrintToString(ifos.complaints);
 
   // The title menu's post-command jumps to the title.
-  dvd_reader_t* reader = DVDOpen(Dvd().c_str());
-  ASSERT_NE(reader, nullptr);
-  ifo_handle_t* vmg = ifoOpen(reader, 0);
-  ASSERT_NE(vmg, nullptr);
-  ASSERT_NE(vmg->pgci_ut, nullptr);
-  const pgcit_t* menus = vmg->pgci_ut->nr_of_lus > 0 ? vmg->pgci_ut->lu[0].pgcit : nullptr;
-  const pgc_t* found = nullptr;
-  for (int i = 0; menus && i < menus->nr_of_pgci_srp; ++i)
-    if ((menus->pgci_srp[i].entry_id & 0x0F) == 2) found = menus->pgci_srp[i].pgc;
-  std::string printed;
-  if (found && found->command_tbl && found->command_tbl->nr_of_post == 1) {
-    std::array<uint8_t, 8> word{};
-    std::copy(found->command_tbl->post_cmds[0].bytes, found->command_tbl->post_cmds[0].bytes + 8,
-              word.begin());
-    NVCommandPrinter printer;
-    ASSERT_TRUE(printer.Ready());
-    printed = printer.Print(word);
-  }
-  ifoClose(vmg);
-  DVDClose(reader);
-  EXPECT_EQ(printed, "JumpTT 1");
+  const std::vector<menudisctest::Word> post = TitleMenuCommands(true);
+  ASSERT_EQ(post.size(), 1u);
+  NVCommandPrinter printer;
+  ASSERT_TRUE(printer.Ready());
+  EXPECT_EQ(printer.Print(post[0]), "JumpTT 1");
 
   // Pressing the second button plays the title.
   const Pressed pressed = PressMenuButtons(Dvd(), {Press{false, 2}});
