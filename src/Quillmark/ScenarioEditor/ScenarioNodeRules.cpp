@@ -239,3 +239,67 @@ ooObj* CommandArrowOwner(ooObj* command) {
   }
   return nullptr;
 }
+
+int32_t PGCLinkColour(int32_t reference) {
+  switch (reference) {
+    case kPGCLinkPrev:
+      return 27;
+    case kPGCLinkNext:
+      return 51;
+    case kPGCLinkGoUp:
+      return 43;
+    case kPGCLinkPre:
+    case kPGCLinkPost:
+    case kPGCLinkButtons:
+      return kNodeLinkColour;
+    default:
+      return 24;
+  }
+}
+
+MString PGCMenuKindTag(ooObj* chain) {
+  static constexpr const char16_t* kKinds[] = {u"Entry", u"Title", u"Root", u"SubPic",
+                                               u"Audio", u"Angle", u"PTT"};
+  auto* shown = dynamic_cast<OPGCAbstract*>(chain);
+  const int32_t id = shown ? shown->GetMenuID() : 0;
+  if (id < 1 || id > 7) return MString();
+  return MString(kKinds[id - 1]);
+}
+
+int32_t PGCCommandTagColour(ooObj* chain, bool post) {
+  auto* shown = dynamic_cast<OPGCAbstract*>(chain);
+  if (!shown) return kNodeTagPlain;
+  return (post ? shown->HasPostCommands() : shown->HasPreCommands()) ? kNodeTagCommand : kNodeTagPlain;
+}
+
+int32_t PGCButtonsTagColour(ooObj* chain) {
+  auto* shown = dynamic_cast<OPGCAbstract*>(chain);
+  const int32_t menus = shown ? shown->CountMenus() : 0;
+  if (menus <= 0) return 0;
+  if (menus > 1) return kNodeTagSeveral;
+  return MenuButtonsTagColour(shown->GetFirstMenu());
+}
+
+OPGCAbstract* PGCLinkTarget(CPropertyObject* object) {
+  auto* stored = dynamic_cast<ooObj*>(object);
+  if (!stored) return nullptr;
+  if (stored->IsInstanceOf(kOPGCAbstractClassId)) return dynamic_cast<OPGCAbstract*>(stored);
+  return dynamic_cast<OPGCAbstract*>(stored->FindParentOfClass(kOPGCAbstractClassId));
+}
+
+std::vector<SCommandLinkChoice> CommandLinkChoices(int32_t kind) {
+  static constexpr SCommandLinkChoice kOnlyPre{u"Set as the only pre command", 1};
+  static constexpr SCommandLinkChoice kLastPre{u"Add to the end of the pre command list", 3};
+  static constexpr SCommandLinkChoice kOnlyPost{u"Set as the only post command", 4};
+  static constexpr SCommandLinkChoice kLastPost{u"Add to the end of the post command list", 6};
+  switch (kind) {
+    case 16:
+      return {kOnlyPre, kLastPre, kOnlyPost, kLastPost};
+    case 32:
+      return {kOnlyPost, kLastPost};
+    case 64:
+      return {kOnlyPre, kLastPre};
+    default:
+      return {};
+  }
+}

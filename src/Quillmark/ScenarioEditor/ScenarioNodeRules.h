@@ -2,17 +2,21 @@
 // which navigation object and which children each display makes, the
 // class pictures, labels and name colours of the displays, a node's icon
 // rectangle and moves at either scale, the texts and colours of the tags of
-// programs, cells and menus, the menu language's text, whether a node's
-// picture must first be made from the media, and when a menu node moves.
+// programs, cells, menus and program chains, the program chains' arrow
+// colours and command-link choices, the menu language's text, whether a
+// node's picture must first be made from the media, and when a menu node
+// moves.
 // The displays in ScenarioEditorUi draw from these answers.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "MString.h"
 
 class CPropertyObject;
 class OIcon;
+class OPGCAbstract;
 class ooObj;
 
 // The node displays of the scenario graph.
@@ -126,3 +130,44 @@ bool MenuNodeMoves(ooObj* menu, CPropertyObject* graphRoot);
 // that owns the command, or for a program chain's cell command the cell
 // that uses it; null for anything else.
 ooObj* CommandArrowOwner(ooObj* command);
+
+// -- program chains --------------------------------------------------------------------
+
+// The references a program chain's arrows start at: previous, next and
+// go-up chain (the icon's left, right and top edge middles), the targets of
+// the pre- and post-commands ("Pre" and "Post" tags) and of the only
+// menu's button commands ("Btns" tag).
+inline constexpr int32_t kPGCLinkPrev = 1;
+inline constexpr int32_t kPGCLinkNext = 2;
+inline constexpr int32_t kPGCLinkGoUp = 4;
+inline constexpr int32_t kPGCLinkPre = 8;
+inline constexpr int32_t kPGCLinkPost = 16;
+inline constexpr int32_t kPGCLinkButtons = 32;
+// The arrow colour of a reference: red 27, blue 51, green 43, magenta 55
+// for the command targets, black 24 for any other.
+int32_t PGCLinkColour(int32_t reference);
+
+// The menu-kind tag of a chain by its "Menu ID" (1 "Entry" ... 7 "PTT");
+// empty for 0, any other id and anything but a chain.
+MString PGCMenuKindTag(ooObj* chain);
+// The "Pre" (or with `post` the "Post") tag's colour: yellow while the
+// chain has such a command, else white.
+int32_t PGCCommandTagColour(ooObj* chain, bool post);
+// The "Btns" tag's colour: with one menu that menu's buttons tag colour,
+// silver (21) with several; 0 (no tag) without a menu.
+int32_t PGCButtonsTagColour(ooObj* chain);
+inline constexpr int32_t kNodeTagSeveral = 21;
+
+// The chain a chain link to the object leads to: the object when it is a
+// program chain, else its nearest ancestor that is one; null otherwise.
+OPGCAbstract* PGCLinkTarget(CPropertyObject* object);
+
+// The choices a command link of the kind offers (16 all four, 32 the
+// post-command ones, 64 the pre-command ones; none for any other kind):
+// the item's text and the place code the chain stores the command at.
+struct SCommandLinkChoice {
+  const char16_t* text;
+  int32_t place;
+};
+std::vector<SCommandLinkChoice> CommandLinkChoices(int32_t kind);
+inline constexpr const char16_t* kCommandLinkPrompt = u"What kind of command link do you want to create?";

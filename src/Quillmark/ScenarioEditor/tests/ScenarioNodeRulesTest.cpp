@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OHighlightPlay.h"
@@ -180,6 +181,70 @@ TEST_F(NodeRulesTest, TagsSayWhatTheCommandsDo) {
   EXPECT_EQ(Text(LanguageNodeText(nullptr)), "Error");
   auto* language = dynamic_cast<OLanguage*>(SetMenus());
   EXPECT_EQ(LanguageNodeText(language).ToUtf8(), language->GetLanguageName().ToUtf8());
+}
+
+TEST_F(NodeRulesTest, ProgramChainTagsArrowsAndCommandLinkChoices) {
+  OPGC* root = dmBuildPGC(SetMenus(), u"Root", {{1, 1}});
+  OPGC* sub = dmBuildPGC(SetMenus(), u"Sub", {{1}});
+  // The menu kind by "Menu ID"; none for 0 and ids past the table.
+  const struct {
+    int32_t id;
+    const char* text;
+  } kKinds[] = {{0, ""},      {1, "Entry"}, {2, "Title"}, {3, "Root"}, {4, "SubPic"},
+                {5, "Audio"}, {6, "Angle"}, {7, "PTT"},   {8, ""}};
+  for (const auto& kind : kKinds) {
+    root->SetMenuID(kind.id, false);
+    EXPECT_EQ(Text(PGCMenuKindTag(root)), kind.text) << kind.id;
+  }
+  EXPECT_EQ(Text(PGCMenuKindTag(nullptr)), "");
+
+  // "Pre" and "Post" turn yellow with a command each.
+  EXPECT_EQ(PGCCommandTagColour(root, false), kNodeTagPlain);
+  dmAppendCommand(root->GetPostCommandList(), u"Post", sub);
+  EXPECT_EQ(PGCCommandTagColour(root, false), kNodeTagPlain);
+  EXPECT_EQ(PGCCommandTagColour(root, true), kNodeTagCommand);
+
+  // "Btns": none without a menu, the menu's colour with one, silver with more.
+  EXPECT_EQ(PGCButtonsTagColour(root), 0);
+  auto* firstCell = dynamic_cast<OCell*>(root->GetChildAt(0)->GetChildAt(0));
+  auto* secondCell = dynamic_cast<OCell*>(root->GetChildAt(0)->GetChildAt(1));
+  OMenu* menu = dmAppendMenu(firstCell, u"Menu");
+  dmAppendCommand(menu->GetCommandList(), u"Button");
+  EXPECT_EQ(PGCButtonsTagColour(root), kNodeTagPlain);
+  menu->ConnectTo(sub, 1);
+  EXPECT_EQ(PGCButtonsTagColour(root), kNodeTagCommand);
+  dmAppendMenu(secondCell, u"Second");
+  EXPECT_EQ(PGCButtonsTagColour(root), kNodeTagSeveral);
+
+  // Arrow colours by reference.
+  const std::pair<int32_t, int32_t> kColours[] = {{1, 27},  {2, 51},  {4, 43},  {8, 55},
+                                                  {16, 55}, {32, 55}, {64, 24}, {0, 24}};
+  for (const auto& [reference, colour] : kColours) EXPECT_EQ(PGCLinkColour(reference), colour) << reference;
+
+  // A chain link leads to the chain, or to the chain above the object.
+  EXPECT_EQ(PGCLinkTarget(sub), sub);
+  EXPECT_EQ(PGCLinkTarget(firstCell), root);
+  EXPECT_EQ(PGCLinkTarget(menu), root);
+  EXPECT_EQ(PGCLinkTarget(SetMenus()), nullptr);
+  EXPECT_EQ(PGCLinkTarget(nullptr), nullptr);
+
+  // The command-link items and their place codes by link kind.
+  const auto choices = [](int32_t kind) {
+    std::vector<std::pair<std::string, int32_t>> made;
+    for (const SCommandLinkChoice& choice : CommandLinkChoices(kind))
+      made.emplace_back(Text(MString(choice.text)), choice.place);
+    return made;
+  };
+  using Choices = std::vector<std::pair<std::string, int32_t>>;
+  EXPECT_EQ(choices(16), (Choices{{"Set as the only pre command", 1},
+                                  {"Add to the end of the pre command list", 3},
+                                  {"Set as the only post command", 4},
+                                  {"Add to the end of the post command list", 6}}));
+  EXPECT_EQ(choices(32),
+            (Choices{{"Set as the only post command", 4}, {"Add to the end of the post command list", 6}}));
+  EXPECT_EQ(choices(64),
+            (Choices{{"Set as the only pre command", 1}, {"Add to the end of the pre command list", 3}}));
+  EXPECT_TRUE(choices(128).empty());
 }
 
 TEST_F(NodeRulesTest, ACellNeedsItsScenesIconMadeUntilTheSceneHasOne) {

@@ -36,6 +36,12 @@ inline constexpr uint32_t kCommandNodeAudioMode = 33071;
 inline constexpr uint32_t kCommandNodeEditTrack = 33419;
 
 // Link kinds of the scenario graph.
+inline constexpr int32_t kLinkNextPGC = 2;
+inline constexpr int32_t kLinkPrevPGC = 4;
+inline constexpr int32_t kLinkGoUpPGC = 8;
+inline constexpr int32_t kLinkCommand = 16;
+inline constexpr int32_t kLinkPostCommand = 32;
+inline constexpr int32_t kLinkPreCommand = 64;
 inline constexpr int32_t kLinkCellCommand = 128;
 inline constexpr int32_t kLinkButton = 256;
 

@@ -12,7 +12,11 @@
 #include "ooList.h"
 #include "ooObj.h"
 
+#include "Messager.h"
+#include "MessageAction.h"
 #include "NVCommand.h"
+#include "OPGC.h"
+#include "dmListReads.h"
 
 namespace {
 
@@ -22,6 +26,16 @@ constexpr int32_t kTopLeftRow = 0;
 constexpr int32_t kTopLeftSide = 0;
 constexpr int32_t kBottomRightRow = 2;
 constexpr int32_t kBottomRightSide = 1;
+// The middle row's boxes ("Pre" and "Post" of a program chain).
+constexpr int32_t kMiddleRow = 1;
+constexpr int32_t kLeftSide = 0;
+constexpr int32_t kRightSide = 1;
+// The parts a program-chain node offers: the icon, its tags and the top,
+// left and right circles.
+constexpr int32_t kPGCValidLocations = kLocationIcon | kLocationTag0Left | kLocationTag1Left |
+                                       kLocationTag1Right | kLocationTag2Right | kLocationLinkTop |
+                                       kLocationLinkLeft | kLocationLinkRight;
+static_assert(kPGCValidLocations == 0xD5B);
 
 constexpr uint32_t kOProgramPartOfTitleId = 0x20C05C94;
 constexpr int32_t kOProgramPTTListAdded = 0x20C05CD0;
@@ -36,6 +50,19 @@ bool IsPartOfTitleMessage(int32_t message) {
 CMenuDisplay::ButtonChooser& Chooser() {
   static CMenuDisplay::ButtonChooser chooser;
   return chooser;
+}
+
+// A button link from the menu to the target: a trial command must succeed
+// and the menu must have a button command; the chooser names the button
+// whose command the menu stores (place n is the n-th command).
+void LinkMenuButton(OMenu* menu, OAction* to) {
+  if (!menu || !to) return;
+  C_NVCommand trial;
+  if (!menu->MakeCommandTo(to, trial)) return;
+  if (dmCount(menu->GetCommandList()) == 0) return;
+  int32_t button = 0;
+  if (!Chooser() || !Chooser()(menu, button)) return;
+  menu->ConnectTo(to, button + 1);
 }
 
 }  // namespace
@@ -423,16 +450,7 @@ void CMenuDisplay::DrawCommandLinks(QPainter* dc, const QPoint& origin, const SV
 
 void CMenuDisplay::Link(CObjectNode* target, int32_t kind) {
   if (kind != kLinkButton || !target) return;
-  auto* menu = dynamic_cast<OMenu*>(GetObjectW());
-  auto* to = dynamic_cast<OAction*>(target->GetObjectW());
-  if (!menu || !to) return;
-  C_NVCommand trial;
-  if (!menu->MakeCommandTo(to, trial)) return;
-  ooOrderedList* commands = menu->GetCommandList();
-  if (!commands || commands->GetCount() == 0) return;
-  int32_t button = 0;
-  if (!Chooser() || !Chooser()(menu, button)) return;
-  menu->ConnectTo(to, button + 1);
+  LinkMenuButton(dynamic_cast<OMenu*>(GetObjectW()), dynamic_cast<OAction*>(target->GetObjectW()));
 }
 
 CMenuDisplay::ButtonChooser CMenuDisplay::SetButtonChooser(ButtonChooser chooser) {
@@ -454,16 +472,386 @@ bool CMenuDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value1,
 
 // -- program chains -----------------------------------------------------------------------
 
+bool CPGCAbstractDisplay::sShowPrevLinks = true;
+bool CPGCAbstractDisplay::sShowNextLinks = true;
+bool CPGCAbstractDisplay::sShowGoUpLinks = true;
+
 CPGCAbstractDisplay::CPGCAbstractDisplay(CObjectNode* parent) : CActionDisplay(parent) {
   SetUseChildImage(true);
 }
+
+CPGCAbstractDisplay::~CPGCAbstractDisplay() { DeleteLinks(); }
+
+void CPGCAbstractDisplay::DeleteLinks() {
+  for (int32_t reference : {kPGCLinkPrev, kPGCLinkNext, kPGCLinkGoUp, kPGCLinkPre, kPGCLinkPost})
+    DeleteLinksOf(reference);
+}
+
+void CPGCAbstractDisplay::DeleteLinksOf(int32_t reference) {
+  if (reference == kPGCLinkPre || reference == kPGCLinkPost) {
+    std::vector<CObjectIconNodeLink*> old;
+    old.swap(reference == kPGCLinkPre ? mPre : mPost);
+    for (CObjectIconNodeLink* link : old) delete link;
+  } else {
+    delete GetChainLink(reference);  // forgets itself through RemoveLinkFrom
+  }
+}
+
+int32_t CPGCAbstractDisplay::GetValidLocationFlag() { return kPGCValidLocations; }
+
+MString CPGCAbstractDisplay::GetQuickDescription(int32_t flags) {
+  static constexpr int32_t kParts[][2] = {
+      {kLocationIcon, 0},      {kLocationTag0Left, 3}, {kLocationTag1Left, 1}, {kLocationTag1Right, 2},
+      {kLocationTag2Right, 4}, {kLocationLinkTop, 7},  {kLocationLinkLeft, 5}, {kLocationLinkRight, 6}};
+  return QuickDescriptionByPart(flags, kParts, 8);
+}
+
+void CPGCAbstractDisplay::DoubleClick(int32_t flags) {
+  if (flags == kLocationTag0Left || flags == kLocationTag2Right) return;
+  CActionDisplay::DoubleClick(flags);
+}
+
+void CPGCAbstractDisplay::RunLinks() {
+  for (int32_t reference : {kPGCLinkPrev, kPGCLinkNext, kPGCLinkGoUp, kPGCLinkPre, kPGCLinkPost})
+    RunLinksOf(reference);
+}
+
+void CPGCAbstractDisplay::RunLinksOf(int32_t reference) {
+  DeleteLinksOf(reference);
+  auto* chain = dynamic_cast<OPGCAbstract*>(GetObjectW());
+  if (!chain) return;
+  switch (reference) {
+    case kPGCLinkPrev:
+      AddArrow(chain->GetPrevPGC(), reference);
+      return;
+    case kPGCLinkNext:
+      AddArrow(chain->GetNextPGC(), reference);
+      return;
+    case kPGCLinkGoUp:
+      AddArrow(chain->GetGoUpPGC(), reference);
+      return;
+    default:
+      break;
+  }
+  ooOrderedList* commands =
+      reference == kPGCLinkPre ? chain->GetPreCommandList() : chain->GetPostCommandList();
+  for (int32_t i = 0, count = dmCount(commands); i < count; ++i) {
+    auto* command = dmAt<OCommand>(commands, i);
+    if (command) AddArrow(command->GetToAction(), reference);
+  }
+}
+
+void CPGCAbstractDisplay::AddArrow(ooObj* target, int32_t reference) {
+  if (!target) return;
+  auto* link = new CActionLink;
+  link->SetLinkToObject(target);
+  link->SetReference(reference);
+  if (!link->Link(this, nullptr, reference)) delete link;
+}
+
+CObjectIconNodeLink* CPGCAbstractDisplay::GetChainLink(int32_t reference) const {
+  switch (reference) {
+    case kPGCLinkPrev:
+      return mPrev;
+    case kPGCLinkNext:
+      return mNext;
+    case kPGCLinkGoUp:
+      return mGoUp;
+    default:
+      return nullptr;
+  }
+}
+
+bool CPGCAbstractDisplay::AddLinkFrom(CObjectIconNodeLink* link, int32_t reference) {
+  CObjectIconNodeLink** slot = reference == kPGCLinkPrev   ? &mPrev
+                               : reference == kPGCLinkNext ? &mNext
+                               : reference == kPGCLinkGoUp ? &mGoUp
+                                                           : nullptr;
+  if (slot) {
+    CObjectIconNodeLink* old = *slot;
+    *slot = link;
+    if (old && old != link) delete old;
+    return true;
+  }
+  if (reference == kPGCLinkPre || reference == kPGCLinkPost) {
+    (reference == kPGCLinkPre ? mPre : mPost).push_back(link);
+    return true;
+  }
+  return false;
+}
+
+bool CPGCAbstractDisplay::RemoveLinkFrom(CObjectIconNodeLink* link, int32_t reference) {
+  switch (reference) {
+    case kPGCLinkPrev:
+      if (mPrev == link) mPrev = nullptr;
+      return true;
+    case kPGCLinkNext:
+      if (mNext == link) mNext = nullptr;
+      return true;
+    case kPGCLinkGoUp:
+      if (mGoUp == link) mGoUp = nullptr;
+      return true;
+    case kPGCLinkPre:
+      std::erase(mPre, link);
+      return true;
+    case kPGCLinkPost:
+      std::erase(mPost, link);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPGCAbstractDisplay::GetLinkFromPoint(QPoint& point, int32_t reference, bool) {
+  switch (reference) {
+    case kPGCLinkPrev:
+      point = GetLeftLinkPoint();
+      return true;
+    case kPGCLinkNext:
+      point = GetRightLinkPoint();
+      return true;
+    case kPGCLinkGoUp:
+      point = GetTopLinkPoint();
+      return true;
+    case kPGCLinkPre:
+      return GetTagLinkPoint(kMiddleRow, kLeftSide, point);
+    case kPGCLinkPost:
+      return GetTagLinkPoint(kMiddleRow, kRightSide, point);
+    case kPGCLinkButtons:
+      return GetTagLinkPoint(kBottomRightRow, kBottomRightSide, point);
+    default:
+      return false;
+  }
+}
+
+Color_Brush CPGCAbstractDisplay::GetLinkColor(int32_t reference) {
+  return Color_Brush(PGCLinkColour(reference));
+}
+
+bool CPGCAbstractDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {
+  int32_t rebuild = 0;
+  switch (uint32_t(message)) {
+    case kOPGCMenuIDId:
+      RePaintNode(this);
+      return true;
+    case kOPGCPreCommandId:
+      rebuild = kPGCLinkPre;
+      break;
+    case kOPGCPostCommandId:
+      rebuild = kPGCLinkPost;
+      break;
+    case kOPGCCellCommandId:
+      break;
+    case kOPGCNextPGCId:
+      rebuild = kPGCLinkNext;
+      break;
+    case kOPGCPrevPGCId:
+      rebuild = kPGCLinkPrev;
+      break;
+    case kOPGCGoUpPGCId:
+      rebuild = kPGCLinkGoUp;
+      break;
+    default:
+      return CActionDisplay::Respond(message, notifier, value1, value2);
+  }
+  if (rebuild) RunLinksOf(rebuild);
+  InvalidateDrawRect();
+  RefreshDrawRect(true, true);
+  return true;
+}
+
+// -- ordinary and first-play program chains -------------------------------------------------
 
 CObjectReference* CPGCDisplay::CreateObjectReference(CPropertyObject* object) {
   return CreateNavigationChild(object);
 }
 
+ooObj* CPGCDisplay::GetLeadObject() { return dynamic_cast<ooObj*>(GetObjectW()); }
+
+void CPGCDisplay::DrawTags(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) {
+  CPGCAbstractDisplay::DrawTags(dc, origin, scale, printOrigin);
+  auto* chain = dynamic_cast<ooObj*>(GetObjectW());
+  if (!chain) return;
+  if (!PGCMenuKindTag(chain).IsEmpty())
+    DrawTag(dc, origin, kTopLeftRow, kTopLeftSide, scale, printOrigin, Color_Brush(kNodeTagInfo));
+  DrawTag(dc, origin, kMiddleRow, kLeftSide, scale, printOrigin,
+          Color_Brush(PGCCommandTagColour(chain, false)));
+  DrawTag(dc, origin, kMiddleRow, kRightSide, scale, printOrigin,
+          Color_Brush(PGCCommandTagColour(chain, true)));
+  if (IsExpanded()) return;
+  if (const int32_t buttons = PGCButtonsTagColour(chain))
+    DrawTag(dc, origin, kBottomRightRow, kBottomRightSide, scale, printOrigin, Color_Brush(buttons));
+}
+
+MString CPGCDisplay::GetTagText(int32_t row, int32_t side) {
+  if (row == kTopLeftRow && side == kTopLeftSide) return PGCMenuKindTag(dynamic_cast<ooObj*>(GetObjectW()));
+  if (row == kMiddleRow && side == kLeftSide) return MString(u"Pre");
+  if (row == kMiddleRow && side == kRightSide) return MString(u"Post");
+  if (row == kBottomRightRow && side == kBottomRightSide) return MString(u"Btns");
+  return CPGCAbstractDisplay::GetTagText(row, side);
+}
+
+bool CPGCDisplay::ValidLink(int32_t side, bool& active) {
+  active = false;
+  return side == kLocationLinkTop || side == kLocationLinkLeft || side == kLocationLinkRight;
+}
+
+int32_t CPGCDisplay::GetSupportedDragLocation(int32_t flags) {
+  int32_t offered = kLocationIcon | kLocationTag1Left | kLocationTag1Right | kLocationLinkTop |
+                    kLocationLinkLeft | kLocationLinkRight;
+  OAction* chain = GetDataObject();
+  if (!IsExpanded() && chain && chain->CountMenus() > 0) offered |= kLocationTag2Right;
+  return flags & offered;
+}
+
+void CPGCDisplay::DrawLinksSelf(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                                const QPoint& printOrigin) {
+  CPGCAbstractDisplay::DrawLinksSelf(dc, origin, clip, scale, printOrigin);
+  if (sShowPrevLinks) DrawPrevLink(dc, origin, clip, scale, printOrigin);
+  if (sShowNextLinks) DrawNextLink(dc, origin, clip, scale, printOrigin);
+  if (sShowGoUpLinks) DrawGoUpLink(dc, origin, clip, scale, printOrigin);
+}
+
+void CPGCDisplay::DrawPrevLink(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                               const QPoint& printOrigin) {
+  if (CObjectIconNodeLink* link = GetChainLink(kPGCLinkPrev))
+    link->Draw(dc, origin, clip, scale, printOrigin, false, false);
+}
+
+void CPGCDisplay::DrawNextLink(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                               const QPoint& printOrigin) {
+  if (CObjectIconNodeLink* link = GetChainLink(kPGCLinkNext))
+    link->Draw(dc, origin, clip, scale, printOrigin, false, false);
+}
+
+void CPGCDisplay::DrawGoUpLink(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                               const QPoint& printOrigin) {
+  if (CObjectIconNodeLink* link = GetChainLink(kPGCLinkGoUp))
+    link->Draw(dc, origin, clip, scale, printOrigin, false, false);
+}
+
+CMenuDisplay* CPGCDisplay::FindOnlyMenuNode() {
+  OAction* chain = GetDataObject();
+  if (!chain || chain->CountMenus() != 1) return nullptr;
+  auto* menu = dynamic_cast<OMenu*>(chain->GetFirstMenu());
+  auto* cell = menu ? dynamic_cast<CCellDisplay*>(FindNode(menu->GetCell())) : nullptr;
+  return cell ? dynamic_cast<CMenuDisplay*>(cell->FindMenuNode(menu)) : nullptr;
+}
+
+void CPGCDisplay::DrawCommandLinks(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                                   const QPoint& printOrigin) {
+  for (bool post : {false, true})
+    for (CObjectIconNodeLink* link : GetCommandLinks(post))
+      link->Draw(dc, origin, clip, scale, printOrigin, false, false);
+  // A hidden menu node's arrows start at this node's "Btns" tag; a shown
+  // one draws its own.
+  CMenuDisplay* menu = FindOnlyMenuNode();
+  if (!menu || menu->IsReallyVisible()) return;
+  for (CObjectIconNodeLink* link : menu->GetButtonLinks())
+    link->Draw(dc, origin, clip, scale, printOrigin, true, false);
+}
+
+void CPGCDisplay::Link(CObjectNode* target, int32_t kind) {
+  switch (kind) {
+    case kLinkNextPGC:
+      LinkNextPGC(target);
+      return;
+    case kLinkPrevPGC:
+      LinkPrevPGC(target);
+      return;
+    case kLinkGoUpPGC:
+      LinkGoUpPGC(target);
+      return;
+    case kLinkCommand:
+      LinkCommand(target);
+      return;
+    case kLinkPostCommand:
+      LinkPostCommand(target);
+      return;
+    case kLinkPreCommand:
+      LinkPreCommand(target);
+      return;
+    case kLinkButton:
+      LinkButton(target);
+      return;
+    default:
+      return;
+  }
+}
+
+void CPGCDisplay::LinkNextPGC(CObjectNode* target) {
+  if (auto* chain = dynamic_cast<OPGCAbstract*>(GetObjectW()))
+    chain->SetNextPGC(PGCLinkTarget(target ? target->GetObjectW() : nullptr));
+}
+
+void CPGCDisplay::LinkPrevPGC(CObjectNode* target) {
+  if (auto* chain = dynamic_cast<OPGCAbstract*>(GetObjectW()))
+    chain->SetPrevPGC(PGCLinkTarget(target ? target->GetObjectW() : nullptr));
+}
+
+void CPGCDisplay::LinkGoUpPGC(CObjectNode* target) {
+  if (auto* chain = dynamic_cast<OPGCAbstract*>(GetObjectW()))
+    chain->SetGoUpPGC(PGCLinkTarget(target ? target->GetObjectW() : nullptr));
+}
+
+void CPGCDisplay::LinkCommand(CObjectNode* target) { LinkCommandOfKind(target, kLinkCommand); }
+
+void CPGCDisplay::LinkPostCommand(CObjectNode* target) { LinkCommandOfKind(target, kLinkPostCommand); }
+
+void CPGCDisplay::LinkPreCommand(CObjectNode* target) { LinkCommandOfKind(target, kLinkPreCommand); }
+
+void CPGCDisplay::LinkCommandOfKind(CObjectNode* target, int32_t kind) {
+  OAction* chain = GetDataObject();
+  auto* to = target ? dynamic_cast<OAction*>(target->GetObjectW()) : nullptr;
+  if (!chain || !to) return;
+  C_NVCommand trial;
+  if (!chain->MakeCommandTo(to, trial)) return;
+  const std::vector<SCommandLinkChoice> choices = CommandLinkChoices(kind);
+  if (choices.empty()) return;
+  CSelector selector;
+  selector.SetPrompt(kCommandLinkPrompt);
+  for (const SCommandLinkChoice& choice : choices) selector.AddItem(choice.text);
+  selector.SetRespond(choices.front().text);
+  if (!selector.Execute()) return;
+  const int32_t item = selector.GetItemNumber(selector.GetRespond());
+  if (item < 1 || item > int32_t(choices.size())) return;
+  chain->ConnectTo(to, choices[size_t(item - 1)].place);
+}
+
+void CPGCDisplay::LinkButton(CObjectNode* target) {
+  OAction* chain = GetDataObject();
+  auto* to = target ? dynamic_cast<OAction*>(target->GetObjectW()) : nullptr;
+  if (!chain || !to) return;
+  const int32_t menus = chain->CountMenus();
+  if (menus == 0) {
+    CMessageAction::Inform(this, u"No menu exists.");
+    return;
+  }
+  if (menus > 1) {
+    CMessageAction::Inform(this, u"More than one menu exists.");
+    return;
+  }
+  LinkMenuButton(dynamic_cast<OMenu*>(chain->GetFirstMenu()), to);
+}
+
+int32_t CFirstPGCDisplay::GetSupportedDragLocation(int32_t flags) {
+  return flags & (kLocationIcon | kLocationTag1Left | kLocationTag1Right);
+}
+
+void CFirstPGCDisplay::DrawLinksSelf(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
+                                     const QPoint& printOrigin) {
+  if (!IsAttached()) CPGCDisplay::DrawLinksSelf(dc, origin, clip, scale, printOrigin);
+}
+
+// -- blocks of program chains ---------------------------------------------------------------
+
 CObjectReference* CPGCBlockDisplay::CreateObjectReference(CPropertyObject* object) {
   return CreateNavigationChild(object);
+}
+
+ooObj* CPGCBlockDisplay::GetLeadObject() {
+  auto* block = dynamic_cast<OPGCBlock*>(GetObjectW());
+  return block ? dmAt<ooObj>(block->GetPGCList(), 0) : nullptr;
 }
 
 // -- list nodes ---------------------------------------------------------------------------

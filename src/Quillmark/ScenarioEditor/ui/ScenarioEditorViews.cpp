@@ -2,8 +2,10 @@
 #include "ScenarioEditorViews.h"
 
 #include "AssetManager.h"
+#include "ButtonChooser.h"
 #include "FrameHooks.h"
 #include "ModuleView.h"
+#include "NavigationDisplays.h"
 #include "ODVD.h"
 #include "ObjectTraceComboBox.h"
 #include "PropertyWindow.h"
@@ -59,6 +61,7 @@ void InstallScenarioEditorViews() {
   CObjectTraceComboBox::sCurrentUnlinkedImage = 293;
   CObjectTraceComboBox::sUnlinkedImage = 292;
   CZuzObjectAccess::SetDragStarter(StartObjectDrag);
+  CMenuDisplay::SetButtonChooser(ChooseMenuButton);
 }
 
 void RemoveScenarioEditorViews() {
@@ -75,4 +78,5 @@ void RemoveScenarioEditorViews() {
   CObjectTraceComboBox::sCurrentUnlinkedImage = 0;
   CObjectTraceComboBox::sUnlinkedImage = 0;
   CZuzObjectAccess::SetDragStarter(nullptr);
+  CMenuDisplay::SetButtonChooser(nullptr);
 }

@@ -20,9 +20,9 @@ TEST(CmdViewsDiscInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdr
 
 #else
 
-#include "CreateDvdMenus.h"
 #include "DiscJudges.h"
 #include "NavPackJudge.h"
+#include "TitleMenuDiscFixture.h"
 
 #include "CmdFlowForms.h"
 #include "CmdSetForms.h"
@@ -46,7 +46,7 @@ TEST(CmdViewsDiscInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdvdr
 
 namespace {
 
-using Word = std::array<uint8_t, 8>;
+using menudisctest::Word;
 
 std::vector<Word> DiscWords(C_NVCommandList& commands) {
   std::vector<Word> words;
@@ -65,7 +65,7 @@ Word DiscWord(const vm_cmd_t& command) {
   return word;
 }
 
-class CmdViewsDiscInterop : public CreateDvdMenuTest {
+class CmdViewsDiscInterop : public menudisctest::TitleMenuDiscTest {
  protected:
   static void PickEntry(MOptionMenu* menu, int32_t entry) {
     menu->setCurrentIndex(entry);
@@ -79,17 +79,8 @@ class CmdViewsDiscInterop : public CreateDvdMenuTest {
 
 TEST_F(CmdViewsDiscInterop, CommandsEnteredInTheViewsReachTheDisc) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
-  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
-  OVideoTrack* top = nullptr;
-  OHighlightPlay* highlight = MenuTrack("top", 60, 2, &top);
-  ASSERT_NE(highlight, nullptr);
-  OPGC* titleMenu = ManagerTitleMenu(top);
-  ASSERT_NE(titleMenu, nullptr);
-  C_NVCommandList placeholders;
-  for (int n = 0; n < 2; ++n) placeholders.AddList(C_NVCommand());
-  OMenu* menu = menubuild::MenuOf(titleMenu, top->GetScene(1), highlight, placeholders, u"Buttons");
-  ASSERT_NE(menu, nullptr);
-  FirstPlayCallsMenu(VMGM_DOM_with_MenuID, MENUID_TITLE);
+  BuildTitleMenu();
+  if (HasFatalFailure()) return;
 
   C_NVCommandList pre, buttons;
   {
@@ -168,24 +159,7 @@ TEST_F(CmdViewsDiscInterop, CommandsEnteredInTheViewsReachTheDisc) {
   EXPECT_TRUE(ifos.complaints.empty()) << ::testing::PrintToString(ifos.complaints);
 
   // The title menu's program chain holds the pre-commands.
-  dvd_reader_t* reader = DVDOpen(Dvd().c_str());
-  ASSERT_NE(reader, nullptr);
-  ifo_handle_t* vmg = ifoOpen(reader, 0);
-  ASSERT_NE(vmg, nullptr);
-  ASSERT_NE(vmg->pgci_ut, nullptr);
-  ASSERT_GT(vmg->pgci_ut->nr_of_lus, 0);
-  const pgcit_t* menus = vmg->pgci_ut->lu[0].pgcit;
-  const pgc_t* found = nullptr;
-  for (int i = 0; menus && i < menus->nr_of_pgci_srp; ++i)
-    if ((menus->pgci_srp[i].entry_id & 0x0F) == 2) found = menus->pgci_srp[i].pgc;
-  ASSERT_NE(found, nullptr);
-  ASSERT_NE(found->command_tbl, nullptr);
-  std::vector<Word> read;
-  for (int i = 0; i < found->command_tbl->nr_of_pre; ++i)
-    read.push_back(DiscWord(found->command_tbl->pre_cmds[i]));
-  EXPECT_EQ(read, preWords);
-  ifoClose(vmg);
-  DVDClose(reader);
+  EXPECT_EQ(TitleMenuCommands(false), preWords);
 
   // Every navigation pack of the menu carries the buttons' commands.
   const navjudge::Judgement judged = navjudge::Judge(Dvd() + "/VIDEO_TS/VIDEO_TS.VOB", 0);

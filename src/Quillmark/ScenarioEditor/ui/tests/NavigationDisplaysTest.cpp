@@ -7,17 +7,27 @@
 // at pixels: tags, name backgrounds and the cell-command arrow; cell and
 // button links. With QM_GRAB_DIR set the drawing is saved as
 // scenario-graph-nodes.png there.
+#include <QApplication>
 #include <QImage>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ActionDisplay.h"
+#include "ButtonChooser.h"
+#include "MRect.h"
+#include "MessageAction.h"
+#include "OHighlightPlay.h"
+#include "ScriptedAnswerer.h"
 #include "FacetteUiTestSupport.h"
 #include "Image.h"
 #include "NavigationDisplays.h"
@@ -68,6 +78,12 @@ class NodeDisplays : public seProjectTest {
     ZuzSetEngineDispatch(&engine);
     CActionDisplay::sUseMovieImage = true;
     CActionDisplay::sShowCommandLinks = true;
+    ShowChainLinks(true);
+  }
+  static void ShowChainLinks(bool show) {
+    CPGCAbstractDisplay::sShowPrevLinks = show;
+    CPGCAbstractDisplay::sShowNextLinks = show;
+    CPGCAbstractDisplay::sShowGoUpLinks = show;
   }
   void TearDown() override {
     graph.reset();
@@ -77,6 +93,7 @@ class NodeDisplays : public seProjectTest {
     CThreadDispatcher::DeleteAll();
     ZuzSetEngineDispatch(nullptr);
     CActionDisplay::sUseMovieImage = true;
+    ShowChainLinks(true);
     CActionDisplay::FreeClassImages();
     kept.clear();
     seProjectTest::TearDown();
@@ -200,11 +217,12 @@ bool ColourAround(const QImage& image, QPoint at, QRgb wanted) {
   return false;
 }
 
-// A pixel of a tag's box away from its text and frame.
+// A pixel of a tag's box away from its text and frame (and from the link
+// circle at the icon's edge).
 QRgb TagFill(const QImage& image, CObjectIconNode* node, int32_t row, int32_t side) {
   SViewRect box;
   if (!node->GetTagRect(box, row, side)) return qRgb(1, 2, 3);
-  return image.pixel(box.right - 3, box.top + 2);
+  return image.pixel(side == 0 ? box.left + 3 : box.right - 3, box.top + 2);
 }
 
 // A pixel just inside the node's picture.
@@ -535,6 +553,459 @@ TEST_F(NodeDisplays, CellAndButtonLinksMakeCommandsOfTheirOwnKindOnly) {
   Show(s.menuCell);
   NodeOf<CMenuDisplay>(s.menu)->MoveSelf(10, 0);
   EXPECT_EQ(s.menu->GetLeftPoint(), 50);
+}
+
+// -- program chains ------------------------------------------------------------------------
+
+// The user messages sent while it lives (their texts).
+class InformRecorder : public LListener {
+ public:
+  InformRecorder() { CMessageAction::GetMessageAction()->AddListener(this); }
+  ~InformRecorder() override { CMessageAction::GetMessageAction()->RemoveListener(this); }
+  bool ListenToMessage(int32_t, void* parameter) override {
+    auto* info = static_cast<SMessageActionInfo*>(parameter);
+    if (info && info->text && *info->text) texts.push_back(MString(info->text).ToUtf8());
+    return true;
+  }
+  std::vector<std::string> texts;
+};
+
+// The targets of a command list, in order.
+std::vector<OAction*> TargetsOf(ooOrderedList* commands) {
+  std::vector<OAction*> targets;
+  for (int32_t i = 0; i < commands->GetCount(); ++i)
+    targets.push_back(dynamic_cast<OCommand*>(commands->GetObjectAt(i))->GetToAction());
+  return targets;
+}
+
+TEST_F(NodeDisplays, ChainLinkDragsStoreWhatTheDataModelAllows) {
+  const SmallScenario s = BuildSmallScenario(SetMenus(), Title(0), Title(1), nullptr);
+  OPGC* third = dmBuildPGC(Title(0), u"Third", {});
+  Show(Set());
+  auto* main = NodeOf<CPGCDisplay>(s.main);
+  auto* other = NodeOf<CPGCDisplay>(s.other);
+  auto* root = NodeOf<CPGCDisplay>(s.root);
+  ASSERT_TRUE(main && other && root);
+
+  struct Case {
+    const char* what;
+    CPGCDisplay* from;
+    int32_t kind;
+    CPropertyObject* onto;  // the object of the node the drag ends on; null: empty space
+    OPGCAbstract* (*read)(OPGCAbstract*);
+    OPGCAbstract* expected;
+    int32_t reference;
+  };
+  const auto next = [](OPGCAbstract* chain) { return chain->GetNextPGC(); };
+  const auto prev = [](OPGCAbstract* chain) { return chain->GetPrevPGC(); };
+  const auto up = [](OPGCAbstract* chain) { return chain->GetGoUpPGC(); };
+  const Case kCases[] = {
+      {"next onto a chain", main, kLinkNextPGC, s.other, next, s.other, kPGCLinkNext},
+      {"next onto empty space clears", main, kLinkNextPGC, nullptr, next, nullptr, kPGCLinkNext},
+      {"next onto a cell: its chain", other, kLinkNextPGC, s.jumping, next, s.main, kPGCLinkNext},
+      {"previous onto a program: its chain", other, kLinkPrevPGC, s.mainProgram, prev, s.main, kPGCLinkPrev},
+      {"go-up onto a chain", main, kLinkGoUpPGC, third, up, third, kPGCLinkGoUp},
+      {"previous into another domain is refused", other, kLinkPrevPGC, s.sub, prev, s.main, kPGCLinkPrev},
+      {"a menu chain's previous link stays", root, kLinkPrevPGC, s.sub, prev, nullptr, kPGCLinkPrev},
+      {"a menu chain links next only to itself", root, kLinkNextPGC, s.sub, next, nullptr, kPGCLinkNext},
+      {"no chain above the language", main, kLinkGoUpPGC, s.language, up, nullptr, kPGCLinkGoUp},
+  };
+  for (const Case& c : kCases) {
+    c.from->Link(c.onto ? FindBelow(graph.get(), c.onto) : nullptr, c.kind);
+    auto* chain = dynamic_cast<OPGCAbstract*>(c.from->GetObjectW());
+    EXPECT_EQ(c.read(chain), c.expected) << c.what;
+    // The arrow follows the stored link.
+    CObjectIconNodeLink* arrow = c.from->GetChainLink(c.reference);
+    if (!c.expected) {
+      EXPECT_EQ(arrow, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(arrow, nullptr) << c.what;
+    arrow->FindToNode();
+    EXPECT_EQ(arrow->GetToNode(), NodeOf(c.expected)) << c.what;
+  }
+
+  // Kinds a chain does not link by change nothing.
+  main->Link(other, kLinkCellCommand);
+  EXPECT_EQ(s.main->GetPreCommandCount() + s.main->GetPostCommandCount(), 0);
+}
+
+TEST_F(NodeDisplays, CommandLinkDragsAskWhereTheCommandGoes) {
+  const SmallScenario s = BuildSmallScenario(SetMenus(), Title(0), Title(1), nullptr);
+  Show(Set());
+  auto* main = NodeOf<CPGCDisplay>(s.main);
+  auto* other = NodeOf(s.other);
+  auto* programNode = NodeOf(s.mainProgram);
+  ASSERT_TRUE(main && other && programNode);
+  C_NVCommand toOther;
+  ASSERT_TRUE(s.main->MakeCommandTo(s.other, toOther));
+  C_NVCommand toProgram;
+  ASSERT_TRUE(s.main->MakeCommandTo(s.mainProgram, toProgram));
+  ScriptedAnswerer answers;
+
+  // The four items, each with its place code: replace or append, pre or post.
+  struct Case {
+    const char16_t* item;
+    CObjectNode* onto;
+    std::vector<OAction*> pre;
+    std::vector<OAction*> post;
+  };
+  const Case kCases[] = {
+      {u"Set as the only pre command", other, {s.other}, {}},
+      {u"Add to the end of the pre command list", programNode, {s.other, s.mainProgram}, {}},
+      {u"Set as the only post command", programNode, {s.other, s.mainProgram}, {s.mainProgram}},
+      {u"Add to the end of the post command list", other, {s.other, s.mainProgram}, {s.mainProgram, s.other}},
+      {u"Set as the only pre command", programNode, {s.mainProgram}, {s.mainProgram, s.other}},
+  };
+  for (const Case& c : kCases) {
+    const std::string item = MString(c.item).ToUtf8();
+    answers.Answer(c.item);
+    main->Link(c.onto, kLinkCommand);
+    ASSERT_FALSE(answers.asked.empty());
+    const SAskUserQuestion& asked = answers.asked.back();
+    EXPECT_EQ(asked.text.ToUtf8(), "What kind of command link do you want to create?");
+    ASSERT_EQ(asked.items.size(), 4u);
+    EXPECT_EQ(asked.items[3].ToUtf8(), "Add to the end of the post command list");
+    EXPECT_EQ(TargetsOf(s.main->GetPreCommandList()), c.pre) << item;
+    EXPECT_EQ(TargetsOf(s.main->GetPostCommandList()), c.post) << item;
+    // The arrows follow the lists.
+    EXPECT_EQ(main->GetCommandLinks(false).size(), c.pre.size()) << item;
+    EXPECT_EQ(main->GetCommandLinks(true).size(), c.post.size()) << item;
+  }
+  // The stored commands are the data model's own jumps to their targets.
+  C_NVCommandList post;
+  s.main->GetPostCommands(post);
+  ASSERT_EQ(post.GetCommandNum(), 2);
+  EXPECT_EQ(post.GetAt(0)->ConvertToStr().ToUtf8(), toProgram.ConvertToStr().ToUtf8());
+  EXPECT_EQ(post.GetAt(1)->ConvertToStr().ToUtf8(), toOther.ConvertToStr().ToUtf8());
+  EXPECT_NE(toOther.ConvertToStr().ToUtf8(), toProgram.ConvertToStr().ToUtf8());
+  ASSERT_EQ(main->GetCommandLinks(true).size(), 2u);
+  main->GetCommandLinks(true)[1]->FindToNode();
+  EXPECT_EQ(main->GetCommandLinks(true)[1]->GetToNode(), other);
+
+  // Post and pre links offer their own two items only.
+  const size_t before = answers.asked.size();
+  answers.Refuse();
+  main->Link(other, kLinkPostCommand);
+  answers.Refuse();
+  main->Link(other, kLinkPreCommand);
+  ASSERT_EQ(answers.asked.size(), before + 2);
+  const auto texts = [](const SAskUserQuestion& asked) {
+    std::vector<std::string> items;
+    for (const MString& item : asked.items) items.push_back(item.ToUtf8());
+    return items;
+  };
+  EXPECT_EQ(
+      texts(answers.asked[before]),
+      (std::vector<std::string>{"Set as the only post command", "Add to the end of the post command list"}));
+  EXPECT_EQ(
+      texts(answers.asked[before + 1]),
+      (std::vector<std::string>{"Set as the only pre command", "Add to the end of the pre command list"}));
+  // Cancelled: nothing changed.
+  EXPECT_EQ(TargetsOf(s.main->GetPreCommandList()), std::vector<OAction*>{s.mainProgram});
+  EXPECT_EQ(s.main->GetPostCommandCount(), 2);
+
+  // A target no command reaches (a menu, a menu language) or no target at
+  // all asks nothing.
+  main->Link(NodeOf(s.menu), kLinkCommand);
+  main->Link(NodeOf(s.language), kLinkPreCommand);
+  main->Link(nullptr, kLinkPostCommand);
+  EXPECT_EQ(answers.asked.size(), before + 2);
+  EXPECT_EQ(s.main->GetPreCommandCount(), 1);
+}
+
+// A highlight play with buttons whose group-0 areas are the rectangles.
+OHighlightPlay* NewHighlight(CZuzDatabaseBase* database, const std::vector<MRect>& areas,
+                             std::vector<TZuzSwizzler<ooObj>>& kept) {
+  TZuzSwizzler<ooObj> made(ooObj::CreateHeld(kOHighlightPlayClassId));
+  auto* play = dynamic_cast<OHighlightPlay*>(made.Get());
+  ooObj::InsertIntoDatabase(database, play);
+  kept.push_back(made);
+  for (const MRect& area : areas) {
+    OButton* button = play->CreateButton(nullptr);
+    kept.emplace_back(button);
+    MRect stored = area;
+    button->SetHighlightAreaRect(0, stored, false);
+  }
+  return play;
+}
+
+// Clicks the view of the chooser that runs next at the frame point (the
+// view shows the frame at half size); cancels it with a null point.
+void ClickInNextChooser(std::optional<QPoint> framePoint, CChooseButtonDialog** seen = nullptr) {
+  QTimer::singleShot(0, [framePoint, seen] {
+    auto* dialog = dynamic_cast<CChooseButtonDialog*>(QApplication::activeModalWidget());
+    if (seen) *seen = dialog;
+    if (!dialog) return;
+    if (!framePoint) {
+      dialog->reject();
+      return;
+    }
+    QWidget* view = dialog->GetDesignView();
+    const QPointF at(framePoint->x() / 2, framePoint->y() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &click);
+    }
+  });
+}
+
+TEST_F(NodeDisplays, ButtonLinksFromAChainNeedItsOnlyMenuAndTheChooser) {
+  const SmallScenario s = BuildSmallScenario(SetMenus(), Title(0), Title(1), nullptr);
+  // Two buttons: 100..199 and 300..399 across, 100..199 down.
+  OHighlightPlay* play =
+      NewHighlight(database.Get(), {MRect(100, 100, 100, 100), MRect(300, 100, 100, 100)}, kept);
+  OPGC* chooser = dmBuildPGC(SetMenus(), u"Chooser", {{1}});
+  auto* chooserCell = dynamic_cast<OCell*>(chooser->GetChildAt(0)->GetChildAt(0));
+  OMenu* buttons = dmAppendMenu(chooserCell, u"Buttons");
+  ASSERT_TRUE(buttons->SetLinkedHighlight(play, true));
+  ASSERT_EQ(buttons->GetCommandList()->GetCount(), 2);
+  OPGC* twoMenus = dmBuildPGC(SetMenus(), u"TwoMenus", {{1}});
+  auto* twoCell = dynamic_cast<OCell*>(twoMenus->GetChildAt(0)->GetChildAt(0));
+  dmAppendMenu(twoCell, u"First");
+  dmAppendMenu(twoCell, u"Second");
+  OPGC* bare = dmBuildPGC(SetMenus(), u"Bare", {{1}});
+  OMenu* noButtons = dmAppendMenu(dynamic_cast<OCell*>(bare->GetChildAt(0)->GetChildAt(0)), u"NoButtons");
+  ASSERT_EQ(noButtons->GetCommandList()->GetCount(), 0);
+  Show(Set());
+  auto* sub = NodeOf(s.sub);
+  int32_t asked = 0;
+  CMenuDisplay::ButtonChooser previous = CMenuDisplay::SetButtonChooser([&](OMenu* menu, int32_t& number) {
+    ++asked;
+    return ChooseMenuButton(menu, number);
+  });
+
+  // Without exactly one menu the author is told so; nothing changes.
+  {
+    InformRecorder heard;
+    NodeOf<CPGCDisplay>(twoMenus)->Link(sub, kLinkButton);
+    NodeOf<CPGCDisplay>(s.sub)->Link(NodeOf(s.root), kLinkButton);
+    EXPECT_EQ(heard.texts, (std::vector<std::string>{"More than one menu exists.", "No menu exists."}));
+  }
+  // A menu without button commands gets no chooser.
+  NodeOf<CPGCDisplay>(bare)->Link(sub, kLinkButton);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(noButtons->GetCommandList()->GetCount(), 0);
+
+  // A click on the second button stores the command as that button's.
+  auto* chain = NodeOf<CPGCDisplay>(chooser);
+  CChooseButtonDialog* seen = nullptr;
+  ClickInNextChooser(QPoint(350, 150), &seen);
+  chain->Link(sub, kLinkButton);
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(buttons->GetCommandObjectAt(1)->GetToAction(), static_cast<OAction*>(s.sub));
+  EXPECT_EQ(buttons->GetCommandObjectAt(0)->GetToAction(), nullptr);
+  // Cancelling, or a click beside every button, changes nothing.
+  ClickInNextChooser(std::nullopt);
+  chain->Link(NodeOf(s.root), kLinkButton);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(buttons->GetCommandObjectAt(0)->GetToAction(), nullptr);
+  EXPECT_EQ(buttons->GetCommandObjectAt(1)->GetToAction(), static_cast<OAction*>(s.sub));
+  // The hidden menu's arrow starts at the chain's "Btns" tag.
+  chooser->SetVisible(false);
+  CMenuDisplay* menuNode = NodeOf<CMenuDisplay>(buttons);
+  ASSERT_NE(menuNode, nullptr);
+  ASSERT_EQ(menuNode->GetButtonLinks().size(), 1u);
+  QPoint from;
+  QPoint to;
+  ASSERT_TRUE(menuNode->GetButtonLinks()[0]->GetDrawPoints(from, to, true, false));
+  QPoint tag;
+  ASSERT_TRUE(chain->GetTagLinkPoint(2, 1, tag));
+  EXPECT_EQ(from, tag);
+  CMenuDisplay::SetButtonChooser(previous);
+}
+
+TEST_F(NodeDisplays, TheButtonChooserShowsTheMenuAtHalfSizeAndTakesTheFirstClick) {
+  const SmallScenario s = BuildSmallScenario(SetMenus(), Title(0), Title(1), nullptr);
+  OHighlightPlay* play =
+      NewHighlight(database.Get(), {MRect(100, 100, 100, 100), MRect(300, 100, 100, 100)}, kept);
+  OMenu* menu = dmAppendMenu(s.nop, u"Picked");
+  ASSERT_TRUE(menu->SetLinkedHighlight(play, true));
+  CChooseButtonDialog dialog(menu, nullptr);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Choose Command Button");
+  EXPECT_EQ(dialog.size(), QSize(400, 300));
+  ASSERT_NE(dialog.GetDesignView(), nullptr);
+  EXPECT_EQ(dialog.GetDesignView()->geometry(), QRect(20, 30, 360, 240));
+  auto* designer = dynamic_cast<CMenuPictureDesigner*>(dialog.GetDesigner());
+  ASSERT_NE(designer, nullptr);
+  EXPECT_TRUE(designer->IsHalfSize());
+  EXPECT_EQ(designer->GetToolMode(), kToolModeChooseButton);
+  // The areas' bounds are inside, the next pixel is not.
+  const struct {
+    int32_t x, y, button;
+  } kPoints[] = {{100, 100, 0}, {199, 199, 0}, {200, 150, -1}, {99, 150, -1}, {300, 100, 1}, {399, 199, 1}};
+  for (const auto& p : kPoints) EXPECT_EQ(designer->ButtonAt(p.x, p.y), p.button) << p.x << "," << p.y;
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    dialog.grab().save(QString::fromUtf8(folder) + "/button-chooser.png");
+  // The first click decides; a second is never seen.
+  designer->BroadcastMessage(kMessageButtonChosen, reinterpret_cast<void*>(intptr_t(1)));
+  designer->BroadcastMessage(kMessageButtonChosen, reinterpret_cast<void*>(intptr_t(0)));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.GetChosenButton(), 1);
+
+  // A designer the simulation windows install is used instead.
+  struct Designer : CButtonChooserDesigner {
+    void ShowObject(OMenu* shown) override { menuShown = shown; }
+    int32_t GetFrameWidth() override { return 200; }
+    int32_t GetFrameHeight() override { return 100; }
+    QWidget* CreateDesignView(QWidget* parent) override { return new QWidget(parent); }
+    void SetHalfSize(bool) override {}
+    void SetToolMode(int32_t) override {}
+    OMenu* menuShown = nullptr;
+  };
+  ButtonChooserDesignerFactory before =
+      SetButtonChooserDesignerFactory([] { return std::make_unique<Designer>(); });
+  {
+    CChooseButtonDialog own(menu, nullptr);
+    EXPECT_EQ(dynamic_cast<Designer*>(own.GetDesigner())->menuShown, menu);
+    EXPECT_EQ(own.GetDesignView()->geometry(), QRect(20, 30, 100, 50));
+  }
+  SetButtonChooserDesignerFactory(std::move(before));
+}
+
+TEST_F(NodeDisplays, ChainArrowsLeaveTheirEdgesInTheirColoursAndFollowTheOptions) {
+  ODomain* title = Title(0);
+  OPGC* chain = dmBuildPGC(title, u"Chain", {});
+  OPGC* prev = dmBuildPGC(title, u"Prev", {});
+  OPGC* next = dmBuildPGC(title, u"Next", {});
+  OPGC* up = dmBuildPGC(title, u"Up", {});
+  OPGC* target = dmBuildPGC(title, u"Target", {});
+  Place(dynamic_cast<OAction*>(title), 40, 10);
+  Place(chain, 240, 200);
+  Place(prev, 40, 200);
+  Place(next, 440, 200);
+  Place(up, 120, 60);
+  Place(target, 440, 330);
+  ASSERT_TRUE(chain->SetPrevPGC(prev));
+  ASSERT_TRUE(chain->SetNextPGC(next));
+  ASSERT_TRUE(chain->SetGoUpPGC(up));
+  dmAppendCommand(chain->GetPreCommandList(), u"Pre", target);
+  Place(Title(1), 700, 10);
+  // A menu chain, collapsed with its one menu whose button leads to Sub.
+  OPGC* root = dmBuildPGC(SetMenus(), u"Root", {{1}});
+  OPGC* sub = dmBuildPGC(SetMenus(), u"Sub", {});
+  auto* program = dynamic_cast<OProgram*>(root->GetChildAt(0));
+  auto* cell = dynamic_cast<OCell*>(program->GetChildAt(0));
+  OMenu* menu = dmAppendMenu(cell, u"Menu");
+  dmAppendCommand(menu->GetCommandList(), u"Button");
+  menu->ConnectTo(sub, 1);
+  root->SetMenuID(3, false);
+  Place(dynamic_cast<OAction*>(SetMenus()), 600, 10);
+  Place(root, 600, 440);
+  Place(sub, 760, 440);
+  Place(program, 600, 600);
+  Place(cell, 600, 700);
+  Place(menu, 600, 800);
+  root->SetVisible(false);
+  Show(Set());
+  auto* node = NodeOf<CPGCDisplay>(chain);
+  auto* rootNode = NodeOf<CPGCDisplay>(root);
+  ASSERT_TRUE(node && rootNode);
+
+  QImage image = Draw(860, 520);
+  if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
+    image.save(QString::fromUtf8(folder) + "/scenario-graph-chains.png");
+  // Each chain arrow from its edge's middle, in its colour.
+  const struct {
+    QPoint from;
+    CObjectNode* to;
+    int32_t colour;
+  } kArrows[] = {{node->GetLeftLinkPoint(), NodeOf(prev), 27},
+                 {node->GetRightLinkPoint(), NodeOf(next), 51},
+                 {node->GetTopLinkPoint(), NodeOf(up), 43}};
+  for (const auto& arrow : kArrows) {
+    const QPoint to = dynamic_cast<CObjectIconNode*>(arrow.to)->GetLeftLinkPoint();
+    const QPoint step = (to - arrow.from) / std::max(1.0, QLineF(arrow.from, to).length() / 8.0);
+    EXPECT_TRUE(ColourAround(image, arrow.from + step, Colour(arrow.colour))) << arrow.colour;
+    EXPECT_TRUE(ColourAround(image, arrow.from + (to - arrow.from) / 2, Colour(arrow.colour)))
+        << arrow.colour;
+    EXPECT_EQ(node->GetLinkColor(arrow.colour == 27   ? 1
+                                 : arrow.colour == 51 ? 2
+                                                      : 4),
+              Color_Brush(arrow.colour));
+  }
+  // The pre-command arrow leaves the "Pre" tag in magenta.
+  QPoint pre;
+  ASSERT_TRUE(node->GetTagLinkPoint(1, 0, pre));
+  const QPoint targetPoint = NodeOf<CObjectIconNode>(target)->GetLeftLinkPoint();
+  const QPoint preMiddle = pre + (targetPoint - pre) / 2;
+  EXPECT_TRUE(ColourAround(image, preMiddle, Colour(55)));
+  // Tags: "Pre" yellow with its command, "Post" white; the menu kind.
+  EXPECT_EQ(TagFill(image, node, 1, 0), Colour(35));
+  EXPECT_EQ(TagFill(image, node, 1, 1), Colour(18));
+  EXPECT_EQ(node->GetTagText(0, 0).ToUtf8(), "");
+  EXPECT_EQ(rootNode->GetTagText(0, 0).ToUtf8(), "Root");
+  EXPECT_EQ(TagFill(image, rootNode, 0, 0), Colour(20));
+  // The collapsed menu chain's "Btns" tag, yellow for the jump, and the
+  // button arrow leaving it for Sub.
+  EXPECT_EQ(TagFill(image, rootNode, 2, 1), Colour(35));
+  QPoint buttons;
+  ASSERT_TRUE(rootNode->GetTagLinkPoint(2, 1, buttons));
+  const QPoint subPoint = NodeOf<CObjectIconNode>(sub)->GetLeftLinkPoint();
+  EXPECT_TRUE(ColourAround(image, buttons + (subPoint - buttons) / 2, Colour(55)));
+  EXPECT_EQ(rootNode->GetSupportedDragLocation(kLocationTag2Right), kLocationTag2Right);
+
+  // Expanded, the "Btns" tag goes; collapsed again, it is back.
+  root->SetVisible(true);
+  image = Draw(860, 520);
+  EXPECT_EQ(TagFill(image, rootNode, 2, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(rootNode->GetSupportedDragLocation(kLocationTag2Right), 0);
+  root->SetVisible(false);
+  image = Draw(860, 520);
+  EXPECT_EQ(TagFill(image, rootNode, 2, 1), Colour(35));
+
+  // With the three chain options off only the command arrows remain.
+  ShowChainLinks(false);
+  image = Draw(860, 520);
+  for (const auto& arrow : kArrows) {
+    const QPoint to = dynamic_cast<CObjectIconNode*>(arrow.to)->GetLeftLinkPoint();
+    EXPECT_FALSE(ColourAround(image, arrow.from + (to - arrow.from) / 2, Colour(arrow.colour)))
+        << arrow.colour;
+  }
+  EXPECT_TRUE(ColourAround(image, preMiddle, Colour(55)));
+  EXPECT_TRUE(ColourAround(image, buttons + (subPoint - buttons) / 2, Colour(55)));
+}
+
+TEST_F(NodeDisplays, ChainNodesOfferTheirPartsAndTooltips) {
+  OPGC* chain = dmBuildPGC(Title(0), u"Main", {{1}});
+  Show(Title(0));
+  auto* node = NodeOf<CPGCDisplay>(chain);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetValidLocationFlag(), 0xD5B);
+  EXPECT_EQ(node->GetLeadObject(), static_cast<ooObj*>(chain));
+  const struct {
+    int32_t part;
+    int32_t index;
+  } kTips[] = {{kLocationIcon, 0},      {kLocationTag0Left, 3},  {kLocationTag1Left, 1},
+               {kLocationTag1Right, 2}, {kLocationTag2Right, 4}, {kLocationLinkTop, 7},
+               {kLocationLinkLeft, 5},  {kLocationLinkRight, 6}};
+  for (const auto& tip : kTips)
+    EXPECT_EQ(node->GetQuickDescription(tip.part).ToUtf8(), chain->GetQuickDescription(tip.index).ToUtf8())
+        << tip.part;
+  EXPECT_EQ(node->GetQuickDescription(kLocationName).ToUtf8(), "");
+  bool active = true;
+  EXPECT_TRUE(node->ValidLink(kLocationLinkLeft, active));
+  EXPECT_FALSE(node->ValidLink(kLocationLinkBottom, active));
+  // No menu: no "Btns" to drag from even while collapsed.
+  chain->SetVisible(false);
+  EXPECT_EQ(node->GetSupportedDragLocation(0xFFF), 0xD19);
+  // Double clicks on the menu-kind and "Btns" tags do nothing.
+  node->DoubleClick(kLocationTag0Left);
+  node->DoubleClick(kLocationTag2Right);
+  EXPECT_FALSE(chain->GetIsVisible());
+  node->DoubleClick(kLocationIcon);
+  EXPECT_TRUE(chain->GetIsVisible());
+
+  CFirstPGCDisplay first(nullptr);
+  EXPECT_EQ(first.GetSupportedDragLocation(0xFFF), kLocationIcon | kLocationTag1Left | kLocationTag1Right);
+  EXPECT_FALSE(first.ValidLink(kLocationLinkTop, active));
+  CPGCBlockDisplay block(nullptr);
+  EXPECT_EQ(block.GetSupportedDragLocation(0xFFF), kLocationIcon);
+  bool blockActive = false;
+  EXPECT_FALSE(block.ValidLink(kLocationLinkTop, blockActive));
+  EXPECT_EQ(block.GetLeadObject(), nullptr);
 }
 
 }  // namespace
