@@ -165,23 +165,31 @@ class ScriptExport : public dmAssetTest {
     ASSERT_TRUE(audio->SetFilePath(MString::FromUtf8(tone)));
     // The menu languages named, as a project's are (a new one's empty
     // name reads back as "Not Specified").
-    std::unique_ptr<ooIterator> languages(ooObj::NewClassIterator(database.Get(), kOLanguageClassId, nullptr, true));
+    std::unique_ptr<ooIterator> languages(
+        ooObj::NewClassIterator(database.Get(), kOLanguageClassId, nullptr, true));
     for (ooObj* found = ooIterator::SafeCurrent(languages.get()); found;
          found = ooIterator::SafeNext(languages.get()))
-      if (auto* language = dynamic_cast<OLanguage*>(found)) language->SetLanguageName(u"English", false, false);
+      if (auto* language = dynamic_cast<OLanguage*>(found))
+        language->SetLanguageName(u"English", false, false);
     ooObj::CommitDatabase(database.Get());
     page.Clear();  // what reading the media said
   }
 
   // Executes an export and serves the queue until it ended; false when
   // PrePlay refused it.
-  bool Export(int32_t mode, const std::string& target, uint16_t drive = 0xFFFF, CZuzDatabaseBase* project = nullptr,
-              bool withDatabase = true) {
+  bool Export(int32_t mode, const std::string& target, uint16_t drive = 0xFFFF,
+              CZuzDatabaseBase* project = nullptr, bool withDatabase = true) {
     auto* task = new CExportScriptThread();
     current = task;
-    task->Setup(mode, drive, withDatabase ? (project ? project : database.Get()) : nullptr, MString::FromUtf8(target));
+    task->Setup(mode, drive, withDatabase ? (project ? project : database.Get()) : nullptr,
+                MString::FromUtf8(target));
     run = std::make_unique<ExportRun>();
     task->AddListener(run.get());
+    if (mode == CExportImportScriptThread::kMediumTape) {
+      // As the dialog does, the task's device list is scanned for drives.
+      scriptarchivetest::ChoiceRecorder drives;
+      CQuillmarkScriptAccess(task->GetDeviceList()).FillTapeDriveList(drives);
+    }
     if (!task->Execute()) return false;
     qm::test::PumpUntil(
         CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [&] { return run->ended; }, "the export's end");
@@ -219,9 +227,12 @@ std::vector<std::u16string> TopBlocks(const std::string& script) {
 // The seven top objects of a project, in the script's order.
 std::vector<CPropertyObject*> TopObjects(CZuzDatabaseBase* project) {
   ODVD* root = ODVD::GetDVD(project);
-  return {root->GetModifierVersion(),         ODataGroup::GetRoot(project),
-          OTrackGroup::GetRoot(project),      OScenario::GetScenario(project, true),
-          OProjectInfo::GetProjectInfo(project), ODefaultInfo::GetRoot(project),
+  return {root->GetModifierVersion(),
+          ODataGroup::GetRoot(project),
+          OTrackGroup::GetRoot(project),
+          OScenario::GetScenario(project, true),
+          OProjectInfo::GetProjectInfo(project),
+          ODefaultInfo::GetRoot(project),
           root->GetColorPaletteList()};
 }
 
@@ -241,7 +252,8 @@ TEST_F(ScriptExport, ScriptHoldsTheSevenTopObjectsAndPastesBackTheSame) {
   EXPECT_EQ(lines.back(), "I:Finish Exporting");
   for (const auto& m : page.Messages()) EXPECT_EQ(m.page, kMessageTargetExport) << m.text;
   EXPECT_EQ(ModeOf(target), 0600);
-  EXPECT_EQ(std::filesystem::directory_iterator(files.File("out"))->path().string(), target);  // nothing beside it
+  EXPECT_EQ(std::filesystem::directory_iterator(files.File("out"))->path().string(),
+            target);  // nothing beside it
   EXPECT_EQ(CQuillmarkDirectories::GetScriptDirectory().ToUtf8(), files.File("out/"));
 
   const std::string script = filetest::ReadAll(target);
@@ -297,7 +309,8 @@ TEST_F(ScriptExport, ArchiveHoldsTheScriptAndTheMediaUnderTheirKinds) {
   ExpectTemporariesGone(*run);
   ASSERT_EQ(answers.asked.size(), 2u);
   EXPECT_EQ(AskedTexts()[0].rfind("Available disk space (", 0), 0u) << AskedTexts()[0];
-  EXPECT_NE(AskedTexts()[0].find("MB), Estimated backup file size (0 MB)"), std::string::npos) << AskedTexts()[0];
+  EXPECT_NE(AskedTexts()[0].find("MB), Estimated backup file size (0 MB)"), std::string::npos)
+      << AskedTexts()[0];
   EXPECT_EQ(answers.asked[0].icon, kAskIconQuestion);
   EXPECT_EQ(AskedTexts()[1], "Completed.");
   EXPECT_TRUE(page.Said("I:------ Writing to tape ------"));
@@ -343,6 +356,8 @@ TEST_F(ScriptExport, TapeAsksOnlyTheEstimateAndRestoresEqual) {
   ExpectTemporariesGone(*run);
 
   CExportImportScriptThread restorer(false);
+  scriptarchivetest::ChoiceRecorder drives;
+  ASSERT_TRUE(CQuillmarkScriptAccess(restorer.GetDeviceList()).FillTapeDriveList(drives));
   const std::string folder = files.File("restored");
   std::filesystem::create_directories(folder);
   ASSERT_TRUE(restorer.RestoreArchive(MString::FromUtf8(folder), 0, MString(), false, 64))
@@ -402,7 +417,15 @@ TEST_F(ScriptExport, OutcomesAndWhatTheyLeave) {
        1,
        {"*", "*", "Exporting was failed."},
        "E:Exporting was failed"},
-      {"script folder missing", 0, false, true, false, {}, true, 1, {"Exporting was failed."},
+      {"script folder missing",
+       0,
+       false,
+       true,
+       false,
+       {},
+       true,
+       1,
+       {"Exporting was failed."},
        "E:Fail to create script file."},
   };
   const std::string tone = files.File("sound/tone.ac3");
@@ -413,8 +436,8 @@ TEST_F(ScriptExport, OutcomesAndWhatTheyLeave) {
     answers.asked.clear();
     for (bool reply : c.replies) reply ? answers.Accept() : answers.Refuse();
     const std::string folder = files.File(std::string("case-") + std::to_string(&c - cases));
-    const std::string target =
-        std::string(c.what) == "script folder missing" ? folder + "/none/project.scp" : folder + "/project.tar";
+    const std::string target = std::string(c.what) == "script folder missing" ? folder + "/none/project.scp"
+                                                                              : folder + "/project.tar";
     std::filesystem::create_directories(folder);
     if (c.oldTarget) filetest::WriteAll(target, "old");
     if (c.missingMedia) std::filesystem::remove(tone);
@@ -441,7 +464,8 @@ TEST_F(ScriptExport, OutcomesAndWhatTheyLeave) {
     }
     // Nothing but the old target is left in the folder.
     std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      left.insert(entry.path().filename());
     EXPECT_EQ(left, c.oldTarget ? std::set<std::string>{"project.tar"} : std::set<std::string>{});
     EXPECT_EQ(CQuillmarkDirectories::GetScriptDirectory().ToUtf8(),
               c.result == 0 ? folder + "/" : before.ToUtf8());
