@@ -1,5 +1,5 @@
-// The script export's text against cp: a project of a root data folder
-// holding video assets (each with its chapter-break list: two object
+// The script export's text against cp: a project whose root data folder
+// holds folders of 500 video assets (each with its chapter-break list: two object
 // blocks of script) built through the data model's calls until the script
 // holds at least 50,000 object blocks, exported as a script file by the
 // export task (worker thread, the engine served on this thread), then the
@@ -13,16 +13,18 @@
 
 #include "ApplicationEntryKinds.h"
 #include "ExportScriptThread.h"
+#include "ScriptArchiveTesting.h"
 
 #include "dmTestProject.h"
 
 #include "BoundedWait.h"
 #include "FileTestSupport.h"
 #include "OData.h"
+#include "OElement.h"
 #include "OVideo.h"
-#include "ScopeLocks.h"
 #include "ScriptedAnswerer.h"
 #include "ThreadDispatcher.h"
+#include "ZuzMemory.h"
 #include "ZuzRefCount.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +36,6 @@
 #include <vector>
 
 namespace {
-
-class QueueEngine : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
-      work();
-    });
-  }
-};
 
 class EndOfRun : public LListener {
  public:
@@ -62,19 +54,33 @@ int EnvInt(const char* name, int fallback) {
 class ScriptExportBench : public dmProjectTest {};
 
 TEST_F(ScriptExportBench, ScriptTextBesideCp) {
+  // Purging off: a purge runs only on the engine thread, and the export's
+  // worker loads the whole project, more than the default budget holds.
+  const int32_t budget = ZuzGetBudget(), reserve = ZuzGetReserve();
+  ZuzSetBudget(0, 0);
   RegisterApplicationEntryKinds();
   CThreadDispatcher::GetThreadDispatcher();
-  QueueEngine engine;
+  scriptarchivetest::QueueEngine engine;
   ZuzSetEngineDispatch(&engine);
   ScriptedAnswerer answers;
+  scriptarchivetest::MessageLog log;
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmBuildProject(*database, 1, 1);
   ODataGroup* root = ODataGroup::GetRoot(database.Get());
   const int assets = EnvInt("QM_BENCH_ASSETS", 25000);
+  // Folders of 500 assets, as a large project sorts them.
+  TZuzSwizzler<ooObj> folder;
   for (int i = 0; i < assets; ++i) {
+    if (i % 500 == 0) {
+      folder = TZuzSwizzler<ooObj>(ooObj::CreateHeld(kODataGroupClassId));
+      root->AddData(folder.Get());
+      dynamic_cast<OElement*>(folder.Get())
+          ->SetName(MString::FromUtf8("folder " + std::to_string(i / 500)).c_str(), false, false);
+    }
     TZuzSwizzler<ooObj> video(ooObj::CreateHeld(kOVideoClassId));
-    root->AddData(dynamic_cast<ODataFile*>(video.Get()));
-    dynamic_cast<OVideo*>(video.Get())->SetName(MString::FromUtf8("clip " + std::to_string(i)).c_str(), false, false);
+    dynamic_cast<ODataGroup*>(folder.Get())->AddData(video.Get());
+    dynamic_cast<OVideo*>(video.Get())
+        ->SetName(MString::FromUtf8("clip " + std::to_string(i)).c_str(), false, false);
   }
   ooObj::CommitDatabase(database.Get());
 
@@ -97,6 +103,12 @@ TEST_F(ScriptExportBench, ScriptTextBesideCp) {
     qm::test::PumpUntil(
         CThreadDispatcher::GetThreadDispatcher()->GetQueue(), [&] { return end.ended; }, "the export");
     ours.push_back(bench::Seconds(start));
+    for (const SAskUserQuestion& asked : answers.asked)
+      std::printf("asked: %s\n", asked.text.ToUtf8().c_str());
+    answers.asked.clear();
+    for (const std::string& line : log.Texts())
+      if (line.rfind("E:", 0) == 0) std::printf("page: %s\n", line.c_str());
+    log.Clear();
     const std::string text = filetest::ReadAll(script);
     bytes = static_cast<long long>(text.size());
     blocks = 0;
@@ -117,6 +129,7 @@ TEST_F(ScriptExportBench, ScriptTextBesideCp) {
   CThreadDispatcher::DeleteAll();
   UnregisterApplicationEntryKinds();
   EXPECT_EQ(CloseFile(database), 0);
+  ZuzSetBudget(budget, reserve);
 }
 
 }  // namespace

@@ -149,43 +149,54 @@ void CExportScriptThread::RunSelf() {
   BroadcastMessage(kMessageScriptExportStarted, this);
   result = kResultDone;
   SetStatus(u" ");
-  if (database) {
-    if (GetMode() != kMediumScript) {
-      mClaim = std::make_unique<CScriptExportClaim>(filePathList.get());
-      if (!mClaim->IsHeld() ||
-          !PrepareFileList(database, fileListPath, filePathList.get(), true, GetMode() == kMediumArchive)) {
-        result = kResultFailed;
-        BroadcastMessage(kMessageScriptExportEnded, this);
-        return;
-      }
-    }
-    MFileUniv file;
-    if (!OpenScriptFile(file)) {
-      result = kResultFailed;
-    } else {
-      const bool written = WriteTopObjects(&file);
-      file.FClose();
-      if (written && result.load() != kResultCanceled) {
-        if (GetMode() == kMediumScript) {
-          if (::rename(mScriptPart.ToUtf8().c_str(), targetPath.ToUtf8().c_str()) != 0) {
-            ReportSystemError(errno, kMessageTargetExport);
-            result = kResultFailed;
-          }
-        } else {
-          ExportInform(this, u"------ Writing to tape ------");
-          const uint16_t drive = GetMode() == kMediumTape ? GetTapeDrive() : kNoTapeDrive;
-          if (!RunArchiveCommand(fileListPath, drive, targetPath))
-            result = WasArchiveCanceled() ? kResultCanceled : kResultFailed;
-          else if (result.load() != kResultCanceled)
-            result = kResultDone;
-        }
-      }
-      // A script that did not take the target's place goes.
-      RemoveExportFile(mScriptPart);
-      mScriptPart = MString();
-    }
+  try {
+    if (database) Export();
+  } catch (...) {
+    // The task base reports why the work stopped; the export failed, and
+    // its script does not take the target's place.
+    result = kResultFailed;
+    RemoveExportFile(mScriptPart);
+    mScriptPart = MString();
+    BroadcastMessage(kMessageScriptExportEnded, this);
+    throw;
   }
   BroadcastMessage(kMessageScriptExportEnded, this);
+}
+
+void CExportScriptThread::Export() {
+  if (GetMode() != kMediumScript) {
+    mClaim = std::make_unique<CScriptExportClaim>(filePathList.get());
+    if (!mClaim->IsHeld() ||
+        !PrepareFileList(database, fileListPath, filePathList.get(), true, GetMode() == kMediumArchive)) {
+      result = kResultFailed;
+      return;
+    }
+  }
+  MFileUniv file;
+  if (!OpenScriptFile(file)) {
+    result = kResultFailed;
+    return;
+  }
+  const bool written = WriteTopObjects(&file);
+  file.FClose();
+  if (written && result.load() != kResultCanceled) {
+    if (GetMode() == kMediumScript) {
+      if (::rename(mScriptPart.ToUtf8().c_str(), targetPath.ToUtf8().c_str()) != 0) {
+        ReportSystemError(errno, kMessageTargetExport);
+        result = kResultFailed;
+      }
+    } else {
+      ExportInform(this, u"------ Writing to tape ------");
+      const uint16_t drive = GetMode() == kMediumTape ? GetTapeDrive() : kNoTapeDrive;
+      if (!RunArchiveCommand(fileListPath, drive, targetPath))
+        result = WasArchiveCanceled() ? kResultCanceled : kResultFailed;
+      else if (result.load() != kResultCanceled)
+        result = kResultDone;
+    }
+  }
+  // A script that did not take the target's place goes.
+  RemoveExportFile(mScriptPart);
+  mScriptPart = MString();
 }
 
 bool CExportScriptThread::OpenScriptFile(MFileUniv& file) {

@@ -67,6 +67,8 @@ class CExportScriptThread : public CExportImportScriptThread {
   bool WriteObject(CPropertyObject* object, MFileUniv* file);
 
  private:
+  // The run's work on a project: file list, script, archive step.
+  void Export();
   // Writes the seven top objects; false when a tested object saw a
   // cancel.
   bool WriteTopObjects(MFileUniv* file);

@@ -20,7 +20,6 @@
 #include "ZuzTestFiles.h"
 #include "OutsideJudge.h"
 #include "QuillmarkProfile.h"
-#include "ScopeLocks.h"
 #include "ScriptedAnswerer.h"
 #include "ScsiEmulatedTape.h"
 #include "ScsiEmulation.h"
@@ -56,6 +55,7 @@ namespace {
 
 using scriptarchivetest::ListedNames;
 using scriptarchivetest::MessageLog;
+using scriptarchivetest::QueueEngine;
 using scriptarchivetest::SameFile;
 
 const char kFfmpeg[] = "/usr/bin/ffmpeg";
@@ -63,18 +63,6 @@ const char kFfmpeg[] = "/usr/bin/ffmpeg";
 bool JudgesAndFfmpegPresent() {
   return scriptarchivetest::JudgesPresent() && qm::test::JudgeProgramPresent(kFfmpeg);
 }
-
-// Posted engine work runs from the dispatcher's queue under the global
-// lock, as the program's engine thread runs it.
-class QueueEngine : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
-      work();
-    });
-  }
-};
 
 // What a run of the task told its listeners: 26100 and 26101 in order, the
 // result at the end, and the task's clean-up.

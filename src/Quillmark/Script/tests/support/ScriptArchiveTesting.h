@@ -1,5 +1,6 @@
 // Helpers of the script archive tests: the outside judges (GNU tar,
-// bsdtar and cmp) and the names they list, files written below a folder, a
+// bsdtar and cmp) and the names they list, an engine dispatch served from
+// the task dispatcher's queue, files written below a folder, a
 // SCSI device list whose scan finds the devices a test names (installed as
 // the script tasks' list for the test's lifetime), a recorder of the
 // tape-drive list's texts, and a thread-safe log of the user messages (the archive steps report from the
@@ -28,7 +29,10 @@
 #include "MessageIds.h"
 #include "QuillmarkScriptAccess.h"
 #include "ScriptDeviceList.h"
+#include "ScopeLocks.h"
 #include "ScsiDeviceInfo.h"
+#include "ThreadDispatcher.h"
+#include "ZuzRefCount.h"
 
 namespace scriptarchivetest {
 
@@ -40,6 +44,18 @@ inline bool JudgesPresent() {
   return qm::test::JudgeProgramPresent(kGnuTar) && qm::test::JudgeProgramPresent(kBsdTar) &&
          qm::test::JudgeProgramPresent(kCmp);
 }
+
+// Posted engine work runs from the dispatcher's queue under the global
+// lock, as the program's engine thread runs it.
+class QueueEngine : public IZuzEngineDispatch {
+ public:
+  void Post(std::function<void()> work) override {
+    CThreadDispatcher::PostCall([work = std::move(work)] {
+      StGlobalLock global;
+      work();
+    });
+  }
+};
 
 // The names an outside reader lists (GNU tar -tvf: the name after the
 // mode, owner, size, date and time; bsdtar -tf: the whole line).

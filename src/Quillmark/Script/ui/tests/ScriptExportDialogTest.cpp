@@ -16,7 +16,6 @@
 #include "FileTestSupport.h"
 #include "QuillmarkDoc.h"
 #include "QuillmarkProfile.h"
-#include "ScopeLocks.h"
 #include "ScriptedAnswerer.h"
 #include "ThreadDispatcher.h"
 #include "ZuzRefCount.h"
@@ -36,6 +35,7 @@ namespace {
 
 using scriptarchivetest::Device;
 using scriptarchivetest::FakeDeviceList;
+using scriptarchivetest::QueueEngine;
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
@@ -122,18 +122,6 @@ TEST(ScriptExportDialog, TapeNeedsADeviceFromTheScan) {
     EXPECT_EQ(items, c.items);
   }
 }
-
-// Posted engine work runs from the dispatcher's queue under the global
-// lock, as the program's engine thread runs it.
-class QueueEngine : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
-      work();
-    });
-  }
-};
 
 class ExportCommand : public dmProjectTest {
  protected:
