@@ -493,6 +493,32 @@ TEST_F(ScriptExport, KillDuringTheArchiveLeavesNoTarget) {
   ExpectTemporariesGone(*run);
 }
 
+// A kill while the data folder is written: the export stops after it,
+// reports the cancel, and the script it had begun never replaces the one
+// at the target.
+TEST_F(ScriptExport, KillWhileWritingKeepsTheOldScript) {
+  QM_REQUIRE_JUDGE(JudgesAndFfmpegPresent(), "GNU tar, bsdtar, cmp and ffmpeg");
+  AddMedia();
+  const std::string folder = files.File("out");
+  const std::string target = scriptarchivetest::WriteBelow(folder, "project.scp", "old script");
+  answers.Accept();  // overwrite
+  // The kill comes from the worker itself: while it writes an object it
+  // holds the global lock, which the test's (engine) thread may be waiting
+  // for, so it cannot wait for a kill posted there.
+  page.onMessage = [&](const MessageLog::Message& m) {
+    if (m.text.find("I:Exporting     Video") == 0) current->Kill();
+  };
+  ASSERT_TRUE(Export(0, target));
+  page.onMessage = nullptr;
+  EXPECT_EQ(run->result, 2);
+  EXPECT_EQ(AskedTexts().back(), "Exporting was canceled.");
+  EXPECT_FALSE(page.Said("I:Exporting     Track Folder"));  // nothing after the data folder
+  EXPECT_EQ(filetest::ReadAll(target), "old script");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, std::set<std::string>{"project.scp"});
+}
+
 // The disc key goes into the script as the project holds it, and into no
 // line of the Export page.
 TEST_F(ScriptExport, KeysAreInTheScriptOnly) {
