@@ -6,9 +6,9 @@
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
-// scenario page's "Parental..."; "New" runs the project wizard. A
-// termination request
-// (SIGTERM, SIGINT) closes the program as closing its main window does.
+// scenario page's "Parental..."; "New" runs the project wizard; "Export"
+// runs the script export. A termination request (SIGTERM, SIGINT) closes
+// the program as closing its main window does.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +31,7 @@
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
+#include "ScriptExportDialog.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
 #include "VobThreadSupport.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[]) {
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
   InstallProjectWizard();
+  InstallScriptExport();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

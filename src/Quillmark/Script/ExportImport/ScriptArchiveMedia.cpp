@@ -31,6 +31,19 @@ SScsiAddress AddressOf(const SScsiDeviceInfo& device) {
 
 }  // namespace
 
+int CreatePrivateFileBeside(const MString& target, std::string& temporary) {
+  MString folder, name, extension;
+  SplitPath(target.c_str(), folder, name, extension);
+  const std::string base = (folder + u"." + name + extension).ToUtf8();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = base + "." + std::to_string(random() % 1000000) + ".part";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 CScriptRecordSink::~CScriptRecordSink() = default;
 
 bool CScriptRecordSink::Fail(const MString& text) {
@@ -52,16 +65,8 @@ CScriptFileSink::CScriptFileSink(const MString& target) : mTarget(target) {}
 CScriptFileSink::~CScriptFileSink() { Close(false); }
 
 bool CScriptFileSink::Open() {
-  MString folder, name, extension;
-  SplitPath(mTarget.c_str(), folder, name, extension);
-  const std::string base = (folder + u"." + name + extension).ToUtf8();
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    mTemporary = base + "." + std::to_string(random() % 1000000) + ".part";
-    mFd = ::open(mTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (mFd >= 0) return true;
-    if (errno != EEXIST) break;
-  }
+  mFd = CreatePrivateFileBeside(mTarget, mTemporary);
+  if (mFd >= 0) return true;
   const int error = errno;
   mTemporary.clear();
   return Fail(ErrnoText("Cannot create", mTarget.ToUtf8(), error));

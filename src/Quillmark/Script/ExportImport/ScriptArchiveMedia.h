@@ -16,6 +16,11 @@
 
 class CTapeDevice;
 
+// Creates a new private file (mode 0600) beside the target, named
+// ".<name><extension>.<n>.part" with the first free n tried; its open
+// descriptor for writing, or -1 with errno set. temporary gets its path.
+int CreatePrivateFileBeside(const MString& target, std::string& temporary);
+
 class CScriptRecordSink {
  public:
   CScriptRecordSink() = default;

@@ -36,44 +36,14 @@
 
 namespace {
 
+using scriptarchivetest::JudgesPresent;
+using scriptarchivetest::kBsdTar;
+using scriptarchivetest::kCmp;
+using scriptarchivetest::kGnuTar;
+using scriptarchivetest::ListedNames;
 using scriptarchivetest::MessageLog;
+using scriptarchivetest::SameFile;
 using scriptarchivetest::WriteBelow;
-
-const char kGnuTar[] = "/usr/bin/tar";
-const char kBsdTar[] = "/usr/bin/bsdtar";
-const char kCmp[] = "/usr/bin/cmp";
-
-bool JudgesPresent() {
-  return qm::test::JudgeProgramPresent(kGnuTar) && qm::test::JudgeProgramPresent(kBsdTar) &&
-         qm::test::JudgeProgramPresent(kCmp);
-}
-
-// The names an outside reader lists (GNU tar -tvf: the name after the
-// mode, owner, size, date and time; bsdtar -tf: the whole line).
-std::set<std::string> ListedNames(const std::string& archive, bool gnu) {
-  int status = -1;
-  const std::string listing = gnu ? filetest::RunAndCapture({kGnuTar, "-tvf", archive}, &status)
-                                  : filetest::RunAndCapture({kBsdTar, "-tf", archive}, &status);
-  EXPECT_EQ(status, 0) << listing;
-  std::set<std::string> names;
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);) {
-    if (gnu) {
-      std::istringstream fields(line);
-      std::string skipped;
-      for (int i = 0; i < 5; ++i) fields >> skipped;
-      std::getline(fields >> std::ws, line);
-    }
-    names.insert(line);
-  }
-  return names;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  int status = -1;
-  filetest::RunAndCapture({kCmp, a, b}, &status);
-  return status == 0;
-}
 
 // "source = name" lines of a written file list.
 std::vector<std::pair<std::string, std::string>> ListLines(const std::string& list) {

@@ -1,4 +1,6 @@
-// Helpers of the script archive tests: files written below a folder, a
+// Helpers of the script archive tests: the outside judges (GNU tar,
+// bsdtar and cmp) and the names they list, an engine dispatch served from
+// the task dispatcher's queue, files written below a folder, a
 // SCSI device list whose scan finds the devices a test names (installed as
 // the script tasks' list for the test's lifetime), a recorder of the
 // tape-drive list's texts, and a thread-safe log of the user messages (the archive steps report from the
@@ -11,19 +13,76 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Broadcaster.h"
+#include "FileTestSupport.h"
+#include "OutsideJudge.h"
 #include "MString.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
 #include "QuillmarkScriptAccess.h"
 #include "ScriptDeviceList.h"
+#include "ScopeLocks.h"
 #include "ScsiDeviceInfo.h"
+#include "ThreadDispatcher.h"
+#include "ZuzRefCount.h"
 
 namespace scriptarchivetest {
+
+inline constexpr char kGnuTar[] = "/usr/bin/tar";
+inline constexpr char kBsdTar[] = "/usr/bin/bsdtar";
+inline constexpr char kCmp[] = "/usr/bin/cmp";
+
+inline bool JudgesPresent() {
+  return qm::test::JudgeProgramPresent(kGnuTar) && qm::test::JudgeProgramPresent(kBsdTar) &&
+         qm::test::JudgeProgramPresent(kCmp);
+}
+
+// Posted engine work runs from the dispatcher's queue under the global
+// lock, as the program's engine thread runs it.
+class QueueEngine : public IZuzEngineDispatch {
+ public:
+  void Post(std::function<void()> work) override {
+    CThreadDispatcher::PostCall([work = std::move(work)] {
+      StGlobalLock global;
+      work();
+    });
+  }
+};
+
+// The names an outside reader lists (GNU tar -tvf: the name after the
+// mode, owner, size, date and time; bsdtar -tf: the whole line).
+inline std::set<std::string> ListedNames(const std::string& archive, bool gnu) {
+  int status = -1;
+  const std::string listing = gnu ? filetest::RunAndCapture({kGnuTar, "-tvf", archive}, &status)
+                                  : filetest::RunAndCapture({kBsdTar, "-tf", archive}, &status);
+  EXPECT_EQ(status, 0) << listing;
+  std::set<std::string> names;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    if (gnu) {
+      std::istringstream fields(line);
+      std::string skipped;
+      for (int i = 0; i < 5; ++i) fields >> skipped;
+      std::getline(fields >> std::ws, line);
+    }
+    names.insert(line);
+  }
+  return names;
+}
+
+inline bool SameFile(const std::string& a, const std::string& b) {
+  int status = -1;
+  filetest::RunAndCapture({kCmp, a, b}, &status);
+  return status == 0;
+}
 
 // Writes bytes to a file below folder, making its folders; its path.
 inline std::string WriteBelow(const std::string& folder, const std::string& relative,
