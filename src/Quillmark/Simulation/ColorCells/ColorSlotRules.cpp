@@ -16,6 +16,12 @@ MString ContrastLabel(int32_t contrast) {
   return label;
 }
 
+uint32_t ColorWordOf(const ORGBColor* color) {
+  if (!color) return 0;
+  return (uint32_t(color->GetRed()) & 0xFF) | ((uint32_t(color->GetGreen()) & 0xFF) << 8) |
+         ((uint32_t(color->GetBlue()) & 0xFF) << 16);
+}
+
 ORGBColor* SlotPaletteColor(OColorPalette* palette, OColor* colors, int32_t slot) {
   if (!palette || !colors) return nullptr;
   return palette->GetColor(colors->GetIndex(slot));

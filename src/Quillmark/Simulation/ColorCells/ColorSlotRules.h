@@ -29,6 +29,9 @@ int32_t ContrastPercent(int32_t contrast);
 // The percentage and a percent sign: "53%".
 MString ContrastLabel(int32_t contrast);
 
+// The colour as a colour word, red in the low byte, then green, then blue;
+// 0 (black) without a colour.
+uint32_t ColorWordOf(const ORGBColor* color);
 // The palette's colour at the slot's index of the colour set; null without
 // palette or colour set.
 ORGBColor* SlotPaletteColor(OColorPalette* palette, OColor* colors, int32_t slot);

@@ -5,8 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "CellColor.h"
+#include "ColorSlotRules.h"
 #include "OColorPalette.h"
-#include "ORGBColor.h"
 #include "ViewColors.h"
 #include "ViewUtils.h"
 
@@ -30,8 +31,7 @@ class CPaletteGrid : public QWidget {
     for (int32_t cell = 0; cell < CColorPaletteWell::kCellCount; ++cell) {
       const uint32_t color = table[size_t(cell)];
       const QRect square = CColorPaletteWell::CellRect(cell);
-      dc.fillRect(square, QColor(int(UViewColors::Red(color)), int(UViewColors::Green(color)),
-                                 int(UViewColors::Blue(color))));
+      dc.fillRect(square, CellColor(color));
       UViewUtils::FillRect(&dc, square.adjusted(-1, -1, 1, 1), kDrawSunken, nullptr, nullptr);
     }
   }
@@ -67,10 +67,7 @@ CColorPaletteWell::Table CColorPaletteWell::GetColorTable() const {
   OColorPalette* palette = GetPalette();
   if (!palette) return table;
   for (int32_t index = 0; index < kCellCount; ++index) {
-    if (const ORGBColor* color = palette->GetColor(index))
-      table[size_t(index)] =
-          UViewColors::MakeColor(uint32_t(color->GetRed()) & 0xFF, uint32_t(color->GetGreen()) & 0xFF,
-                                 uint32_t(color->GetBlue()) & 0xFF);
+    table[size_t(index)] = ColorWordOf(palette->GetColor(index));
   }
   return table;
 }

@@ -3,7 +3,9 @@
 
 #include <QPainter>
 
+#include "CellColor.h"
 #include "ColorConversionDialog.h"
+#include "ColorSlotRules.h"
 #include "OConversion.h"
 #include "ORGBColor.h"
 #include "ViewColors.h"
@@ -57,17 +59,13 @@ bool CConversionView::Respond(int32_t message, LNotifier* notifier, int32_t, int
 void CConversionView::paintEvent(QPaintEvent*) {
   if (!mEditable) return;
   ORGBColor* color = GetColor();
-  if (!mBrush && color)
-    mBrush = std::make_unique<QBrush>(
-        QColor(color->GetRed() & 0xFF, color->GetGreen() & 0xFF, color->GetBlue() & 0xFF));
+  if (!mBrush && color) mBrush = std::make_unique<QBrush>(CellColor(ColorWordOf(color)));
   if (!mBrush) return;
   QPainter dc(this);
   UViewUtils::FillRect(&dc, rect().adjusted(2, 2, -2, -2), kDrawSunken, mBrush.get(), nullptr);
   OConversion* conversion = GetConversion();
   if (!conversion || conversion->IsAllEqual()) return;
-  const uint32_t word =
-      UViewColors::MakeColor(uint32_t(color->GetRed()) & 0xFF, uint32_t(color->GetGreen()) & 0xFF,
-                             uint32_t(color->GetBlue()) & 0xFF);
+  const uint32_t word = ColorWordOf(color);
   dc.setFont(*UViewUtils::GetFont());
   dc.setPen(*UViewUtils::PickPen(UViewUtils::GetInvertColor(word)));
   dc.setBackgroundMode(Qt::TransparentMode);

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include "CellColor.h"
 #include "ColorPaletteWell.h"
 #include "ColorSlotRules.h"
 #include "DrawButton.h"
@@ -76,9 +77,7 @@ void CTransColorView::SetColorSet(OColor* colors, OContrast* contrasts, int32_t 
 void CTransColorView::RefreshColor() {
   ORGBColor* color = SlotPaletteColor(GetPalette(), GetColorSet(), mSlot);
   if (color != GetShownColor()) Relisten(mColor, color);
-  mWellButton->SetColor(
-      color ? QColor(color->GetRed() & 0xFF, color->GetGreen() & 0xFF, color->GetBlue() & 0xFF)
-            : QColor(Qt::black));
+  mWellButton->SetColor(CellColor(ColorWordOf(color)));
   ShowOrHide();
 }
 

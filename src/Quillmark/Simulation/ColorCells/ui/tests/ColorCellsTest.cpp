@@ -191,10 +191,13 @@ TEST_F(ColorCells, ThePopupGridAndAChosenColour) {
     EXPECT_EQ(CColorPaletteWell::CellAt(square.center()), index);
   }
   EXPECT_EQ(CColorPaletteWell::CellAt(QPoint(1, 1)), -1);
-  popup->releaseWidget(grid);
-
-  popup->ChooseCell(9);
+  // A click on cell 9 of the grid.
+  const QPointF nine = CColorPaletteWell::CellRect(9).center();
+  QMouseEvent release(QEvent::MouseButtonRelease, nine, grid->mapToGlobal(nine), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(grid, &release);
   EXPECT_EQ(colors->GetIndex(3), 3) << "entries 3 and 9 share the colour";
+  popup->releaseWidget(grid);
   EXPECT_EQ(CcWellPixel(cell), CcChannels(palette->GetColor(3)));
   popup->ChooseCell(12);
   EXPECT_EQ(colors->GetIndex(3), 12);
