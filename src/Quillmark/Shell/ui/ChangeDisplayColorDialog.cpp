@@ -9,12 +9,15 @@
 #include <QPushButton>
 
 #include "ColorPalEditDlg.h"
+#include "ColorSlotRules.h"
+#include "ConversionView.h"
 #include "DocCommands.h"
 #include "FrameHooks.h"
 #include "OColorPalette.h"
 #include "OConversion.h"
 #include "ORGBColor.h"
 #include "QuillmarkDoc.h"
+#include "TransColorView.h"
 #include "ViewUtils.h"
 
 namespace {
@@ -48,26 +51,13 @@ void CdcDrawHeader(QPainter& dc, const QRect& box, const char* text) {
 
 }  // namespace
 
-CDualColorView::CDualColorView(QWidget* parent) : CDisplayColorStandIn(parent) {
-  mTextPart = new CTransColorStandIn(this);
+CDualColorView::CDualColorView(QWidget* parent) : CDisplayColorView(parent) {
+  mTextCell = new CTransColorView(this);
 }
 
 CDualColorView::~CDualColorView() = default;
 
-MString CDualColorView::GetColorName(int32_t index) {
-  switch (index) {
-    case 0:
-      return MString(u"Bg(Background)");
-    case 1:
-      return MString(u"P(Face)");
-    case 2:
-      return MString(u"E1(Inner Edge)");
-    case 3:
-      return MString(u"E2(Outer Edge)");
-    default:
-      return MString(u"Error");
-  }
-}
+MString CDualColorView::GetColorName(int32_t index) { return SlotTitle(index, true); }
 
 void CDualColorView::SetTextColors(OColor* color, OContrast* contrast) {
   mTextColor = color;
@@ -75,44 +65,47 @@ void CDualColorView::SetTextColors(OColor* color, OContrast* contrast) {
 }
 
 void CDualColorView::SetPalette(OColorPalette* palette) {
-  CDisplayColorStandIn::SetPalette(palette);
-  mTextPart->SetPalette(palette);
+  CDisplayColorView::SetPalette(palette);
+  mTextCell->SetPalette(palette);
 }
 
 void CDualColorView::Refresh() {
-  CDisplayColorStandIn::Refresh();
+  CDisplayColorView::Refresh();
   auto* color = dynamic_cast<OColor*>(mTextColor.Get());
   auto* contrast = dynamic_cast<OContrast*>(mTextContrast.Get());
   if (color && contrast)
-    mTextPart->ShowColors(color, contrast, GetColorIndex());
+    mTextCell->SetColorSet(color, contrast, GetSlot());
   else
-    mTextPart->ShowColors(nullptr, nullptr, GetColorIndex());
+    mTextCell->SetColorSet(nullptr, nullptr, GetSlot());
 }
 
 void CDualColorView::ShowConversion(bool shown) {
   mShowConversion = shown;
-  GetConversionPart()->setVisible(shown);
+  GetConversionCell()->setVisible(shown);
 }
 
 void CDualColorView::ShowDisplay(bool shown) {
   mShowDisplay = shown;
-  GetDisplayPart()->setVisible(shown);
+  GetDisplayCell()->setVisible(shown);
   update();
 }
 
 void CDualColorView::ShowText(bool shown) {
   mShowText = shown;
-  mTextPart->setVisible(shown);
+  mTextCell->setVisible(shown);
   update();
 }
 
 void CDualColorView::resizeEvent(QResizeEvent* event) {
-  CDisplayColorStandIn::resizeEvent(event);
-  mTextPart->setGeometry(kTextLeft, 0, kTextWidth, height());
+  CDisplayColorView::resizeEvent(event);
+  mTextCell->setGeometry(kTextLeft, 0, kTextWidth, height());
 }
 
 void CDualColorView::paintEvent(QPaintEvent* event) {
-  CDisplayColorStandIn::paintEvent(event);
+  if (mShowDisplay)
+    CDisplayColorView::paintEvent(event);
+  else
+    CPlainWindow::paintEvent(event);
   if (!mShowText) return;
   QPainter dc(this);
   dc.setFont(*UViewUtils::GetFont());
@@ -120,7 +113,7 @@ void CDualColorView::paintEvent(QPaintEvent* event) {
   dc.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics metrics(dc.font());
   dc.drawText(kNamePlace + QPoint(0, metrics.ascent()),
-              QString::fromStdU16String(GetColorName(GetColorIndex()).c_str()));
+              QString::fromStdU16String(GetColorName(GetSlot()).c_str()));
 }
 
 CSubPicColorPrefView::CSubPicColorPrefView(QWidget* parent) : CPlainWindow(parent) {

@@ -9,8 +9,9 @@
 //
 // CSubPicColorPrefView: the dialog's colour view, four CDualColorView rows
 // (colour indexes 3, 2, 1, 0 from the top) under the "Display" and "Text"
-// headers. CDualColorView: one row, the conversion and display parts of
-// its base and a text colour part beside them, with the row's name.
+// headers. CDualColorView: one row, a colour slot row (CDisplayColorView,
+// its conversion and display cells) with a text colour cell beside them
+// and the row's name.
 #pragma once
 
 #include <QDialog>
@@ -18,15 +19,16 @@
 #include <array>
 #include <cstdint>
 
-#include "ColorStandInViews.h"
+#include "DisplayColorView.h"
 #include "MString.h"
 #include "SubPicColorChange.h"
 #include "ZuzSwizzler.h"
 
+class CTransColorView;
 class QCheckBox;
 class QLabel;
 
-class CDualColorView : public CDisplayColorStandIn {
+class CDualColorView : public CDisplayColorView {
  public:
   static constexpr int32_t kTextLeft = 293;
   static constexpr int32_t kTextWidth = 64;
@@ -49,17 +51,18 @@ class CDualColorView : public CDisplayColorStandIn {
   void ShowText(bool shown);
   bool IsTextShown() const { return mShowText; }
 
-  CTransColorStandIn* GetTextPart() const { return mTextPart; }
+  CTransColorView* GetTextCell() const { return mTextCell; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // The row's name while the text part is shown.
+  // The base's title while the display cell is shown, the row's name
+  // while the text cell is shown.
   void paintEvent(QPaintEvent* event) override;
 
  private:
   TZuzSwizzler<ooObj> mTextColor;
   TZuzSwizzler<ooObj> mTextContrast;
-  CTransColorStandIn* mTextPart;
+  CTransColorView* mTextCell;
   bool mShowConversion = true;
   bool mShowDisplay = true;
   bool mShowText = true;

@@ -25,8 +25,11 @@
 #include "ChangeDisplayColorDialog.h"
 #include "ColorConversionDialog.h"
 #include "ColorPalEditDlg.h"
+#include "ColorPaletteWell.h"
+#include "ConversionView.h"
 #include "ColorPaletteList.h"
 #include "DocCommands.h"
+#include "DrawButton.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
 #include "FrameHooks.h"
@@ -41,6 +44,7 @@
 #include "OTrackPlay.h"
 #include "QuillmarkDoc.h"
 #include "ShellProbeDialog.h"
+#include "TransColorView.h"
 #include "dmTrackTest.h"
 
 namespace {
@@ -161,7 +165,7 @@ class ChangeColorDialog : public dmTrackTest {
   }
   void TearDown() override {
     GetChangeDisplayColorDialogMaker() = nullptr;
-    CConversionStandIn::GetDialogRunner() = nullptr;
+    CConversionView::GetDialogRunner() = nullptr;
     dmTrackTest::TearDown();
   }
   void RunCommand(std::function<void(CldProbeDialog&)> probe) {
@@ -206,13 +210,23 @@ TEST_F(ChangeColorDialog, AStreamWithoutPlaysOpensWithTheProjectsDefaults) {
     for (int32_t r = 0; r < 4; ++r) {
       SCOPED_TRACE(r);
       CDualColorView* row = view->GetRow(r);
-      EXPECT_EQ(row->GetColorIndex(), 3 - r);
-      EXPECT_EQ(CDualColorView::GetColorName(row->GetColorIndex()).ToUtf8(), names[r]);
+      EXPECT_EQ(row->GetSlot(), 3 - r);
+      EXPECT_EQ(CDualColorView::GetColorName(row->GetSlot()).ToUtf8(), names[r]);
       EXPECT_EQ(row->geometry(), QRect(0, CSubPicColorPrefView::kRowTops[r], 360, 25));
-      EXPECT_FALSE(row->GetConversionPart()->isVisible());
-      EXPECT_EQ(row->GetDisplayPart()->GetIndexBox()->value(), 7 - r);
-      EXPECT_EQ(row->GetTextPart()->GetIndexBox()->value(), 11 - r);
-      EXPECT_EQ(row->GetTextPart()->geometry(), QRect(293, 0, 64, 25));
+      EXPECT_FALSE(row->GetConversionCell()->isVisible());
+      // Each cell shows its set's palette colour of the row's colour index.
+      const struct {
+        CTransColorView* cell;
+        int32_t index;
+      } cells[] = {{row->GetDisplayCell(), 7 - r}, {row->GetTextCell(), 11 - r}};
+      for (const auto& shown : cells) {
+        EXPECT_EQ(shown.cell->GetColorSet()->GetIndex(row->GetSlot()), shown.index);
+        EXPECT_TRUE(shown.cell->isVisible());
+        const ORGBColor* color = dialog.GetPalette()->GetColor(shown.index);
+        EXPECT_EQ(shown.cell->GetWellButton()->GetColor(),
+                  QColor(color->GetRed() & 0xFF, color->GetGreen() & 0xFF, color->GetBlue() & 0xFF));
+      }
+      EXPECT_EQ(row->GetTextCell()->geometry(), QRect(293, 0, 64, 25));
     }
     EXPECT_EQ(CDualColorView::GetColorName(4).ToUtf8(), "Error");
     facettetest::Grab(&dialog, "change-color");
@@ -229,17 +243,17 @@ TEST_F(ChangeColorDialog, TheLastTickedOptionCannotBeCleared) {
     dialog.GetCheckBox(2)->click();
     EXPECT_FALSE(dialog.GetChangeText());
     EXPECT_FALSE(dialog.GetCheckBox(2)->isChecked());
-    EXPECT_FALSE(row->GetTextPart()->isVisible());
+    EXPECT_FALSE(row->GetTextCell()->isVisible());
     dialog.GetCheckBox(1)->click();
     EXPECT_TRUE(dialog.GetChangeDisplay()) << "the last option stays";
     EXPECT_TRUE(dialog.GetCheckBox(1)->isChecked());
-    EXPECT_TRUE(row->GetDisplayPart()->isVisible());
+    EXPECT_TRUE(row->GetDisplayCell()->isVisible());
     dialog.GetCheckBox(0)->click();
     EXPECT_TRUE(dialog.GetChangeConversion());
-    EXPECT_TRUE(row->GetConversionPart()->isVisible());
+    EXPECT_TRUE(row->GetConversionCell()->isVisible());
     dialog.GetCheckBox(1)->click();
     EXPECT_FALSE(dialog.GetChangeDisplay());
-    EXPECT_FALSE(row->GetDisplayPart()->isVisible());
+    EXPECT_FALSE(row->GetDisplayCell()->isVisible());
     dialog.GetCheckBox(0)->click();
     EXPECT_TRUE(dialog.GetChangeConversion()) << "now the last option";
     dialog.reject();
@@ -256,7 +270,7 @@ TEST_F(ChangeColorDialog, OkWritesTheEditedColoursAndCancelNothing) {
       EXPECT_EQ(CldLevels(dialog.GetDisplayColor()), (std::vector<int32_t>{0, 1, 2, 3}))
           << "the first command";
       // Row 0 is emphasis 2.
-      dialog.GetColorView()->GetRow(0)->GetDisplayPart()->GetIndexBox()->setValue(9);
+      dialog.GetColorView()->GetRow(0)->GetDisplayCell()->GetPaletteWell()->ChooseCell(9);
       EXPECT_EQ(CldLevels(dialog.GetDisplayColor()), (std::vector<int32_t>{0, 1, 2, 9}));
       if (accept)
         dialog.accept();
@@ -275,7 +289,7 @@ TEST_F(ChangeColorDialog, OkWritesTheEditedColoursAndCancelNothing) {
 TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
   OSubPic* image = AddImage();
   std::vector<CColorConversionDialog::Record> seen;
-  CConversionStandIn::GetDialogRunner() = [&](CColorConversionDialog& conversion) {
+  CConversionView::GetDialogRunner() = [&](CColorConversionDialog& conversion) {
     seen.push_back(conversion.GetRecord());
     conversion.show();
     conversion.GetShortCut(CColorConversionDialog::kGreenerThanId)->click();
@@ -284,7 +298,7 @@ TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
   };
   RunCommand([&](CldProbeDialog& dialog) {
     dialog.GetCheckBox(0)->click();
-    CConversionStandIn* part = dialog.GetColorView()->GetRow(0)->GetConversionPart();
+    CConversionView* part = dialog.GetColorView()->GetRow(0)->GetConversionCell();
     ASSERT_TRUE(part->isVisible());
     OConversion* emphasis2 = dialog.GetConversionRule()->GetEmphasis2();
     EXPECT_EQ(part->GetConversion(), emphasis2);
