@@ -6,7 +6,8 @@
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
-// scenario page's "Parental..."; "New" runs the project wizard. A
+// scenario page's "Parental..." and the sort editor its "Sort Tracks...";
+// "New" runs the project wizard. A
 // termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
@@ -31,6 +32,7 @@
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
+#include "SortTracksAction.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
 #include "VobThreadSupport.h"
@@ -83,6 +85,7 @@ int main(int argc, char* argv[]) {
   InstallColorDialogs();
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
+  InstallSortTracksAction();
   InstallProjectWizard();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
