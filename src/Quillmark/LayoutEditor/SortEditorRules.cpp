@@ -1,20 +1,28 @@
 // The sort and dual-layer editors' display and move rules.
 #include "SortEditorRules.h"
 
+#include <charconv>
+#include <string>
+
+namespace {
+
+// The value with the decimals and the unit, as "%1.<decimals>f" prints it
+// in the C locale.
+MString Fixed(double value, int decimals, const char* unit) {
+  char digits[64];
+  const auto made = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  return MString::FromUtf8(std::string(digits, made.ptr) + unit);
+}
+
+}  // namespace
+
 MString FormatLayerSize(double kilobytes) {
   const double megabytes = kilobytes * 0.001;
-  MString text;
-  if (megabytes >= 1000)
-    text.Format(u"%1.2f GB", megabytes * 0.001);
-  else
-    text.Format(u"%1.1f MB", megabytes);
-  return text;
+  return megabytes >= 1000 ? Fixed(megabytes * 0.001, 2, " GB") : Fixed(megabytes, 1, " MB");
 }
 
 MString SizedLabel(const MString& name, double kilobytes) {
-  MString size;
-  size.Format(u" (%1.1f MB)", kilobytes * 0.001);
-  return name + size;
+  return name + MString(u" (") + Fixed(kilobytes * 0.001, 1, " MB)");
 }
 
 int32_t LayerBarPosition(double kilobytes) { return int32_t(kilobytes * 0.001); }
