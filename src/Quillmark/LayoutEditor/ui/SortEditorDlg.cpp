@@ -26,15 +26,15 @@ namespace {
 
 // Dialog 10101's places.
 const QRect kGroupRect(10, 10, 280, 300);
-const QRect kOkRect(305, 15, 110, 25);
-const QRect kCancelRect(305, 45, 110, 25);
-const QRect kSetBreakRect(305, 95, 110, 25);
-const QRect kShowBreakRect(305, 125, 110, 25);
-const QRect kNoBreakRect(305, 155, 110, 25);
-const QRect kPathGroupRect(305, 195, 110, 100);
-const QRect kOppositeRect(10, 20, 90, 20);
-const QRect kPathNoteRect(27, 40, 80, 16);
-const QRect kParallelRect(10, 66, 90, 20);
+const QRect kOkRect(305, 15, 130, 25);
+const QRect kCancelRect(305, 45, 130, 25);
+const QRect kSetBreakRect(305, 95, 130, 25);
+const QRect kShowBreakRect(305, 125, 130, 25);
+const QRect kNoBreakRect(305, 155, 130, 25);
+const QRect kPathGroupRect(305, 195, 130, 100);
+const QRect kOppositeRect(10, 20, 110, 20);
+const QRect kPathNoteRect(27, 40, 100, 16);
+const QRect kParallelRect(10, 66, 110, 20);
 
 ODiscInfo* DiscInfoOf(CZuzDatabaseBase* database) {
   OProjectInfo* project = database ? OProjectInfo::GetProjectInfo(database) : nullptr;
@@ -135,13 +135,13 @@ CSortEditorDlg::CSortEditorDlg(CZuzDatabaseBase* database, QWidget* parent)
   label(0, "Total:", QRect(10, rows, 60, 20), this);
   label(kSortTotal, "", QRect(75, rows, 100, 20), this);
   label(kSortRemainingLabel, "Remaining:", QRect(200, rows, 75, 20), this);
-  label(kSortRemaining, "", QRect(280, rows, 135, 20), this);
+  label(kSortRemaining, "", QRect(280, rows, 155, 20), this);
   for (int32_t layer = 0; layer < 2; ++layer) {
     const int y = rows + 30 + 30 * layer;
     label(0, layer == 0 ? "Layer 0:" : "Layer 1:", QRect(10, y, 60, 20), this);
     label(layer == 0 ? kSortLayer0 : kSortLayer1, "", QRect(75, y, 80, 20), this);
     auto* bar = new CLayerBar(this);
-    bar->setGeometry(160, y + 1, 255, 18);
+    bar->setGeometry(160, y + 1, 275, 18);
     name(layer == 0 ? kSortLayer0Bar : kSortLayer1Bar, bar);
   }
   DisableSetBreak();

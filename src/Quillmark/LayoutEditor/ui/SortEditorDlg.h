@@ -88,7 +88,7 @@ class CLayerBar : public QProgressBar {
 
 class CSortEditorDlg : public QDialog {
  public:
-  static constexpr int32_t kWidth = 430;
+  static constexpr int32_t kWidth = 450;
   static constexpr int32_t kHeight = 420;
 
   // The controls, "Set Layer Break" disabled.

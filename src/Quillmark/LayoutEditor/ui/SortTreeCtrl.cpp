@@ -18,6 +18,7 @@
 #include "OVideoSpace.h"
 #include "OAction.h"
 #include "SortEditorRules.h"
+#include "dmListReads.h"
 #include "ooIterator.h"
 #include "ooList.h"
 
@@ -310,14 +311,14 @@ double AddTracks(CSortTreeView& tree, QTreeWidgetItem* parent, ooIterator* track
     const double size = track->GetDataSize();
     sum += size;
     QTreeWidgetItem* trackItem = NewSortItem(tree, parent, CSortTreeView::kTrack, track);
-    trackItem->setText(0, ToQString(SizedLabel(track->GetObjectName(), size)));
+    trackItem->setText(0, ToQString(SizedLabel(dmNameOf(track), size)));
     std::unique_ptr<ooIterator> scenes(track->GetSceneIterator(nullptr, true, -1));
     for (ooObj* each = ooIterator::SafeCurrent(scenes.get()); each;
          each = ooIterator::SafeNext(scenes.get())) {
       auto* scene = dynamic_cast<OScene*>(each);
       if (!scene) continue;
       QTreeWidgetItem* sceneItem = NewSortItem(tree, trackItem, CSortTreeView::kScene, scene);
-      sceneItem->setText(0, ToQString(SizedLabel(scene->GetObjectName(), scene->GetEstimatedSize())));
+      sceneItem->setText(0, ToQString(SizedLabel(dmNameOf(scene), scene->GetEstimatedSize())));
     }
   }
   return sum;
@@ -348,7 +349,7 @@ double CSortTreeView::Fill(CZuzDatabaseBase* database) {
     QTreeWidgetItem* title = NewSortItem(*this, setItem, kTitleDomain, set);
     const double titles = AddTracks(*this, title, set->NewTitleTrackIterator(nullptr, true, -1));
     title->setText(0, ToQString(SizedLabel(MString(u"Title"), titles)));
-    setItem->setText(0, ToQString(SizedLabel(set->GetObjectName(), menus + titles)));
+    setItem->setText(0, ToQString(SizedLabel(dmNameOf(set), menus + titles)));
     total += menus + titles;
   }
   expandAll();
