@@ -19,7 +19,7 @@
 #include "CreateDvdProject.h"
 #include "LayoutEditPage.h"
 #include "LayoutPageControls.h"
-#include "LayoutPageRun.h"
+#include "LayoutPageBuild.h"
 #include "ScriptedAnswerer.h"
 #include "StepTaskHarness.h"
 
@@ -48,19 +48,7 @@ struct StartTimes {
   double cpu = 0;
 };
 
-class LayoutStartBench : public CreateDvdTest {
- protected:
-  void SetUp() override {
-    CreateDvdTest::SetUp();
-    ZuzSetEngineDispatch(&toDispatcher);
-  }
-  void TearDown() override {
-    ZuzSetEngineDispatch(nullptr);
-    CreateDvdTest::TearDown();
-  }
-  layouttest::DispatcherEngine toDispatcher;
-  layouttest::IdlePageHost host;
-};
+using LayoutStartBench = layouttest::PageBuildTest<CreateDvdTest>;
 
 TEST_F(LayoutStartBench, StartBesideTheDvdMuxerAndGenisoimage) {
   const int frames = bench::Setting("QM_BENCH_SECONDS", 300) * 30;
@@ -74,11 +62,8 @@ TEST_F(LayoutStartBench, StartBesideTheDvdMuxerAndGenisoimage) {
   const std::string peerVob = media.File("peer.vob");
   const std::string peerIso = media.File("peer.iso");
   const std::vector<std::string> outputs = {Dvd(), target, media.File("mux"), peerVob, peerIso};
-  const std::string libraries =
-      std::filesystem::path(qm::test::BuiltPath("SECTORIST_LIBRARY")).parent_path().string();
-  layouttest::StepTaskScope scope(libraries);
-  createdvd::ScopedModelFactory factory;
-  ScriptedAnswerer boxes;
+  layouttest::PageBuildScope build;
+  ScriptedAnswerer& boxes = build.boxes;
   const double input = double(bench::SizeOf(video) + bench::SizeOf(audio)) / 1e6;
   std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", input, frames / 30, runs);
   std::printf("round  Start wall/cpu s  peers wall/cpu s (dvd muxer+genisoimage)\n");
@@ -94,10 +79,7 @@ TEST_F(LayoutStartBench, StartBesideTheDvdMuxerAndGenisoimage) {
     ASSERT_TRUE(Reopen());
     {
       CLayoutEditPage page;
-      page.SetHost(&host);
-      page.SetDatabase(database.Get(), true);
-      page.OnClicked(kLayoutCreateDvdVideo, true);
-      page.OnClicked(kLayoutCreateDiscImage, true);
+      layouttest::TickDvdVideoAndImage(page, host, database.Get());
       page.OnClicked(kLayoutStart);
       ASSERT_TRUE(page.BuildState().running);
       layouttest::RunPageToEnd(page);

@@ -6,9 +6,10 @@
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
-// scenario page's "Parental..."; "New" runs the project wizard; "Export"
-// runs the script export. A termination request (SIGTERM, SIGINT) closes
-// the program as closing its main window does.
+// scenario page's "Parental..." and the sort editor its "Sort Tracks...";
+// "New" runs the project wizard; "Export" runs the script export. A
+// termination request (SIGTERM, SIGINT) closes the program as closing its
+// main window does.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
 #include "ScriptExportDialog.h"
+#include "SortTracksAction.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
 #include "VobThreadSupport.h"
@@ -84,6 +86,7 @@ int main(int argc, char* argv[]) {
   InstallColorDialogs();
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
+  InstallSortTracksAction();
   InstallProjectWizard();
   InstallScriptExport();
   // The VOB threads show the layout information whose Multiplexer

@@ -215,6 +215,7 @@ struct TreeWalk {
   const IFileListTree& tree;
   std::string bytes;
   int64_t layerKilobytes[2] = {0, 0};
+  bool writeLines = true;
   int layer = 0;
   bool marked = false;
 
@@ -227,10 +228,12 @@ struct TreeWalk {
         layer = 1;
       }
       const char16_t kind = isBreak ? u'b' : entry.kind;
-      InputFileList::AppendUtf16le(
-          bytes, InputFileList::EntryLine(kind, entry.sourcePath.view(), entry.discPath.view()));
+      if (writeLines)
+        InputFileList::AppendUtf16le(
+            bytes, InputFileList::EntryLine(kind, entry.sourcePath.view(), entry.discPath.view()));
       if (entry.kind == u'd') {
         for (const char16_t* dots : {u"\\.", u"\\.."}) {
+          if (!writeLines) break;
           const std::u16string source = std::u16string(entry.sourcePath.view()) + dots;
           const std::u16string disc = std::u16string(entry.discPath.view()) + dots;
           InputFileList::AppendUtf16le(bytes, InputFileList::EntryLine(u'd', source, disc));
@@ -245,14 +248,25 @@ struct TreeWalk {
 
 }  // namespace
 
+CFileListParser::SFigures CFileListParser::FiguresOf(const IFileListTree& tree) const {
+  TreeWalk walk{tree, std::string()};
+  walk.writeLines = false;
+  walk.Walk(tree.FirstRoot());
+  const int64_t entries = mFileEntries + mFolderEntries;
+  SFigures figures;
+  figures.layer0 = entries / 10 + walk.layerKilobytes[0] + 2 * entries + InputFileList::kBaseKilobytes;
+  figures.layer1 = walk.layerKilobytes[1];
+  figures.dual = walk.marked;
+  return figures;
+}
+
 bool CFileListParser::WriteFileList(const IFileListTree& tree) {
   TreeWalk walk{tree, InputFileList::kHeader};
   walk.Walk(tree.FirstRoot());
-  const int64_t entries = mFileEntries + mFolderEntries;
-  const int64_t layer0 = entries / 10 + walk.layerKilobytes[0] + 2 * entries + InputFileList::kBaseKilobytes;
+  const SFigures figures = FiguresOf(tree);
   InputFileList::AppendUtf16le(
       walk.bytes,
-      InputFileList::SummaryLine(walk.marked, layer0, walk.layerKilobytes[1], mFolderEntries, mFileEntries));
+      InputFileList::SummaryLine(figures.dual, figures.layer0, figures.layer1, mFolderEntries, mFileEntries));
   FILE* file = std::fopen(mListPath.ToUtf8().c_str(), "wb");
   if (!file) return false;
   const bool written = std::fwrite(walk.bytes.data(), 1, walk.bytes.size(), file) == walk.bytes.size();

@@ -75,6 +75,18 @@ class CFileListParser {
   // of the parse; false when the list cannot be made.
   bool WriteFileList(const IFileListTree& tree);
 
+  // The figures the list written from the tree would carry: the files
+  // before the marked one with the entries' overhead (the counts of the
+  // parse) and 512 on layer 0, the marked one and the files after it on
+  // layer 1; whether a file is marked.
+  struct SFigures {
+    int64_t layer0 = 0;
+    int64_t layer1 = 0;
+    bool dual = false;
+    int64_t Total() const { return layer0 + layer1; }
+  };
+  SFigures FiguresOf(const IFileListTree& tree) const;
+
   bool IsParsed() const { return mParsed; }
   int32_t GetFileEntries() const { return mFileEntries; }
   int32_t GetFolderEntries() const { return mFolderEntries; }

@@ -30,8 +30,8 @@
 #include "CreateDvdMenus.h"
 #include "DvdnavPlay.h"
 #include "LayoutEditPage.h"
+#include "LayoutPageBuild.h"
 #include "LayoutPageControls.h"
-#include "LayoutPageRun.h"
 #include "ListJudges.h"
 #include "ScsiEmulatedRecorder.h"
 #include "ScsiEmulation.h"
@@ -46,16 +46,11 @@ constexpr char kEndToEndMpv[] = "/usr/bin/mpv";
 constexpr char kEndToEndIsoinfo[] = "/usr/bin/isoinfo";
 constexpr char kEndToEndUdfinfo[] = "/usr/bin/udfinfo";
 
-class LayoutPageEndToEnd : public CreateDvdMenuTest {
+class LayoutPageEndToEnd : public layouttest::PageBuildTest<CreateDvdMenuTest> {
  protected:
-  void SetUp() override {
-    CreateDvdMenuTest::SetUp();
-    ZuzSetEngineDispatch(&toDispatcher);
-  }
   void TearDown() override {
     page.reset();
-    ZuzSetEngineDispatch(nullptr);
-    CreateDvdMenuTest::TearDown();
+    PageBuildTest::TearDown();
   }
   // The project of one title of two chapters and a title menu whose one
   // button (JumpTT 1) plays it, the disc starting in the menu, saved and
@@ -69,17 +64,11 @@ class LayoutPageEndToEnd : public CreateDvdMenuTest {
     const std::string target = media.File("target");
     std::filesystem::create_directories(target);
     std::filesystem::create_directories(media.File("mux"));
-    const std::string libraries =
-        std::filesystem::path(qm::test::BuiltPath("SECTORIST_LIBRARY")).parent_path().string();
-    layouttest::StepTaskScope scope(libraries);
-    createdvd::ScopedModelFactory factory;
-    ScriptedAnswerer boxes;
-    layouttest::BuildPage messages;
+    layouttest::PageBuildScope build;
+    ScriptedAnswerer& boxes = build.boxes;
+    layouttest::BuildPage& messages = build.messages;
     page = std::make_unique<CLayoutEditPage>();
-    page->SetHost(&host);
-    page->SetDatabase(database.Get(), true);
-    page->OnClicked(kLayoutCreateDvdVideo, true);
-    page->OnClicked(kLayoutCreateDiscImage, true);
+    layouttest::TickDvdVideoAndImage(*page, host, database.Get());
     page->OnSelectionChanged(kLayoutSectorSize, sectorSizeEntry);
     if (premastering) page->OnClicked(kLayoutPremastering, true);
     EXPECT_TRUE(page->Controls().At(kLayoutStart).enabled);
@@ -96,8 +85,6 @@ class LayoutPageEndToEnd : public CreateDvdMenuTest {
     return filetest::Exists(image) ? image : std::string();
   }
 
-  layouttest::DispatcherEngine toDispatcher;
-  layouttest::IdlePageHost host;
   std::unique_ptr<CLayoutEditPage> page;
 };
 

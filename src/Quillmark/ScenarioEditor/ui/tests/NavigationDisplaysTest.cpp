@@ -30,6 +30,8 @@
 #include "ScriptedAnswerer.h"
 #include "FacetteUiTestSupport.h"
 #include "Image.h"
+#include "NVCommand.h"
+#include "NVCommandList.h"
 #include "NavigationDisplays.h"
 #include "OScenario.h"
 #include "OVTS.h"

@@ -1,0 +1,11 @@
+// The scenario page's "Sort Tracks..." action.
+#include "SortTracksAction.h"
+
+#include "ScenarioModuleView.h"
+#include "SortEditorDlg.h"
+
+void InstallSortTracksAction() {
+  CNewScenarioModuleView::sSortTracksAction = [](CNewScenarioModuleView& view) {
+    RunSortTracks(view.GetDatabase(), &view);
+  };
+}

@@ -1,0 +1,53 @@
+// Command 33101 "Sort Tracks..." of the scenario page in the main frame,
+// offscreen, opens the "Sort Tracks" editor over the page's project.
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "QuillmarkPageView.h"
+#include "QuillmarkProView.h"
+#include "ScenarioEditorViews.h"
+#include "ScenarioModuleView.h"
+#include "ShellFrameFixture.h"
+#include "SortEditorDlg.h"
+#include "SortTracksAction.h"
+
+namespace {
+
+class SortTracksFrameTest : public ShellFrameTest {
+ protected:
+  void SetUp() override {
+    ShellFrameTest::SetUp();
+    InstallScenarioEditorViews();
+    InstallSortTracksAction();
+  }
+  void TearDown() override {
+    CNewScenarioModuleView::sSortTracksAction = nullptr;
+    ShellFrameTest::TearDown();
+    RemoveScenarioEditorViews();
+  }
+};
+
+TEST_F(SortTracksFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(OpenFrame());
+  CQuillmarkPageView* pages = frame->GetView()->GetPageView();
+  pages->GetTabs()->setCurrentIndex(int(EEditorPage::kScenario));
+  QApplication::processEvents();
+  CModuleView* page = pages->GetModuleView(EEditorPage::kScenario);
+  ASSERT_NE(page, nullptr);
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<CDualLayerSEDlg*>(QApplication::activeModalWidget());
+    opened = editor != nullptr;
+    if (!editor) return;
+    EXPECT_EQ(editor->windowTitle().toStdString(), "Sort Tracks");
+    EXPECT_EQ(editor->GetDatabase(), doc->GetDatabase());
+    EXPECT_EQ(editor->parentWidget(), page);
+    editor->reject();
+  });
+  EXPECT_TRUE(doc->OnCommand(33101));
+  EXPECT_TRUE(opened);
+}
+
+}  // namespace
