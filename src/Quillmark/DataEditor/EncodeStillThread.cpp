@@ -18,8 +18,8 @@ SStillAttributes ReadStillAttributes(OStill* still) {
   read.encodeType = still->GetEncodeType();
   read.aspectRatio = still->GetAspectRatio();
   read.sizeType = still->GetSize();
-  read.width = still->GetWidth();
-  read.height = still->GetHeight();
+  read.width = still->OImage::GetWidth();
+  read.height = still->OImage::GetHeight();
   read.bitRate = uint32_t(still->GetBitRate());
   return read;
 }

@@ -25,8 +25,8 @@ STrackEncodeJob MakeTrackEncodeJob(OImage* asset) {
     job.encodeType = still->GetEncodeType();
     job.aspectRatio = still->GetAspectRatio();
     job.sizeType = still->GetSize();
-    job.width = still->GetWidth();
-    job.height = still->GetHeight();
+    job.width = still->OImage::GetWidth();
+    job.height = still->OImage::GetHeight();
     job.bitRate = uint32_t(still->GetBitRate());
   } else if (auto* picture = dynamic_cast<OSubPic*>(asset))
     job.source = picture->GetMediaFilePath();
