@@ -6,7 +6,8 @@
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
-// scenario page's "Parental..."; "New" runs the project wizard. A
+// scenario page's "Parental..."; "New" runs the project wizard; the data
+// module's still and sub-picture encoders serve the track module. A
 // termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
@@ -20,6 +21,7 @@
 
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
+#include "DataTrackEncoder.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
@@ -84,6 +86,7 @@ int main(int argc, char* argv[]) {
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
   InstallProjectWizard();
+  InstallDataTrackEncoder();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {
