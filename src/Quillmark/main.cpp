@@ -7,7 +7,8 @@
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
 // scenario page's "Parental..." and the sort editor its "Sort Tracks...";
-// "New" runs the project wizard; "Export" runs the script export. A
+// "New" runs the project wizard; "Export" runs the script export; the data
+// module's still and sub-picture encoders serve the track module. A
 // termination request (SIGTERM, SIGINT) closes the program as closing its
 // main window does.
 #include <signal.h>
@@ -21,6 +22,7 @@
 
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
+#include "DataTrackEncoder.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
@@ -89,6 +91,7 @@ int main(int argc, char* argv[]) {
   InstallSortTracksAction();
   InstallProjectWizard();
   InstallScriptExport();
+  InstallDataTrackEncoder();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

@@ -1,15 +1,18 @@
-// The still encoder: the picture read through the image library as RGBA,
-// scaled and converted to 4:2:0 by libswscale, coded as one intra picture
+// The still encoder: the picture read through the image library as RGBA
+// (or a raw YCbCr still's planes as they are), scaled and converted to
+// 4:2:0 by libswscale, coded as one intra picture
 // by libavcodec at the finest quantiser whose picture fits the budget,
 // then ended with a sequence end code and saved by a rename.
 #include "StillEncoder.h"
 
 #include "Image.h"
 #include "IniFile.h"
+#include "QimBufferImage.h"
 #include "MString.h"
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,14 +87,18 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
 
-// The picture file's pixels as RGBA rows, top row first.
+// The picture as the scaler reads it: RGBA rows (an image file) or the
+// planes of a raw YCbCr still, top row first.
 struct StillPicture {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint8_t> rgba;
+  AVPixelFormat format = AV_PIX_FMT_RGBA;
+  std::vector<uint8_t> bytes;
+  const uint8_t* planes[4] = {nullptr, nullptr, nullptr, nullptr};
+  int strides[4] = {0, 0, 0, 0};
 };
 
-bool ReadStillPicture(const char16_t* path, StillPicture& picture) {
+bool ReadImagePicture(const char16_t* path, StillPicture& picture) {
   CImage image;
   if (!image.LoadImageW(path)) return false;
   const uint32_t width = image.GetImageWidth();
@@ -99,8 +106,52 @@ bool ReadStillPicture(const char16_t* path, StillPicture& picture) {
   if (width == 0 || height == 0) return false;
   picture.width = int32_t(width);
   picture.height = int32_t(height);
-  picture.rgba.assign(size_t(width) * height * 4, 0);
-  return image.GetRGBData(width, height, picture.rgba.data(), 4, ePixelColorOrderRGB);
+  picture.bytes.assign(size_t(width) * height * 4, 0);
+  picture.planes[0] = picture.bytes.data();
+  picture.strides[0] = picture.width * 4;
+  return image.GetRGBData(width, height, picture.bytes.data(), 4, ePixelColorOrderRGB);
+}
+
+// The planar format of a chroma subsampling (columns and lines a chroma
+// sample covers).
+AVPixelFormat YuvStillFormat(int32_t horizontal, int32_t vertical) {
+  if (horizontal == 4 && vertical == 1) return AV_PIX_FMT_YUV411P;
+  if (horizontal == 2 && vertical == 2) return AV_PIX_FMT_YUV420P;
+  if (horizontal == 2 && vertical == 1) return AV_PIX_FMT_YUV422P;
+  if (horizontal == 1 && vertical == 1) return AV_PIX_FMT_YUV444P;
+  return AV_PIX_FMT_NONE;
+}
+
+// A raw YCbCr still: its layout (size and subsampling) comes from the
+// file's length, 4:2:0 where a length fits several; the planes Y, Cb and
+// Cr follow one another, rows top first. They go to the scaler as they
+// are, so the picture's colours are never converted twice.
+bool ReadYuvPicture(const char16_t* path, StillPicture& picture) {
+  constexpr int32_t kSubsampling420 = 2;
+  tagEQIM_TV_FORMAT tv = ETF_UNKNOWN;
+  int32_t width = 0, height = 0, horizontal = 0, vertical = 0;
+  if (!CQimBufferImage::yccGetInfo(path, tv, width, height, horizontal, vertical, kSubsampling420))
+    return false;
+  picture.format = YuvStillFormat(horizontal, vertical);
+  if (picture.format == AV_PIX_FMT_NONE || width <= 0 || height <= 0) return false;
+  const size_t luma = size_t(width) * size_t(height);
+  const size_t chroma = size_t(width / horizontal) * size_t(height / vertical);
+  std::ifstream file(MString(path).ToUtf8(), std::ios::binary);
+  picture.bytes.resize(luma + 2 * chroma);
+  if (!file.read(reinterpret_cast<char*>(picture.bytes.data()), std::streamsize(picture.bytes.size())))
+    return false;
+  picture.width = width;
+  picture.height = height;
+  picture.planes[0] = picture.bytes.data();
+  picture.planes[1] = picture.bytes.data() + luma;
+  picture.planes[2] = picture.bytes.data() + luma + chroma;
+  picture.strides[0] = width;
+  picture.strides[1] = picture.strides[2] = width / horizontal;
+  return true;
+}
+
+bool ReadStillPicture(const char16_t* path, int32_t inputKind, StillPicture& picture) {
+  return inputKind == kStillInputYuv ? ReadYuvPicture(path, picture) : ReadImagePicture(path, picture);
 }
 
 // The picture at the coded size in 4:2:0 (BT.601, video range).
@@ -111,14 +162,12 @@ FramePtr ScaleStillPicture(const StillPicture& picture, const StillSettings& set
   frame->width = settings.width;
   frame->height = settings.height;
   if (av_frame_get_buffer(frame.get(), 0) < 0) return nullptr;
-  ScalerPtr scaler(sws_getContext(picture.width, picture.height, AV_PIX_FMT_RGBA, settings.width,
+  ScalerPtr scaler(sws_getContext(picture.width, picture.height, picture.format, settings.width,
                                   settings.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND,
                                   nullptr, nullptr, nullptr));
   if (!scaler) return nullptr;
-  const uint8_t* source[] = {picture.rgba.data(), nullptr, nullptr, nullptr};
-  const int sourceStride[] = {picture.width * 4, 0, 0, 0};
-  if (sws_scale(scaler.get(), source, sourceStride, 0, picture.height, frame->data, frame->linesize) !=
-      settings.height)
+  if (sws_scale(scaler.get(), picture.planes, picture.strides, 0, picture.height, frame->data,
+                frame->linesize) != settings.height)
     return nullptr;
   frame->pict_type = AV_PICTURE_TYPE_I;
   frame->pts = 0;
@@ -191,7 +240,7 @@ int32_t CheckStillArguments(const int32_t& inputKind, const int32_t& encodeType,
                             const int32_t& pictureHeight, const int32_t& aspectRatio,
                             const int32_t& frameRate, const double& bitRate, const int32_t& videoFormat,
                             const int32_t& codedWidth, const int32_t& codedHeight, StillSettings& settings) {
-  if (inputKind != kStillInputImage) return kStillEncodeBadArgument;
+  if (inputKind != kStillInputImage && inputKind != kStillInputYuv) return kStillEncodeBadArgument;
   if (encodeType != kStillEncodeMpeg2 && encodeType != kStillEncodeMpeg1) return kStillEncodeBadArgument;
   if (pictureWidth <= 0 || pictureHeight <= 0) return kStillEncodeBadArgument;
   // MPEG's 12-bit size fields, and even sizes for 4:2:0.
@@ -230,7 +279,7 @@ int32_t StillEncode(const char16_t* inputPath, const char16_t* outputPath, const
       checked != kStillEncodeOk)
     return checked;
   StillPicture picture;
-  if (!ReadStillPicture(inputPath, picture)) return kStillEncodeUnreadable;
+  if (!ReadStillPicture(inputPath, inputKind, picture)) return kStillEncodeUnreadable;
   FramePtr frame = ScaleStillPicture(picture, settings);
   if (!frame) return kStillEncodeFailed;
   std::string bytes = CodeStillWithinBudget(frame.get(), settings);

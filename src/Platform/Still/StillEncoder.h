@@ -3,7 +3,8 @@
 // intra-coded picture and a sequence end code, the picture scaled to the
 // coded size. Written through libavcodec (MPEG-2 or MPEG-1 video) after
 // libswscale scaled the picture; the picture is read through the image
-// library.
+// library (an image file, or a raw YCbCr still as the YUV still assets
+// keep it).
 //
 // The call keeps the argument order of the system's callers: the picture
 // and output paths, then the values by reference, then three places that
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 // Input kinds.
+inline constexpr int32_t kStillInputYuv = 1;    // a raw YCbCr still (planes Y, Cb, Cr, sized by its length)
 inline constexpr int32_t kStillInputImage = 4;  // an image file the image library reads
 
 // Encode types.

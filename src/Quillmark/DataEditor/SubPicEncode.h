@@ -24,6 +24,14 @@
 // "chg_colcon", "ln_ctli = first,count,last", "px_ctli = column, four
 // colours, four contrasts" (count of them), "end_chg_colcon".
 //
+// Encode runs the encoder on the script at once, on the calling thread,
+// through the entry the program links; EncodeInTask writes the script
+// here and hands it to a CEncodeSubPicThread, whose worker calls the same
+// entry bound at run time from the encoder library. The outcome is the
+// sub-picture's Is Encoded flag and its notifications (kSubPicEncodeBegin,
+// kSubPicEncodeEnd, kSubPicEncodeFailed); the encoder's status is
+// reported with its text.
+//
 // Every refusal is reported as an error on the default page with no
 // sender. A refused fade, scroll or wipe adds no line and the script goes
 // on; a refused script (-1) leaves the lines already added, and the caller
@@ -76,6 +84,31 @@ class CSubPicEncode {
  public:
   CSubPicEncode() = default;
   virtual ~CSubPicEncode() = default;
+
+  // The encoder entry an immediate run calls (the linked subpic_cmp
+  // unless another was set).
+  using EncoderEntry = int (*)(MStringList* script);
+
+  // Encodes the sub-picture now into outputPath (null: its encoded file).
+  // -1 without a sub-picture or when the script is refused; else 0, also
+  // when the encoder failed (the outcome is in Is Encoded and the
+  // notifications).
+  int Encode(OSubPic* subPic, const char16_t* outputPath);
+  // Writes the script now and starts a task that encodes it on its own
+  // thread. 0 without a sub-picture (nothing done) or once the task was
+  // started; -1 when the script is refused.
+  int EncodeInTask(OSubPic* subPic, const char16_t* outputPath);
+  // Makes the task for the script and executes it.
+  static void StartEncodeTask(MStringList& script, OSubPic* subPic);
+  // The text of an encoder status 1 to 7; null for 0 and any other.
+  static const char16_t* GetResultText(int status);
+  // A status with a text becomes an error on the default page, with no
+  // sender.
+  static void ReportResult(int status);
+
+  // Replaces the entry immediate runs call (tests force a status this
+  // way); null brings back the linked one. Answers the one before.
+  static EncoderEntry SetEncoderEntry(EncoderEntry entry);
 
   // The unit the script names instead of the sub-picture's encoded file
   // (its name in the project's encoded-data folder with ".sp"); empty for

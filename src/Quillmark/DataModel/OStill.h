@@ -13,6 +13,11 @@ class ooObjectCommands;
 
 inline constexpr int32_t kOYuvStillClassId = 86;
 inline constexpr int32_t kOMpiStillClassId = 87;
+// Sent through the still's notifier (values 0 and 0) by its encoding
+// task: before the encoder runs (listeners let go of the MPEG still) and
+// after a run that made it.
+inline constexpr int32_t kStillEncodeBegin = 0x52C0213E;
+inline constexpr int32_t kStillEncodeEnd = 0x52C0213F;
 
 class OStill : public OMpegVideo {
   DM_PERSISTENT_CLASS(OStill);

@@ -45,6 +45,13 @@ inline constexpr uint32_t kOSubPicImageSizeTypeId = 0x5AC0272A;
 inline constexpr int32_t kOSubPicImageTypeText = 1;
 inline constexpr int32_t kOSubPicImageSizeTypeTextArea = 1;
 inline constexpr int32_t kOSubPicImageSizeTypeFullScreen = 2;
+// Sent through the sub-picture's notifier (values 0 and 0) while it is
+// encoded: the encoding begins (listeners let go of its unit), the
+// encoder made the unit (Is Encoded set), or the script or the encoder
+// failed.
+inline constexpr int32_t kSubPicEncodeBegin = 0x52C0271A;
+inline constexpr int32_t kSubPicEncodeEnd = 0x52C0271B;
+inline constexpr int32_t kSubPicEncodeFailed = 0x52C0271D;
 // A row of the property list, never stored here: the display start's
 // forced-start flag (the command's own member id).
 inline constexpr uint32_t kOSubPicForcedStartId = 0x52C027D8;

@@ -2,6 +2,7 @@
 #include "TrackEncoder.h"
 
 #include "OImage.h"
+#include "OStill.h"
 #include "OSubPic.h"
 
 #include "File.h"
@@ -18,9 +19,16 @@ ITrackEncoder* GetTrackEncoder() { return gEncoder.load(); }
 STrackEncodeJob MakeTrackEncodeJob(OImage* asset) {
   STrackEncodeJob job;
   job.target = asset->GetFilePath();
-  if (auto* still = dynamic_cast<OMpegVideo*>(asset))
+  if (auto* still = dynamic_cast<OMpegVideo*>(asset)) {
     job.source = still->GetMediaFilePath();
-  else if (auto* picture = dynamic_cast<OSubPic*>(asset))
+    job.yuv = still->IsInstanceOf(kOYuvStillClassId);
+    job.encodeType = still->GetEncodeType();
+    job.aspectRatio = still->GetAspectRatio();
+    job.sizeType = still->GetSize();
+    job.width = still->OImage::GetWidth();
+    job.height = still->OImage::GetHeight();
+    job.bitRate = uint32_t(still->GetBitRate());
+  } else if (auto* picture = dynamic_cast<OSubPic*>(asset))
     job.source = picture->GetMediaFilePath();
   job.resolution = int32_t(asset->GetResolution());
   return job;

@@ -15,6 +15,16 @@ struct STrackEncodeJob {
   MString source;  // the asset's picture or control file
   MString target;  // the encoded file to make
   int32_t resolution = 0;
+  // A still's attributes as the asset holds them (left 0 for a
+  // sub-picture): a raw YUV picture, encode type, aspect ratio, size
+  // type, picture size and bit rate.
+  bool yuv = false;
+  int32_t encodeType = 0;
+  int32_t aspectRatio = 0;
+  int32_t sizeType = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint32_t bitRate = 0;
 };
 
 class ITrackEncoder {

@@ -103,7 +103,9 @@ TEST_F(StillEncoderTest, AFailedRequestLeavesNoFile) {
        kStillEncodeUnreadable},
       {"zero coded size", picture, kStillInputImage, 320, 0, 2, 8e6, kStillEncodeBadArgument},
       {"zero picture size", picture, kStillInputImage, 0, 720, 2, 8e6, kStillEncodeBadArgument},
-      {"raw YUV input", picture, 1, 320, 720, 2, 8e6, kStillEncodeBadArgument},
+      {"a picture given as a raw YUV still", picture, kStillInputYuv, 320, 720, 2, 8e6,
+       kStillEncodeUnreadable},
+      {"unknown input kind", picture, 2, 320, 720, 2, 8e6, kStillEncodeBadArgument},
       {"unknown aspect code", picture, kStillInputImage, 320, 720, 9, 8e6, kStillEncodeBadArgument},
       {"no quantiser fits the rate", picture, kStillInputImage, 320, 720, 2, 8000, kStillEncodeFailed},
   };
@@ -123,6 +125,28 @@ TEST_F(StillEncoderTest, AFailedRequestLeavesNoFile) {
                         kStillInputImage, 0, 320, 240, 2, 4, 8e6, 2, 720, 480, nullptr, nullptr, nullptr),
             0);
   EXPECT_EQ(filetest::ReadAll(folder.File("still.mps")), "older");
+}
+
+TEST_F(StillEncoderTest, ARawYuvStillIsReadByItsLength) {
+  // ffmpeg's pattern as planar 4:2:0 at 720 x 480, the layout a YUV still
+  // asset keeps; the encoded still decodes close to the same pattern.
+  const std::string bmp = folder.File("pattern720.bmp");
+  const std::string yuv = folder.File("pattern720.yuv");
+  ASSERT_TRUE(stilljudge::MakeTestPicture(bmp, 720, 480));
+  int status = -1;
+  filetest::RunAndCapture(
+      {stilljudge::kFfmpeg, "-v", "error", "-y", "-i", bmp, "-f", "rawvideo", "-pix_fmt", "yuv420p", yuv},
+      &status);
+  ASSERT_EQ(status, 0);
+  const std::string still = folder.File("yuv.mps");
+  ASSERT_EQ(StillEncode(MString::FromUtf8(yuv).c_str(), MString::FromUtf8(still).c_str(), kStillInputYuv,
+                        kStillEncodeMpeg2, 720, 480, kStillAspect4x3, 4, 8e6, 2, 720, 480, nullptr, nullptr,
+                        nullptr),
+            kStillEncodeOk);
+  auto seen = stilljudge::ProbeStill(still);
+  EXPECT_EQ(seen["codec_name"], "mpeg2video");
+  EXPECT_EQ(seen["nb_read_frames"], "1");
+  EXPECT_GE(stilljudge::StillPsnr(still, bmp, 720, 480), 30.0);
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+// The encoding runs judged from outside. A sub-picture encoded at once
+// (the linked encoder) and in a task (libOverlex.so bound at run time)
+// gives the same unit, which our decoder (Glossen) draws as the picture in
+// the display start's colours and libavcodec's DVD sub-picture decoder
+// reads as the picture's pixel codes. Stills encoded by the task are read
+// by ffprobe (one picture, codec, coded size, display shape, rate) and
+// decoded by ffmpeg close to their picture. With the program's track
+// encoder installed, the track's list writer encodes a still and a
+// sub-picture it needs and marks them encoded.
+#include "EncodeRunFixture.h"
+#include "MuxListFixture.h"
+
+#include "DataTrackEncoder.h"
+#include "EncodeStillThread.h"
+#include "EncodeSubPicThread.h"
+#include "SubPicEncode.h"
+
+#include "DVDLimits.h"
+#include "OStillTrack.h"
+#include "OTrackPlay.h"
+
+#include "GlossenTestSupport.h"
+#include "OutsideJudge.h"
+#include "StillJudge.h"
+#include "SubPictureUnit.h"
+#include "TrackEncoder.h"
+#ifdef DATA_EDITOR_HAVE_AVCODEC
+#include "AvcodecJudge.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef DATA_EDITOR_HAVE_AVCODEC
+constexpr bool kRunsJudgeAvcodec = true;
+#else
+constexpr bool kRunsJudgeAvcodec = false;
+#endif
+
+// Our decoder's picture of the unit at the time (ms), on a black screen of
+// 720 x lines, 3 bytes a pixel; empty when the unit cannot be read.
+std::vector<uint8_t> GlossenScreen(const std::string& unitPath, int lines, int timeMs) {
+  CSubPictureUnit unit;
+  if (unit.ReadFrom(MString::FromUtf8(unitPath).c_str()) != 0) return {};
+  unit.SetPGCColorPalette(glossentest::TestPalette());
+  std::vector<uint8_t> screen(size_t(720) * size_t(lines) * 3, 0);
+  unit.InitDecode();
+  unit.DecodeAndOverlay(timeMs, screen.data(), lines);
+  return screen;
+}
+
+// Pixels of the screen that differ from the picture's codes drawn from
+// the line top at the left edge in the colours (palette entries by code),
+// code 0 transparent.
+int WrongPixels(const std::vector<uint8_t>& screen, int lines, const std::vector<int>& codes, int width,
+                int height, int top, const std::vector<int>& colours) {
+  const CColorArray palette = glossentest::TestPalette();
+  int wrong = 0;
+  for (int y = 0; y < lines; ++y)
+    for (int x = 0; x < 720; ++x) {
+      const bool inside = x < width && y >= top && y < top + height;
+      const int code = inside ? codes[size_t(y - top) * size_t(width) + size_t(x)] : 0;
+      const uint8_t* p = &screen[(size_t(y) * 720 + size_t(x)) * 3];
+      int red = 0, green = 0, blue = 0;
+      if (code != 0) {
+        const auto& entry = palette.GetAtConst(colours[size_t(code)]);
+        red = entry.GetRed();
+        green = entry.GetGreen();
+        blue = entry.GetBlue();
+      }
+      wrong += p[0] != red || p[1] != green || p[2] != blue;
+    }
+  return wrong;
+}
+
+// The pixel codes libavcodec finds that differ from the picture's shown
+// from the line top; -1 when it could not decode the unit or placed it
+// elsewhere. It may crop the rectangle to what is drawn.
+int LibavcodecMismatches(const std::string& unitPath, const std::vector<int>& codes, int width, int height,
+                         int top) {
+#ifdef DATA_EDITOR_HAVE_AVCODEC
+  glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unitPath));
+  judged.y -= top;
+  if (!judged.ok || judged.x < 0 || judged.y < 0 || judged.x + judged.w > width ||
+      judged.y + judged.h > height)
+    return -1;
+  int mismatches = 0;
+  for (int y = 0; y < judged.h; ++y)
+    for (int x = 0; x < judged.w; ++x)
+      mismatches += (judged.codes[size_t(y * judged.w + x)] & 3) !=
+                    codes[size_t((judged.y + y) * width + judged.x + x)];
+  return mismatches;
+#else
+  (void)unitPath, (void)codes, (void)width, (void)height, (void)top;
+  return -1;
+#endif
+}
+
+class SubPicRunsJudged : public EncodeRunFixture {};
+
+TEST_F(SubPicRunsJudged, AtOnceAndInATaskTheUnitIsThePicture) {
+  QM_REQUIRE_JUDGE(kRunsJudgeAvcodec, "libavcodec");
+  const glossentest::Bitmap letters = glossentest::Glyphs(720, 60);
+  OSubPic* s = SubPicture(u"Letters", kResolutionNTSC, Picture("letters.bmp", 720, 60, letters.codes));
+  OSubPicDcsDisplayStart* start = s->GetDisplayStart();
+  start->SetForcedStart(false);
+  SpsSetAreas(*start, {0, 2, 719, 61, 0, 59});
+  SpsSetLevels(start->GetColor(), {1, 6, 9, 12});
+  SpsSetLevels(start->GetContrast(), {0, 15, 15, 15});
+  ASSERT_TRUE(s->SetDisplayStopTime(SpsFrame(30, kFrameType30)));
+
+  const std::string now = folder.Path("now.sp"), task = folder.Path("task.sp");
+  CSubPicEncode encode;
+  ASSERT_EQ(encode.Encode(s, MString::FromUtf8(now).c_str()), 0) << testing::PrintToString(page.Lines());
+  ASSERT_TRUE(s->IsEncoded());
+  s->SetEncoded(false);
+  ASSERT_EQ(encode.EncodeInTask(s, MString::FromUtf8(task).c_str()), 0);
+  ServeUntilNoTask(kEncodeSubPicThreadType);
+  EXPECT_TRUE(s->IsEncoded());
+  EXPECT_TRUE(gSubPicEncoderLibrary.IsLoaded());
+  const std::vector<uint8_t> unit = glossentest::ReadFile(now);
+  ASSERT_FALSE(unit.empty());
+  EXPECT_EQ(glossentest::ReadFile(task), unit);
+
+  const std::vector<uint8_t> screen = GlossenScreen(now, 480, 100);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(WrongPixels(screen, 480, letters.codes, 720, 60, 2, {1, 6, 9, 12}), 0);
+  EXPECT_EQ(LibavcodecMismatches(now, letters.codes, 720, 60, 2), 0);
+  for (const std::string& line : page.Lines()) EXPECT_EQ(line.rfind("I:", 0), 0u) << line;
+}
+
+class StillTaskJudged : public EncodeRunFixture {
+ protected:
+  OStill* Still(int32_t classId, const char16_t* name, const std::string& file) {
+    auto* still = Keep(dynamic_cast<OStill*>(ooObj::CreateHeld(classId)));
+    root->AddData(still);
+    EXPECT_TRUE(still->SetName(name, false, true));
+    EXPECT_TRUE(still->SetFilePath(MString::FromUtf8(file), false));
+    return still;
+  }
+};
+
+// "16:9" as 16 / 9; 0 for anything else.
+double ShapeOf(const std::string& text) {
+  const size_t colon = text.find(':');
+  const double height = colon == std::string::npos ? 0 : std::stod(text.substr(colon + 1));
+  return height > 0 ? std::stod(text.substr(0, colon)) / height : 0;
+}
+
+TEST_F(StillTaskJudged, TheTasksStillsAreWhatTheCodesSay) {
+  QM_REQUIRE_JUDGE(stilljudge::JudgesPresent(), "ffmpeg and ffprobe");
+  const std::string ntsc = folder.Path("ntsc.bmp"), pal = folder.Path("pal.bmp"),
+                    yuv = folder.Path("ntsc.yuv");
+  ASSERT_TRUE(stilljudge::MakeTestPicture(ntsc, 720, 480));
+  ASSERT_TRUE(stilljudge::MakeTestPicture(pal, 720, 576));
+  int status = -1;
+  filetest::RunAndCapture(
+      {stilljudge::kFfmpeg, "-v", "error", "-y", "-i", ntsc, "-f", "rawvideo", "-pix_fmt", "yuv420p", yuv},
+      &status);
+  ASSERT_EQ(status, 0);
+  const struct {
+    const char* what;
+    int32_t classId;
+    std::string file;
+    resolution_t resolution;
+    int32_t sizeType, aspect, encodeType;
+    const char* codec;
+    int width, height;
+    double shape;
+    const char* rate;
+  } rows[] = {
+      {"NTSC 4:3", kOStillClassId, ntsc, kResolutionNTSC, 0, 0, 0, "mpeg2video", 720, 480, 4.0 / 3,
+       "30000/1001"},
+      {"NTSC 16:9", kOStillClassId, ntsc, kResolutionNTSC, 0, 1, 0, "mpeg2video", 720, 480, 16.0 / 9,
+       "30000/1001"},
+      {"PAL 4:3", kOStillClassId, pal, kResolutionPAL, 4, 0, 0, "mpeg2video", 720, 576, 4.0 / 3, "25/1"},
+      {"PAL 16:9", kOStillClassId, pal, kResolutionPAL, 4, 1, 0, "mpeg2video", 720, 576, 16.0 / 9, "25/1"},
+      {"NTSC quarter MPEG-1", kOStillClassId, ntsc, kResolutionNTSC, 3, 0, 1, "mpeg1video", 352, 240, 4.0 / 3,
+       "30000/1001"},
+      {"NTSC quarter 16:9", kOStillClassId, ntsc, kResolutionNTSC, 3, 1, 0, "mpeg2video", 352, 240, 16.0 / 9,
+       "30000/1001"},
+      {"YUV", kOYuvStillClassId, yuv, kResolutionNTSC, 0, 0, 0, "mpeg2video", 720, 480, 4.0 / 3,
+       "30000/1001"},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    OStill* still = Still(row.classId, (u"Still" + MString::FromUtf8(std::to_string(n++))).c_str(), row.file);
+    still->SetResolution(row.resolution);
+    still->SetSize(row.sizeType, false);
+    still->SetAspectRatio(row.aspect, false);
+    still->SetEncodeType(row.encodeType, false);
+    still->SetWidth(720);
+    still->SetHeight(int16_t(row.resolution == kResolutionPAL ? 576 : 480));
+    ASSERT_TRUE((new CEncodeStillThread(still))->Execute());
+    ServeUntilNoTask(kEncodeStillThreadType);
+    ASSERT_TRUE(still->IsEncoded());
+    const std::string encoded = still->GetEncodedStillPath().ToUtf8();
+    auto seen = stilljudge::ProbeStill(encoded);
+    EXPECT_EQ(seen["codec_name"], row.codec);
+    EXPECT_EQ(seen["nb_read_frames"], "1");
+    EXPECT_EQ(seen["width"], std::to_string(row.width));
+    EXPECT_EQ(seen["height"], std::to_string(row.height));
+    // MPEG-1 states the pixels' shape from a table: near enough.
+    EXPECT_NEAR(ShapeOf(seen["display_aspect_ratio"]), row.shape, 0.02 * row.shape);
+    EXPECT_EQ(seen["r_frame_rate"], row.rate);
+    const std::string& source = row.classId == kOYuvStillClassId ? ntsc : row.file;
+    EXPECT_GE(stilljudge::StillPsnr(encoded, source, row.width, row.height), 30.0);
+  }
+  EXPECT_TRUE(page.Lines().empty());
+}
+
+TEST_F(StillTaskJudged, APlaceHolderWithoutItsFileIsTheStockPicture) {
+  QM_REQUIRE_JUDGE(stilljudge::JudgesPresent(), "ffmpeg and ffprobe");
+  for (const resolution_t resolution : {kResolutionNTSC, kResolutionPAL}) {
+    SCOPED_TRACE(resolution);
+    const bool isPal = resolution == kResolutionPAL;
+    OStill* still = Still(kOStillClassId, isPal ? u"HolderPal" : u"HolderNtsc", folder.Path("absent.bmp"));
+    still->SetPlaceHolder(true, false);
+    still->SetResolution(resolution);
+    still->SetSize(isPal ? 4 : 0, false);
+    auto* task = new CEncodeStillThread(still);
+    task->SetWorkerThread(false);
+    ASSERT_TRUE(task->Execute());
+    ASSERT_TRUE(still->IsEncoded());
+    const std::string encoded = still->GetEncodedStillPath().ToUtf8();
+    const std::string stock =
+        GetPlaceHolderPath(isPal ? kPlaceHolderStillPAL : kPlaceHolderStillNTSC).ToUtf8();
+    EXPECT_EQ(stilljudge::ProbeStill(encoded)["height"], isPal ? "576" : "480");
+    EXPECT_GE(stilljudge::StillPsnr(encoded, stock, 720, isPal ? 576 : 480), 30.0);
+  }
+}
+
+// ---- the track module's encoder ---------------------------------------------------------
+
+class TrackEncoderJudged : public MuxListFixture {
+ protected:
+  void SetUp() override {
+    MuxListFixture::SetUp();
+    InstallDataTrackEncoder();
+  }
+  void TearDown() override {
+    SetTrackEncoder(nullptr);
+    MuxListFixture::TearDown();
+  }
+  static std::string NamedFile(const std::string& line) {
+    const size_t open = line.find('"');
+    return line.substr(open + 1, line.find('"', open + 1) - open - 1);
+  }
+};
+
+TEST_F(TrackEncoderJudged, TheListWriterEncodesAStillAndASubPicture) {
+  QM_REQUIRE_JUDGE(stilljudge::JudgesPresent() && kRunsJudgeAvcodec, "ffmpeg, ffprobe and libavcodec");
+  // A still of its own codes (PAL, 16:9) on a still track.
+  const std::string picture = folder.File("pattern.bmp");
+  ASSERT_TRUE(stilljudge::MakeTestPicture(picture, 720, 576));
+  auto* group = Keep(OTrackGroup::Create());
+  ooObj::InsertIntoDatabase(database.Get(), group);
+  auto* stills = Keep(dmAddTrack<OStillTrack>(group, kOStillShowTrackClassId, u"Stills"));
+  auto* still = NewAsset<OStill>(kOStillClassId, std::u16string(MString::FromUtf8(picture).view()), u"Wide",
+                                 150, kResolutionPAL);
+  still->SetWidth(720);
+  still->SetHeight(576);
+  still->SetSize(4, false);
+  still->SetAspectRatio(1, false);
+  Play(stills->GetStillStream(), kOStillShowPlayClassId, AtPal(0), still, AtPal(0), AtPal(150));
+  ASSERT_TRUE(Make(stills));
+  EXPECT_TRUE(still->IsEncoded());
+  const std::vector<std::string> stillLines = List("mux", 1);
+  ASSERT_EQ(stillLines.size(), 1u);
+  const std::string encodedStill = NamedFile(stillLines[0]);
+  EXPECT_EQ(encodedStill, still->GetFilePath().ToUtf8());
+  auto seen = stilljudge::ProbeStill(encodedStill);
+  EXPECT_EQ(seen["height"], "576");
+  EXPECT_EQ(seen["display_aspect_ratio"], "16:9");
+  EXPECT_EQ(seen["r_frame_rate"], "25/1");
+  EXPECT_GE(stilljudge::StillPsnr(encodedStill, picture, 720, 576), 30.0);
+
+  // A sub-picture on a video track.
+  OVideoTrack* track = NewTrack(u"T1");
+  MainVideo(track, NewClip(u"/media/clip.m2v", 300), 0, 300);
+  dmAddScene(track, At(0), u"Opening");
+  std::vector<int> codes;
+  const MString caption = Picture("caption.bmp", 37, 23, &codes);
+  auto* unit = NewAsset<OSubPic>(kOSubPicClassId, std::u16string(caption.view()), u"Caption", 60);
+  Play(Keep(dmAddSubPicStream(track, 1)), kOSubPicPlayClassId, At(30), unit, At(0), At(60));
+  ASSERT_TRUE(Make(track));
+  EXPECT_TRUE(unit->IsEncoded());
+  const std::vector<std::string> lines = List("mux", 1);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string encodedUnit = NamedFile(lines[1]);
+  EXPECT_EQ(encodedUnit, unit->GetFilePath().ToUtf8());
+  const std::vector<uint8_t> screen = GlossenScreen(encodedUnit, 480, 10);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(WrongPixels(screen, 480, codes, 37, 23, 0, {0, 1, 2, 3}), 0);
+  EXPECT_EQ(LibavcodecMismatches(encodedUnit, codes, 37, 23, 0), 0);
+}
+
+}  // namespace
