@@ -98,44 +98,27 @@ int32_t MVolManager::AddMedia(std::unique_ptr<MDataFile> media) {
   return 1;
 }
 
-namespace {
-
 template <typename T>
-int32_t AppendSGIListed(ObjectList& list, std::unique_ptr<T>& object) {
+int32_t MVolManager::List(ObjectList& list, std::unique_ptr<T> object) {
   if (object) list.Append(object.get());
+  Own(std::move(object));
   return 1;
 }
-
-}  // namespace
 
 int32_t MVolManager::AddTitleSet(std::unique_ptr<MVTS> titleSet) {
-  AppendSGIListed(mTitleSets, titleSet);
-  Own(std::move(titleSet));
-  return 1;
+  return List(mTitleSets, std::move(titleSet));
 }
 
-int32_t MVolManager::AddTrack(std::unique_ptr<MTrack> track) {
-  AppendSGIListed(mTracks, track);
-  Own(std::move(track));
-  return 1;
-}
+int32_t MVolManager::AddTrack(std::unique_ptr<MTrack> track) { return List(mTracks, std::move(track)); }
 
-int32_t MVolManager::AddTitle(std::unique_ptr<MVideoTitle> title) {
-  AppendSGIListed(mTitles, title);
-  Own(std::move(title));
-  return 1;
-}
+int32_t MVolManager::AddTitle(std::unique_ptr<MVideoTitle> title) { return List(mTitles, std::move(title)); }
 
 int32_t MVolManager::AddLanguage(std::unique_ptr<MLanguage> language) {
-  AppendSGIListed(mLanguages, language);
-  Own(std::move(language));
-  return 1;
+  return List(mLanguages, std::move(language));
 }
 
 int32_t MVolManager::AddOverlay(std::unique_ptr<MImpose> overlay) {
-  AppendSGIListed(mOverlays, overlay);
-  Own(std::move(overlay));
-  return 1;
+  return List(mOverlays, std::move(overlay));
 }
 
 std::unique_ptr<MTrack> MVolManager::TakeTrack(int32_t scope, const MString& parentName,

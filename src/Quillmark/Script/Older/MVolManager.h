@@ -80,6 +80,9 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
  private:
   // Keeps an object listed in one of the lists.
   void Own(std::unique_ptr<MObj> object);
+  // Lists an object and keeps it; 1.
+  template <typename T>
+  int32_t List(ObjectList& list, std::unique_ptr<T> object);
   // Gives up the object that a list let go of.
   std::unique_ptr<MObj> Release(MObj* object);
 

@@ -61,6 +61,55 @@ T* SGIOwnedAt(const std::vector<std::unique_ptr<T>>& objects, int32_t index) {
              : nullptr;
 }
 
+// The adoption of an action container's titles or languages: its
+// overlays, each name's object taken out of the root (a name without its
+// object reported with missing), then every adopted object's check against
+// the domain's tracks.
+template <typename T, typename Take>
+bool AdoptSGINamedActions(MActionCont& container, MVolManager& root, MStringList& names,
+                          std::vector<std::unique_ptr<T>>& adopted, const char16_t* missing, Take take) {
+  container.CollectOverlays(root);
+  const MString owner = container.GetOwnerName();
+  for (MString* name = names.GetHead(); name; name = names.GetNext()) {
+    std::unique_ptr<T> object = take(container.GetKind(), owner, *name);
+    if (!object) {
+      ReportSGIContainerError(missing, *name);
+      return false;
+    }
+    adopted.push_back(std::move(object));
+  }
+  MData* tracks = container.GetDataContainer();
+  for (const std::unique_ptr<T>& object : adopted)
+    if (!object->CheckPrograms(tracks)) return false;
+  return true;
+}
+
+// Pass 1: a project object made for each object's name (one refused
+// reported with refused), then the object's conversion into it.
+template <typename T, typename Create, typename Convert>
+bool RunSGIConvertPass(const std::vector<std::unique_ptr<T>>& objects, const char16_t* refused, Create create,
+                       Convert convert) {
+  for (const std::unique_ptr<T>& object : objects) {
+    auto* project = create(object->GetName());
+    if (!project) {
+      ReportSGIContainerError(refused, object->GetName());
+      return false;
+    }
+    if (!convert(*object, project)) return false;
+  }
+  return true;
+}
+
+// Passes 2 and 3: each object's step with the project object it became.
+template <typename T, typename Find, typename Step>
+bool RunSGILinkPass(const std::vector<std::unique_ptr<T>>& objects, Find find, Step step) {
+  for (const std::unique_ptr<T>& object : objects) {
+    auto* project = find(*object);
+    if (!project || !step(*object, project)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- track containers ---------------------------------------------------------------
@@ -140,20 +189,10 @@ MTitleAction::MTitleAction(MVolManager* root, MVTS* owner, int32_t kind) : MActi
 MTitleAction::~MTitleAction() = default;
 
 bool MTitleAction::AdoptTitles(MVolManager& root) {
-  CollectOverlays(root);
-  const MString owner = GetOwnerName();
-  for (MString* name = mTitleNames.GetHead(); name; name = mTitleNames.GetNext()) {
-    std::unique_ptr<MVideoTitle> title = root.TakeTitle(GetKind(), owner, *name);
-    if (!title) {
-      ReportSGIContainerError(u"Title(%s) does not found", *name);
-      return false;
-    }
-    AddTitle(std::move(title));
-  }
-  MData* tracks = GetDataContainer();
-  for (const std::unique_ptr<MVideoTitle>& title : mTitles)
-    if (!title->CheckPrograms(tracks)) return false;
-  return true;
+  return AdoptSGINamedActions(*this, root, mTitleNames, mTitles, u"Title(%s) does not found",
+                              [&root](int32_t scope, const MString& owner, const MString& name) {
+                                return root.TakeTitle(scope, owner, name);
+                              });
 }
 
 void MTitleAction::AddTitle(std::unique_ptr<MVideoTitle> title) {
@@ -161,31 +200,22 @@ void MTitleAction::AddTitle(std::unique_ptr<MVideoTitle> title) {
 }
 
 bool MTitleAction::ConvertTitles(OVTS* titleSet) {
-  for (const std::unique_ptr<MVideoTitle>& title : mTitles) {
-    OTitle* project = titleSet ? titleSet->AddTitle(title->GetName()) : nullptr;
-    if (!project) {
-      ReportSGIContainerError(u"Cannot create Title(%s)", title->GetName());
-      return false;
-    }
-    if (!title->ConvertPGCs(project)) return false;
-  }
-  return true;
+  return RunSGIConvertPass(
+      mTitles, u"Cannot create Title(%s)",
+      [titleSet](const MString& name) { return titleSet ? titleSet->AddTitle(name) : nullptr; },
+      [](MVideoTitle& title, OTitle* project) { return title.ConvertPGCs(project); });
 }
 
 bool MTitleAction::LinkTitles(OVTS* titleSet) {
-  for (const std::unique_ptr<MVideoTitle>& title : mTitles) {
-    OTitle* project = FindConvertedSGITitle(titleSet, *title);
-    if (!project || !title->LinkTitle(project)) return false;
-  }
-  return true;
+  return RunSGILinkPass(
+      mTitles, [titleSet](const MVideoTitle& title) { return FindConvertedSGITitle(titleSet, title); },
+      [](MVideoTitle& title, OTitle* project) { return title.LinkTitle(project); });
 }
 
 bool MTitleAction::LinkTitleCommands(OVTS* titleSet) {
-  for (const std::unique_ptr<MVideoTitle>& title : mTitles) {
-    OTitle* project = FindConvertedSGITitle(titleSet, *title);
-    if (!project || !title->LinkPGCCommands(project)) return false;
-  }
-  return true;
+  return RunSGILinkPass(
+      mTitles, [titleSet](const MVideoTitle& title) { return FindConvertedSGITitle(titleSet, title); },
+      [](MVideoTitle& title, OTitle* project) { return title.LinkPGCCommands(project); });
 }
 
 MVideoTitle* MTitleAction::GetTitle(int32_t index) const { return SGIOwnedAt(mTitles, index); }
@@ -197,20 +227,10 @@ MMenuAction::MMenuAction(MVolManager* root, MVTS* owner, int32_t kind) : MAction
 MMenuAction::~MMenuAction() = default;
 
 bool MMenuAction::AdoptLanguages(MVolManager& root) {
-  CollectOverlays(root);
-  const MString owner = GetOwnerName();
-  for (MString* name = mLanguageNames.GetHead(); name; name = mLanguageNames.GetNext()) {
-    std::unique_ptr<MLanguage> language = root.TakeLanguage(GetKind(), owner, *name);
-    if (!language) {
-      ReportSGIContainerError(u"Language(%s) does not found", *name);
-      return false;
-    }
-    AddLanguage(std::move(language));
-  }
-  MData* tracks = GetDataContainer();
-  for (const std::unique_ptr<MLanguage>& language : mLanguages)
-    if (!language->CheckPrograms(tracks)) return false;
-  return true;
+  return AdoptSGINamedActions(*this, root, mLanguageNames, mLanguages, u"Language(%s) does not found",
+                              [&root](int32_t scope, const MString& owner, const MString& name) {
+                                return root.TakeLanguage(scope, owner, name);
+                              });
 }
 
 void MMenuAction::AddLanguage(std::unique_ptr<MLanguage> language) {
@@ -218,31 +238,22 @@ void MMenuAction::AddLanguage(std::unique_ptr<MLanguage> language) {
 }
 
 bool MMenuAction::ConvertLanguages(OVideoSpace* space) {
-  for (const std::unique_ptr<MLanguage>& language : mLanguages) {
-    OLanguage* project = space ? space->CreateLanguage(language->GetName()) : nullptr;
-    if (!project) {
-      ReportSGIContainerError(u"Cannot create Language(%s)", language->GetName());
-      return false;
-    }
-    if (!language->ConvertPGCs(project)) return false;
-  }
-  return true;
+  return RunSGIConvertPass(
+      mLanguages, u"Cannot create Language(%s)",
+      [space](const MString& name) { return space ? space->CreateLanguage(name) : nullptr; },
+      [](MLanguage& language, OLanguage* project) { return language.ConvertPGCs(project); });
 }
 
 bool MMenuAction::LinkLanguages(OVideoSpace* space) {
-  for (const std::unique_ptr<MLanguage>& language : mLanguages) {
-    OLanguage* project = FindConvertedSGILanguage(space, *language);
-    if (!project || !language->LinkPGCs(project)) return false;
-  }
-  return true;
+  return RunSGILinkPass(
+      mLanguages, [space](const MLanguage& language) { return FindConvertedSGILanguage(space, language); },
+      [](MLanguage& language, OLanguage* project) { return language.LinkPGCs(project); });
 }
 
 bool MMenuAction::LinkLanguageCommands(OVideoSpace* space) {
-  for (const std::unique_ptr<MLanguage>& language : mLanguages) {
-    OLanguage* project = FindConvertedSGILanguage(space, *language);
-    if (!project || !language->LinkPGCCommands(project)) return false;
-  }
-  return true;
+  return RunSGILinkPass(
+      mLanguages, [space](const MLanguage& language) { return FindConvertedSGILanguage(space, language); },
+      [](MLanguage& language, OLanguage* project) { return language.LinkPGCCommands(project); });
 }
 
 MLanguage* MMenuAction::GetLanguage(int32_t index) const { return SGIOwnedAt(mLanguages, index); }
