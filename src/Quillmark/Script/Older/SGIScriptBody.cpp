@@ -72,6 +72,10 @@ int32_t ReadSGIScriptBlock(CSGIScriptFile& file, bool qualified, SSGIBlockHeader
     file.PrintSyntaxError(u"syntax error");
     return 0;
   }
+  return ReadSGIScriptMembers(file, members);
+}
+
+int32_t ReadSGIScriptMembers(CSGIScriptFile& file, ISGIScriptMembers& members) {
   for (;;) {
     MString key;
     if (file.ReadMemberKey(key) != 1) {

@@ -86,6 +86,9 @@ struct SSGIBlockHeader {
 // 0 after the report.
 int32_t ReadSGIScriptBlock(CSGIScriptFile& file, bool qualified, SSGIBlockHeader& header,
                            ISGIScriptMembers& members);
+// The part of the procedure after the header: member keys up to "}", then
+// members' check; the same reports.
+int32_t ReadSGIScriptMembers(CSGIScriptFile& file, ISGIScriptMembers& members);
 
 // Reads every top-level block of a file positioned after its header line
 // into root: 1 when the file ends after a complete block, 0 at the first

@@ -1,0 +1,245 @@
+// The script classes of an older workstation script that the frame knows
+// only by their place in the class tree: title sets, tracks and scenes,
+// actions (titles, program chains, programs, cells, overlays, buttons),
+// menu languages, button entries, parental records and program-chain
+// blocks, the media files, and the sub-picture streams, pictures and
+// display commands. Each has its element kind and its scope rule; a class
+// reads only the keywords of its bases, and the steps the containers run
+// on it (adoption checks, conversion and link passes) succeed without
+// doing anything, until the class gets its own block.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "MDataFile.h"
+#include "MElement.h"
+#include "MObj.h"
+
+class CSGIScriptFile;
+class MData;
+class MMenuAction;
+class MScene;
+class MTitleAction;
+class MVolManager;
+class OLanguage;
+class OTitle;
+
+// ---- title sets -----------------------------------------------------------------
+
+// A title set with the four containers of its domains: title data (3),
+// title actions (4), menu data (5) and menu actions (6).
+class MVTS : public MElement {
+ public:
+  explicit MVTS(MVolManager* root);
+  ~MVTS() override;
+
+  MData* GetTitleData() { return mTitleData.get(); }
+  MTitleAction* GetTitleAction() { return mTitleAction.get(); }
+  MData* GetMenuData() { return mMenuData.get(); }
+  MMenuAction* GetMenuAction() { return mMenuAction.get(); }
+
+ private:
+  std::unique_ptr<MData> mTitleData;
+  std::unique_ptr<MTitleAction> mTitleAction;
+  std::unique_ptr<MData> mMenuData;
+  std::unique_ptr<MMenuAction> mMenuAction;
+};
+
+// ---- tracks and scenes ------------------------------------------------------------
+
+class MTrack : public MElement {
+ public:
+  MTrack() : MElement(25) {}
+  // Links the track's main blocks with the media of the root: true.
+  bool LinkMains(MVolManager& root);
+  // The first scene of that name in the track's main blocks; none yet.
+  MScene* FindScene(const MString& name);
+};
+
+class MScene : public MElement {
+ public:
+  MScene() : MElement(4) {}
+
+ protected:
+  explicit MScene(int32_t elementKind) : MElement(elementKind) {}
+};
+
+class MSceneBlock : public MScene {
+ public:
+  MSceneBlock() : MScene(26) {}
+};
+
+class MAngleScene : public MScene {
+ public:
+  MAngleScene() : MScene(29) {}
+};
+
+class MSlideScene : public MScene {
+ public:
+  MSlideScene() : MScene(28) {}
+};
+
+// ---- actions ------------------------------------------------------------------------
+
+// The action base answers IsAction false itself; every action class built
+// on it answers true.
+class MAction : public MElement {
+ protected:
+  explicit MAction(int32_t elementKind) : MElement(elementKind) {}
+};
+
+class MVideoTitle : public MAction {
+ public:
+  MVideoTitle() : MAction(9) {}
+  bool IsAction() const override { return true; }
+  // The adoption check of the title's programs against the tracks of its
+  // domain: true.
+  bool CheckPrograms(MData* tracks);
+  // Conversion pass 1 (into the new project title), pass 2 and pass 3.
+  bool ConvertPGCs(OTitle* title);
+  bool LinkTitle(OTitle* title);
+  bool LinkPGCCommands(OTitle* title);
+};
+
+class MPGC : public MAction {
+ public:
+  MPGC() : MAction(101) {}
+  bool IsAction() const override { return true; }
+
+ protected:
+  explicit MPGC(int32_t elementKind) : MAction(elementKind) {}
+};
+
+class MFirstPGC : public MPGC {
+ public:
+  MFirstPGC() : MPGC(110) {}
+};
+
+class MProgram : public MAction {
+ public:
+  MProgram() : MAction(102) {}
+  bool IsAction() const override { return true; }
+};
+
+class MCell : public MAction {
+ public:
+  MCell() : MAction(103) {}
+  bool IsAction() const override { return true; }
+
+ protected:
+  explicit MCell(int32_t elementKind) : MAction(elementKind) {}
+};
+
+class MCellBlock : public MCell {
+ public:
+  MCellBlock() : MCell(112) {}
+};
+
+class MImpose : public MAction {
+ public:
+  MImpose() : MAction(104) {}
+  bool IsAction() const override { return true; }
+};
+
+class MButton : public MAction {
+ public:
+  MButton() : MAction(105) {}
+  bool IsAction() const override { return true; }
+};
+
+// ---- other elements --------------------------------------------------------------------
+
+// A menu language: no action class, but adopted by action containers.
+class MLanguage : public MElement {
+ public:
+  MLanguage() : MElement(9) {}
+  bool IsAction() const override { return true; }
+  bool CheckPrograms(MData* tracks);
+  // Conversion pass 1 (into the new project language), pass 2 and pass 3.
+  bool ConvertPGCs(OLanguage* language);
+  bool LinkPGCs(OLanguage* language);
+  bool LinkPGCCommands(OLanguage* language);
+};
+
+class MButtonInfo : public MElement {
+ public:
+  MButtonInfo() : MElement(106) {}
+};
+
+class MParentalList : public MElement {
+ public:
+  MParentalList() : MElement(151) {}
+};
+
+class MPGCBlock : public MElement {
+ public:
+  MPGCBlock() : MElement(111) {}
+};
+
+// ---- media files ------------------------------------------------------------------------
+
+class MVideo : public MDataFile {
+ public:
+  MVideo() : MDataFile(2) {}
+
+ protected:
+  explicit MVideo(int32_t elementKind) : MDataFile(elementKind) {}
+};
+
+class MMainVideo : public MVideo {
+ public:
+  MMainVideo() : MVideo(1) {}
+
+ protected:
+  explicit MMainVideo(int32_t elementKind) : MVideo(elementKind) {}
+};
+
+class MMainStill : public MMainVideo {
+ public:
+  MMainStill() : MMainVideo(8) {}
+};
+
+class MAudio : public MDataFile {
+ public:
+  MAudio() : MDataFile(3) {}
+};
+
+class MStill : public MDataFile {
+ public:
+  MStill() : MDataFile(6) {}
+};
+
+class MSubTitle : public MDataFile {
+ public:
+  MSubTitle() : MDataFile(7) {}
+};
+
+class MSubPicSet : public MDataFile {
+ public:
+  MSubPicSet() : MDataFile(10) {}
+};
+
+// ---- sub-picture streams, pictures and display commands -------------------------------------
+
+// Objects of their own blocks that are no elements: no keyword yet.
+class MSubPicStream : public MObj {
+ public:
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
+};
+
+class MSgiSubPic : public MObj {
+ public:
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
+};
+
+class MSubPicDcs : public MObj {
+ public:
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
+};
+
+class MSubPicDispStart : public MSubPicDcs {};
+class MSubPicDispStop : public MSubPicDcs {};
+class MSubPicFade : public MSubPicDcs {};
+class MSubPicScroll : public MSubPicDcs {};
+class MSubPicWipe : public MSubPicDcs {};
