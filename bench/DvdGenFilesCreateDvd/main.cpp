@@ -19,7 +19,10 @@
 // MB/s and the two ratios; the goals are twice the peers' throughput (they
 // write no IFOs) and 60 % of cp's. Beside them, ours against cp of the
 // VOB bytes: a figure the machine's other load moves less, since both
-// sides' time is mostly the disk's.
+// sides' time is mostly the disk's. Last, the disk's floor: the VOB bytes
+// written twice (as ours writes them: the VOB files, then the image)
+// through the same write path with nothing computed, and the ratio to the
+// peers that a road writing them twice could reach at best.
 //
 // QM_BENCH_SECONDS: the title's length (1900 s: 1.0 GB, a VOB that fits one
 // VOB file; from about 1950 s the title takes two VOB files, which the
@@ -29,9 +32,12 @@
 #include "../AvformatDvdMux.h"
 #include "../BenchProcess.h"
 #include "CreateDvdProject.h"
+#include "File.h"
+#include "TransferEvent.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +74,31 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 void Remove(const std::vector<std::string>& paths) {
   std::error_code ignored;
   for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+}
+
+// The seconds to write bytes of nothing in particular into a new file
+// through the path the multiplexer and the layout write through (positioned
+// writes of 2 MiB blocks, one in flight, through the cache and written
+// behind, flushed to the disk when closed); keep: the written bytes stay in
+// the cache, as the multiplexer's do. -1 when the file cannot be written.
+double WriteSeconds(const std::string& path, long long bytes, bool keep) {
+  constexpr int32_t kBlock = 2 << 20;
+  const std::vector<char> block(kBlock, '\x5a');
+  bench::SyncDisk();
+  const bench::Clock::time_point start = bench::Clock::now();
+  MFileUniv file;
+  if (file.FOpen(MString::FromUtf8(path), MFile::kHandleWriteCreate) != 0) return -1;
+  if (keep) file.FKeepWrittenInCache();
+  STransferRecord record;
+  CTransferEvent event;
+  bool written = true;
+  for (long long at = 0; written && at < bytes; at += kBlock) {
+    const int32_t count = static_cast<int32_t>(std::min<long long>(kBlock, bytes - at));
+    written = file.FWriteOverlapped(at, block.data(), count, &record, &event) == 0 &&
+              MFileUniv::FWaitOverlappedCompletion(&event, 120) == 0 && record.error == 0;
+  }
+  file.FClose();
+  return written ? bench::Seconds(start) : -1;
 }
 
 double MegaBytes(long long bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -149,9 +180,18 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   const std::string peerIso = media.File("peer.iso");
   const std::string programVob = media.File("program.vob");
   const std::string copy = media.File("copy");
-  const std::vector<std::string> outputs = {
-      Dvd(), media.File("target"), media.File("image"), media.File("mux"), peerVob, peerIso, programVob,
-      copy};
+  const std::string floorVob = media.File("floor.vob");
+  const std::string floorImage = media.File("floor.img");
+  const std::vector<std::string> outputs = {Dvd(),
+                                            media.File("target"),
+                                            media.File("image"),
+                                            media.File("mux"),
+                                            peerVob,
+                                            peerIso,
+                                            programVob,
+                                            copy,
+                                            floorVob,
+                                            floorImage};
   // The generator's files: VIDEO_TS and the multiplexer's folder (where
   // the remake patches the VOB it keeps).
   const auto ourFiles = [&] {
@@ -163,9 +203,10 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   std::printf("input %.1f MB (%d s of MPEG-2 and AC-3), %d rounds\n", MegaBytes(input), frames / 30, runs);
   std::printf(
       "round  ours wall/cpu s (generate+lay out)  peers (dvd muxer+genisoimage)  remake (build+settle)  "
-      "cp\n");
+      "cp           floor\n");
   Medians ours, peers, remake, copied;
-  std::vector<double> throughputRatio, remakeRatio, copyRatio, muxSeconds;
+  std::vector<double> throughputRatio, remakeRatio, copyRatio, muxSeconds, floorSeconds, floorRatio,
+      oursFloorRatio;
   long long vobBytes = 0;
   double programSeconds = -1;  // the ffmpeg program's mux of the first round
   for (int round = 1; round <= runs; ++round) {
@@ -240,12 +281,15 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     const Times c = Program(cp, copies);
     ASSERT_GE(c.wall, 0);
     vobBytes = SizeOfAll(vobs);
+    const double floor = WriteSeconds(floorVob, vobBytes, true) + WriteSeconds(floorImage, vobBytes, false);
+    ASSERT_GT(floor, 0);
+    Remove({floorVob, floorImage});
 
     std::printf(
         "%5d  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  %6.2f/%-5.2f (%4.2f+%4.2f)  "
-        "%6.2f/%-5.2f\n",
+        "%6.2f/%-5.2f  %6.2f\n",
         round, o.wall, o.cpu, generated, o.wall - generated, p.wall, p.cpu, muxed.wall, imaged.wall, r.wall,
-        r.cpu, rebuilt, r.wall - rebuilt, c.wall, c.cpu);
+        r.cpu, rebuilt, r.wall - rebuilt, c.wall, c.cpu, floor);
     std::fflush(stdout);
     ours.Add(o);
     peers.Add(p);
@@ -254,6 +298,9 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
     throughputRatio.push_back(p.wall / o.wall);
     remakeRatio.push_back(c.wall / r.wall);
     copyRatio.push_back(o.wall / c.wall);
+    floorSeconds.push_back(floor);
+    floorRatio.push_back(p.wall / floor);
+    oursFloorRatio.push_back(o.wall / floor);
   }
   const double in = MegaBytes(input);
   const double out = MegaBytes(vobBytes);
@@ -270,6 +317,11 @@ TEST_F(CreateDvdBench, CreateDvdVideoBesideThePeers) {
   // files, then the image), as the peers do; cp writes them once.
   std::printf("ours / cp of the VOB %5.2f (median of the rounds' ratios; 2 writes the bytes as two cp's)\n",
               bench::Median(copyRatio));
+  std::printf("disk floor        %8.2f s  (the VOB bytes written twice, nothing computed)\n",
+              bench::Median(floorSeconds));
+  std::printf("ratio peers/floor %8.2f (the most a road writing the bytes twice reaches; median)\n",
+              bench::Median(floorRatio));
+  std::printf("ours / floor      %8.2f (median of the rounds' ratios)\n", bench::Median(oursFloorRatio));
   std::printf("remake road       %8.2f s  %8.1f MB/s  cpu %8.2f s\n", remake.Wall(), out / remake.Wall(),
               remake.Cpu());
   std::printf("cp of the VOB     %8.2f s  %8.1f MB/s  cpu %8.2f s\n", copied.Wall(), out / copied.Wall(),
