@@ -216,7 +216,7 @@ TEST_F(ScenarioViewNavFakeInterop, DataModelAndScriptedViewsGiveTheSameFiles) {
   const int status = RunGenerator(
       nullptr, fakeFolders, [&](const GenFilesParams&) { return described; }, &messages);
   ASSERT_EQ(status, 0) << ::testing::PrintToString(messages);
-  EXPECT_EQ(described->log, real->log);
+  EXPECT_EQ(recording::FirstDifference(described->log, real->log), "");
   const std::map<std::string, std::string> made = Outputs(realRoot, realFolders);
   const std::map<std::string, std::string> again = Outputs(scripted.Path(), fakeFolders);
   std::vector<std::string> names, namesAgain;

@@ -20,6 +20,23 @@
 
 namespace recording {
 
+// Where two call logs part: empty when they are equal, else the first line
+// that differs (1-based) with both sides and a few lines before it, and
+// both lengths. A failed comparison of whole logs prints only their first
+// lines, which hides the place they part.
+inline std::string FirstDifference(const std::vector<std::string>& ours,
+                                   const std::vector<std::string>& theirs) {
+  size_t at = 0;
+  while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+  if (at == ours.size() && at == theirs.size()) return {};
+  std::string text = "logs of " + std::to_string(ours.size()) + " and " + std::to_string(theirs.size()) +
+                     " lines part at line " + std::to_string(at + 1) + "\n";
+  for (size_t i = at >= 3 ? at - 3 : 0; i < at; ++i) text += "  same:   " + ours[i] + "\n";
+  text += "  ours:   " + (at < ours.size() ? ours[at] : std::string("(end)")) + "\n";
+  text += "  theirs: " + (at < theirs.size() ? theirs[at] : std::string("(end)")) + "\n";
+  return text;
+}
+
 class RecordingScenarioView : public ScenarioView {
  public:
   explicit RecordingScenarioView(std::shared_ptr<ScenarioView> inner) : mInner(std::move(inner)) {}
