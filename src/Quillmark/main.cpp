@@ -6,7 +6,8 @@
 // hooks; its time wrapper list is kept by the application and its time
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
-// scenario page's "Parental..."; "New" runs the project wizard. A
+// scenario page's "Parental..."; "New" runs the project wizard, and a
+// dropped track with stories the multi-story wizard. A
 // termination request
 // (SIGTERM, SIGINT) closes the program as closing its main window does.
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "Mpeg2AudioDlg.h"
+#include "MultiStoryWizard.h"
 #include "ParentalEditDlg.h"
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
@@ -84,6 +86,7 @@ int main(int argc, char* argv[]) {
   InstallMpeg2AudioDialog();
   InstallParentalEditor();
   InstallProjectWizard();
+  InstallMultiStoryWizard();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {
