@@ -12,14 +12,14 @@
 
 namespace {
 
-OStoryScene* StoryEntryScene(OScene* scene, int32_t index) {
-  ooOrderedList* stories = scene->GetStorySceneList();
-  return stories ? dynamic_cast<OStoryScene*>(stories->GetObjectAt(index)) : nullptr;
-}
-
-int32_t StorySceneCount(OScene* scene) {
-  ooOrderedList* stories = scene->GetStorySceneList();
-  return stories ? stories->GetCount() : 0;
+// The scene's story scenes in the order of its story scene list: its page's
+// entries 1, 2 ...
+std::vector<OStoryScene*> StoryEntryScenes(OScene* scene) {
+  std::vector<OStoryScene*> stories;
+  ooOrderedList* list = scene ? scene->GetStorySceneList() : nullptr;
+  for (int32_t i = 0, count = list ? list->GetCount() : 0; i < count; ++i)
+    if (auto* story = dynamic_cast<OStoryScene*>(list->GetObjectAt(i))) stories.push_back(story);
+  return stories;
 }
 
 }  // namespace
@@ -28,33 +28,24 @@ std::vector<MString> StoryEntryNames(OScene* scene) {
   std::vector<MString> names;
   if (!scene) return names;
   names.push_back(dmNameOf(scene));
-  for (int32_t i = 0, count = StorySceneCount(scene); i < count; ++i)
-    if (OStoryScene* story = StoryEntryScene(scene, i)) names.push_back(dmNameOf(story));
+  for (OStoryScene* story : StoryEntryScenes(scene)) names.push_back(dmNameOf(story));
   return names;
 }
 
 int32_t StoryEntryOfChoice(OScene* scene, int32_t choice) {
   if (!scene || choice < 0) return -1;
   if (choice == 0) return 0;
-  int32_t entry = 0;
-  for (int32_t i = 0, count = StorySceneCount(scene); i < count; ++i) {
-    OStoryScene* story = StoryEntryScene(scene, i);
-    if (!story) continue;
-    ++entry;
-    if (story->GetStreamNumber() == choice) return entry;
-  }
+  const std::vector<OStoryScene*> stories = StoryEntryScenes(scene);
+  for (size_t i = 0; i < stories.size(); ++i)
+    if (stories[i]->GetStreamNumber() == choice) return int32_t(i + 1);
   return -1;
 }
 
 int32_t StoryChoiceOfEntry(OScene* scene, int32_t entry) {
   if (!scene || entry < 0) return -1;
   if (entry == 0) return 0;
-  int32_t at = 0;
-  for (int32_t i = 0, count = StorySceneCount(scene); i < count; ++i) {
-    OStoryScene* story = StoryEntryScene(scene, i);
-    if (story && ++at == entry) return story->GetStreamNumber();
-  }
-  return -1;
+  const std::vector<OStoryScene*> stories = StoryEntryScenes(scene);
+  return size_t(entry) <= stories.size() ? int32_t(stories[size_t(entry - 1)]->GetStreamNumber()) : -1;
 }
 
 MString StoryChoiceName(OScene* scene, int32_t choice) {

@@ -42,26 +42,35 @@ CPropertyObject* ChapterTreeList(CPropertyObject* object, bool chapters) {
 
 void SetChapterControlId(QWidget* widget, int32_t id) { widget->setProperty("controlId", id); }
 
-// Whether a double click at the point of the tree's viewport hit an item.
-bool ChapterClickHitsItem(QTreeWidget* tree, QMouseEvent* event) {
-  return event->button() == Qt::LeftButton && tree->itemAt(event->position().toPoint()) != nullptr;
+}  // namespace
+
+// -- CChapterTreeView ----------------------------------------------------------------
+
+CChapterTreeView::CChapterTreeView(int32_t announcement, QWidget* parent)
+    : CNavigationTreeView(parent), mAnnouncement(announcement) {
+  SetForceSelect(false);
 }
 
-}  // namespace
+CObjectIterator* CChapterTreeView::GetObjectIterator(CPropertyObject* object) {
+  return CObjectTreeControl::GetObjectIterator(object);
+}
+
+void CChapterTreeView::AnnounceSelection() { BroadcastMessage(mAnnouncement, GetSelectedObject()); }
+
+void CChapterTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const bool hit = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+  CNavigationTreeView::mouseDoubleClickEvent(event);
+  if (hit) AnnounceSelection();
+}
 
 // -- CChaptersNavigationTreeView ------------------------------------------------
 
-CChaptersNavigationTreeView::CChaptersNavigationTreeView(QWidget* parent) : CNavigationTreeView(parent) {
-  SetForceSelect(false);
-}
+CChaptersNavigationTreeView::CChaptersNavigationTreeView(QWidget* parent)
+    : CChapterTreeView(kMessageChapterNavigationAnnounced, parent) {}
 
 CPropertyObject* CChaptersNavigationTreeView::GetDataList(CPropertyObject* object) {
   if (!dynamic_cast<OAction*>(object)) return CNavigationTreeView::GetDataList(object);
   return ChapterTreeList(object, false);
-}
-
-CObjectIterator* CChaptersNavigationTreeView::GetObjectIterator(CPropertyObject* object) {
-  return CObjectTreeControl::GetObjectIterator(object);
 }
 
 ObjectOperation CChaptersNavigationTreeView::WillAcceptClass(int32_t) { return kObjectOperationNone; }
@@ -70,30 +79,15 @@ bool CChaptersNavigationTreeView::DropObject(ooObj* dropped, ooObj* target) {
   return DropOnChapterNavigation(dropped, target);
 }
 
-void CChaptersNavigationTreeView::AnnounceSelection() {
-  BroadcastMessage(kMessageChapterNavigationAnnounced, GetSelectedObject());
-}
-
-void CChaptersNavigationTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-  const bool hit = ChapterClickHitsItem(this, event);
-  CNavigationTreeView::mouseDoubleClickEvent(event);
-  if (hit) AnnounceSelection();
-}
-
 // -- CPTTTreeView -----------------------------------------------------------------
 
-CPTTTreeView::CPTTTreeView(QWidget* parent) : CNavigationTreeView(parent) {
+CPTTTreeView::CPTTTreeView(QWidget* parent) : CChapterTreeView(kMessageChapterListAnnounced, parent) {
   setObjectName(QStringLiteral("Chapters"));
-  SetForceSelect(false);
 }
 
 CPropertyObject* CPTTTreeView::GetDataList(CPropertyObject* object) {
   if (!dynamic_cast<OAction*>(object)) return CNavigationTreeView::GetDataList(object);
   return ChapterTreeList(object, true);
-}
-
-CObjectIterator* CPTTTreeView::GetObjectIterator(CPropertyObject* object) {
-  return CObjectTreeControl::GetObjectIterator(object);
 }
 
 int32_t CPTTTreeView::GetObjectImage(CPropertyObject* object) {
@@ -136,16 +130,6 @@ void CPTTTreeView::SortItemSelf(CPropertyObject* object) {
   mSorting = true;
   SortChildrenOf(item, CompareChapterOrder, false);
   mSorting = wasSorting;
-}
-
-void CPTTTreeView::AnnounceSelection() {
-  BroadcastMessage(kMessageChapterListAnnounced, GetSelectedObject());
-}
-
-void CPTTTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-  const bool hit = ChapterClickHitsItem(this, event);
-  CNavigationTreeView::mouseDoubleClickEvent(event);
-  if (hit) AnnounceSelection();
 }
 
 // -- CChapterEditor -----------------------------------------------------------------
@@ -221,8 +205,8 @@ bool CChapterEditor::OnInitDialog() {
   mLevelCombo->AddListener(this);
   mNavigationTree->AddListener(this);
   mChapterList->AddListener(this);
-  for (CNavigationTreeView* tree : {static_cast<CNavigationTreeView*>(mNavigationTree),
-                                    static_cast<CNavigationTreeView*>(mChapterList)}) {
+  for (CChapterTreeView* tree :
+       {static_cast<CChapterTreeView*>(mNavigationTree), static_cast<CChapterTreeView*>(mChapterList)}) {
     tree->SetImageId(kChapterIconStrip);
     tree->SetBackgroundColor(Color_Brush(kChapterTreeBackground));
     tree->SetTextColor(Color_Brush(kChapterTreeText));

@@ -37,37 +37,48 @@ enum : int32_t {
 // The editor's own message: the level combo selects the pending object.
 inline constexpr int32_t kMessageChapterPending = 2024;
 
-// The navigation tree of the editor: programs are its leaves, it takes no
-// drags from elsewhere and it leaves the application-wide selection alone.
-class CChaptersNavigationTreeView : public CNavigationTreeView {
+// The editor's two trees: they leave the application-wide selection
+// alone, list each object's data list, and announce their selected object
+// to the editor (AnnounceSelection), also on a double click on an item.
+class CChapterTreeView : public CNavigationTreeView {
+ public:
+  CChapterTreeView(int32_t announcement, QWidget* parent);
+
+  CObjectIterator* GetObjectIterator(CPropertyObject* object) override;
+  // Broadcasts the tree's announcement with the selected object.
+  virtual void AnnounceSelection();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  int32_t mAnnouncement;
+};
+
+// The navigation tree of the editor (announcing 25487): programs are its
+// leaves, and it takes no drags from elsewhere.
+class CChaptersNavigationTreeView : public CChapterTreeView {
  public:
   explicit CChaptersNavigationTreeView(QWidget* parent = nullptr);
 
   // Programs, cells and menus have no list; every other navigation
   // object, the scenario and title sets too, its child list.
   CPropertyObject* GetDataList(CPropertyObject* object) override;
-  CObjectIterator* GetObjectIterator(CPropertyObject* object) override;
   ObjectOperation WillAcceptClass(int32_t classId) override;
   // A program onto its own chain (nothing changes) or onto a program of
   // its chain (moved before it).
   bool DropObject(ooObj* dropped, ooObj* target) override;
-  // Broadcasts 25487 with the selected object.
-  virtual void AnnounceSelection();
-
- protected:
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// The chapters list of the editor: under each title its chapters in
-// chapter order.
-class CPTTTreeView : public CNavigationTreeView {
+// The chapters list of the editor (announcing 25486), named "Chapters":
+// under each title its chapters in chapter order.
+class CPTTTreeView : public CChapterTreeView {
  public:
   explicit CPTTTreeView(QWidget* parent = nullptr);
 
   // A title's Part of Title list; none for program chains, programs,
   // cells and menus; other navigation objects their child list.
   CPropertyObject* GetDataList(CPropertyObject* object) override;
-  CObjectIterator* GetObjectIterator(CPropertyObject* object) override;
   // The chapter icon (12) for a program.
   int32_t GetObjectImage(CPropertyObject* object) override;
   // Programs are taken.
@@ -81,11 +92,6 @@ class CPTTTreeView : public CNavigationTreeView {
   // A program of a title (or a title's Part of Title list): the title's
   // items in chapter order.
   void SortItemSelf(CPropertyObject* object) override;
-  // Broadcasts 25486 with the selected object.
-  virtual void AnnounceSelection();
-
- protected:
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 class CChaptersActionCombo : public CActionCombo {
