@@ -114,10 +114,15 @@ void CMultiStoryWizardFinish::FillPage() {
 CMultiStoryWizard::CMultiStoryWizard(QWidget* parent) : QWizard(parent) {
   setWindowTitle(QStringLiteral("Wizard"));
   setWizardStyle(QWizard::ClassicStyle);
+  QObject::connect(this, &QWizard::currentIdChanged, this, [this](int id) {
+    if (auto* page = dynamic_cast<CMultiStoryWizardPropertyPage*>(this->page(id))) page->FillPage();
+  });
 }
 
 CMultiStoryWizard::~CMultiStoryWizard() {
-  // The pages go before the record they point to.
+  // The pages go before the record they point to, and none becomes the
+  // current page while they go.
+  QObject::disconnect(this, &QWizard::currentIdChanged, this, nullptr);
   for (int id : pageIds()) {
     QWizardPage* page = this->page(id);
     removePage(id);

@@ -42,8 +42,8 @@ class CMultiStoryWizardPropertyPage : public QWizardPage {
   // Writes the controls into the record.
   virtual void StorePage() {}
 
-  // Activation fills the page; "Next" stores it.
-  void initializePage() override { FillPage(); }
+  // "Next" stores the page (the wizard fills it whenever it becomes the
+  // current page, going back too).
   bool validatePage() override;
 
  private:

@@ -17,7 +17,12 @@
 
 #include "FacetteUiTestSupport.h"
 #include "MultiStoryWizard.h"
+#include "OCell.h"
+#include "OPGC.h"
+#include "OProgram.h"
 #include "OScene.h"
+#include "OTitle.h"
+#include "OVTS.h"
 #include "OVideoTrack.h"
 #include "ScriptedAnswerer.h"
 #include "dmTrackTest.h"
@@ -146,6 +151,40 @@ TEST_F(MultiStoryWizardTest, TheWizardAnswersTheStorySelection) {
   EXPECT_EQ(stories, (std::vector<uint16_t>{7, 7, 7}));
   EXPECT_EQ(behind.asked.size(), 1u);
   CAskUser::SetAnswerer(previous);
+}
+
+// The track dropped on a title asks the wizard: Cancel builds nothing,
+// Finish builds the chain whose second program plays the chosen version.
+TEST_F(MultiStoryWizardTest, ADroppedTrackIsBuiltOnlyAfterFinish) {
+  OVTS* set = OVTS::GetVTSByNumber(database.Get(), 1);
+  ASSERT_NE(set, nullptr);
+  OTitle* title = set->GetTitle(1);
+  ASSERT_NE(title, nullptr);
+  CMultiStoryAnswerer answerer(nullptr);
+  IAskUserAnswerer* previous = CAskUser::SetAnswerer(&answerer);
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish ? "finish" : "cancel");
+    QTimer::singleShot(0, [finish] {
+      auto* wizard = dynamic_cast<CMultiStoryWizard*>(QApplication::activeModalWidget());
+      ASSERT_NE(wizard, nullptr);
+      wizard->GetScenePages()[0]->GetList()->setCurrentRow(2);
+      wizard->next();
+      if (finish)
+        wizard->button(QWizard::FinishButton)->click();
+      else
+        wizard->reject();
+    });
+    EXPECT_EQ(title->DropObject(track), finish);
+    EXPECT_EQ(title->GetChildCount(), finish ? 1 : 0);
+  }
+  CAskUser::SetAnswerer(previous);
+  auto* chain = dynamic_cast<OPGC*>(title->GetChildAt(0));
+  ASSERT_NE(chain, nullptr);
+  OProgram* second = chain->GetProgramByNumber(2);
+  ASSERT_NE(second, nullptr);
+  OCell* cell = second->GetFirstCell();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(dmNameOrEmpty(cell->GetLinkedScene()).ToUtf8(), "Duel - lose");
 }
 
 }  // namespace
