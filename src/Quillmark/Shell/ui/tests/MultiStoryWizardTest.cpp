@@ -53,6 +53,21 @@ class MultiStoryWizardTest : public dmTrackTest {
     return wizard.GetFinishPage()->GetEdit()->toPlainText().toStdString();
   }
 
+  // Once the next modal wizard runs: the last entry of its scene page
+  // ("Duel - lose", story stream 1) chosen, Next, then Finish or Cancel.
+  static void ChooseLastEntryOfNextWizard(bool finish) {
+    QTimer::singleShot(0, [finish] {
+      auto* wizard = dynamic_cast<CMultiStoryWizard*>(QApplication::activeModalWidget());
+      ASSERT_NE(wizard, nullptr);
+      wizard->GetScenePages()[0]->GetList()->setCurrentRow(2);
+      wizard->next();
+      if (finish)
+        wizard->button(QWizard::FinishButton)->click();
+      else
+        wizard->reject();
+    });
+  }
+
   OVideoTrack* track = nullptr;
   OScene* duel = nullptr;
 };
@@ -130,16 +145,7 @@ TEST_F(MultiStoryWizardTest, TheWizardAnswersTheStorySelection) {
   IAskUserAnswerer* previous = CAskUser::SetAnswerer(&answerer);
   for (const bool finish : {true, false}) {
     SCOPED_TRACE(finish ? "finish" : "cancel");
-    QTimer::singleShot(0, [finish] {
-      auto* wizard = dynamic_cast<CMultiStoryWizard*>(QApplication::activeModalWidget());
-      ASSERT_NE(wizard, nullptr);
-      wizard->GetScenePages()[0]->GetList()->setCurrentRow(2);
-      wizard->next();
-      if (finish)
-        wizard->button(QWizard::FinishButton)->click();
-      else
-        wizard->reject();
-    });
+    ChooseLastEntryOfNextWizard(finish);
     std::vector<uint16_t> stories = {9};
     EXPECT_EQ(CAskUser::ChooseStories(MString(u"Feature"), 3, stories, std::any(static_cast<OTrack*>(track))),
               finish);
@@ -164,16 +170,7 @@ TEST_F(MultiStoryWizardTest, ADroppedTrackIsBuiltOnlyAfterFinish) {
   IAskUserAnswerer* previous = CAskUser::SetAnswerer(&answerer);
   for (const bool finish : {false, true}) {
     SCOPED_TRACE(finish ? "finish" : "cancel");
-    QTimer::singleShot(0, [finish] {
-      auto* wizard = dynamic_cast<CMultiStoryWizard*>(QApplication::activeModalWidget());
-      ASSERT_NE(wizard, nullptr);
-      wizard->GetScenePages()[0]->GetList()->setCurrentRow(2);
-      wizard->next();
-      if (finish)
-        wizard->button(QWizard::FinishButton)->click();
-      else
-        wizard->reject();
-    });
+    ChooseLastEntryOfNextWizard(finish);
     EXPECT_EQ(title->DropObject(track), finish);
     EXPECT_EQ(title->GetChildCount(), finish ? 1 : 0);
   }
