@@ -97,9 +97,11 @@ bool CAskUser::Choose(const MString& prompt, const std::vector<MString>& items, 
   return true;
 }
 
-bool CAskUser::ChooseStories(const MString& trackName, int32_t sceneCount, std::vector<uint16_t>& stories) {
+bool CAskUser::ChooseStories(const MString& trackName, int32_t sceneCount, std::vector<uint16_t>& stories,
+                             std::any subject) {
   SAskUserQuestion question;
   question.kind = kAskStorySelection;
+  question.subject = std::move(subject);
   question.text = trackName;
   question.sceneCount = sceneCount;
   question.stories.assign(size_t(std::max(sceneCount, 0)), 0);

@@ -14,6 +14,7 @@
 // the caller until the answer is in.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct SAskUserQuestion {
   // story scene on story stream n).
   int32_t sceneCount = 0;
   std::vector<uint16_t> stories;
+  // What the question is about, for an answerer that knows its type (the
+  // story selection: the data model's track); empty when the asker gives
+  // nothing.
+  std::any subject;
 };
 
 // Answers questions; installed by the program or a test.
@@ -87,8 +92,9 @@ class CAskUser {
   // Asks which story each of the track's scenes plays. On Finish the
   // numbers go to stories (one per scene: an answer of another length is
   // cut or padded with 0) and the answer is true; on Cancel stories stays
-  // as it was.
-  static bool ChooseStories(const MString& trackName, int32_t sceneCount, std::vector<uint16_t>& stories);
+  // as it was. The subject is handed to the answerer as it is.
+  static bool ChooseStories(const MString& trackName, int32_t sceneCount, std::vector<uint16_t>& stories,
+                            std::any subject = {});
 
   // Asks a question built by the caller (buttons filled in by kind when
   // empty); without an answerer, the default answer.

@@ -7,10 +7,11 @@
 // command handler serves the main frame's tool bar; the track stream
 // settings dialog serves its document command, the parental editor the
 // scenario page's "Parental..." and the sort editor its "Sort Tracks...";
-// "New" runs the project wizard; "Export" runs the script export; the data
-// module's still and sub-picture encoders serve the track module. A
-// termination request (SIGTERM, SIGINT) closes the program as closing its
-// main window does.
+// "New" runs the project wizard, and a dropped track with stories the
+// multi-story wizard; "Export" runs the script export; the data module's
+// still and sub-picture encoders serve the track module. A termination
+// request (SIGTERM, SIGINT) closes the program as closing its main window
+// does.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "Mpeg2AudioDlg.h"
+#include "MultiStoryWizard.h"
 #include "ParentalEditDlg.h"
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
@@ -90,6 +92,7 @@ int main(int argc, char* argv[]) {
   InstallParentalEditor();
   InstallSortTracksAction();
   InstallProjectWizard();
+  InstallMultiStoryWizard();
   InstallScriptExport();
   InstallDataTrackEncoder();
   // The VOB threads show the layout information whose Multiplexer

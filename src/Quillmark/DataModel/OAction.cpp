@@ -22,6 +22,7 @@
 #include "ZuzTypes.h"
 
 #include <algorithm>
+#include <any>
 #include <memory>
 
 namespace {
@@ -118,7 +119,9 @@ OAction* OAction::CreateDroppedChild(ooObj* object) {
     auto* track = dynamic_cast<OTrack*>(object);
     if (!track || track->GetStoryCount() == 0) return CreateChildFromTrack(object, nullptr);
     dmStorySelection stories;
-    if (!CAskUser::ChooseStories(dmNameOf(track), track->GetSceneCount(), stories)) return nullptr;
+    // The answerer gets the track itself (as an OTrack*) to show its scenes.
+    if (!CAskUser::ChooseStories(dmNameOf(track), track->GetSceneCount(), stories, std::any(track)))
+      return nullptr;
     return CreateChildFromTrack(object, &stories);
   }
   if (object->IsInstanceOf(kOTrackClassId)) return CreateChildFromTrack(object, nullptr);

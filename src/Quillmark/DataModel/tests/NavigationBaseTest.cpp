@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -438,6 +439,10 @@ TEST_F(NavigationBase, ADroppedTrackWithStoriesAsksTheStoryOfEachScene) {
       EXPECT_EQ(script.asked[0].kind, kAskStorySelection);
       EXPECT_EQ(script.asked[0].text, MString(u"Feature"));
       EXPECT_EQ(script.asked[0].sceneCount, 3);
+      // The track itself goes with the question, for the wizard to show.
+      auto* const* subject = std::any_cast<OTrack*>(&script.asked[0].subject);
+      ASSERT_NE(subject, nullptr);
+      EXPECT_EQ(*subject, row.track);
     }
   }
 }

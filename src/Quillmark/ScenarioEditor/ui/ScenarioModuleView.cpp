@@ -116,13 +116,13 @@ void CNavigationTreeView::SortItemSelf(CPropertyObject* object) {
   if (!item) return;
   const bool wasSorting = mSorting;
   mSorting = true;
-  SortChildrenOf(item);
+  SortChildrenOf(item, CompareNavigationSiblings, true);
   mSorting = wasSorting;
 }
 
 // An insertion sort: stable, and sound with an order that answers -1 for
 // pairs it does not cover.
-void CNavigationTreeView::SortChildrenOf(QTreeWidgetItem* item) {
+void CNavigationTreeView::SortChildrenOf(QTreeWidgetItem* item, int32_t (*order)(ooObj*, ooObj*), bool deep) {
   const auto objectOf = [this](QTreeWidgetItem* child) {
     return AsNavigationStored(GetObjectW(GetHandle(child)));
   };
@@ -130,8 +130,7 @@ void CNavigationTreeView::SortChildrenOf(QTreeWidgetItem* item) {
   for (int i = 0; i < item->childCount(); ++i) children.push_back(item->child(i));
   bool moved = false;
   for (size_t i = 1; i < children.size(); ++i)
-    for (size_t j = i;
-         j > 0 && CompareNavigationSiblings(objectOf(children[j]), objectOf(children[j - 1])) < 0; --j) {
+    for (size_t j = i; j > 0 && order(objectOf(children[j]), objectOf(children[j - 1])) < 0; --j) {
       std::swap(children[j], children[j - 1]);
       moved = true;
     }
@@ -146,7 +145,8 @@ void CNavigationTreeView::SortChildrenOf(QTreeWidgetItem* item) {
       children[i]->setSelected(states[i].second);
     }
   }
-  for (QTreeWidgetItem* child : children) SortChildrenOf(child);
+  if (!deep) return;
+  for (QTreeWidgetItem* child : children) SortChildrenOf(child, order, deep);
 }
 
 bool CNavigationTreeView::DropObject(ooObj* dropped, ooObj* target) {

@@ -75,9 +75,13 @@ class CNavigationTreeView : public CObjectTreeControl,
   // navigation ancestor; null without one.
   OAction* GetCurrentAction();
 
- private:
-  void SortChildrenOf(QTreeWidgetItem* item);
+ protected:
+  // Sorts the item's children by the order (negative: the first goes
+  // first), keeping each one's expansion and selection; with deep, their
+  // children too.
+  void SortChildrenOf(QTreeWidgetItem* item, int32_t (*order)(ooObj*, ooObj*), bool deep);
 
+ private:
   CScenarioCommandDialogs mDialogs;
   CScenarioObjectCommandsHandler mCommands;
 };
