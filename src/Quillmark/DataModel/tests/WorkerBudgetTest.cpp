@@ -74,7 +74,8 @@ TEST_F(WorkerBudget, AWorkerReadsPastTheBudgetAndTheEngineThreadPurgesAfter) {
   ASSERT_GT(read.size(), 1000u);
   EXPECT_GT(inUseAfterRead, limit) << "the worker did not read past the budget";
   EXPECT_TRUE(stillThere);
-  // The purge the worker left to the engine thread has run.
+  // The purge the worker left to the engine thread.
+  engine.RunPosted();
   EXPECT_LE(ZuzGetBytesInUse(), limit);
   for (const auto& [object, id] : kept) {
     EXPECT_EQ(object->GetObjectID(), id);
