@@ -205,6 +205,8 @@ void PostPurge() {
       readers = std::unique_lock<std::recursive_mutex>(*lock);
     uint32_t posted = serial;
     gPurgePostedTo.compare_exchange_strong(posted, 0);
+    // A dispatch that ran the work at once, on the worker, gets no purge.
+    if (!ZuzIsEngineThread()) return;
     // The databases may have closed meanwhile; and a purge that frees
     // nothing has no caller to tell: the next allocation on the engine's
     // thread purges again and reports it.
