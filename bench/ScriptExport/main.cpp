@@ -24,7 +24,6 @@
 #include "OVideo.h"
 #include "ScriptedAnswerer.h"
 #include "ThreadDispatcher.h"
-#include "ZuzMemory.h"
 #include "ZuzRefCount.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +53,9 @@ int EnvInt(const char* name, int fallback) {
 class ScriptExportBench : public dmProjectTest {};
 
 TEST_F(ScriptExportBench, ScriptTextBesideCp) {
-  // Purging off: a purge runs only on the engine thread, and the export's
-  // worker loads the whole project, more than the default budget holds.
-  const int32_t budget = ZuzGetBudget(), reserve = ZuzGetReserve();
-  ZuzSetBudget(0, 0);
+  // Under the default budget, as the program runs: the export's worker
+  // loads the whole project, more than the budget holds, and leaves the
+  // purge to the engine thread (served here).
   RegisterApplicationEntryKinds();
   CThreadDispatcher::GetThreadDispatcher();
   scriptarchivetest::QueueEngine engine;
@@ -66,7 +64,8 @@ TEST_F(ScriptExportBench, ScriptTextBesideCp) {
   scriptarchivetest::MessageLog log;
   TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
   dmBuildProject(*database, 1, 1);
-  ODataGroup* root = ODataGroup::GetRoot(database.Get());
+  // Held counted: a purge under the budget drops what nothing holds.
+  const TZuzSwizzler<ODataGroup> root(ODataGroup::GetRoot(database.Get()));
   const int assets = EnvInt("QM_BENCH_ASSETS", 25000);
   // Folders of 500 assets, as a large project sorts them.
   TZuzSwizzler<ooObj> folder;
@@ -129,7 +128,6 @@ TEST_F(ScriptExportBench, ScriptTextBesideCp) {
   CThreadDispatcher::DeleteAll();
   UnregisterApplicationEntryKinds();
   EXPECT_EQ(CloseFile(database), 0);
-  ZuzSetBudget(budget, reserve);
 }
 
 }  // namespace

@@ -184,6 +184,41 @@ void PurgeExcess() {
   if (excess > 0) ZuzPurge(int32_t(excess > INT32_MAX ? INT32_MAX : excess));
 }
 
+// The serial of the dispatch (ZuzGetEngineDispatchSerial) that a purge
+// asked for by a worker was posted to and has not yet run on; 0: none.
+std::atomic<uint32_t> gPurgePostedTo{0};
+
+// What a worker's allocation past the budget does instead of purging: the
+// ring and the trees the purge walks belong to the engine's thread, so the
+// worker goes on over the budget and the engine's thread purges what in
+// use then exceeds it, once, when it runs its posted work. It purges under
+// the readers' lock, as a posted last release does: no worker is then
+// inside a read, and what a worker holds across reads it holds counted,
+// which the purge leaves alone.
+void PostPurge() {
+  const uint32_t serial = ZuzGetEngineDispatchSerial();
+  IZuzEngineDispatch* dispatch = ZuzGetEngineDispatch();
+  if (!dispatch || gPurgePostedTo.exchange(serial) == serial) return;
+  dispatch->Post([serial] {
+    std::unique_lock<std::recursive_mutex> readers;
+    if (std::recursive_mutex* lock = ZuzGetReaderLock())
+      readers = std::unique_lock<std::recursive_mutex>(*lock);
+    uint32_t posted = serial;
+    gPurgePostedTo.compare_exchange_strong(posted, 0);
+    // A dispatch that ran the work at once, on the worker, gets no purge.
+    if (!ZuzIsEngineThread()) return;
+    // The databases may have closed meanwhile; and a purge that frees
+    // nothing has no caller to tell: the next allocation on the engine's
+    // thread purges again and reports it.
+    if (gBudget == 0 || !gRing) return;
+    const int64_t excess = int64_t(gInUse.load()) - (int64_t(gBudget) - gReserve);
+    if (excess <= 0) return;
+    try {
+      ZuzPurge(Clamp(size_t(excess)));
+    } catch (const CZuzException&) {}
+  });
+}
+
 void NewHandler() {
   if (ZuzHandleOutOfMemory(tRequested ? tRequested : 1)) return;
   if (gPreviousHandler) {
@@ -313,8 +348,12 @@ namespace {
 
 void* Allocate(size_t size, bool pooled) {
   for (;;) {
-    if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve)
-      ZuzPurge(Clamp(size));
+    if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve) {
+      if (ZuzIsEngineThread())
+        ZuzPurge(Clamp(size));
+      else
+        PostPurge();
+    }
     tRequested = size;
     const bool small = size != 0 && size <= kSlabLargest;
     const bool slab = small && pooled && gBudget == 0;
@@ -329,7 +368,8 @@ void* Allocate(size_t size, bool pooled) {
     }
     // The heap refused even after the handler's purges: purge once more,
     // which raises 12 when nothing can be freed, instead of asking the
-    // heap again and again.
+    // heap again and again. A worker may not purge: the allocation fails.
+    if (!ZuzIsEngineThread()) ZuzThrowError(kZuzErrOutOfMemory);
     ZuzPurge(Clamp(size));
   }
 }

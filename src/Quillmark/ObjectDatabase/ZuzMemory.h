@@ -3,7 +3,10 @@
 // Persistent objects are allocated through ZuzAllocate (their class's
 // operator new): the bytes in use are counted, and when an allocation would
 // take them past the budget less the reserve the open databases are first
-// asked to purge. A purge (ZuzPurge) walks the ring of recyclable objects (in
+// asked to purge. Only the engine's thread purges: an allocation on a worker
+// (reading under the readers' lock, ZuzSetReaderLock) goes on past the
+// budget and posts one purge to the engine's thread, which runs it under
+// that lock and brings in use back under the budget. A purge (ZuzPurge) walks the ring of recyclable objects (in
 // this system the open databases) in up to three passes of growing severity
 // (purge levels 0, 1, 2) until the purge goal is reached, starting at a
 // different recyclable each time; it raises 12 (out of memory) on an empty

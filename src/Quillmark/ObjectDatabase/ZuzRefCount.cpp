@@ -25,6 +25,7 @@ thread_local std::deque<CZuzRefCntBase*> tDeferred;
 std::atomic<IZuzEngineDispatch*> gDispatch{nullptr};
 std::atomic<std::thread::id> gEngineThread{};
 std::atomic<std::recursive_mutex*> gReaderLock{nullptr};
+std::atomic<uint32_t> gDispatchSerial{0};
 
 class CDepthScope {
  public:
@@ -121,9 +122,14 @@ IZuzEngineDispatch::~IZuzEngineDispatch() = default;
 void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch) {
   gEngineThread.store(std::this_thread::get_id(), std::memory_order_release);
   gDispatch.store(dispatch, std::memory_order_release);
+  gDispatchSerial.fetch_add(1, std::memory_order_acq_rel);
 }
 
+uint32_t ZuzGetEngineDispatchSerial() { return gDispatchSerial.load(std::memory_order_acquire); }
+
 void ZuzSetReaderLock(std::recursive_mutex* lock) { gReaderLock.store(lock, std::memory_order_release); }
+
+std::recursive_mutex* ZuzGetReaderLock() { return gReaderLock.load(std::memory_order_acquire); }
 
 IZuzEngineDispatch* ZuzGetEngineDispatch() { return gDispatch.load(std::memory_order_acquire); }
 

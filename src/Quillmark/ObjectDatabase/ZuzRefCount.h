@@ -174,6 +174,9 @@ class IZuzEngineDispatch {
 // engine's thread.
 void ZuzSetEngineDispatch(IZuzEngineDispatch* dispatch);
 IZuzEngineDispatch* ZuzGetEngineDispatch();
+// Counts the installations of a dispatch (0 before the first): work posted
+// to an earlier one may never run.
+uint32_t ZuzGetEngineDispatchSerial();
 // True on the engine's thread, and on every thread while no dispatch is
 // installed.
 bool ZuzIsEngineThread();
@@ -182,3 +185,4 @@ bool ZuzIsEngineThread();
 // out on the engine's thread under it: destroying an object changes what a
 // reading worker walks (its collection's iterators, the key pools).
 void ZuzSetReaderLock(std::recursive_mutex* lock);
+std::recursive_mutex* ZuzGetReaderLock();

@@ -42,24 +42,33 @@ class dmEngineQueue : public IZuzEngineDispatch {
       qm::test::WaitFor(
           mChanged, lock, [&] { return !mQueue.empty() || ready(); },
           "work posted to the engine thread or the worker's answer");
-      while (!mQueue.empty()) {
-        std::function<void()> work = std::move(mQueue.front());
-        mQueue.pop_front();
-        lock.unlock();
-        {
-          // Workers read under the global lock: the engine thread's posted
-          // work (changes, last releases) runs under it too.
-          StGlobalLock global;
-          work();
-        }
-        lock.lock();
-      }
+      RunQueued(lock);
     }
+  }
+  // Runs the work posted so far (and what it posts in turn).
+  void RunPosted() {
+    std::unique_lock<std::mutex> lock(mSection);
+    RunQueued(lock);
   }
   void Wake() { mChanged.notify_all(); }
   std::atomic<int> posted{0};
 
  private:
+  void RunQueued(std::unique_lock<std::mutex>& lock) {
+    while (!mQueue.empty()) {
+      std::function<void()> work = std::move(mQueue.front());
+      mQueue.pop_front();
+      lock.unlock();
+      {
+        // Workers read under the global lock: the engine thread's posted
+        // work (changes, last releases) runs under it too.
+        StGlobalLock global;
+        work();
+      }
+      lock.lock();
+    }
+  }
+
   std::mutex mSection;
   std::condition_variable mChanged;
   std::deque<std::function<void()>> mQueue;
