@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int32_t kRowPlayClassId = 130;
-constexpr int32_t kRowFrameSecondColor = 24;
+constexpr Color_Brush kRowFrameSecondColor = kColorBlack;
 // The drags a play takes: its edges (trims) and its body (a move).
 constexpr int32_t kRowTrimAndMoveMask = kDragLeft | kDragRight | kDragMove;
 
@@ -54,6 +54,8 @@ CDataStreamView::CDataStreamView(QWidget* parent)
     : CTimeLineView(parent), mAccess(std::make_unique<CZuzObjectAccess>()) {
   mOwnsAccess = false;
   SetObjectAccess(mAccess.get());
+  // The background is framed (in black) as well as filled.
+  SetBackground(kColorWhite, kDrawFramed16);
   setAcceptDrops(true);
 }
 
@@ -104,7 +106,7 @@ void CDataStreamView::DrawPlayItem(QPainter* dc, OPlayReference* play, CImage* i
 void CDataStreamView::DrawPlay(QPainter* dc, OPlayReference* play, ooObj* textObject, CImage* image,
                                bool selected) {
   const QRect r = GetPlayRect(play);
-  UViewUtils::FillRect(dc, r, kDrawFill, GetPlayBrush(play), Color_Brush(kRowFrameSecondColor));
+  UViewUtils::FillRect(dc, r, kDrawFill, GetPlayBrush(play), kRowFrameSecondColor);
   if (image && r.left() >= 0) {
     dc->save();
     dc->setClipRect(QRect(r.left(), r.top(), r.width(), int(image->GetImageHeight())), Qt::IntersectClip);
@@ -122,7 +124,7 @@ void CDataStreamView::DrawPlayBar(QPainter* dc, OPlayReference* play, bool selec
   if (!play) return;
   const CTimecode start = play->GetStartTimeToVideo();
   const QRect r = GetTimeRect(start, start + play->GetDuration(), play->GetDropType(), play->GetDropOrigin());
-  UViewUtils::FillRect(dc, r, kDrawFill, GetPlayBrush(play), Color_Brush(kRowFrameSecondColor));
+  UViewUtils::FillRect(dc, r, kDrawFill, GetPlayBrush(play), kRowFrameSecondColor);
   UViewUtils::FrameObject(dc, r, selected);
 }
 
@@ -410,8 +412,7 @@ void CTrackDataStreamView::DrawSceneLine(QPainter* dc, CSceneDisplay* display) {
   auto* scene = display ? dynamic_cast<OScene*>(display->GetObjectW()) : nullptr;
   if (!scene) return;
   const int32_t x = timeline::SceneLineX(mGeometry, scene);
-  if (x >= 0)
-    UViewUtils::Line(dc, QPoint(x, 0), QPoint(x, GetTotalHeight()), Color_Brush(kRowFrameSecondColor));
+  if (x >= 0) UViewUtils::Line(dc, QPoint(x, 0), QPoint(x, GetTotalHeight()), kRowFrameSecondColor);
 }
 
 OScene* CTrackDataStreamView::FindSceneAtX(int32_t x, bool select) {

@@ -48,6 +48,7 @@ class CDataStreamView : public CTimeLineView, public CQuillmarkZuzDropFilter, pu
 
   // Takes drops once the window exists.
   bool Create(const QRect& rect, QWidget* parent, int32_t id = 0) override;
+  using CTimeLineView::Create;
 
   // -- drawing -----------------------------------------------------------------
   void OnDraw(QPainter* dc) override;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr Color_Brush kTimeLineFrameColor = Color_Brush(21);
+constexpr Color_Brush kTimeLineFrameColor = kColorLightGrey;
 
 }  // namespace
 

@@ -72,7 +72,7 @@ class StreamRows : public dmTrackTest {
   View* Show(ODataStream* on, double scale, int width = 600) {
     auto* made = new View();
     view.reset(made);
-    EXPECT_TRUE(made->Create(QRect(0, 0, width, 60), nullptr));
+    EXPECT_TRUE(made->Create(QRect(0, 0, width, 60), static_cast<QWidget*>(nullptr)));
     made->SetOrigin(RowTc(0));
     made->SetScale(scale);
     made->SetStream(on);
