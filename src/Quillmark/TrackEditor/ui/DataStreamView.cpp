@@ -50,10 +50,10 @@ std::vector<OPlayReference*> AllSelectedPlays() {
 
 // ---- CDataStreamView --------------------------------------------------------------
 
-CDataStreamView::CDataStreamView(QWidget* parent)
-    : CTimeLineView(parent), mAccess(std::make_unique<CZuzObjectAccess>()) {
-  mOwnsAccess = false;
-  SetObjectAccess(mAccess.get());
+CDataStreamView::CDataStreamView(QWidget* parent) : CTimeLineView(parent) {
+  // The object interface owns the access and deletes it last.
+  mAccess = new CZuzObjectAccess();
+  mOwnsAccess = true;
   // The background is framed (in black) as well as filled.
   SetBackground(kColorWhite, kDrawFramed16);
   setAcceptDrops(true);
@@ -188,7 +188,9 @@ void CDataStreamView::SetStream(ODataStream* stream) { SetRootObject(stream); }
 
 ODataStream* CDataStreamView::GetStream() { return dynamic_cast<ODataStream*>(GetRootObject()); }
 
-void CDataStreamView::CommitStream() { mAccess->CommitChanges(GetStream()); }
+void CDataStreamView::CommitStream() {
+  if (CObjectAccess* access = GetObjectAccess()) access->CommitChanges(GetStream());
+}
 
 // ---- the mouse ----------------------------------------------------------------------
 

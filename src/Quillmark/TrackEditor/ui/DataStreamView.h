@@ -32,7 +32,6 @@ class CDataShowView;
 class CDragRect;
 class CImage;
 class CSceneDisplay;
-class CZuzObjectAccess;
 class ODataStream;
 class OPlayReference;
 class OScene;
@@ -133,7 +132,6 @@ class CDataStreamView : public CTimeLineView, public CQuillmarkZuzDropFilter, pu
   // The time under the last drag point, in the stream's drop form.
   CTimecode DropTime();
 
-  std::unique_ptr<CZuzObjectAccess> mAccess;
   CDataShowView* mLabelRow = nullptr;
   std::unique_ptr<CDragRect> mRubberBand;
   QPoint mDropPoint;
