@@ -10,9 +10,8 @@
 #include "OTitle.h"
 #include "OVTS.h"
 #include "OVideoSpace.h"
-#include "SGIConversionContext.h"
+#include "SGIConversionServices.h"
 #include "SGIScriptClasses.h"
-#include "ooIterator.h"
 
 namespace {
 
@@ -22,32 +21,16 @@ void ReportSGIContainerError(const char16_t* format, const MString& name) {
   CMessageAction::Error(nullptr, text, kMessageTargetImport);
 }
 
-// The project name the running conversion gave an element, or null when
-// it has not been converted.
-const MString* ConvertedSGIName(const MElement& element) {
-  SGIElementNameMap* names = GetSGIElementNameMap();
-  if (!names) return nullptr;
-  MString key;
-  element.GetLookupKey(key);
-  const auto found = names->find(key);
-  return found == names->end() ? nullptr : &found->second;
-}
-
+// The project object a converted title or language became, found in the
+// database of the title set or video space it was made in.
 OTitle* FindConvertedSGITitle(OVTS* titleSet, const MVideoTitle& title) {
-  const MString* name = ConvertedSGIName(title);
-  return name && titleSet ? titleSet->FindTitle(*name) : nullptr;
+  if (!titleSet) return nullptr;
+  return dynamic_cast<OTitle*>(FindConvertedObject(titleSet->GetDatabase(), title, kOTitleClassId));
 }
 
 OLanguage* FindConvertedSGILanguage(OVideoSpace* space, const MLanguage& language) {
-  const MString* name = ConvertedSGIName(language);
-  if (!name || !space) return nullptr;
-  std::unique_ptr<ooIterator> walk(space->NewLanguageIterator(nullptr, true, -1));
-  for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found; found = ooIterator::SafeNext(walk.get())) {
-    auto* project = dynamic_cast<OLanguage*>(found);
-    char16_t buffer[256] = {};
-    if (project && *name == project->GetName(buffer)) return project;
-  }
-  return nullptr;
+  if (!space) return nullptr;
+  return dynamic_cast<OLanguage*>(FindConvertedObject(space->GetDatabase(), language, kOLanguageClassId));
 }
 
 // The scope owner's name of a container: the title set's for kinds 3 to
