@@ -185,6 +185,9 @@ class CLayoutEditPage : public LResponder {
   // run with the three steps unticked and then the Start rule.
   CLayoutEditPage();
   CLayoutEditPage(const CLayoutEditPage&) = delete;
+  // Today as the MID texts write a date ("%Y/%m/%d", local time on the
+  // injectable clock).
+  static MString TodayAsMidDate();
   CLayoutEditPage& operator=(const CLayoutEditPage&) = delete;
   // Stops listening, releases the project's objects and stops the watch
   // timer. A build it holds is waited for in steps of 20 ms on the
