@@ -8,19 +8,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BrowserField.h"
 #include "Clock.h"
 #include "FacetteUiTestSupport.h"
 #include "FileDialogWin.h"
 #include "FileTestSupport.h"
+#include "LayoutEditView.h"
+#include "LayoutPageControls.h"
 #include "LayoutProjectTest.h"
 #include "MIDSettingsDlg.h"
 #include "ODiscInfo.h"
+#include "OLayoutInfo.h"
 #include "PVDEditor.h"
 #include "PVDLimitEdit.h"
 #include "ScriptedAnswerer.h"
@@ -267,6 +273,71 @@ TEST(MidSettingsDialog, DefaultsOkCancelAndDigits) {
     EXPECT_EQ(dialog.authorName.ToUtf8(), "Caller");
     EXPECT_EQ(dialog.discNumber.ToUtf8(), "1");
   }
+}
+
+// A folder browser that picks the scripted folder and records the title.
+class PvdViewFolderPicker : public CFolderBrowser {
+ public:
+  PvdViewFolderPicker(QString pick, QString* title) : mPick(std::move(pick)), mTitle(title) {}
+
+ protected:
+  QString ChooseFolder(QWidget*, const QString& title) override {
+    *mTitle = title;
+    return mPick;
+  }
+
+ private:
+  QString mPick;
+  QString* mTitle;
+};
+
+// The window's choosers and editor buttons: the folder picked through its
+// browser, the PVD editor and the hidden "Settings..." opened modal over
+// the page.
+TEST_F(PvdEditorTest, TheWindowsChoosersAndEditors) {
+  CLayoutEditView view;
+  view.SetDatabase(database.Get(), true);
+  const std::string target = files.Path() + "/target";
+  std::filesystem::create_directory(target);
+  QString title;
+  view.SetFolderBrowser(std::make_unique<PvdViewFolderPicker>(QString::fromStdString(target), &title));
+  qobject_cast<QPushButton*>(view.Control(kLayoutBrowseTarget))->click();
+  EXPECT_EQ(title.toStdString(), "Select the working directory to hold temporary files");
+  EXPECT_EQ(OLayoutInfo::GetLayoutInfoOf(database.Get())->GetTargetDirectory().ToUtf8(), target + "/");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(view.Control(kLayoutTargetPath))->text().toStdString(), target + "/");
+
+  // "PVD Editor" over the page: OK writes the target's "vhead.lst".
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<CPVDEditor*>(QApplication::activeModalWidget());
+    opened = editor != nullptr;
+    if (!editor) return;
+    EXPECT_EQ(editor->parentWidget(), &view);
+    qobject_cast<QLineEdit*>(editor->Control(1267))->setText("WINDOW PUB");
+    editor->accept();
+  });
+  view.Page().OnClicked(kLayoutPvdEditor);
+  EXPECT_TRUE(opened);
+  VolHead written;
+  ASSERT_EQ(written.UploadFromFile(MString::FromUtf8(target + "/vhead.lst"), 1), 0);
+  EXPECT_STREQ(written.GetPVDPublisher(), "WINDOW PUB");
+
+  // "Settings..." is never shown, yet its command opens the MID dialog;
+  // what OK reads goes back to the page.
+  EXPECT_TRUE(view.Control(kLayoutMidSettings)->isHidden());
+  opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<CMIDSettingsDlg*>(QApplication::activeModalWidget());
+    opened = dialog != nullptr;
+    if (!dialog) return;
+    EXPECT_EQ(dialog->Edit(1064)->text().toStdString(), "Unknown");
+    dialog->Edit(1152)->setText("Customer");
+    dialog->accept();
+  });
+  view.Page().OnClicked(kLayoutMidSettings);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(view.Page().midTexts[2].ToUtf8(), "Customer");
+  EXPECT_EQ(view.Page().midTexts[3].ToUtf8(), "Unknown");
 }
 
 }  // namespace
