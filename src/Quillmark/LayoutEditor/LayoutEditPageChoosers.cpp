@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AskUser.h"
 #include "FileListParser.h"
 #include "FileSpec.h"
 #include "InputFileListWriter.h"
 #include "LayoutBuildFiles.h"
+#include "LayoutPageBoxes.h"
 #include "LayoutPageControls.h"
 #include "MessageAction.h"
 #include "OLayoutInfo.h"
@@ -36,22 +36,9 @@ constexpr char16_t kSameAsTarget[] =
 constexpr char16_t kSameAsDvdRoot[] =
     u"The directory you selected is same as DVD Root Directory. Please select another directory.";
 
-void ChooserBox(const char16_t* text) { CAskUser::Message(MString(text)); }
-
-bool ChooserOkCancel(const char16_t* text) {
-  SAskUserQuestion question;
-  question.kind = kAskYesNo;
-  question.icon = kAskIconExclamation;
-  question.text = MString(text);
-  question.buttons = {MString(u"OK"), MString(u"Cancel")};
-  return CAskUser::Ask(question);
-}
-
-bool ChooserFileExists(const MString& path) {
-  MFileSpecWin file;
-  file.SetFilePath(path);
-  return file.FileExist();
-}
+using LayoutPageBoxes::Box;
+using LayoutPageBoxes::FileExists;
+using LayoutPageBoxes::OkCancel;
 
 bool IsReadOnly(const MString& folder) { return MFileSpecWin::IsFileOnReadOnlyDrive(folder.c_str()); }
 
@@ -111,11 +98,11 @@ void CLayoutEditPage::BrowseTargetDirectory() {
   if (!layout || !mHost || !mHost->BrowseFolder(MString(kTargetTitle), folder)) return;
   folder = WithFinalSeparator(folder);
   if (folder != settings.targetDirectory &&
-      ChooserFileExists(LayoutBuildFiles::PathIn(folder, LayoutBuildFiles::kDiscInfo)) &&
-      !ChooserOkCancel(kDiscInfoPresent))
+      FileExists(LayoutBuildFiles::PathIn(folder, LayoutBuildFiles::kDiscInfo)) &&
+      !OkCancel(kDiscInfoPresent))
     return;
-  if (IsReadOnly(folder)) return ChooserBox(u"Cannot write temporary files to read-only drive");
-  if (folder == settings.muxDirectory) return ChooserBox(kSameAsMux);
+  if (IsReadOnly(folder)) return Box(u"Cannot write temporary files to read-only drive");
+  if (folder == settings.muxDirectory) return Box(kSameAsMux);
 
   const MString oldTarget = settings.targetDirectory;
   layout->SetTargetDirectory(folder.c_str(), true);
@@ -144,8 +131,8 @@ void CLayoutEditPage::BrowseDvdRootDirectory() {
   MString folder;
   if (!layout || !mHost || !mHost->BrowseFolder(MString(kDvdRootTitle), folder)) return;
   folder = WithFinalSeparator(folder);
-  if (IsReadOnly(folder)) return ChooserBox(u"Cannot store DVD files on a read-only drive");
-  if (folder == settings.muxDirectory) return ChooserBox(kSameAsMux);
+  if (IsReadOnly(folder)) return Box(u"Cannot store DVD files on a read-only drive");
+  if (folder == settings.muxDirectory) return Box(kSameAsMux);
   layout->SetDVDRootDirectory(folder.c_str(), true);
   ooObj::CommitDatabase(mDatabase);
   settings.dvdRootDirectory = layout->GetDVDRootDirectory();
@@ -158,9 +145,9 @@ void CLayoutEditPage::BrowseMuxDirectory() {
   MString folder;
   if (!layout || !mHost || !mHost->BrowseFolder(MString(kMuxTitle), folder)) return;
   folder = WithFinalSeparator(folder);
-  if (IsReadOnly(folder)) return ChooserBox(u"Cannot store multiplexer work files to a read-only drive");
-  if (folder == settings.targetDirectory) return ChooserBox(kSameAsTarget);
-  if (folder == settings.dvdRootDirectory) return ChooserBox(kSameAsDvdRoot);
+  if (IsReadOnly(folder)) return Box(u"Cannot store multiplexer work files to a read-only drive");
+  if (folder == settings.targetDirectory) return Box(kSameAsTarget);
+  if (folder == settings.dvdRootDirectory) return Box(kSameAsDvdRoot);
   layout->SetMultiplexerDirectory(folder.c_str(), true);
   ooObj::CommitDatabase(mDatabase);
   settings.muxDirectory = layout->GetMultiplexerDirectory();
@@ -171,7 +158,7 @@ void CLayoutEditPage::BrowseMuxDirectory() {
 void CLayoutEditPage::BrowsePcFilesDirectory() {
   OLayoutInfo* layout = GetLayoutInfo();
   if (!layout || !mHost) return;
-  if (settings.targetDirectory.IsEmpty()) return ChooserBox(u"Please select a Target Directory first.");
+  if (settings.targetDirectory.IsEmpty()) return Box(u"Please select a Target Directory first.");
   MString folder;
   if (!mHost->BrowseFolder(MString(kPcFilesTitle), folder)) return;
   folder = WithFinalSeparator(folder);
@@ -190,7 +177,7 @@ void CLayoutEditPage::BrowsePcFilesDirectory() {
 }
 
 void CLayoutEditPage::EditVolumeDescriptor() {
-  if (settings.targetDirectory.IsEmpty()) return ChooserBox(u"Please set Target Directory.");
+  if (settings.targetDirectory.IsEmpty()) return Box(u"Please set Target Directory.");
   if (!mHost) return;
   const MString path = PathInTarget(LayoutBuildFiles::kVolumeHeader);
   volumeHeader.UploadFromFile(path, 0);  // none: the fields stay as they were
@@ -204,8 +191,8 @@ void CLayoutEditPage::EditDualLayer() {
   const MString list = PathInTarget(LayoutBuildFiles::kInputFileList);
   mHost->ShowWaitCursor(false);
   if (kind == Settings::kDvdVideo)
-    return ChooserBox(u"Please invoke the dual layer editor from the Scenario Editor for DVD Video.");
-  if (!ChooserFileExists(list)) return ChooserBox(u"Please reselect the PC Files input directory.");
+    return Box(u"Please invoke the dual layer editor from the Scenario Editor for DVD Video.");
+  if (!FileExists(list)) return Box(u"Please reselect the PC Files input directory.");
   if (mHost->EditDualLayer(kind, list)) CheckProjectSize();
 }
 
