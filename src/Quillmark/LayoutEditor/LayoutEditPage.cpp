@@ -25,15 +25,6 @@ using namespace LayoutBuildFiles;
 
 constexpr char16_t kDefaultDiscName[] = u"DEFAULT";
 
-MString TodayAsMidDate() {
-  const std::time_t now = static_cast<std::time_t>(CClock::Get().NowSeconds());
-  std::tm day{};
-  if (!localtime_r(&now, &day)) return MString();
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
-  return MString::FromUtf8(text);
-}
-
 // The premastering format mode of the page's DLT format (-1 for none).
 int32_t FormatModeOfDlt(int32_t dltFormat) {
   switch (dltFormat) {
@@ -72,6 +63,15 @@ MString NameBeforeFirstStop(const MString& fileName) {
 }
 
 }  // namespace
+
+MString CLayoutEditPage::TodayAsMidDate() {
+  const std::time_t now = static_cast<std::time_t>(CClock::Get().NowSeconds());
+  std::tm day{};
+  if (!localtime_r(&now, &day)) return MString();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+  return MString::FromUtf8(text);
+}
 
 int32_t SLayoutPageSettings::GetSectorBytes() const {
   switch (sectorSize) {

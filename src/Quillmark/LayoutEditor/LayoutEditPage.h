@@ -112,6 +112,18 @@ class ILayoutPageHost {
   virtual bool IsLeftControlDown() { return false; }
   // The wait cursor on or off around the medium prompt's pause.
   virtual void ShowWaitCursor(bool /*on*/) {}
+  // The folder picker over the page with the title: true with the chosen
+  // folder, false (folder unchanged) when the author cancels.
+  virtual bool BrowseFolder(const MString& /*title*/, MString& /*folder*/) { return false; }
+  // The volume descriptor editor on the disc information (null: none) and
+  // the volume header: true when it closed with OK.
+  virtual bool EditVolumeDescriptor(ODiscInfo* /*disc*/, VolHead& /*header*/) { return false; }
+  // The dual-layer layout editor of the format kind on the input file
+  // list: true when it closed with OK.
+  virtual bool EditDualLayer(int32_t /*formatKind*/, const MString& /*listPath*/) { return false; }
+  // The MID settings dialog on the date, author name, customer name and
+  // disc number, which it may change.
+  virtual void EditMidSettings(MString (&/*texts*/)[4]) {}
 };
 
 // The simulation front end as a build's start sees it: a simulator that
@@ -173,6 +185,9 @@ class CLayoutEditPage : public LResponder {
   // run with the three steps unticked and then the Start rule.
   CLayoutEditPage();
   CLayoutEditPage(const CLayoutEditPage&) = delete;
+  // Today as the MID texts write a date ("%Y/%m/%d", local time on the
+  // injectable clock).
+  static MString TodayAsMidDate();
   CLayoutEditPage& operator=(const CLayoutEditPage&) = delete;
   // Stops listening, releases the project's objects and stops the watch
   // timer. A build it holds is waited for in steps of 20 ms on the
@@ -250,8 +265,32 @@ class CLayoutEditPage : public LResponder {
   // exists and reads.
   void LoadTargetDiscInfo();
   // The size of the PC files in the step 2 "Size:" field (kilobytes; null:
-  // from the input file list). The size display is not built yet.
+  // the input file list's total, the list written anew from the PC files
+  // directory when it cannot be read). Nothing without a target or PC
+  // files directory.
   void ShowPcFilesSize(const double* kilobytes);
+  // Kilobytes as the size field shows them: "%1.1f MB", from 1024 MB on
+  // "%1.2f GB" (in the C locale).
+  static MString FormatPcFilesSize(double kilobytes);
+
+  // ---- the work directories and the editor buttons --------------------------------
+  // The four "Browse..." buttons: the folder picked through the window (a
+  // final separator added), checked, stored in the layout information,
+  // committed and shown as read back.
+  void BrowseTargetDirectory();
+  void BrowseDvdRootDirectory();
+  void BrowseMuxDirectory();
+  void BrowsePcFilesDirectory();
+  // "PVD Editor": the volume header file of the target edited and written
+  // back after OK.
+  void EditVolumeDescriptor();
+  // "Dual Layer Editor": the layer break of the PC files, then the size
+  // check after OK.
+  void EditDualLayer();
+  // "Settings...": the date, two of the three "Unknown" texts and the disc
+  // number through the MID settings dialog, copied back whatever it
+  // answered.
+  void EditMidSettings();
 
   // ---- the build ---------------------------------------------------------------
   // Takes the build thread (deleting an ended one held before).

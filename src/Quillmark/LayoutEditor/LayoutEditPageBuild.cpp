@@ -23,6 +23,7 @@
 #include "FileSpec.h"
 #include "GenFilesParams.h"
 #include "LayoutBuildFiles.h"
+#include "LayoutPageBoxes.h"
 #include "LayoutPageControls.h"
 #include "LayoutSettings.h"
 #include "LayoutThread.h"
@@ -58,23 +59,9 @@ enum : int32_t { kStatusLayoutDone = 2, kStatusFormatDone = 6 };
 
 ILayoutSimulator* gSimulator = nullptr;
 
-void Box(const char16_t* text) { CAskUser::Message(MString(text)); }
-
-// OK or Cancel: true for OK.
-bool OkCancel(const char16_t* text) {
-  SAskUserQuestion question;
-  question.kind = kAskYesNo;
-  question.icon = kAskIconExclamation;
-  question.text = MString(text);
-  question.buttons = {MString(u"OK"), MString(u"Cancel")};
-  return CAskUser::Ask(question);
-}
-
-bool FileExists(const MString& path) {
-  MFileSpecWin file;
-  file.SetFilePath(path);
-  return file.FileExist();
-}
+using LayoutPageBoxes::Box;
+using LayoutPageBoxes::FileExists;
+using LayoutPageBoxes::OkCancel;
 
 // One premastering pass of a dual-layer disc: the layer of its record
 // (-1: none), the mask, the stage after it and whether the medium is

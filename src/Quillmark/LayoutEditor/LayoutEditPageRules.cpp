@@ -135,8 +135,6 @@ class CLayoutEventScope {
 
 }  // namespace
 
-// The directory choosers (1001, 1003, 1006, 1011) and the editor buttons
-// (1023, 1024, 1031) are not built yet: their clicks do nothing here.
 void CLayoutEditPage::OnClicked(int32_t id, bool checked) {
   CLayoutEventScope event(mInEvent);
   const SLayoutControlSpec* spec = FindLayoutControl(id);
@@ -145,6 +143,27 @@ void CLayoutEditPage::OnClicked(int32_t id, bool checked) {
   switch (id) {
     case kLayoutStart:
       Start();
+      break;
+    case kLayoutBrowseTarget:
+      BrowseTargetDirectory();
+      break;
+    case kLayoutBrowseDvdRoot:
+      BrowseDvdRootDirectory();
+      break;
+    case kLayoutBrowseMux:
+      BrowseMuxDirectory();
+      break;
+    case kLayoutBrowsePcFiles:
+      BrowsePcFilesDirectory();
+      break;
+    case kLayoutPvdEditor:
+      EditVolumeDescriptor();
+      break;
+    case kLayoutDualLayerEditor:
+      EditDualLayer();
+      break;
+    case kLayoutMidSettings:
+      EditMidSettings();
       break;
     case kLayoutDeleteDvdRoot:
       settings.keepDvdRoot = checked ? 0 : 1;
@@ -433,5 +452,3 @@ void CLayoutEditPage::LoadTargetDiscInfo() {
   Select(kLayoutSectorSize, entry);
   ChangeSectorSize();
 }
-
-void CLayoutEditPage::ShowPcFilesSize(const double* /*kilobytes*/) {}

@@ -14,7 +14,11 @@
 
 #include <algorithm>
 
+#include "BrowserField.h"
 #include "LayoutPageControls.h"
+#include "MIDSettingsDlg.h"
+#include "PVDEditor.h"
+#include "SortEditorDlg.h"
 #include "ViewUtils.h"
 
 namespace {
@@ -78,7 +82,8 @@ QWidget* MakeWidget(const SLayoutControlSpec& spec, QWidget* parent) {
 
 }  // namespace
 
-CLayoutEditView::CLayoutEditView(QWidget* parent) : CPlainWindow(parent) {
+CLayoutEditView::CLayoutEditView(QWidget* parent)
+    : CPlainWindow(parent), mBrowser(std::make_unique<CFolderBrowser>()) {
   SetBackground(kColorButtonFace, kDrawFill);
   resize(kPageWidth, kPageHeight);
   mPage.SetHost(this);
@@ -201,4 +206,38 @@ void CLayoutEditView::ShowWaitCursor(bool on) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   else
     QApplication::restoreOverrideCursor();
+}
+
+void CLayoutEditView::SetFolderBrowser(std::unique_ptr<CFolderBrowser> browser) {
+  mBrowser = std::move(browser);
+}
+
+bool CLayoutEditView::BrowseFolder(const MString& title, MString& folder) {
+  QString chosen;
+  if (!mBrowser || !mBrowser->Browse(this, FromMString(title), chosen)) return false;
+  folder = MString(chosen.toStdU16String());
+  return true;
+}
+
+bool CLayoutEditView::EditVolumeDescriptor(ODiscInfo* disc, VolHead& header) {
+  CPVDEditor editor(disc, header, this);
+  return editor.DoModal() == QDialog::Accepted;
+}
+
+bool CLayoutEditView::EditDualLayer(int32_t formatKind, const MString& listPath) {
+  CDualLayerLayoutDlg editor(formatKind, listPath, mPage.GetDatabase(), &mPage, this);
+  return editor.exec() == QDialog::Accepted;
+}
+
+void CLayoutEditView::EditMidSettings(MString (&texts)[4]) {
+  CMIDSettingsDlg dialog(this);
+  dialog.authoringDate = texts[0];
+  dialog.authorName = texts[1];
+  dialog.customerName = texts[2];
+  dialog.discNumber = texts[3];
+  dialog.DoModal();
+  texts[0] = dialog.authoringDate;
+  texts[1] = dialog.authorName;
+  texts[2] = dialog.customerName;
+  texts[3] = dialog.discNumber;
 }

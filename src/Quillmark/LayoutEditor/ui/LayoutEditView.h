@@ -6,7 +6,8 @@
 // a name of their own). The rules live in its CLayoutEditPage: the window
 // hands them every click and choice of the author and then shows the
 // state they keep, also after a notification of the project, and runs
-// the timers they ask for.
+// the timers they ask for. The page's directory choosers pick through
+// its folder browser, and its editor buttons open their dialogs over it.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -15,10 +16,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "DragWindow.h"
 #include "LayoutEditPage.h"
 
+class CFolderBrowser;
 class CZuzDatabaseBase;
 class QTimer;
 
@@ -55,6 +58,14 @@ class CLayoutEditView : public CPlainWindow, public ILayoutPageHost {
   void ControlsChanged() override { Sync(); }
   bool IsLeftControlDown() override;
   void ShowWaitCursor(bool on) override;
+  // The folder picker (CFolderBrowser over the page) and the editors the
+  // page's buttons open, modal over the page.
+  bool BrowseFolder(const MString& title, MString& folder) override;
+  bool EditVolumeDescriptor(ODiscInfo* disc, VolHead& header) override;
+  bool EditDualLayer(int32_t formatKind, const MString& listPath) override;
+  void EditMidSettings(MString (&texts)[4]) override;
+  // The folder picker the choosers use (a test's scripted one).
+  void SetFolderBrowser(std::unique_ptr<CFolderBrowser> browser);
   // Whether the timer of the id runs (and its interval).
   bool IsTimerRunning(int32_t id, int32_t* milliseconds = nullptr) const;
 
@@ -70,5 +81,6 @@ class CLayoutEditView : public CPlainWindow, public ILayoutPageHost {
   CLayoutEditPage mPage;
   std::map<int32_t, QWidget*> mControls;
   std::map<int32_t, QTimer*> mTimers;
+  std::unique_ptr<CFolderBrowser> mBrowser;
   bool mSyncing = false;
 };
