@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DefaultColorView.h"
+#include "ColorTableView.h"
 #include "DefaultSettingsLists.h"
 #include "DrawButton.h"
 #include "EntryField.h"
@@ -20,6 +20,7 @@
 #include "ODefaultInfoDE.h"
 #include "ODefaultSubtitleText.h"
 #include "OColorPalette.h"
+#include "ORGBColor.h"
 #include "ObjectQt.h"
 #include "ViewUtils.h"
 
@@ -327,7 +328,7 @@ CDefaultSettingSubtitleView::CDefaultSettingSubtitleView(QWidget* parent) : CDef
   mRender = MakeList(kRenderListId, 104, 224, 249, 324);
   FillDefaultsList(mRender, EDefaultSettingsList::kRender);
   AddLabel(QStringLiteral("Render"), mRender);
-  mColors = new CDefaultColorView(this, 0);
+  mColors = CSubPicColorView::Create(this);
   mColors->setGeometry(270, 56, 486, 276);
   QObject::connect(mFont, &QComboBox::activated, this, [this](int p) { ChooseFont(p); });
   QObject::connect(mSize, &QComboBox::activated, this, [this](int p) { ChooseSize(p); });
@@ -365,8 +366,8 @@ void CDefaultSettingSubtitleView::RefreshAll() {
   RefreshSize();
   for (int32_t id : kStyleButtonIds) RefreshButton(id);
   for (QComboBox* list : {mAlignment, mLocation, mRender}) RefreshChoice(list);
-  mColors->SetColors(nullptr, style ? style->GetTextColor() : nullptr,
-                     style ? style->GetTextContrast() : nullptr);
+  mColors->SetColors(nullptr, style ? dynamic_cast<OColor*>(style->GetTextColor()) : nullptr,
+                     style ? dynamic_cast<OContrast*>(style->GetTextContrast()) : nullptr);
   mColors->Refresh();
   update();
 }

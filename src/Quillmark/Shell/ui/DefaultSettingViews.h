@@ -17,7 +17,7 @@
 #include "DragWindow.h"
 #include "ZuzSwizzler.h"
 
-class CDefaultColorView;
+class CSubPicColorView;
 class CDrawButton;
 class CEntryField;
 class CFontDisplayComboBox;
@@ -145,7 +145,7 @@ class CDefaultSettingSubtitleView : public CDefaultSettingPage {
   QComboBox* GetAlignmentList() const { return mAlignment; }
   QComboBox* GetLocationList() const { return mLocation; }
   QComboBox* GetRenderList() const { return mRender; }
-  CDefaultColorView* GetColorView() const { return mColors; }
+  CSubPicColorView* GetColorView() const { return mColors; }
 
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
 
@@ -166,5 +166,5 @@ class CDefaultSettingSubtitleView : public CDefaultSettingPage {
   QComboBox* mAlignment;
   QComboBox* mLocation;
   QComboBox* mRender;
-  CDefaultColorView* mColors;
+  CSubPicColorView* mColors;
 };

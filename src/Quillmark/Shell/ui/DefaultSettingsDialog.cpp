@@ -9,13 +9,15 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
-#include "DefaultColorView.h"
+#include "ColorTableView.h"
 #include "DefaultSettingViews.h"
 #include "OButtonColor.h"
 #include "OColorPalette.h"
 #include "ODefaultInfo.h"
 #include "ODefaultInfoDE.h"
+#include "OConversion.h"
 #include "ODefaultInfoTE.h"
+#include "ORGBColor.h"
 #include "QuillmarkDoc.h"
 #include "DocCommands.h"
 #include "ViewUtils.h"
@@ -145,17 +147,17 @@ void CQuillmarkDefaultSettingsDialog::InitDialog() {
   if (palette) mSubtitle->SetPalette(palette);
   mSubtitle->SetTextStyle(dataEditor ? dataEditor->GetDefaultSubtitleText() : nullptr);
 
-  mColors = new CDefaultColorView(mTabControl, kODefaultInfoTEButtonColorCount);
-  mColors->setGeometry(kDefaultPageStartRect);
-  mColors->hide();
+  mColors = CHighlightColorView::Create(mTabControl);
   if (palette) mColors->SetPalette(palette);
   mColors->resize(kColorPageWidth, kColorPageHeight);
   mColors->move((mTabControl->width() - kColorPageWidth) / 2, (mTabControl->height() - kColorPageHeight) / 2);
   if (ODefaultInfoSubPic* subPicture = dataEditor ? dataEditor->GetDefaultSubPic() : nullptr)
-    mColors->SetColors(subPicture->GetConversionRule(), subPicture->GetColor(), subPicture->GetContrast());
+    mColors->SetColors(dynamic_cast<OConversionRule*>(subPicture->GetConversionRule()),
+                       dynamic_cast<OColor*>(subPicture->GetColor()),
+                       dynamic_cast<OContrast*>(subPicture->GetContrast()));
   if (ODefaultInfoTE* trackEditor = scratch ? scratch->GetTrackEditorDefaults() : nullptr) {
     for (int32_t set = 0; set < kODefaultInfoTEButtonColorCount; ++set)
-      mColors->SetButtonColor(set, trackEditor->GetButtonColor(uint16_t(set)));
+      mColors->SetButtonColor(trackEditor->GetButtonColor(uint16_t(set)), set);
   }
   mColors->Refresh();
 

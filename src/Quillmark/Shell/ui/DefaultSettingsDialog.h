@@ -14,7 +14,7 @@
 
 #include "ZuzSwizzler.h"
 
-class CDefaultColorView;
+class CHighlightColorView;
 class CDefaultSettingAssetTypeView;
 class CDefaultSettingStillEncoderView;
 class CDefaultSettingSubtitleView;
@@ -52,7 +52,7 @@ class CQuillmarkDefaultSettingsDialog : public QDialog {
   CDefaultSettingAssetTypeView* GetAssetPage() const { return mAssets; }
   CDefaultSettingStillEncoderView* GetStillPage() const { return mStill; }
   CDefaultSettingSubtitleView* GetSubtitlePage() const { return mSubtitle; }
-  CDefaultColorView* GetColorPage() const { return mColors; }
+  CHighlightColorView* GetColorPage() const { return mColors; }
   // The tab control's display area, shrunk by 2 pixels on every side, in
   // the tab control's coordinates: where the pages stand.
   QRect GetPageArea() const;
@@ -71,7 +71,7 @@ class CQuillmarkDefaultSettingsDialog : public QDialog {
   CDefaultSettingAssetTypeView* mAssets = nullptr;
   CDefaultSettingStillEncoderView* mStill = nullptr;
   CDefaultSettingSubtitleView* mSubtitle = nullptr;
-  CDefaultColorView* mColors = nullptr;
+  CHighlightColorView* mColors = nullptr;
   bool mInitialised = false;
 };
 

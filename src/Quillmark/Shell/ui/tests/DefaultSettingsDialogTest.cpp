@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "CustomComboBox.h"
-#include "DefaultColorView.h"
+#include "ColorPaletteWell.h"
+#include "ColorTableView.h"
+#include "DisplayColorView.h"
 #include "DefaultSettingViews.h"
 #include "DefaultSettingsDialog.h"
 #include "DrawButton.h"
@@ -24,6 +26,7 @@
 #include "ODefaultInfoTE.h"
 #include "ODefaultSubtitleText.h"
 #include "ORGBColor.h"
+#include "TransColorView.h"
 #include "dmScriptText.h"
 #include "dmTestProject.h"
 
@@ -70,9 +73,12 @@ class ShellUiDefaultSettings : public dmProjectTest {
     CDrawButton* bold = subtitle->GetStyleButton(CDefaultSettingSubtitleView::kBoldId);
     bold->SetCheck(1);
     emit bold->clicked();
-    subtitle->GetColorView()->GetLevelBox(0, 1)->setValue(11);
-    // Row 2 is button colour set 0's selection colour.
-    dialog.GetColorPage()->GetLevelBox(2, 1)->setValue(9);
+    // Row 2 shows slot 1 (pattern); the colour page shows button colour
+    // set 0 until another is chosen.
+    subtitle->GetColorView()->GetRow(2)->GetDisplayCell()->GetPaletteWell()->ChooseCell(11);
+    auto* row = dynamic_cast<CActionColorView*>(dialog.GetColorPage()->GetRow(2));
+    ASSERT_NE(row, nullptr);
+    row->GetSelectionCell()->GetPaletteWell()->ChooseCell(9);
   }
 
   TZuzSwizzler<CZuzDatabaseBase> database;
@@ -109,6 +115,34 @@ TEST_F(ShellUiDefaultSettings, CancelLeavesTheProjectAndOkCopiesEveryPage) {
   EXPECT_TRUE(style->GetBold());
   EXPECT_EQ(dynamic_cast<OColor*>(style->GetTextColor())->GetLevel(1), 11);
   EXPECT_EQ(defaults->GetTrackEditorDefaults()->GetButtonColor(0)->GetSelectionColor()->GetLevel(1), 9);
+}
+
+// The colour tables edit the dialog's scratch objects: the subtitle
+// page's rows the text colour and contrast, the colour page's rows the
+// sub-picture defaults and, through "Color Index", each button colour set.
+TEST_F(ShellUiDefaultSettings, ColourTablesAreBoundToTheScratchDefaults) {
+  auto dialog = MakeDialog();
+  ODefaultInfo* scratch = dialog->GetDefaults();
+  ODefaultSubtitleText* style = scratch->GetDataEditorDefaults()->GetDefaultSubtitleText();
+  ODefaultInfoSubPic* subPicture = scratch->GetDataEditorDefaults()->GetDefaultSubPic();
+  CSubPicColorView* subtitle = dialog->GetSubtitlePage()->GetColorView();
+  CHighlightColorView* colors = dialog->GetColorPage();
+  for (int32_t row = 0; row < 4; ++row) {
+    EXPECT_EQ(subtitle->GetRow(row)->GetDisplayCell()->GetColorSet(), style->GetTextColor());
+    EXPECT_EQ(subtitle->GetRow(row)->GetDisplayCell()->GetContrastSet(), style->GetTextContrast());
+    EXPECT_EQ(subtitle->GetRow(row)->GetConversion(), nullptr);
+    EXPECT_EQ(colors->GetRow(row)->GetDisplayCell()->GetColorSet(), subPicture->GetColor());
+    EXPECT_NE(colors->GetRow(row)->GetConversion(), nullptr);
+  }
+  EXPECT_FALSE(colors->GetColorIndexCombo()->isHidden());
+  for (int32_t set = 0; set < 3; ++set) {
+    colors->GetColorIndexCombo()->setCurrentIndex(set);
+    OButtonColor* shown = scratch->GetTrackEditorDefaults()->GetButtonColor(uint16_t(set));
+    auto* row = dynamic_cast<CActionColorView*>(colors->GetRow(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetButtonColor(), shown) << set;
+    EXPECT_EQ(row->GetActionCell()->GetColorSet(), shown->GetActionColor()) << set;
+  }
 }
 
 TEST_F(ShellUiDefaultSettings, AssetAndStillPagesStoreAndShowTheirValues) {

@@ -42,6 +42,10 @@ void CDisplayColorView::SetSubPicture(OSubPic* subPicture, int32_t slot) {
 }
 
 void CDisplayColorView::SetColors(OConversionRule* rule, OColor* colors, OContrast* contrasts, int32_t slot) {
+  // A row bound to a sub-picture before lets it go: its title and
+  // editability follow the sub-picture.
+  mSubPicture.Clear();
+  mDisplayStart.Clear();
   mSlot = slot;
   mRule = rule;
   mColorSet = colors;

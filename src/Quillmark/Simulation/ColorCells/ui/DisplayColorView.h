@@ -42,7 +42,7 @@ class CDisplayColorView : public CPlainWindow {
   // are unchanged; all cleared without a sub-picture.
   void SetSubPicture(OSubPic* subPicture, int32_t slot);
   // The rule (its conversion of the slot is shown) and the display colour
-  // and contrast sets.
+  // and contrast sets; a sub-picture shown before is let go.
   void SetColors(OConversionRule* rule, OColor* colors, OContrast* contrasts, int32_t slot);
   virtual void SetPalette(OColorPalette* palette);
   // The conversion cell shows the rule's slot conversion, editable without
