@@ -303,6 +303,12 @@ TEST_F(DesignViewTest, TurnsTheDesignersBroadcastsIntoTheViewsOwn) {
   EXPECT_TRUE(listener.heard.empty());
   designer.playing = false;
 
+  // Hiding the safe areas redraws the view.
+  view->SetShowSafeArea(false);
+  EXPECT_FALSE(view->IsShowSafeArea());
+  EXPECT_EQ(listener.heard, (std::vector<int32_t>{kMsgScrollMoved}));
+  listener.heard.clear();
+
   // The view's own selection request runs later, on the event loop.
   view->PostSelectionRequest();
   EXPECT_TRUE(listener.heard.empty());
