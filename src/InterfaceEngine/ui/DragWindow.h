@@ -138,6 +138,8 @@ class CDragWindow : public CScrollWindow {
 
   CDragIndicator* GetDragIndicator() const { return mIndicator; }
   int32_t GetModifierState() const { return mModifierState; }
+  // The modifier state the release of the press in progress goes by.
+  void SetModifierState(int32_t state) { mModifierState = state; }
   bool IsMouseDown() const { return mMouseDown; }
   bool IsDragStarted() const { return mDragStarted; }
   void SetDelayedDragStart(bool delayed) { mDelayedDragStart = delayed; }

@@ -44,6 +44,8 @@ class CZuzDatabaseBase;
 class ORect;
 class QWidget;
 class ooObj;
+enum Color_Brush : int32_t;
+enum Draw_Affect : int32_t;
 enum display_output_mode_t : int32_t;
 
 // Designer modes.
@@ -72,16 +74,32 @@ inline constexpr int32_t kMessageDesignerRedraw = 50333;
 inline constexpr int32_t kMessageDesignerDesignChanged = 50334;
 inline constexpr int32_t kMessageDesignerLinksChanged = 50335;
 inline constexpr int32_t kMessageDesignerObjectShown = 50336;
+inline constexpr int32_t kMessageDesignerDataTimeChanged = 50337;
+inline constexpr int32_t kMessageDesignerColorViewChanged = 50340;
 inline constexpr int32_t kMessageDesignerHalfSizeChanged = 50342;
 inline constexpr int32_t kMessageDesignerControllerReplaced = 50343;
 
 // What the designer draws on: the design view's canvas, in the logical
-// coordinates of the designer's picture.
+// coordinates of the designer's picture. Everything but DrawImage draws
+// only during a paint of the view.
 class IDesignCanvas {
  public:
   virtual ~IDesignCanvas();
   // Copies the image into the rectangle at (x, y) of that width and height.
   virtual void DrawImage(CImage* image, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+  // The interface engine's object outline (handles when selected).
+  virtual void FrameObject(const SViewRect& rect, bool selected) = 0;
+  // A one-pixel frame just inside the rectangle in a table colour.
+  virtual void FrameRect(const SViewRect& rect, Color_Brush color) = 0;
+  virtual void FillRect(const SViewRect& rect, Draw_Affect style, Color_Brush fill, Color_Brush frame) = 0;
+  virtual void LineWithArrowAtEnd(SViewPoint from, SViewPoint to, Color_Brush color, int32_t size) = 0;
+  // The colour word of the text that follows; answers the previous one.
+  virtual uint32_t SetTextColor(uint32_t color) = 0;
+  // The first length characters (all for a negative length) with their
+  // top-left corner at (x, y), in the interface font.
+  virtual bool TextOut(int32_t x, int32_t y, const MString& text, int32_t length) = 0;
+  // The whole canvas filled as a label, the text centred on it.
+  virtual void DrawLabel(const MString& text, bool highlighted) = 0;
 };
 
 // Makes the engine's player threads, not yet begun: the designer attaches

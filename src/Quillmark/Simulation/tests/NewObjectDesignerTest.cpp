@@ -15,6 +15,7 @@
 #include "NullSimWidget.h"
 #include "ThreadDispatcher.h"
 #include "ThreadSimWindow.h"
+#include "ViewColors.h"
 
 #include <atomic>
 #include <functional>
@@ -183,6 +184,14 @@ class CDsnCanvas : public IDesignCanvas {
     drawn.push_back({image, SViewRect{x, y, x + width, y + height}});
     if (whileDrawing) whileDrawing();
   }
+  // Only the picture matters here.
+  void FrameObject(const SViewRect&, bool) override {}
+  void FrameRect(const SViewRect&, Color_Brush) override {}
+  void FillRect(const SViewRect&, Draw_Affect, Color_Brush, Color_Brush) override {}
+  void LineWithArrowAtEnd(SViewPoint, SViewPoint, Color_Brush, int32_t) override {}
+  uint32_t SetTextColor(uint32_t color) override { return color; }
+  bool TextOut(int32_t, int32_t, const MString&, int32_t) override { return false; }
+  void DrawLabel(const MString&, bool) override {}
   std::vector<std::pair<CImage*, SViewRect>> drawn;
   std::function<void()> whileDrawing;
 };
