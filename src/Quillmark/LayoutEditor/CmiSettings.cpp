@@ -36,7 +36,7 @@ constexpr char16_t kNotFound[] = u"Not Found\n";
 
 enum class ELine { kRead, kOpenFailed, kReadFailed };
 
-bool Exists(const MString& path) {
+bool CssFileExists(const MString& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), error);
 }
@@ -185,7 +185,7 @@ void CCmiSettings::ReadCssFiles() {
   cssTitleKeys[0] = MString();
   cssDiscKey = MString();
   const MString discPath = CssPath(kDiscKeyFile);
-  if (Exists(discPath)) {
+  if (CssFileExists(discPath)) {
     std::string line;
     const ELine read = ReadFirstLine(discPath, line);
     MString decimal;
@@ -202,11 +202,11 @@ void CCmiSettings::ReadCssFiles() {
   int32_t numbered = 0;
   CKeyFile keys;
   const MString keyPath = CssPath(kTitleKeyFile);
-  const bool keysRead = Exists(keyPath) && keys.Read(keyPath) == 0;
+  const bool keysRead = CssFileExists(keyPath) && keys.Read(keyPath) == 0;
   const bool numberRead = ReadTitleNumber(CssPath(kTitleNumberFile), numbered);
   cssTitleSets = keysRead && numberRead && numbered == keys.GetCount() ? numbered : 0;
 
-  if (!Exists(keyPath)) return;
+  if (!CssFileExists(keyPath)) return;
   if (!keysRead) {
     FileBox(keyPath, u"> Open Failed. \n");
     return;
@@ -237,7 +237,7 @@ MString CCmiSettings::CheckCounts() const {
   const MString keyPath = CssPath(kTitleKeyFile);
   int32_t numbered = 0;
   bool numberRead = false;
-  if (!Exists(numberPath)) {
+  if (!CssFileExists(numberPath)) {
     line.Format(kNumberFileMissing, numberPath);
     report += line;
   } else if (!(numberRead = ReadTitleNumber(numberPath, numbered))) {
@@ -246,7 +246,7 @@ MString CCmiSettings::CheckCounts() const {
   }
   CKeyFile keys;
   bool keysRead = false;
-  if (!Exists(keyPath)) {
+  if (!CssFileExists(keyPath)) {
     line.Format(kKeyFileMissing, keyPath);
     report += line;
   } else if (!(keysRead = keys.Read(keyPath) == 0)) {
@@ -270,7 +270,7 @@ MString CCmiSettings::CheckCssFolder() const {
   MString report;
   for (const char16_t* name : kCssFiles) {
     const MString path = CssPath(name);
-    if (Exists(path)) continue;
+    if (CssFileExists(path)) continue;
     report += path;
     report += kNotFound;
   }
