@@ -27,6 +27,7 @@
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
+#include "LayoutModuleView.h"
 #include "Mpeg2AudioDlg.h"
 #include "MultiStoryWizard.h"
 #include "ParentalEditDlg.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[]) {
   hooks.makeTimeWrappers = MakeAppTimeWrappers;
   GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
   InstallScenarioEditorViews();
+  InstallLayoutModuleView();
   InstallDefaultSettingsAction();
   InstallTrackSettingsDialog();
   InstallChangePathDialog();
