@@ -1,0 +1,382 @@
+// The scenario graph: its node displays, commands and printing.
+#include "NavigationIconView.h"
+
+#include <cmath>
+
+#include "ActionDisplay.h"
+#include "AskUser.h"
+#include "AudioAppModeDialog.h"
+#include "ChapterEditor.h"
+#include "DummyCmdUI.h"
+#include "NavigationDisplays.h"
+#include "OAction.h"
+#include "OScenario.h"
+#include "OTitle.h"
+#include "OVTS.h"
+#include "OVideoSpace.h"
+#include "ODomain.h"
+#include "OPGCAbstract.h"
+#include "QuillmarkProfile.h"
+#include "ScenarioNodeRules.h"
+#include "ZuzObjectAccess.h"
+#include "ooObj.h"
+#include "ooObjectSelect.h"
+
+namespace {
+
+constexpr char16_t kGraphProfileSection[] = u"Scenario Editor";
+constexpr char16_t kGraphMovieImageKey[] = u"Movie Image";
+constexpr char16_t kGraphGridVisibleKey[] = u"Grid Visible";
+constexpr char16_t kGraphGridOnKey[] = u"Grid On";
+
+ooObj* FirstSelectedOfClass(int32_t classId) {
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  return selection ? selection->FindFirstOfClass(classId) : nullptr;
+}
+
+// Exactly one object is selected and it is of the class.
+bool OnlySelectedIsOfClass(int32_t classId) {
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  if (!selection || selection->GetCount() != 1) return false;
+  ooObj* object = selection->GetObjectAt(0);
+  return object && object->IsInstanceOf(classId);
+}
+
+// The title a wizard builds into: the only selected object, a title
+// without program chains.
+bool WizardTitleSelected() {
+  if (!OnlySelectedIsOfClass(kOTitleClassId)) return false;
+  auto* title = dynamic_cast<OAction*>(ooObjectSelect::Get()->GetObjectAt(0));
+  return title && title->GetChildCount() == 0;
+}
+
+// The title with the most audio streams of the first selected title set
+// has one.
+bool SelectedTitleSetHasAudio() {
+  auto* titleSet = dynamic_cast<OVTS*>(FirstSelectedOfClass(kOVTSClassId));
+  if (!titleSet) return false;
+  OTitle* title = titleSet->GetTitleWithMostAudioStreams();
+  return title && title->GetAudioStreamCount() > 0;
+}
+
+// The toggled option of the link toggles.
+bool* LinkToggleOf(uint32_t id) {
+  switch (id) {
+    case kCommandGraphShowCommandLinks:
+      return &CActionDisplay::sShowCommandLinks;
+    case kCommandGraphShowPrevLinks:
+      return &CPGCAbstractDisplay::sShowPrevLinks;
+    case kCommandGraphShowNextLinks:
+      return &CPGCAbstractDisplay::sShowNextLinks;
+    case kCommandGraphShowGoUpLinks:
+      return &CPGCAbstractDisplay::sShowGoUpLinks;
+    default:
+      return nullptr;
+  }
+}
+
+// The tool mode a tool command chooses; 0 for other commands.
+int32_t ToolModeOf(uint32_t id) {
+  switch (id) {
+    case kCommandGraphSelectTool:
+      return kGraphModeSelect;
+    case kCommandGraphNextTool:
+      return kLinkNextPGC;
+    case kCommandGraphPrevTool:
+      return kLinkPrevPGC;
+    case kCommandGraphGoUpTool:
+      return kLinkGoUpPGC;
+    case kCommandGraphCommandTool:
+      return kLinkCommand;
+    default:
+      return 0;
+  }
+}
+
+// The adding commands on the only selected object: the command's text
+// and the class the object must be of.
+struct SGraphAddCommand {
+  uint32_t id;
+  const char16_t* text;
+  int32_t classId;
+};
+constexpr SGraphAddCommand kGraphAddCommands[] = {
+    {kCommandGraphNewTitle, u"Add Title...", kOVTSClassId},
+    {kCommandGraphNewLanguage, u"Add Language...", kOVideoSpaceClassId},
+    {kCommandGraphNewPGC, u"Add PGC...", kODomainClassId},
+    {kCommandGraphNewProgram, u"Add Program...", kOPGCClassId},
+    {kCommandGraphNewCell, u"Add Cell...", kOProgramClassId},
+};
+
+const SGraphAddCommand* AddCommandOf(uint32_t id) {
+  for (const SGraphAddCommand& command : kGraphAddCommands)
+    if (command.id == id) return &command;
+  return nullptr;
+}
+
+}  // namespace
+
+CNavigationIconView::CNavigationIconView(QWidget* parent)
+    : CObjectIconNodeView(parent), mDialogs(this), mCommands(&mDialogs) {
+  SetObjectAccess(new CZuzObjectAccess);
+  CActionDisplay::sUseMovieImage =
+      CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphMovieImageKey, 1) != 0;
+  SetGridVisible(CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphGridVisibleKey, 0) != 0);
+  SetGridOn(CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphGridOnKey, 1) != 0);
+}
+
+CNavigationIconView::~CNavigationIconView() {
+  CQuillmarkProfile::WriteProfileInt(kGraphProfileSection, kGraphMovieImageKey,
+                                     CActionDisplay::sUseMovieImage ? 1 : 0);
+  CQuillmarkProfile::WriteProfileInt(kGraphProfileSection, kGraphGridVisibleKey, IsGridVisible() ? 1 : 0);
+  CQuillmarkProfile::WriteProfileInt(kGraphProfileSection, kGraphGridOnKey, IsGridOn() ? 1 : 0);
+  CActionDisplay::SetOverrideFonts(nullptr, nullptr);
+}
+
+CObjectNode* CNavigationIconView::CreateObjectNode(CPropertyObject* object) {
+  return NewNodeDisplay(NodeDisplayOf(object), nullptr);
+}
+
+namespace {
+
+void DrawIncomingBelow(CObjectNode* node, QPainter* dc, const QPoint& origin, const SViewRect& clip,
+                       float scale, const QPoint& printOrigin) {
+  if (!node || !node->IsVisible()) return;
+  auto* display = dynamic_cast<CActionDisplay*>(node);
+  if (display && !display->IsRootDisplay() && !node->IsAttached() &&
+      GraphRectsMeet(display->GetIconRect(false), clip))
+    display->DrawIncomingCommandLinks(dc, origin, clip, scale, printOrigin, false);
+  if (!node->ShouldDrawChildren()) return;
+  for (int32_t i = 0; i < node->GetChildCount(); ++i)
+    DrawIncomingBelow(node->GetChild(i), dc, origin, clip, scale, printOrigin);
+}
+
+}  // namespace
+
+void CNavigationIconView::DrawLinks(QPainter* dc, const QRect& clip) {
+  CObjectIconNodeView::DrawLinks(dc, clip);
+  if (!CActionDisplay::sShowCommandLinks) return;
+  DrawIncomingBelow(GetRootNode(), dc, GetGraphOrigin(), ToGraphClip(clip), GetPrintScale(),
+                    GetPrintOrigin());
+}
+
+int32_t CNavigationIconView::GetLinkFlag() {
+  switch (mCurrentMode) {
+    case kLinkNextPGC:
+    case kLinkPrevPGC:
+    case kLinkGoUpPGC:
+    case kLinkCommand:
+    case kLinkPostCommand:
+    case kLinkPreCommand:
+    case kLinkCellCommand:
+    case kLinkButton:
+      return mCurrentMode;
+    default:
+      return 0;
+  }
+}
+
+// -- commands -----------------------------------------------------------------
+
+void CNavigationIconView::CommandState(uint32_t id, bool& enabled, int32_t& checked) {
+  enabled = true;
+  checked = 0;
+  if (const int32_t mode = ToolModeOf(id)) {
+    checked = mToolMode == mode ? 1 : 0;
+    return;
+  }
+  if (const bool* toggle = LinkToggleOf(id)) {
+    checked = *toggle ? 1 : 0;
+    return;
+  }
+  if (const SGraphAddCommand* add = AddCommandOf(id)) {
+    enabled = OnlySelectedIsOfClass(add->classId);
+    return;
+  }
+  switch (id) {
+    case kCommandGraphAudioMode:
+      enabled = SelectedTitleSetHasAudio();
+      return;
+    case kCommandGraphZoomIn:
+    case kCommandGraphZoomOut:
+    case kCommandGraphChapters:
+    case kCommandGraphNewVTS:
+      return;
+    case kCommandGraphShowGrid:
+      checked = IsGridVisible() ? 1 : 0;
+      return;
+    case kCommandGraphSnapToGrid:
+      checked = IsGridOn() ? 1 : 0;
+      return;
+    case kCommandGraphUseMovieImage:
+      checked = CActionDisplay::sUseMovieImage ? 1 : 0;
+      return;
+    case kCommandGraphLoopWizard:
+    case kCommandGraphBranchWizard:
+      enabled = WizardTitleSelected();
+      return;
+    default:
+      enabled = false;
+  }
+}
+
+void CNavigationIconView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
+  bool enabled = false;
+  int32_t checked = 0;
+  CommandState(id, enabled, checked);
+  state.Enable(enabled);
+  state.SetCheck(checked);
+}
+
+bool CNavigationIconView::IsCommandEnabled(uint32_t id) {
+  bool enabled = false;
+  int32_t checked = 0;
+  CommandState(id, enabled, checked);
+  return enabled;
+}
+
+bool CNavigationIconView::IsCommandChecked(uint32_t id) {
+  bool enabled = false;
+  int32_t checked = 0;
+  CommandState(id, enabled, checked);
+  return checked != 0;
+}
+
+void CNavigationIconView::DoCommand(uint32_t id) {
+  if (const int32_t mode = ToolModeOf(id)) {
+    SetToolMode(mode);
+    return;
+  }
+  if (bool* toggle = LinkToggleOf(id)) {
+    *toggle = !*toggle;
+    RePaint(false);
+    return;
+  }
+  if (const SGraphAddCommand* add = AddCommandOf(id)) {
+    if (OnlySelectedIsOfClass(add->classId)) RunObjectCommand(add->text, FirstSelectedOfClass(add->classId));
+    return;
+  }
+  switch (id) {
+    case kCommandGraphAudioMode:
+      RunAudioMode();
+      return;
+    case kCommandGraphZoomIn:
+      Zoom(0);
+      return;
+    case kCommandGraphZoomOut:
+      Zoom(kDisplayCompact);
+      return;
+    case kCommandGraphShowGrid:
+      SetGridVisible(!IsGridVisible());
+      return;
+    case kCommandGraphSnapToGrid:
+      SetGridOn(!IsGridOn());
+      return;
+    case kCommandGraphChapters:
+      RunChapters();
+      return;
+    case kCommandGraphUseMovieImage:
+      CActionDisplay::sUseMovieImage = !CActionDisplay::sUseMovieImage;
+      RePaint(true);
+      return;
+    case kCommandGraphNewVTS:
+      RunObjectCommand(u"Add VTS...", GetRootScenario());
+      return;
+    default:
+      return;
+  }
+}
+
+bool CNavigationIconView::DoCommand(MString& text, CPropertyObject* object) {
+  return mCommands.DoCommand(text, object);
+}
+
+OScenario* CNavigationIconView::GetRootScenario() const {
+  auto* root = dynamic_cast<ooObj*>(GetGraphRoot());
+  if (!root) return nullptr;
+  if (auto* scenario = dynamic_cast<OScenario*>(root)) return scenario;
+  return dynamic_cast<OScenario*>(root->FindParentOfClass(kOScenarioClassId));
+}
+
+void CNavigationIconView::Zoom(int32_t flag) {
+  if (!GetRootNode()) return;
+  GetRootNode()->SetFlag(flag);
+  RePaint(true);
+}
+
+void CNavigationIconView::RunObjectCommand(const char16_t* text, ooObj* object) {
+  if (!object) return;
+  MString command(text);
+  DoCommand(command, object);
+}
+
+void CNavigationIconView::RunAudioMode() {
+  auto* titleSet = dynamic_cast<OVTS*>(FirstSelectedOfClass(kOVTSClassId));
+  if (!titleSet) return;
+  OTitle* title = titleSet->GetTitleWithMostAudioStreams();
+  if (!title) return;
+  if (title->GetAudioStreamCount() == 0) {
+    CAskUser::Message(MString(u"The VTS does not contain an audio stream."), kAskIconExclamation);
+    return;
+  }
+  CAudioAppMode dialog(titleSet, titleSet->GetDatabase(), this);
+  dialog.DoModal();
+}
+
+void CNavigationIconView::RunChapters() {
+  ooObj* target = nullptr;
+  if (ooObj* selected = FirstSelectedOfClass(kOActionClassId)) {
+    if (selected->IsInstanceOf(kOTitleClassId))
+      target = selected;
+    else if (ooObj* title = selected->FindParentOfClass(kOTitleClassId))
+      target = title;
+    else
+      target = selected->FindParentOfClass(kOVTSClassId);
+  }
+  OScenario* scenario = GetRootScenario();
+  if (!target) target = scenario;
+  if (!target) return;
+  if (!scenario) scenario = OScenario::GetScenario(target->GetDatabase(), false);
+  CChapterEditor editor(this);
+  editor.SetScenario(scenario);
+  editor.SetTarget(target);
+  editor.exec();
+}
+
+// -- printing -----------------------------------------------------------------
+
+void CNavigationIconView::OnBeginPrinting(QPainter* dc, SPrintInfo* info) {
+  CObjectIconNodeView::OnBeginPrinting(dc, info);
+  if (mPrintFont) return;
+  const float scale = GetPrintScale();
+  mPrintFont = std::make_unique<QFont>(QStringLiteral("Tahoma"));
+  mPrintFont->setWeight(QFont::Normal);
+  mPrintFont->setPixelSize(std::max(1, static_cast<int32_t>(11.0f * scale)));
+  mPrintSmallFont = std::make_unique<QFont>(QStringLiteral("Tahoma"));
+  mPrintSmallFont->setWeight(QFont::Normal);
+  mPrintSmallFont->setPixelSize(std::max(1, static_cast<int32_t>(9.0f * scale)));
+  CActionDisplay::SetOverrideFonts(mPrintFont.get(), mPrintSmallFont.get());
+}
+
+void CNavigationIconView::OnEndPrinting(QPainter* dc, SPrintInfo* info) {
+  CActionDisplay::SetOverrideFonts(nullptr, nullptr);
+  mPrintFont.reset();
+  mPrintSmallFont.reset();
+  CObjectIconNodeView::OnEndPrinting(dc, info);
+}
+
+int32_t CNavigationIconView::GetPrintCol(const SPrintInfo* info) const {
+  CObjectNode* root = GetRootNode();
+  const int32_t page = GetPageWidth(info);
+  if (!root || page <= 0) return 0;
+  const SViewRect r = root->GetRefreshRect(true);
+  return static_cast<int32_t>(std::ceil(float(r.right - r.left) * GetPrintScale() / float(page)));
+}
+
+int32_t CNavigationIconView::GetPrintRow(const SPrintInfo* info) const {
+  CObjectNode* root = GetRootNode();
+  const int32_t page = GetPageHeight(info);
+  if (!root || page <= 0) return 0;
+  const SViewRect r = root->GetRefreshRect(true);
+  return static_cast<int32_t>(std::ceil(float(r.bottom - r.top) * GetPrintScale() / float(page)));
+}

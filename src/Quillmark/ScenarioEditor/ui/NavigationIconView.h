@@ -1,0 +1,122 @@
+// The scenario graph of the scenario page: one node display per navigation
+// object below the shown root, with the arrows of program-chain links and
+// navigation commands. It keeps the tool mode its tool commands choose and
+// the mode of the gesture in progress, carries out the graph's commands
+// (tools, link toggles, zoom, grid, movie image, the chapters editor, the
+// audio application mode, the adding object commands), draws the command
+// arrows whose owners lie outside the painted area and prints the graph.
+//
+// The profile section "Scenario Editor" holds "Movie Image", "Grid
+// Visible" and "Grid On": read when a view is made, written when it goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QFont>
+
+#include "CommandProcess.h"
+#include "ObjectCommands.h"
+#include "ObjectNodeView.h"
+#include "ScenarioCommandDialogs.h"
+#include "ScenarioNavigation.h"
+
+class OScenario;
+class ooObj;
+
+// Tool and gesture modes of the graph: select and move, the link kinds of
+// the node displays (kLinkNextPGC ... kLinkButton) otherwise.
+inline constexpr int32_t kGraphModeSelect = 1;
+
+// The graph's commands.
+inline constexpr uint32_t kCommandGraphAudioMode = 33071;
+inline constexpr uint32_t kCommandGraphGoUpTool = 33076;
+inline constexpr uint32_t kCommandGraphNextTool = 33089;
+inline constexpr uint32_t kCommandGraphPrevTool = 33092;
+inline constexpr uint32_t kCommandGraphShowCommandLinks = 33099;
+inline constexpr uint32_t kCommandGraphZoomIn = 33142;
+inline constexpr uint32_t kCommandGraphZoomOut = 33144;
+inline constexpr uint32_t kCommandGraphSelectTool = 33304;
+inline constexpr uint32_t kCommandGraphCommandTool = 33306;
+inline constexpr uint32_t kCommandGraphShowGrid = 33309;
+inline constexpr uint32_t kCommandGraphSnapToGrid = 33310;
+inline constexpr uint32_t kCommandGraphShowPrevLinks = 33311;
+inline constexpr uint32_t kCommandGraphShowNextLinks = 33312;
+inline constexpr uint32_t kCommandGraphShowGoUpLinks = 33313;
+inline constexpr uint32_t kCommandGraphChapters = 33317;
+inline constexpr uint32_t kCommandGraphUseMovieImage = 33322;
+inline constexpr uint32_t kCommandGraphLoopWizard = 33382;
+inline constexpr uint32_t kCommandGraphBranchWizard = 33383;
+inline constexpr uint32_t kCommandGraphNewVTS = 33389;
+inline constexpr uint32_t kCommandGraphNewTitle = 33390;
+inline constexpr uint32_t kCommandGraphNewLanguage = 33391;
+inline constexpr uint32_t kCommandGraphNewPGC = 33392;
+inline constexpr uint32_t kCommandGraphNewProgram = 33393;
+inline constexpr uint32_t kCommandGraphNewCell = 33394;
+
+class CNavigationIconView : public CObjectIconNodeView,
+                            public CCommandProcess,
+                            public ooObjectCommandsHandler {
+ public:
+  // With its own object access; the grid and the movie image as the
+  // profile last stored them.
+  explicit CNavigationIconView(QWidget* parent = nullptr);
+  // Stores the grid and the movie image in the profile.
+  ~CNavigationIconView() override;
+
+  void SetGraphRoot(CPropertyObject* root) { SetObject(root); }
+  CPropertyObject* GetGraphRoot() const { return GetObjectW(); }
+  void SetToolMode(int32_t mode) { mToolMode = mode; }
+  int32_t GetToolMode() const { return mToolMode; }
+  int32_t GetCurrentMode() const { return mCurrentMode; }
+
+  // The display of the object's class as a root display; none for other
+  // objects and null.
+  CObjectNode* CreateObjectNode(CPropertyObject* object) override;
+  // The engine's arrows, then the command arrows that lead to nodes in the
+  // painted area from nodes outside it.
+  void DrawLinks(QPainter* dc, const QRect& clip) override;
+  bool IsMovingMode() override { return mCurrentMode == kGraphModeSelect; }
+  // The current mode when it is a link kind, else 0.
+  int32_t GetLinkFlag() override;
+
+  // -- commands -----------------------------------------------------------------
+  void DoCommand(uint32_t id) override;
+  void UpdateCommandState(uint32_t id, CDummyCmdUI& state) override;
+  bool IsCommandEnabled(uint32_t id) override;
+  bool IsCommandChecked(uint32_t id) override;
+  // The scenario object commands ("Add VTS..." ...) with their dialogs.
+  bool DoCommand(MString& text, CPropertyObject* object) override;
+
+  // The scenario of the shown root: the root itself or its scenario
+  // ancestor; null without one.
+  OScenario* GetRootScenario() const;
+
+  // -- printing -----------------------------------------------------------------
+  // The display family's fonts at the print scale while the graph prints.
+  void OnBeginPrinting(QPainter* dc, SPrintInfo* info) override;
+  void OnEndPrinting(QPainter* dc, SPrintInfo* info) override;
+  // The pages across (down) the root's rectangle takes at the print
+  // scale; 0 without a root.
+  int32_t GetPrintCol(const SPrintInfo* info) const override;
+  int32_t GetPrintRow(const SPrintInfo* info) const override;
+
+ private:
+  // The state of a command: enabled and checked.
+  void CommandState(uint32_t id, bool& enabled, int32_t& checked);
+  void RunAudioMode();
+  void RunChapters();
+  // The object command on the object; nothing for null.
+  void RunObjectCommand(const char16_t* text, ooObj* object);
+  // The zoom of the root node (0 full, 1 half scale).
+  void Zoom(int32_t flag);
+
+  int32_t mToolMode = kGraphModeSelect;
+  int32_t mCurrentMode = kGraphModeSelect;
+  bool mControlLinkActive = false;
+  bool mControlLinkPrevious = true;
+  CScenarioCommandDialogs mDialogs;
+  CScenarioObjectCommandsHandler mCommands;
+  std::unique_ptr<QFont> mPrintFont;
+  std::unique_ptr<QFont> mPrintSmallFont;
+};
