@@ -6,6 +6,11 @@
 #include "ActionDisplay.h"
 #include "AskUser.h"
 #include "AudioAppModeDialog.h"
+#include "CursorUtils.h"
+#include "DragSpace.h"
+#include "NVCommand.h"
+#include "OCell.h"
+#include "ObjectNodeSelection.h"
 #include "ChapterEditor.h"
 #include "DummyCmdUI.h"
 #include "NavigationDisplays.h"
@@ -173,6 +178,169 @@ int32_t CNavigationIconView::GetLinkFlag() {
       return mCurrentMode;
     default:
       return 0;
+  }
+}
+
+// -- gestures -----------------------------------------------------------------
+
+void CNavigationIconView::MouseMoveSelf(QPoint point) {
+  mCurrentMode = mToolMode;
+  CObjectIconNodeView::MouseMoveSelf(point);
+}
+
+void CNavigationIconView::DecideLinkMode(QPoint point) {
+  mCurrentMode = mToolMode;
+  if (mToolMode != kGraphModeSelect && mToolMode != kLinkCommand) return;
+  int32_t flags = GetToolTipLocationFlag();
+  CObjectNode* node = GetRootNode() ? GetObjectFromPoint(point, flags, false) : nullptr;
+  auto* object = node ? dynamic_cast<ooObj*>(node->GetObjectW()) : nullptr;
+  if (!object) return;
+  // Half-size nodes offer no tags to drag from.
+  const int32_t part = node->IsCompact() ? 0 : node->GetSupportedDragLocation(flags);
+  if (object->IsInstanceOf(kOPGCAbstractClassId)) {
+    if (part & kLocationTag1Left)
+      mCurrentMode = kLinkPreCommand;
+    else if (part & kLocationTag1Right)
+      mCurrentMode = kLinkPostCommand;
+    else if (part & kLocationTag2Right)
+      mCurrentMode = kLinkButton;
+  } else if (part & kLocationTag2Right) {
+    if (object->IsInstanceOf(kOCellAbstractClassId))
+      mCurrentMode = kLinkCellCommand;
+    else if (object->IsInstanceOf(kOMenuClassId))
+      mCurrentMode = kLinkButton;
+  }
+}
+
+int32_t CNavigationIconView::BeginNodeDrag(CObjectNode* node, QPoint point, QRect& rect, bool start,
+                                           int32_t kind) {
+  CObjectNodeSelection* selection = GetSelection();
+  selection->Clear();
+  if (start && !node->IsSelected()) node->SelectObject(true);
+  selection->CheckSelectNode(GetRootNode());
+  rect = ToViewRect(selection->GetDragRect());
+  if (!start) selection->Clear();
+  return BeginDragging(point, rect, kind);
+}
+
+int32_t CNavigationIconView::MouseDownDragSelf(QPoint point, QRect& rect, bool start) {
+  if (!GetRootNode()) return 0;
+  DecideLinkMode(point);
+  // Any part of a node starts its drag (a tag too, not only the icon).
+  int32_t flags = GetToolTipLocationFlag();
+  CObjectNode* node = GetObjectFromPoint(point, flags, false);
+  if (!node) return CObjectIconNodeView::MouseDownDragSelf(point, rect, start);
+  return BeginNodeDrag(node, point, rect, start, IsMovingMode() ? kDragMove : kDragLine);
+}
+
+int32_t CNavigationIconView::MouseDownWithControlDragSelf(QPoint point, QRect& rect, bool start) {
+  int32_t flags = kLocationIcon;
+  CObjectNode* node = GetRootNode() ? GetObjectFromPoint(point, flags, false) : nullptr;
+  auto* object = node ? dynamic_cast<ooObj*>(node->GetObjectW()) : nullptr;
+  if (mToolMode != kGraphModeSelect || !object || !object->IsInstanceOf(kOPGCAbstractClassId))
+    return CObjectIconNodeView::MouseDownWithControlDragSelf(point, rect, start);
+  mControlLinkActive = start;
+  mControlLinkPrevious = (GetModifierState() & kKeyShift) != 0;
+  mCurrentMode = mControlLinkPrevious ? kLinkPrevPGC : kLinkNextPGC;
+  return BeginNodeDrag(node, point, rect, start, kDragLine);
+}
+
+void CNavigationIconView::MouseMoveWithControl(QPoint point) {
+  if (mControlLinkActive) DragMove(point);
+}
+
+void CNavigationIconView::MouseUpWithControlDragSelf(QPoint point, const QRect& rect) {
+  if (!mControlLinkActive) {
+    CObjectIconNodeView::MouseUpWithControlDragSelf(point, rect);
+    return;
+  }
+  mControlLinkActive = false;
+  CObjectNodeSelection* selection = GetSelection();
+  const int32_t type = GetDragType();
+  if ((type != kDragMove && type != kDragLine) || !selection->ContainsSelection()) return;
+  if (IsMovingMode())
+    MoveObject(selection, point, rect);
+  else
+    LinkObject(selection, point, rect);
+  selection->Clear();
+}
+
+void CNavigationIconView::MouseDownWithAlt(QPoint point) { MouseDownWithControl(point); }
+void CNavigationIconView::MouseMoveWithAlt(QPoint point) { MouseMoveWithControl(point); }
+void CNavigationIconView::MouseUpWithAlt(QPoint point) { MouseUpWithControl(point); }
+
+// -- cursors ------------------------------------------------------------------
+
+namespace {
+
+// The nearest ancestor of the class of a program chain (the chain's title
+// or domain); null for anything else.
+ooObj* ChainAncestorOf(CPropertyObject* object, int32_t classId) {
+  auto* stored = dynamic_cast<ooObj*>(object);
+  if (!stored || !stored->IsInstanceOf(kOPGCAbstractClassId)) return nullptr;
+  return stored->FindParentOfClass(classId);
+}
+
+bool ChainsShare(CPropertyObject* source, CPropertyObject* target, int32_t classId) {
+  ooObj* a = ChainAncestorOf(source, classId);
+  return a && a == ChainAncestorOf(target, classId);
+}
+
+// A navigation command can lead from the source (a cell's chain for a
+// cell) to the target.
+bool CanCommandTo(CPropertyObject* source, CPropertyObject* target) {
+  auto* from = dynamic_cast<OAction*>(source);
+  auto* to = dynamic_cast<OAction*>(target);
+  if (!from || !to) return false;
+  if (from->IsInstanceOf(kOCellAbstractClassId)) {
+    from = dynamic_cast<OAction*>(from->FindParentOfClass(kOPGCAbstractClassId));
+    if (!from) return false;
+  }
+  C_NVCommand trial;
+  return from->MakeCommandTo(to, trial);
+}
+
+}  // namespace
+
+const QCursor* CNavigationIconView::GetObjectDragCursor(CPropertyObject* source, CPropertyObject* target) {
+  switch (mCurrentMode) {
+    case kLinkNextPGC:
+      return ChainsShare(source, target, kOTitleClassId) ? &UCursorUtils::GetNextCursor()
+                                                         : &UCursorUtils::GetNextStopCursor();
+    case kLinkPrevPGC:
+      return ChainsShare(source, target, kOTitleClassId) ? &UCursorUtils::GetPreviousCursor()
+                                                         : &UCursorUtils::GetPreviousStopCursor();
+    case kLinkGoUpPGC:
+      return ChainsShare(source, target, kODomainClassId) ? &UCursorUtils::GetUpCursor()
+                                                          : &UCursorUtils::GetUpStopCursor();
+    case kLinkCommand:
+    case kLinkPostCommand:
+    case kLinkPreCommand:
+    case kLinkCellCommand:
+    case kLinkButton:
+      return CanCommandTo(source, target) ? &UCursorUtils::GetCommandLinkCursor()
+                                          : &UCursorUtils::GetCommandLinkStopCursor();
+    default:
+      return nullptr;
+  }
+}
+
+QCursor CNavigationIconView::GetNoneCursor(QPoint point) {
+  switch (mCurrentMode) {
+    case kLinkNextPGC:
+      return UCursorUtils::GetNextCursor();
+    case kLinkPrevPGC:
+      return UCursorUtils::GetPreviousCursor();
+    case kLinkGoUpPGC:
+      return UCursorUtils::GetUpCursor();
+    case kLinkCommand:
+    case kLinkPostCommand:
+    case kLinkPreCommand:
+    case kLinkCellCommand:
+    case kLinkButton:
+      return UCursorUtils::GetCommandLinkCursor();
+    default:
+      return CObjectIconNodeView::GetNoneCursor(point);
   }
 }
 

@@ -79,6 +79,33 @@ class CNavigationIconView : public CObjectIconNodeView,
   bool IsMovingMode() override { return mCurrentMode == kGraphModeSelect; }
   // The current mode when it is a link kind, else 0.
   int32_t GetLinkFlag() override;
+  bool IsControlLinkActive() const { return mControlLinkActive; }
+  bool IsControlLinkPrevious() const { return mControlLinkPrevious; }
+
+  // -- gestures -------------------------------------------------------------------
+  // The current mode goes back to the tool mode.
+  void MouseMoveSelf(QPoint point) override;
+  // The link mode from the part pressed, then the engine's press (select,
+  // move or link; the rubber band outside every node).
+  int32_t MouseDownDragSelf(QPoint point, QRect& rect, bool start) override;
+  // In select mode on a program chain: a next-PGC link (with Shift a
+  // previous-PGC link) from the chain; else the engine's.
+  int32_t MouseDownWithControlDragSelf(QPoint point, QRect& rect, bool start) override;
+  // Moves while a chain link is dragged; else nothing.
+  void MouseMoveWithControl(QPoint point) override;
+  // Ends the chain link: the selection linked (or moved) and cleared.
+  void MouseUpWithControlDragSelf(QPoint point, const QRect& rect) override;
+  // Alt (and Ctrl with Shift) as Ctrl.
+  void MouseDownWithAlt(QPoint point) override;
+  void MouseMoveWithAlt(QPoint point) override;
+  void MouseUpWithAlt(QPoint point) override;
+
+  // -- cursors --------------------------------------------------------------------
+  // The allowed or stop cursor of the current link mode for a drag from the
+  // source object onto the target; none in other modes.
+  const QCursor* GetObjectDragCursor(CPropertyObject* source, CPropertyObject* target) override;
+  // Off every node: the allowed cursor of the link mode.
+  QCursor GetNoneCursor(QPoint point) override;
 
   // -- commands -----------------------------------------------------------------
   void DoCommand(uint32_t id) override;
@@ -110,6 +137,11 @@ class CNavigationIconView : public CObjectIconNodeView,
   void RunObjectCommand(const char16_t* text, ooObj* object);
   // The zoom of the root node (0 full, 1 half scale).
   void Zoom(int32_t flag);
+  // The current mode for a press at the point.
+  void DecideLinkMode(QPoint point);
+  // Selects the node (and what else is selected), and drags the
+  // selection's rectangle with the kind.
+  int32_t BeginNodeDrag(CObjectNode* node, QPoint point, QRect& rect, bool start, int32_t kind);
 
   int32_t mToolMode = kGraphModeSelect;
   int32_t mCurrentMode = kGraphModeSelect;

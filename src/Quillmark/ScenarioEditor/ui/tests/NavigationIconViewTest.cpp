@@ -4,6 +4,7 @@
 // and the audio message), the grid and movie-image keys across two views,
 // and the pages it prints on.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -14,9 +15,14 @@
 
 #include "ActionDisplay.h"
 #include "ChapterEditor.h"
+#include "Clock.h"
+#include "CursorUtils.h"
+#include "DragSpace.h"
 #include "DummyCmdUI.h"
 #include "NavigationDisplays.h"
 #include "NavigationIconView.h"
+#include "OPGC.h"
+#include "ObjectNodeSelection.h"
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
@@ -43,8 +49,10 @@ class NavigationIconViewTest : public seProjectTest {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("graph.ini"));
     CQuillmarkProfile::SetProfilePath(reinterpret_cast<const char16_t*>(path.utf16()));
+    frame.resize(1000, 800);
     view = std::make_unique<CNavigationIconView>();
-    view->setGeometry(0, 0, 4000, 3000);
+    view->Create(QRect(0, 0, 4000, 3000), &frame);
+    frame.show();
   }
   void TearDown() override {
     view.reset();
@@ -77,8 +85,68 @@ class NavigationIconViewTest : public seProjectTest {
     return state.GetCheck() != 0;
   }
 
+  // A synthetic mouse event at a view point.
+  void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers) {
+    // Past the engine's delay before a press becomes a drag.
+    clock.Advance(100);
+    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view.get(), &event);
+  }
+  // The view point at the middle of a graph rectangle.
+  QPoint ViewPointOf(const SViewRect& graph) {
+    return QPoint((graph.left + graph.right) / 2, (graph.top + graph.bottom) / 2) - view->GetGraphOrigin();
+  }
+  CObjectIconNode* NodeOf(ooObj* object) {
+    return dynamic_cast<CObjectIconNode*>(IconViewNodeOf(view->GetRootNode(), object));
+  }
+  QPoint IconOf(ooObj* object) {
+    CObjectIconNode* node = NodeOf(object);
+    EXPECT_NE(node, nullptr);
+    return node ? ViewPointOf(node->GetIconRect(true)) : QPoint();
+  }
+  // A title set shown with its menu language and two titles: chains Main
+  // and Other in the first title, Far in the second, Top and Sub in the
+  // menu language, each placed apart.
+  void BuildGestureGraph() {
+    main = dmBuildPGC(Title(0), u"Main", {});
+    other = dmBuildPGC(Title(0), u"Other", {});
+    far = dmBuildPGC(Title(1), u"Far", {});
+    top = dmBuildPGC(SetMenus(), u"Top", {});
+    sub = dmBuildPGC(SetMenus(), u"Sub", {});
+    const struct {
+      OAction* action;
+      int32_t left, top;
+    } kPlaces[] = {
+        {dynamic_cast<OAction*>(SetMenus()), 40, 20},
+        {Title(0), 340, 20},
+        {Title(1), 640, 20},
+        {top, 40, 140},
+        {sub, 180, 140},
+        {main, 340, 140},
+        {other, 480, 140},
+        {far, 640, 140},
+    };
+    for (const auto& place : kPlaces) {
+      place.action->SetLeftPoint(place.left);
+      place.action->SetTopPoint(place.top);
+    }
+    view->SetGraphRoot(Set());
+    view->SetGridOn(false);
+    ASSERT_TRUE(NodeOf(main) && NodeOf(other) && NodeOf(far) && NodeOf(top) && NodeOf(sub));
+  }
+  static QImage CursorImage(const QCursor& cursor) { return cursor.pixmap().toImage(); }
+
+  OPGC* main = nullptr;
+  OPGC* other = nullptr;
+  OPGC* far = nullptr;
+  OPGC* top = nullptr;
+  OPGC* sub = nullptr;
+  CFakeClock clock;
+  CScopedClock scopedClock{clock};
   QTemporaryDir dir;
   MString previousProfile;
+  QWidget frame;
   std::unique_ptr<CNavigationIconView> view;
 };
 
@@ -207,6 +275,131 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
   EXPECT_FALSE(view->IsGridOn());
   EXPECT_TRUE(Checked(kCommandGraphShowGrid));
   EXPECT_FALSE(Checked(kCommandGraphSnapToGrid));
+}
+
+TEST_F(NavigationIconViewTest, APressOnThePreTagDragsAPreCommandLinkNotAMove) {
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  SViewRect pre;
+  ASSERT_TRUE(NodeOf(main)->GetTagRect(pre, 1, 0));
+  const QPoint from = ViewPointOf(pre);
+  const QPoint to = IconOf(other);
+  const int32_t left = main->GetLeftPoint();
+
+  ScriptedAnswerer answers;
+  Mouse(QEvent::MouseButtonPress, from, Qt::NoModifier);
+  // The drag starts at the press point on the first move.
+  Mouse(QEvent::MouseMove, from + QPoint(1, 0), Qt::NoModifier);
+  EXPECT_EQ(view->GetCurrentMode(), kLinkPreCommand);
+  EXPECT_EQ(view->GetLinkFlag(), kLinkPreCommand);
+  EXPECT_FALSE(view->IsMovingMode());
+  EXPECT_EQ(view->GetDragType(), kDragLine);
+  Mouse(QEvent::MouseMove, to, Qt::NoModifier);
+  EXPECT_EQ(CursorImage(view->GetDragCursor(to)), CursorImage(UCursorUtils::GetCommandLinkCursor()));
+  Mouse(QEvent::MouseButtonRelease, to, Qt::NoModifier);
+  EXPECT_EQ(main->GetPreCommandCount(), 1);
+  EXPECT_EQ(main->GetLeftPoint(), left);
+
+  // A plain move afterwards goes back to the tool mode; a press on the icon
+  // moves the chain.
+  Mouse(QEvent::MouseMove, to + QPoint(0, 200), Qt::NoModifier);
+  EXPECT_EQ(view->GetCurrentMode(), kGraphModeSelect);
+  const QPoint icon = IconOf(main);
+  Mouse(QEvent::MouseButtonPress, icon, Qt::NoModifier);
+  Mouse(QEvent::MouseMove, icon + QPoint(1, 0), Qt::NoModifier);
+  EXPECT_TRUE(view->IsMovingMode());
+  EXPECT_EQ(view->GetDragType(), kDragMove);
+  Mouse(QEvent::MouseMove, icon + QPoint(20, 40), Qt::NoModifier);
+  Mouse(QEvent::MouseButtonRelease, icon + QPoint(20, 40), Qt::NoModifier);
+  EXPECT_EQ(main->GetLeftPoint(), left + 20);
+
+  // Zoomed out, the tags are no gesture parts.
+  view->DoCommand(kCommandGraphZoomOut);
+  ASSERT_TRUE(NodeOf(main)->GetTagRect(pre, 1, 0));
+  Mouse(QEvent::MouseButtonPress, ViewPointOf(pre), Qt::NoModifier);
+  Mouse(QEvent::MouseMove, ViewPointOf(pre) + QPoint(1, 0), Qt::NoModifier);
+  EXPECT_EQ(view->GetCurrentMode(), kGraphModeSelect);
+  Mouse(QEvent::MouseButtonRelease, ViewPointOf(pre), Qt::NoModifier);
+}
+
+TEST_F(NavigationIconViewTest, CtrlDragLinksTheNextChainAndCtrlShiftDragThePrevious) {
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  const struct {
+    Qt::KeyboardModifiers modifiers;
+    int32_t mode;
+    bool previous;
+  } kCases[] = {
+      {Qt::ControlModifier, kLinkNextPGC, false},
+      {Qt::ControlModifier | Qt::ShiftModifier, kLinkPrevPGC, true},
+  };
+  for (const auto& each : kCases) {
+    const QPoint from = IconOf(main);
+    const QPoint to = IconOf(other);
+    Mouse(QEvent::MouseButtonPress, from, each.modifiers);
+    EXPECT_TRUE(view->IsControlLinkActive());
+    EXPECT_EQ(view->IsControlLinkPrevious(), each.previous);
+    EXPECT_EQ(view->GetCurrentMode(), each.mode);
+    EXPECT_EQ(view->GetDragType(), kDragLine);
+    Mouse(QEvent::MouseMove, to, each.modifiers);
+    Mouse(QEvent::MouseButtonRelease, to, each.modifiers);
+    EXPECT_FALSE(view->IsControlLinkActive());
+    EXPECT_FALSE(view->GetSelection()->ContainsSelection());
+  }
+  EXPECT_EQ(main->GetNextPGC(), other);
+  EXPECT_EQ(main->GetPrevPGC(), other);
+  // Not in select mode, a Ctrl press starts no chain link.
+  view->DoCommand(kCommandGraphCommandTool);
+  Mouse(QEvent::MouseButtonPress, IconOf(other), Qt::ControlModifier);
+  EXPECT_FALSE(view->IsControlLinkActive());
+  Mouse(QEvent::MouseButtonRelease, IconOf(other), Qt::ControlModifier);
+}
+
+TEST_F(NavigationIconViewTest, LinkCursorsAskTheSameTitleOrTheSameDomain) {
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  const struct {
+    uint32_t tool;
+    OPGC* from;
+    OPGC* to;
+    const QCursor& cursor;
+    const QCursor& offNodes;
+  } kCases[] = {
+      {kCommandGraphNextTool, main, other, UCursorUtils::GetNextCursor(), UCursorUtils::GetNextCursor()},
+      {kCommandGraphNextTool, main, far, UCursorUtils::GetNextStopCursor(), UCursorUtils::GetNextCursor()},
+      // Menu chains lie in no title: a next link stops, a go-up link needs
+      // only the same domain.
+      {kCommandGraphNextTool, top, sub, UCursorUtils::GetNextStopCursor(), UCursorUtils::GetNextCursor()},
+      {kCommandGraphGoUpTool, top, sub, UCursorUtils::GetUpCursor(), UCursorUtils::GetUpCursor()},
+      {kCommandGraphGoUpTool, main, far, UCursorUtils::GetUpStopCursor(), UCursorUtils::GetUpCursor()},
+      {kCommandGraphPrevTool, far, main, UCursorUtils::GetPreviousStopCursor(),
+       UCursorUtils::GetPreviousCursor()},
+      {kCommandGraphPrevTool, other, main, UCursorUtils::GetPreviousCursor(),
+       UCursorUtils::GetPreviousCursor()},
+      // A command reaches a chain of its own title, not one of another.
+      {kCommandGraphCommandTool, main, other, UCursorUtils::GetCommandLinkCursor(),
+       UCursorUtils::GetCommandLinkCursor()},
+      {kCommandGraphCommandTool, main, far, UCursorUtils::GetCommandLinkStopCursor(),
+       UCursorUtils::GetCommandLinkCursor()},
+  };
+  // The shapes differ, so that comparing them tells the cases apart.
+  ASSERT_NE(CursorImage(UCursorUtils::GetNextCursor()), CursorImage(UCursorUtils::GetNextStopCursor()));
+  ASSERT_NE(CursorImage(UCursorUtils::GetUpCursor()), CursorImage(UCursorUtils::GetUpStopCursor()));
+  ASSERT_NE(CursorImage(UCursorUtils::GetCommandLinkCursor()),
+            CursorImage(UCursorUtils::GetCommandLinkStopCursor()));
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const auto& each = kCases[i];
+    view->DoCommand(each.tool);
+    const QPoint from = IconOf(each.from);
+    const QPoint to = IconOf(each.to);
+    Mouse(QEvent::MouseButtonPress, from, Qt::NoModifier);
+    Mouse(QEvent::MouseMove, from + QPoint(1, 0), Qt::NoModifier);
+    EXPECT_EQ(view->GetDragType(), kDragLine) << i;
+    Mouse(QEvent::MouseMove, to, Qt::NoModifier);
+    EXPECT_EQ(CursorImage(view->GetDragCursor(to)), CursorImage(each.cursor)) << i;
+    EXPECT_EQ(CursorImage(view->GetNoneCursor(to + QPoint(0, 400))), CursorImage(each.offNodes)) << i;
+    Mouse(QEvent::MouseButtonRelease, to + QPoint(0, 400), Qt::NoModifier);
+  }
 }
 
 TEST_F(NavigationIconViewTest, ZoomOutHalvesEveryNode) {
