@@ -3,6 +3,13 @@
 
 #include <cmath>
 
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
+
 #include "ActionDisplay.h"
 #include "AskUser.h"
 #include "AudioAppModeDialog.h"
@@ -13,6 +20,9 @@
 #include "ObjectNodeSelection.h"
 #include "ChapterEditor.h"
 #include "DummyCmdUI.h"
+#include "FrameHooks.h"
+#include "ODefaultInfoDE.h"
+#include "ObjectMenu.h"
 #include "NavigationDisplays.h"
 #include "OAction.h"
 #include "OScenario.h"
@@ -124,6 +134,7 @@ const SGraphAddCommand* AddCommandOf(uint32_t id) {
 CNavigationIconView::CNavigationIconView(QWidget* parent)
     : CObjectIconNodeView(parent), mDialogs(this), mCommands(&mDialogs) {
   SetObjectAccess(new CZuzObjectAccess);
+  setAcceptDrops(true);
   CActionDisplay::sUseMovieImage =
       CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphMovieImageKey, 1) != 0;
   SetGridVisible(CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphGridVisibleKey, 0) != 0);
@@ -268,6 +279,187 @@ void CNavigationIconView::MouseUpWithControlDragSelf(QPoint point, const QRect& 
 void CNavigationIconView::MouseDownWithAlt(QPoint point) { MouseDownWithControl(point); }
 void CNavigationIconView::MouseMoveWithAlt(QPoint point) { MouseMoveWithControl(point); }
 void CNavigationIconView::MouseUpWithAlt(QPoint point) { MouseUpWithControl(point); }
+
+// -- double clicks --------------------------------------------------------------
+
+IGraphSimulation::~IGraphSimulation() = default;
+
+namespace {
+
+IGraphSimulation*& InstalledSimulation() {
+  static IGraphSimulation* simulation = nullptr;
+  return simulation;
+}
+
+CNavigationIconView::CreationTaskFactory& InstalledCreationFactory() {
+  static CNavigationIconView::CreationTaskFactory factory;
+  return factory;
+}
+
+// The tag's row and side of a part.
+bool TagOfPart(int32_t part, int32_t& row, int32_t& side) {
+  static constexpr int32_t kTagParts[][3] = {
+      {kLocationTag0Left, 0, 0},  {kLocationTag0Right, 0, 1}, {kLocationTag1Left, 1, 0},
+      {kLocationTag1Right, 1, 1}, {kLocationTag2Left, 2, 0},  {kLocationTag2Right, 2, 1},
+  };
+  for (const auto& tag : kTagParts)
+    if (part == tag[0]) {
+      row = tag[1];
+      side = tag[2];
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+IGraphSimulation* CNavigationIconView::SetSimulation(IGraphSimulation* simulation) {
+  IGraphSimulation* previous = InstalledSimulation();
+  InstalledSimulation() = simulation;
+  return previous;
+}
+
+CNavigationIconView::CreationTaskFactory CNavigationIconView::SetCreationTaskFactory(
+    CreationTaskFactory factory) {
+  CreationTaskFactory previous = std::move(InstalledCreationFactory());
+  InstalledCreationFactory() = std::move(factory);
+  return previous;
+}
+
+CObjectNode* CNavigationIconView::NodeAt(QPoint point, int32_t& part) {
+  part = GetToolTipLocationFlag();
+  CObjectNode* node = GetRootNode() ? GetObjectFromPoint(point, part, false) : nullptr;
+  if (!node) part = 0;
+  return node;
+}
+
+void CNavigationIconView::MouseDoubleClick(QPoint point) {
+  int32_t part = 0;
+  CObjectNode* node = NodeAt(point, part);
+  auto* object = node ? dynamic_cast<ooObj*>(node->GetObjectW()) : nullptr;
+  if (!object) return;
+  if (part == kLocationIcon) {
+    node->DoubleClick(kLocationIcon);
+    return;
+  }
+  MString tag;
+  int32_t row = 0;
+  int32_t side = 0;
+  if (auto* icon = dynamic_cast<CObjectIconNode*>(node); icon && TagOfPart(part, row, side))
+    tag = icon->GetTagText(row, side);
+  if (tag == MString(u"Btns") && object->IsInstanceOf(kOPGCAbstractClassId)) {
+    if (auto* chain = dynamic_cast<OAction*>(object); chain && chain->GetFirstMenu())
+      object = chain->GetFirstMenu();
+  } else if (tag == MString(u"Cell") && object->IsInstanceOf(kOCellAbstractClassId)) {
+    if (ooObj* chain = object->FindParentOfClass(kOPGCAbstractClassId)) object = chain;
+  }
+  object->Select();
+
+  IGraphSimulation* simulation = InstalledSimulation();
+  if (simulation) {
+    simulation->ShowSimWindow(window());
+  } else {
+    SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (frame && hooks.openSimWindow && !(hooks.simWindowExists && hooks.simWindowExists()))
+      hooks.openSimWindow(*frame);
+  }
+  if (!simulation) return;
+  if (tag == MString(u"Cell") || tag == MString(u"Pre") || tag == MString(u"Post"))
+    simulation->OpenEditorPage(MString(u"PGC Commands"), tag);
+  else if (tag == MString(u"Btns"))
+    simulation->OpenEditorPage(MString(u"Button Commands"), MString());
+}
+
+// -- context menu and drops -------------------------------------------------------
+
+void CNavigationIconView::contextMenuEvent(QContextMenuEvent* event) {
+  setFocus();
+  int32_t part = 0;
+  CObjectNode* node = NodeAt(PhysicalToLogicalPoint(event->pos()), part);
+  if (!node) node = GetRootNode();
+  if (!node) return;
+  const QPoint global = event->globalPos();
+  node->RunObjectMenu(this, SMenuPoint{global.x(), global.y()}, this);
+}
+
+QPoint CNavigationIconView::CursorPoint() const {
+  return PhysicalToLogicalPoint(mapFromGlobal(QCursor::pos()));
+}
+
+CActionDisplay* CNavigationIconView::DropNode() {
+  int32_t part = 0;
+  CObjectNode* node = NodeAt(CursorPoint(), part);
+  return dynamic_cast<CActionDisplay*>(node ? node : GetRootNode());
+}
+
+ObjectOperation CNavigationIconView::WillAcceptClass(int32_t classId) {
+  CActionDisplay* node = DropNode();
+  return node && node->AcceptsDropClass(classId) ? kObjectOperationMove : kObjectOperationNone;
+}
+
+bool CNavigationIconView::AcceptObject(int32_t classId, int32_t objectId) {
+  CActionDisplay* node = DropNode();
+  return node && node->DropObjectById(classId, objectId);
+}
+
+CPropertyObject* CNavigationIconView::GetDropTargetObject() {
+  int32_t part = 0;
+  CObjectNode* node = NodeAt(CursorPoint(), part);
+  if (!node) return GetGraphRoot();
+  auto* object = dynamic_cast<ooObj*>(node->GetObjectW());
+  if (object && !object->IsInstanceOf(kOActionClassId)) return object->FindParentOfClass(kOActionClassId);
+  return object;
+}
+
+bool CNavigationIconView::DropFiles(QPoint point, const std::vector<MString>& paths) {
+  if (QWidget* frame = window()) {
+    frame->raise();
+    frame->activateWindow();
+  }
+  if (paths.empty()) return false;
+  int32_t part = 0;
+  CObjectNode* node = NodeAt(point, part);
+  auto* target = dynamic_cast<ooObj*>(node ? node->GetObjectW() : GetGraphRoot());
+  if (node && target && !target->IsInstanceOf(kOActionClassId))
+    target = target->FindParentOfClass(kOActionClassId);
+  if (!target) return false;
+  SGraphFileDrop drop;
+  drop.target = target;
+  if (ODefaultInfoDE* defaults = ODefaultInfoDE::GetDefaultInfoDE(target->GetDatabase()))
+    drop.resolution = defaults->GetResolution();
+  drop.paths = paths;
+  CreationTaskFactory& factory = InstalledCreationFactory();
+  if (!factory) return false;
+  factory(drop);
+  return true;
+}
+
+void CNavigationIconView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+  else
+    CObjectIconNodeView::dragEnterEvent(event);
+}
+
+void CNavigationIconView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+  else
+    CObjectIconNodeView::dragMoveEvent(event);
+}
+
+void CNavigationIconView::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasUrls()) {
+    CObjectIconNodeView::dropEvent(event);
+    return;
+  }
+  std::vector<MString> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.emplace_back(reinterpret_cast<const char16_t*>(url.toLocalFile().utf16()));
+  DropFiles(PhysicalToLogicalPoint(event->position().toPoint()), paths);
+  event->acceptProposedAction();
+}
 
 // -- cursors ------------------------------------------------------------------
 

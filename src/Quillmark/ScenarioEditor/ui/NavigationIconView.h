@@ -11,17 +11,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QFont>
 
 #include "CommandProcess.h"
 #include "ObjectCommands.h"
 #include "ObjectNodeView.h"
+#include "QuillmarkZuzDropFilter.h"
+#include "ZuzSwizzler.h"
 #include "ScenarioCommandDialogs.h"
 #include "ScenarioNavigation.h"
 
+class CActionDisplay;
 class OScenario;
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class ooObj;
 
 // Tool and gesture modes of the graph: select and move, the link kinds of
@@ -54,10 +63,42 @@ inline constexpr uint32_t kCommandGraphNewPGC = 33392;
 inline constexpr uint32_t kCommandGraphNewProgram = 33393;
 inline constexpr uint32_t kCommandGraphNewCell = 33394;
 
+// The simulation window as the graph reaches it: shown over the main
+// window, and one of its command editor pages opened ("PGC Commands" with
+// the part "Cell", "Pre" or "Post"; "Button Commands"). The simulation
+// front end installs it; without one the window is opened through the
+// frame's hooks and no page is opened.
+class IGraphSimulation {
+ public:
+  virtual ~IGraphSimulation();
+  virtual void ShowSimWindow(QWidget* frame) = 0;
+  virtual void OpenEditorPage(const MString& page, const MString& part) = 0;
+};
+
+// Files dropped on the graph: the object they are made into, the
+// resolution of its project's data-editor defaults and every path in
+// drop order.
+struct SGraphFileDrop {
+  TZuzSwizzler<ooObj> target;
+  int32_t resolution = 0;
+  std::vector<MString> paths;
+};
+
 class CNavigationIconView : public CObjectIconNodeView,
+                            public CQuillmarkZuzDropFilter,
                             public CCommandProcess,
                             public ooObjectCommandsHandler {
  public:
+  // Makes and starts the task that creates data objects from dropped
+  // files; installed by the track module.
+  using CreationTaskFactory = std::function<void(const SGraphFileDrop& drop)>;
+  // Installs the factory (empty: dropped files are let go); answers the
+  // one installed before.
+  static CreationTaskFactory SetCreationTaskFactory(CreationTaskFactory factory);
+  // Installs the simulation window's interface (not owned; null: the
+  // frame's hooks); answers the one installed before.
+  static IGraphSimulation* SetSimulation(IGraphSimulation* simulation);
+
   // With its own object access; the grid and the movie image as the
   // profile last stored them.
   explicit CNavigationIconView(QWidget* parent = nullptr);
@@ -100,6 +141,24 @@ class CNavigationIconView : public CObjectIconNodeView,
   void MouseMoveWithAlt(QPoint point) override;
   void MouseUpWithAlt(QPoint point) override;
 
+  // The icon expands or collapses the node; elsewhere the object (a
+  // chain's first menu on its "Btns" tag, a cell's chain on its "Cell"
+  // tag) is selected alone, the simulation window shown and, by the tag,
+  // its command editor page opened.
+  void MouseDoubleClick(QPoint point) override;
+
+  // -- drops ----------------------------------------------------------------------
+  // The node under the cursor, or else the root node, answers.
+  ObjectOperation WillAcceptClass(int32_t classId) override;
+  bool AcceptObject(int32_t classId, int32_t objectId) override;
+  // The navigation object of the node under the cursor; without a node
+  // the root object.
+  CPropertyObject* GetDropTargetObject();
+  // Files dropped at the view point: one creation request for the
+  // navigation object under it (else the root object) handed to the
+  // factory. False when nothing was handed.
+  bool DropFiles(QPoint point, const std::vector<MString>& paths);
+
   // -- cursors --------------------------------------------------------------------
   // The allowed or stop cursor of the current link mode for a drag from the
   // source object onto the target; none in other modes.
@@ -128,7 +187,20 @@ class CNavigationIconView : public CObjectIconNodeView,
   int32_t GetPrintCol(const SPrintInfo* info) const override;
   int32_t GetPrintRow(const SPrintInfo* info) const override;
 
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  // The node under the view point with the part hit (any part); null
+  // when none.
+  CObjectNode* NodeAt(QPoint point, int32_t& part);
+  // The cursor's view point.
+  QPoint CursorPoint() const;
+  // The node under the cursor, or else the root node.
+  CActionDisplay* DropNode();
   // The state of a command: enabled and checked.
   void CommandState(uint32_t id, bool& enabled, int32_t& checked);
   void RunAudioMode();

@@ -4,7 +4,9 @@
 // and the audio message), the grid and movie-image keys across two views,
 // and the pages it prints on.
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -21,6 +23,8 @@
 #include "DummyCmdUI.h"
 #include "NavigationDisplays.h"
 #include "NavigationIconView.h"
+#include "ODefaultInfoDE.h"
+#include "OProgram.h"
 #include "OPGC.h"
 #include "ObjectNodeSelection.h"
 #include "OScenario.h"
@@ -40,6 +44,17 @@ CObjectNode* IconViewNodeOf(CObjectNode* node, CPropertyObject* object) {
     if (CObjectNode* found = IconViewNodeOf(node->GetChild(i), object)) return found;
   return nullptr;
 }
+
+// The simulation window's interface, recording what the graph asks of it.
+class RecordingSimulation : public IGraphSimulation {
+ public:
+  void ShowSimWindow(QWidget* frame) override { shown.push_back(frame); }
+  void OpenEditorPage(const MString& page, const MString& part) override {
+    pages.push_back(page.ToUtf8() + "/" + part.ToUtf8());
+  }
+  std::vector<QWidget*> shown;
+  std::vector<std::string> pages;
+};
 
 class NavigationIconViewTest : public seProjectTest {
  protected:
@@ -400,6 +415,99 @@ TEST_F(NavigationIconViewTest, LinkCursorsAskTheSameTitleOrTheSameDomain) {
     EXPECT_EQ(CursorImage(view->GetNoneCursor(to + QPoint(0, 400))), CursorImage(each.offNodes)) << i;
     Mouse(QEvent::MouseButtonRelease, to + QPoint(0, 400), Qt::NoModifier);
   }
+}
+
+TEST_F(NavigationIconViewTest, DoubleClicksOpenTheSimulationPagesOfTheirTags) {
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  OProgram* program = dmAppendProgram(main, u"Main-pg");
+  OCell* cell = dmAppendCell(program->GetCellList(), u"Main-cell");
+  program->SetLeftPoint(340);
+  program->SetTopPoint(260);
+  cell->SetLeftPoint(340);
+  cell->SetTopPoint(380);
+  view->SetGraphRoot(nullptr);
+  view->SetGraphRoot(Set());
+  ASSERT_TRUE(NodeOf(cell));
+  RecordingSimulation simulation;
+  IGraphSimulation* previous = CNavigationIconView::SetSimulation(&simulation);
+  const auto doubleClick = [this](CObjectIconNode* node, int32_t row, int32_t side) {
+    SViewRect box;
+    if (row < 0)
+      box = node->GetIconRect(true);
+    else
+      EXPECT_TRUE(node->GetTagRect(box, row, side));
+    const QPoint at = ViewPointOf(box);
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), QPointF(view->mapToGlobal(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &event);
+  };
+  const struct {
+    CObjectIconNode* node;
+    int32_t row, side;
+    ooObj* selected;
+    const char* page;
+  } kCases[] = {
+      {NodeOf(main), 1, 0, main, "PGC Commands/Pre"},
+      {NodeOf(main), 1, 1, main, "PGC Commands/Post"},
+      // Without a menu the chain itself.
+      {NodeOf(main), 2, 1, main, "Button Commands/"},
+      // A cell's tag opens its chain's cell commands.
+      {NodeOf(cell), 2, 1, main, "PGC Commands/Cell"},
+  };
+  for (const auto& each : kCases) {
+    simulation.pages.clear();
+    other->Select();
+    doubleClick(each.node, each.row, each.side);
+    EXPECT_TRUE(each.selected->IsSelected()) << each.page;
+    EXPECT_FALSE(other->IsSelected()) << each.page;
+    ASSERT_EQ(simulation.pages.size(), 1u) << each.page;
+    EXPECT_EQ(simulation.pages[0], each.page);
+  }
+  EXPECT_EQ(simulation.shown.size(), std::size(kCases));
+  EXPECT_EQ(simulation.shown.back(), view->window());
+  // The icon expands or collapses the node; the simulation is not asked.
+  const bool expanded = NodeOf(program)->IsVisible();
+  simulation.pages.clear();
+  doubleClick(NodeOf(main), -1, 0);
+  EXPECT_TRUE(simulation.pages.empty());
+  EXPECT_EQ(simulation.shown.size(), std::size(kCases));
+  EXPECT_NE(NodeOf(program) && NodeOf(program)->IsReallyVisible(), expanded);
+  CNavigationIconView::SetSimulation(previous);
+}
+
+TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTheRoot) {
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  std::vector<SGraphFileDrop> requests;
+  CNavigationIconView::CreationTaskFactory previous = CNavigationIconView::SetCreationTaskFactory(
+      [&](const SGraphFileDrop& drop) { requests.push_back(drop); });
+  const auto dropAt = [this](QPoint at, const QStringList& files) {
+    QList<QUrl> urls;
+    for (const QString& file : files) urls.push_back(QUrl::fromLocalFile(file));
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &enter);
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &event);
+  };
+  // A long path is taken whole.
+  const QString longPath = "/media/" + QString(1500, QChar('x')) + ".m2v";
+  dropAt(IconOf(Title(0)), {"/media/b.wav", "/media/a.m2v", longPath});
+  dropAt(IconOf(main) + QPoint(0, 600), {"/media/c.bmp"});
+  CNavigationIconView::SetCreationTaskFactory(std::move(previous));
+
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target.Get(), Title(0));
+  ASSERT_EQ(requests[0].paths.size(), 3u);
+  EXPECT_EQ(requests[0].paths[0], MString(u"/media/b.wav"));
+  EXPECT_EQ(requests[0].paths[1], MString(u"/media/a.m2v"));
+  EXPECT_EQ(requests[0].paths[2], MString(reinterpret_cast<const char16_t*>(longPath.utf16())));
+  EXPECT_EQ(requests[0].resolution, ODefaultInfoDE::GetDefaultInfoDE(database.Get())->GetResolution());
+  EXPECT_EQ(requests[1].target.Get(), Set());
+  // Without a factory the files are let go.
+  EXPECT_FALSE(view->DropFiles(IconOf(main), {MString(u"/media/d.wav")}));
 }
 
 TEST_F(NavigationIconViewTest, ZoomOutHalvesEveryNode) {
