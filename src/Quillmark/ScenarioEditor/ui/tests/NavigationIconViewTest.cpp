@@ -5,6 +5,8 @@
 // and the pages it prints on.
 #include <QApplication>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ActionDisplay.h"
@@ -21,6 +25,8 @@
 #include "CursorUtils.h"
 #include "DragSpace.h"
 #include "DummyCmdUI.h"
+#include "FacetteUiTestSupport.h"
+#include "OutsideJudge.h"
 #include "NavigationDisplays.h"
 #include "NavigationIconView.h"
 #include "ODefaultInfoDE.h"
@@ -615,6 +621,50 @@ TEST_F(NavigationIconViewTest, PagesAcrossAndDownFollowTheRootAtThePrintScale) {
   ASSERT_LE(r.bottom - r.top, 800);
   EXPECT_EQ(view->GetPrintCol(&info), 3);
   EXPECT_EQ(view->GetPrintRow(&info), 1);
+}
+
+TEST_F(NavigationIconViewTest, TheGraphPrintsColumnsTimesRowsPdfPages) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent("/usr/bin/pdfinfo"), "pdfinfo");
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  // Links drawn on the pages: next, go-up and a pre-command.
+  main->SetNextPGC(other);
+  sub->SetGoUpPGC(top);
+  far->SetLeftPoint(1300);
+  far->SetTopPoint(1200);
+  QApplication::processEvents();
+  // The repaint the changes asked for, without waiting for its timer.
+  if (view->IsRepaintPending()) view->OnTimer(CScrollWindow::kRepaintTimerId);
+  const char* grabDir = std::getenv("QM_GRAB_DIR");
+  if (grabDir) view->grab(QRect(0, 0, 1500, 1300)).save(QString(grabDir) + "/scenario-graph.png");
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(view->logicalDpiX());
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  const QString path = folder.filePath(QStringLiteral("graph.pdf"));
+  printer.setOutputFileName(path);
+  const int32_t printed = view->PrintPages(&printer, true);
+  SPrintInfo info;
+  info.drawRect = QRect(0, 0, printer.width(), printer.height());
+  const int32_t pages = view->GetPrintCol(&info) * view->GetPrintRow(&info);
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(printed, pages);
+  int status = -1;
+  const QString answer = facettetest::RunJudge(QStringLiteral("/usr/bin/pdfinfo"), {path}, &status);
+  ASSERT_EQ(status, 0);
+  int counted = -1;
+  for (const QString& line : answer.split(u'\n'))
+    if (line.startsWith(QStringLiteral("Pages:"))) counted = line.mid(6).trimmed().toInt();
+  EXPECT_EQ(counted, pages);
+  // The print fonts are gone with the job.
+  EXPECT_EQ(view->GetPrintScale(), 1.0f);
+  if (grabDir && qm::test::JudgeProgramPresent("/usr/bin/pdftoppm"))
+    facettetest::RunJudge(
+        QStringLiteral("/usr/bin/pdftoppm"),
+        {"-png", "-r", "48", "-f", "1", "-l", "1", path, QString(grabDir) + "/scenario-graph-page"}, &status);
 }
 
 }  // namespace
