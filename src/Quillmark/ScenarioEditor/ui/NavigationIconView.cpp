@@ -32,6 +32,8 @@
 #include "ODomain.h"
 #include "OPGCAbstract.h"
 #include "QuillmarkProfile.h"
+#include "QuillmarkWizards.h"
+#include "WizardInterface.h"
 #include "ScenarioNodeRules.h"
 #include "ZuzObjectAccess.h"
 #include "ooObj.h"
@@ -642,6 +644,12 @@ void CNavigationIconView::DoCommand(uint32_t id) {
     case kCommandGraphNewVTS:
       RunObjectCommand(u"Add VTS...", GetRootScenario());
       return;
+    case kCommandGraphLoopWizard:
+      RunWizard(false);
+      return;
+    case kCommandGraphBranchWizard:
+      RunWizard(true);
+      return;
     default:
       return;
   }
@@ -701,6 +709,27 @@ void CNavigationIconView::RunChapters() {
   editor.SetScenario(scenario);
   editor.SetTarget(target);
   editor.exec();
+}
+
+void CNavigationIconView::RunWizard(bool branch) {
+  TZuzSwizzler<OTitle> title(dynamic_cast<OTitle*>(FirstSelectedOfClass(kOTitleClassId)));
+  if (!title) return;
+  TZuzSwizzler<ODefaultInfoDE> defaults(ODefaultInfoDE::GetDefaultInfoDE(title->GetDatabase()));
+  const resolution_t resolution = defaults ? resolution_t(defaults->GetResolution()) : kResolutionNTSC;
+  CQuillmarkWizards wizards;
+  ooObj::DeselectAll();
+  const bool built =
+      branch ? wizards.RunBranchWizard(resolution, false) : wizards.RunLoopWizard(resolution, false);
+  if (!built) return;
+  std::unique_ptr<CWizardInterface> bridge;
+  if (branch)
+    bridge = std::make_unique<CBranchWizardInterface>();
+  else
+    bridge = std::make_unique<CLoopWizardInterface>();
+  bridge->SetTitle(title.Get());
+  bridge->SetTracks(wizards.GetTracks());
+  bridge->Run();
+  RePaint(true);
 }
 
 // -- printing -----------------------------------------------------------------

@@ -205,6 +205,8 @@ class CNavigationIconView : public CObjectIconNodeView,
   void CommandState(uint32_t id, bool& enabled, int32_t& checked);
   void RunAudioMode();
   void RunChapters();
+  // The loop (branch) wizard on the first selected title, built into it.
+  void RunWizard(bool branch);
   // The object command on the object; nothing for null.
   void RunObjectCommand(const char16_t* text, ooObj* object);
   // The zoom of the root node (0 full, 1 half scale).

@@ -37,6 +37,7 @@
 #include "OTitle.h"
 #include "OVTS.h"
 #include "QuillmarkProfile.h"
+#include "QuillmarkWizards.h"
 #include "ScriptedAnswerer.h"
 #include "seProjectTest.h"
 
@@ -514,6 +515,50 @@ TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTh
   EXPECT_EQ(requests[1].target.Get(), Set());
   // Without a factory the files are let go.
   EXPECT_FALSE(view->DropFiles(IconOf(main), {MString(u"/media/d.wav")}));
+}
+
+// A wizard dialog that answers with one first track and two loop tracks,
+// or cancels.
+class GraphWizardRunner : public CWizardDialogRunner {
+ public:
+  bool RunWizardDialog(SWizardTracks& tracks) override {
+    ++runs;
+    selectedWhileRunning = ooObjectSelect::Get() ? ooObjectSelect::Get()->GetCount() : -1;
+    if (!accept) return false;
+    tracks.firstRoot.AddTrack();
+    tracks.secondRoot.AddTrack();
+    tracks.secondRoot.AddTrack();
+    return true;
+  }
+  bool accept = true;
+  int runs = 0;
+  int32_t selectedWhileRunning = -1;
+};
+
+TEST_F(NavigationIconViewTest, TheLoopWizardBuildsIntoTheSelectedTitleAndACancelLeavesIt) {
+  view->SetGraphRoot(Title(0));
+  GraphWizardRunner runner;
+  CWizardDialogRunner* previous = CQuillmarkWizards::SetDialogRunner(&runner);
+  Select({Title(0)});
+  runner.accept = false;
+  view->DoCommand(kCommandGraphLoopWizard);
+  EXPECT_EQ(runner.runs, 1);
+  EXPECT_EQ(runner.selectedWhileRunning, 0);
+  EXPECT_EQ(Title(0)->GetPGCList()->GetCount(), 0);
+
+  Select({Title(0)});
+  runner.accept = true;
+  view->DoCommand(kCommandGraphLoopWizard);
+  CQuillmarkWizards::SetDialogRunner(previous);
+  ooOrderedList* chains = Title(0)->GetPGCList();
+  ASSERT_EQ(chains->GetCount(), 3);
+  // The loop: the last chain leads back to the first loop chain.
+  EXPECT_EQ(dynamic_cast<OPGC*>(chains->GetObjectAt(2))->GetNextPGC(), chains->GetObjectAt(1));
+  // The graph shows the new chains.
+  for (int32_t i = 0; i < 3; ++i) EXPECT_NE(NodeOf(chains->GetObjectAt(i)), nullptr) << i;
+  // Now the title has chains: no wizard.
+  Select({Title(0)});
+  EXPECT_FALSE(Enabled(kCommandGraphLoopWizard));
 }
 
 TEST_F(NavigationIconViewTest, ZoomOutHalvesEveryNode) {
