@@ -32,6 +32,7 @@
 #include "ODefaultInfoDE.h"
 #include "OProgram.h"
 #include "OPGC.h"
+#include "OVideoTrack.h"
 #include "ObjectNodeSelection.h"
 #include "OScenario.h"
 #include "OTitle.h"
@@ -559,6 +560,24 @@ TEST_F(NavigationIconViewTest, TheLoopWizardBuildsIntoTheSelectedTitleAndACancel
   // Now the title has chains: no wizard.
   Select({Title(0)});
   EXPECT_FALSE(Enabled(kCommandGraphLoopWizard));
+}
+
+TEST_F(NavigationIconViewTest, ObjectDropsAskTheNodeUnderTheCursorOrTheRoot) {
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  const QPoint onMain = IconOf(main);
+  const QPoint empty = onMain + QPoint(0, 600);
+  const QPoint cursor = QCursor::pos();
+  QCursor::setPos(view->mapToGlobal(onMain));
+  ASSERT_EQ(view->mapFromGlobal(QCursor::pos()), onMain);
+  // A chain takes tracks; the title set shown as the root takes none.
+  EXPECT_EQ(view->WillAcceptClass(kOVideoTrackClassId), kObjectOperationMove);
+  EXPECT_EQ(view->GetDropTargetObject(), main);
+  QCursor::setPos(view->mapToGlobal(empty));
+  EXPECT_EQ(view->WillAcceptClass(kOVideoTrackClassId), kObjectOperationNone);
+  EXPECT_EQ(view->GetDropTargetObject(), Set());
+  EXPECT_FALSE(view->AcceptObject(kOVideoTrackClassId, 1));
+  QCursor::setPos(cursor);
 }
 
 TEST_F(NavigationIconViewTest, ZoomOutHalvesEveryNode) {
