@@ -16,9 +16,12 @@ namespace glimmet::kit {
 namespace {
 
 std::mutex g_registryMutex;
+// Never destroyed: an image held by another static object (a cache of
+// pictures) is released by that object's destructor at exit, which may run
+// after this file's statics are gone.
 std::map<uintptr_t, std::unique_ptr<Image>>& registry() {
-  static std::map<uintptr_t, std::unique_ptr<Image>> images;
-  return images;
+  static auto* images = new std::map<uintptr_t, std::unique_ptr<Image>>;
+  return *images;
 }
 uintptr_t g_nextHandle = 1;
 

@@ -17,7 +17,6 @@
 #include "ScenarioNavigation.h"
 #include "Scroller.h"
 #include "ViewUtils.h"
-#include "ZuzObjectAccess.h"
 #include "ooObj.h"
 #include "ooObjectSelect.h"
 
@@ -49,12 +48,6 @@ void CActionCombo::ChangeSelection() {
 }
 
 OAction* CActionCombo::GetSelectedAction() const { return dynamic_cast<OAction*>(GetSelectedObject()); }
-
-// -- CNavigationIconView ------------------------------------------------------
-
-CNavigationIconView::CNavigationIconView(QWidget* parent) : CObjectIconNodeView(parent) {
-  SetObjectAccess(new CZuzObjectAccess);
-}
 
 // -- CNavigationEditView ------------------------------------------------------
 

@@ -7,8 +7,7 @@
 //
 // CActionCombo: the object-trace combo of navigation objects only;
 // choosing a navigation object announces it (25476).
-// CNavigationIconView: the scenario graph on the icon node view, with the
-// root it shows; it carries out no commands yet.
+// The graph itself is CNavigationIconView (NavigationIconView.h).
 #pragma once
 
 #include <QPointer>
@@ -19,7 +18,7 @@
 #include "DragWindow.h"
 #include "OAction.h"
 #include "Broadcaster.h"
-#include "ObjectNodeView.h"
+#include "NavigationIconView.h"
 #include "ObjectTraceComboBox.h"
 #include "QuillmarkZuzDropFilter.h"
 #include "ZuzSwizzler.h"
@@ -52,15 +51,6 @@ class CActionCombo : public CObjectTraceComboBox {
   void ChangeSelection() override;
   void SetRootAction(CPropertyObject* action) { SetRootObject(action); }
   OAction* GetSelectedAction() const;
-};
-
-class CNavigationIconView : public CObjectIconNodeView, public CCommandProcess {
- public:
-  // With its own object access.
-  explicit CNavigationIconView(QWidget* parent = nullptr);
-
-  void SetGraphRoot(CPropertyObject* root) { SetObject(root); }
-  CPropertyObject* GetGraphRoot() const { return GetObjectW(); }
 };
 
 class CNavigationEditView : public CPlainWindow,

@@ -1,4 +1,5 @@
-// Commands made by link drags on the scenario graph reach the disc: on the
+// Commands made by link drags on the scenario graph reach the disc (on the
+// node displays, and with the mouse on the graph view): on the
 // video manager's title menu chain, a command link onto the title's node
 // becomes its post-command (the chosen place) and a button link through
 // the button chooser becomes the second button's command. "Create DVD
@@ -23,15 +24,23 @@ TEST(GraphGesturesDiscInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "TitleMenuDiscFixture.h"
 
 #include "ButtonChooser.h"
+#include "Clock.h"
 #include "NavigationDisplays.h"
+#include "NavigationIconView.h"
 #include "ScriptedAnswerer.h"
 #include "ZuzObjectAccess.h"
 
 #include "NVCommandPrinter.h"
+#include "OLanguage.h"
 #include "OMenu.h"
 #include "OScenario.h"
+#include "OTitle.h"
 #include "OVTS.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,6 +113,132 @@ TEST_F(GraphGesturesDiscInterop, CommandAndButtonLinksMadeOnTheGraphReachTheDisc
   const Pressed pressed = PressMenuButtons(Dvd(), {Press{false, 2}});
   EXPECT_EQ(pressed.presses, 1);
   EXPECT_EQ(pressed.title, 1);
+}
+
+// Links dragged with the mouse on the graph view reach the disc: a
+// pre-command link from the title menu chain's "Pre" tag onto the title
+// (libdvdread reads the pre-command; libdvdnav, starting the disc, goes
+// through the menu into the title), and a Ctrl drag between the title's
+// two chains (libdvdread reads the next chain's number; libdvdnav plays on
+// from the first chain into the second).
+TEST_F(GraphGesturesDiscInterop, LinksDraggedOnTheViewPlayOnTheDisc) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  BuildTitleMenu();
+  if (HasFatalFailure()) return;
+  OTitle* title = TitleSet(1)->GetTitle(1);
+  ooObj* language = titleMenu->FindParentOfClass(kOLanguageClassId);
+  ASSERT_TRUE(title && language);
+  // A second chain in the title, played after the first through a next
+  // link made by a Ctrl drag.
+  auto* first = dynamic_cast<OAction*>(title->GetPGCList()->GetObjectAt(0));
+  OAction* second = TitleFromTrack(TitleSet(1), 1, MovieTrack("second", 30, 30));
+  ASSERT_TRUE(first && second);
+  const struct {
+    OAction* action;
+    int32_t left, top;
+  } kPlaces[] = {{dynamic_cast<OAction*>(language), 900, 600},
+                 {titleMenu, 900, 720},
+                 {TitleSet(1), 1200, 600},
+                 {title, 1200, 720},
+                 {first, 1200, 840},
+                 {second, 1400, 840}};
+  for (const auto& place : kPlaces) {
+    place.action->SetLeftPoint(place.left);
+    place.action->SetTopPoint(place.top);
+  }
+  {
+    CFakeClock clock;
+    CScopedClock scoped(clock);
+    QWidget frame;
+    frame.resize(1000, 800);
+    CNavigationIconView view;
+    view.Create(QRect(0, 0, 4000, 3000), &frame);
+    frame.show();
+    view.SetGridOn(false);
+    view.SetGraphRoot(OScenario::GetScenario(database.Get(), false));
+    auto* chain = dynamic_cast<CObjectIconNode*>(GestureNodeOf(view.GetRootNode(), titleMenu));
+    auto* target = dynamic_cast<CObjectIconNode*>(GestureNodeOf(view.GetRootNode(), title));
+    ASSERT_TRUE(chain && target);
+    SViewRect pre;
+    ASSERT_TRUE(chain->GetTagRect(pre, 1, 0));
+    const QPoint origin = view.GetGraphOrigin();
+    const QPoint from = QPoint((pre.left + pre.right) / 2, (pre.top + pre.bottom) / 2) - origin;
+    const SViewRect icon = target->GetIconRect(true);
+    const QPoint to = QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2) - origin;
+    const auto mouse = [&](QEvent::Type type, QPoint at) {
+      clock.Advance(100);
+      QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&view, &event);
+    };
+    ScriptedAnswerer answers;
+    mouse(QEvent::MouseButtonPress, from);
+    mouse(QEvent::MouseMove, from + QPoint(1, 0));
+    EXPECT_EQ(view.GetLinkFlag(), kLinkPreCommand);
+    mouse(QEvent::MouseMove, to);
+    mouse(QEvent::MouseButtonRelease, to);
+
+    // Ctrl drag from the first chain onto the second.
+    const auto centre = [&](ooObj* object) {
+      auto* node = dynamic_cast<CObjectIconNode*>(GestureNodeOf(view.GetRootNode(), object));
+      EXPECT_NE(node, nullptr);
+      const SViewRect r = node ? node->GetIconRect(true) : SViewRect{};
+      return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) - origin;
+    };
+    const QPoint a = centre(first);
+    const QPoint b = centre(second);
+    const auto ctrl = [&](QEvent::Type type, QPoint at) {
+      clock.Advance(100);
+      QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                        Qt::ControlModifier);
+      QApplication::sendEvent(&view, &event);
+    };
+    ctrl(QEvent::MouseButtonPress, a);
+    ctrl(QEvent::MouseMove, b);
+    ctrl(QEvent::MouseButtonRelease, b);
+  }
+  ASSERT_EQ(titleMenu->GetPreCommandCount(), 1);
+  ASSERT_EQ(dynamic_cast<OPGCAbstract*>(first)->GetNextPGC(), second);
+
+  const createdvd::Run run = Create(false);
+  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+  const std::vector<menudisctest::Word> pre = TitleMenuCommands(false);
+  ASSERT_EQ(pre.size(), 1u);
+  NVCommandPrinter printer;
+  ASSERT_TRUE(printer.Ready());
+  EXPECT_EQ(printer.Print(pre[0]), "JumpTT 1");
+  const Pressed played = PressMenuButtons(Dvd(), {});
+  EXPECT_EQ(played.title, 1);
+
+  // libdvdread: the first chain of the title set names the second as its
+  // next; libdvdnav plays on from the first into the second.
+  int next = -1;
+  if (dvd_reader_t* reader = DVDOpen(Dvd().c_str())) {
+    if (ifo_handle_t* vts = ifoOpen(reader, 1)) {
+      if (vts->vts_pgcit && vts->vts_pgcit->nr_of_pgci_srp >= 2)
+        next = vts->vts_pgcit->pgci_srp[0].pgc->next_pgc_nr;
+      ifoClose(vts);
+    }
+    DVDClose(reader);
+  }
+  EXPECT_EQ(next, 2);
+  int reached = 0;
+  dvdnav_t* nav = nullptr;
+  ASSERT_EQ(dvdnav_open(&nav, Dvd().c_str()), DVDNAV_STATUS_OK);
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 40000 && reached < 2; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    int32_t playing = 0, pgcn = 0, pgn = 0;
+    if (dvdnav_is_domain_vts(nav) &&
+        dvdnav_current_title_program(nav, &playing, &pgcn, &pgn) == DVDNAV_STATUS_OK && playing == 1)
+      reached = std::max(reached, int(pgcn));
+  }
+  dvdnav_close(nav);
+  EXPECT_EQ(reached, 2);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(ScenarioModuleViewTest, WithoutAProjectBothPanesAreEmpty) {
   };
   empty();
   SelectApplicationWide(Title(0));
-  for (const uint32_t id : {33314u, 33419u, 132u, 33099u}) {
+  for (const uint32_t id : {33314u, 33419u, 132u, 33390u}) {
     EXPECT_FALSE(IsEnabled(*view, id)) << id;
     view->DoCommand(id);
   }
