@@ -1,0 +1,42 @@
+// Readers shared by the older script's block readers.
+#include "SGIMemberReaders.h"
+
+#include "SGIScriptBody.h"
+#include "SGIScriptFile.h"
+#include "SGIVocabulary.h"
+
+namespace {
+
+class CSGIFunctionMembers : public ISGIScriptMembers {
+ public:
+  explicit CSGIFunctionMembers(const SGIMemberReader& member) : mMember(member) {}
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override { return mMember(key, file); }
+
+ private:
+  const SGIMemberReader& mMember;
+};
+
+}  // namespace
+
+int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value) {
+  MString word;
+  if (file.ReadWord(word) != 1) return 0;
+  const int32_t number = vocabulary.FromKeyword(word.c_str());
+  if (number == CSGIVocabulary::kUnknown) return 0;
+  value = number;
+  return 1;
+}
+
+int32_t ReadSGISubBlock(CSGIScriptFile& file, MString* name, const SGIMemberReader& member) {
+  if (name) {
+    if (file.ReadBlockName(*name) != 1) {
+      file.PrintSyntaxError(u"syntax error");
+      return 0;
+    }
+  } else if (file.SkipWhiteSpaceAndChar(u'{') < 0) {
+    file.PrintSyntaxError(u"syntax error");
+    return 0;
+  }
+  CSGIFunctionMembers members(member);
+  return ReadSGIScriptMembers(file, members);
+}
