@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "AudioAppInfo.h"
-#include "DvdTables.h"
 #include "OParentalCountry.h"
 #include "OScenario.h"
 #include "OVTS.h"
@@ -76,13 +75,11 @@ const SSGIStreamWord kSGISubpictureWords[] = {
     {u"SubpictureType", SGIVocabulary::kSubpictureType, &CVTSAttr::SetSubpictType},
 };
 
-bool SameKey(const MString& key, const char16_t* keyword) { return strcasecmp(key.c_str(), keyword) == 0; }
-
 // -1 when no entry of the table is the key; else the word read and set.
 template <typename Entry, size_t N, typename Set>
 int32_t ReadSGIWordOf(const Entry (&table)[N], const MString& key, CSGIScriptFile& file, Set set) {
   for (const Entry& entry : table) {
-    if (!SameKey(key, entry.keyword)) continue;
+    if (!IsSGIKeyword(key, entry.keyword)) continue;
     int32_t value = 0;
     if (ReadSGIEnumWord(file, entry.vocabulary, value) != 1) return 0;
     set(entry, value);
@@ -117,29 +114,29 @@ MVTS::~MVTS() = default;
 int32_t MVTS::ReadMember(const MString& key, CSGIScriptFile& file) {
   const int32_t base = MElement::ReadMember(key, file);
   if (base >= 0) return base;
-  if (SameKey(key, u"TitleTrackList")) return file.ReadNameList(mTitleData->GetTrackNames()) == 1 ? 1 : 0;
-  if (SameKey(key, u"MenuTrackList")) return file.ReadNameList(mMenuData->GetTrackNames()) == 1 ? 1 : 0;
-  if (SameKey(key, u"TitleList")) return file.ReadNameList(mTitleAction->GetTitleNames()) == 1 ? 1 : 0;
-  if (SameKey(key, u"LanguageList")) return file.ReadNameList(mMenuAction->GetLanguageNames()) == 1 ? 1 : 0;
+  if (IsSGIKeyword(key, u"TitleTrackList")) return file.ReadNameList(mTitleData->GetTrackNames()) == 1 ? 1 : 0;
+  if (IsSGIKeyword(key, u"MenuTrackList")) return file.ReadNameList(mMenuData->GetTrackNames()) == 1 ? 1 : 0;
+  if (IsSGIKeyword(key, u"TitleList")) return file.ReadNameList(mTitleAction->GetTitleNames()) == 1 ? 1 : 0;
+  if (IsSGIKeyword(key, u"LanguageList")) return file.ReadNameList(mMenuAction->GetLanguageNames()) == 1 ? 1 : 0;
   const auto set = [this](const SSGIVTSWord& entry, int32_t value) { (mAttributes.*entry.set)(value); };
   for (const SSGIVTSSwitch& entry : kSGIVTSSwitches) {
-    if (!SameKey(key, entry.keyword)) continue;
+    if (!IsSGIKeyword(key, entry.keyword)) continue;
     bool flag = false;
     if (file.ReadBoolean(flag) != 1) return 0;
     (mAttributes.*entry.set)(flag ? 1 : 0);
     return 1;
   }
   if (const int32_t read = ReadSGIWordOf(kSGIVTSWords, key, file, set); read >= 0) return read;
-  if (SameKey(key, u"AudioStream")) return ReadAudioStream(file);
-  if (SameKey(key, u"SubpictureStream")) return ReadSubpictureStream(file);
+  if (IsSGIKeyword(key, u"AudioStream")) return ReadAudioStream(file);
+  if (IsSGIKeyword(key, u"SubpictureStream")) return ReadSubpictureStream(file);
   if (const int32_t read = ReadSGIWordOf(kSGIVTSCopyWords, key, file, set); read >= 0) return read;
-  if (SameKey(key, u"Parental")) return ReadParental(file);
-  if (SameKey(key, u"VTSParental")) return mVTSParental.ReadBlock(file);
-  if (SameKey(key, u"TitleKey") || SameKey(key, u"EncryptedTitleKey")) {
+  if (IsSGIKeyword(key, u"Parental")) return ReadParental(file);
+  if (IsSGIKeyword(key, u"VTSParental")) return mVTSParental.ReadBlock(file);
+  if (IsSGIKeyword(key, u"TitleKey") || IsSGIKeyword(key, u"EncryptedTitleKey")) {
     MString text;
     if (file.ReadQuotedText(text) != 1) return 0;
     // A title key the record refuses leaves the one it holds.
-    if (SameKey(key, u"TitleKey"))
+    if (IsSGIKeyword(key, u"TitleKey"))
       mAttributes.SetTitleKey(text.c_str());
     else
       mAttributes.SetEncryptedTitleKey(text.c_str());
@@ -152,25 +149,25 @@ int32_t MVTS::ReadAudioStream(CSGIScriptFile& file) {
   return ReadSGIStreamBlock(file, [this](int32_t s, const MString& key, CSGIScriptFile& in) -> int32_t {
     const auto set = [this, s](const SSGIStreamWord& entry, int32_t value) { (mAttributes.*entry.set)(s, value); };
     if (const int32_t read = ReadSGIWordOf(kSGIAudioWords, key, in, set); read >= 0) return read;
-    if (SameKey(key, u"AudioLanguageCode")) {
+    if (IsSGIKeyword(key, u"AudioLanguageCode")) {
       MString text;
       if (in.ReadQuotedText(text) != 1) return 0;
       mAttributes.SetLangCode_Audio(s, text.c_str());
       return 1;
     }
-    if (SameKey(key, u"AudioLanguageCodeExtension")) {
+    if (IsSGIKeyword(key, u"AudioLanguageCodeExtension")) {
       int32_t value = 0;
       if (ReadSGIEnumWord(in, SGIVocabulary::kAudioCodeExtension, value) != 1) return 0;
       mAttributes.SetAudioLangCodeExt(s, value);
       return 1;
     }
-    if (SameKey(key, u"ApplicationInfoAudio")) {
+    if (IsSGIKeyword(key, u"ApplicationInfoAudio")) {
       int32_t value = 0;
       if (in.ReadInteger(value) != 1) return 0;
       mAttributes.SetApplicationInfoAudio(s, value);
       return 1;
     }
-    if (SameKey(key, u"MultiChannelAudioAttribute")) {
+    if (IsSGIKeyword(key, u"MultiChannelAudioAttribute")) {
       std::vector<uint8_t> bytes;
       if (in.ReadHexBytes(bytes, CVTSAttr::kMultiChannelBytes) != 1) return 0;
       mAttributes.SetMU_AST_ATR(s, bytes.data());
@@ -184,13 +181,13 @@ int32_t MVTS::ReadSubpictureStream(CSGIScriptFile& file) {
   return ReadSGIStreamBlock(file, [this](int32_t s, const MString& key, CSGIScriptFile& in) -> int32_t {
     const auto set = [this, s](const SSGIStreamWord& entry, int32_t value) { (mAttributes.*entry.set)(s, value); };
     if (const int32_t read = ReadSGIWordOf(kSGISubpictureWords, key, in, set); read >= 0) return read;
-    if (SameKey(key, u"SubpictureLanguageCode")) {
+    if (IsSGIKeyword(key, u"SubpictureLanguageCode")) {
       MString text;
       if (in.ReadQuotedText(text) != 1) return 0;
       mAttributes.SetLangCode_Subpict(s, text.c_str());
       return 1;
     }
-    if (SameKey(key, u"SubpictureLanguageCodeExtension")) {
+    if (IsSGIKeyword(key, u"SubpictureLanguageCodeExtension")) {
       int32_t value = 0;
       if (ReadSGIEnumWord(in, SGIVocabulary::kSubpictureCodeExtension, value) != 1) return 0;
       mAttributes.SetSubpictLangCodeExt(s, value);
@@ -207,10 +204,7 @@ int32_t MVTS::ReadParental(CSGIScriptFile& file) {
 }
 
 void MVTS::AddParentalRecord(const MString& countryName, const int16_t (&levels)[MParentalList::kLevelCount]) {
-  auto record = std::make_unique<MParentalList>();
-  const char16_t* symbol = UDvdCountry::GetCountrySymbol(countryName.c_str());
-  record->Set(MString(symbol ? symbol : u""), levels);
-  mParentalRecords.push_back(std::move(record));
+  mParentalRecords.push_back(MakeSGIParentalRecord(countryName, levels));
 }
 
 bool MVTS::CheckContainers() {

@@ -4,6 +4,7 @@
 #include "SGIScriptBody.h"
 #include "SGIScriptFile.h"
 #include "SGIVocabulary.h"
+#include "UStringUtils.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ class CSGIFunctionMembers : public ISGIScriptMembers {
 };
 
 }  // namespace
+
+bool IsSGIKeyword(const MString& key, const char16_t* keyword) { return strcasecmp(key.c_str(), keyword) == 0; }
 
 int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value) {
   MString word;
@@ -37,6 +40,10 @@ int32_t ReadSGISubBlock(CSGIScriptFile& file, MString* name, const SGIMemberRead
     file.PrintSyntaxError(u"syntax error");
     return 0;
   }
+  return ReadSGISubBlockMembers(file, member);
+}
+
+int32_t ReadSGISubBlockMembers(CSGIScriptFile& file, const SGIMemberReader& member) {
   CSGIFunctionMembers members(member);
   return ReadSGIScriptMembers(file, members);
 }

@@ -11,6 +11,9 @@
 class CSGIScriptFile;
 class CSGIVocabulary;
 
+// Whether a member key is the keyword, ignoring case.
+bool IsSGIKeyword(const MString& key, const char16_t* keyword);
+
 // A word of a vocabulary into value: 1, or 0 for a word outside it (value
 // keeps what it held).
 int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value);
@@ -23,3 +26,5 @@ using SGIMemberReader = std::function<int32_t(const MString& key, CSGIScriptFile
 // key; then its members up to "}" with the block procedure's reports. 1,
 // or 0 after a report.
 int32_t ReadSGISubBlock(CSGIScriptFile& file, MString* name, const SGIMemberReader& member);
+// The members of a sub-block whose header has been read, up to "}".
+int32_t ReadSGISubBlockMembers(CSGIScriptFile& file, const SGIMemberReader& member);

@@ -78,6 +78,14 @@ void MParentalList::Set(const MString& countrySymbol, const int16_t (&levels)[kL
   std::copy(std::begin(levels), std::end(levels), mLevels);
 }
 
+std::unique_ptr<MParentalList> MakeSGIParentalRecord(const MString& countryName,
+                                                     const int16_t (&levels)[MParentalList::kLevelCount]) {
+  auto record = std::make_unique<MParentalList>();
+  const char16_t* symbol = UDvdCountry::GetCountrySymbol(countryName.c_str());
+  record->Set(MString(symbol ? symbol : u""), levels);
+  return record;
+}
+
 int32_t ReadSGIParentalBlock(CSGIScriptFile& file,
                              const std::function<void(const MString&, const int16_t (&)[8])>& add) {
   MString symbol;

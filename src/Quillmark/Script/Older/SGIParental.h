@@ -61,6 +61,11 @@ class MParentalList : public MElement {
   int16_t mLevels[kLevelCount] = {};
 };
 
+// A record of the country's symbol (the country given by its name) and
+// the levels.
+std::unique_ptr<MParentalList> MakeSGIParentalRecord(const MString& countryName,
+                                                     const int16_t (&levels)[MParentalList::kLevelCount]);
+
 // Reads the members of a "Parental" sub-block named by a country symbol:
 // each "ParentalList" of eight levels goes to add with the country's name
 // and the levels (a name that is no country symbol fails the member).
