@@ -91,10 +91,11 @@ int32_t ReadSGIParentalBlock(CSGIScriptFile& file,
   MString symbol;
   return ReadSGISubBlock(file, &symbol, [&](const MString& key, CSGIScriptFile& in) -> int32_t {
     if (strcasecmp(key.c_str(), u"ParentalList") != 0) return -1;
-    int16_t levels[MParentalList::kLevelCount] = {};
-    if (in.ReadIntegerVector(levels, MParentalList::kLevelCount) != 1) return 0;
+    // A name that is no country symbol fails the member on its own line.
     const char16_t* name = UDvdCountry::GetCountryName(symbol.c_str());
     if (!name) return 0;
+    int16_t levels[MParentalList::kLevelCount] = {};
+    if (in.ReadIntegerVector(levels, MParentalList::kLevelCount) != 1) return 0;
     add(MString(name), levels);
     return 1;
   });
