@@ -11,6 +11,7 @@
 #include "MVolManager.h"
 #include "SGIContainers.h"
 #include "SGIImporting.h"
+#include "SGIListTesting.h"
 #include "SGIScriptClasses.h"
 #include "SGIScriptImporter.h"
 #include "TestPaths.h"
@@ -18,20 +19,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Names(MStringList& list) {
-  Lines names;
-  for (MString* name = list.GetHead(); name; name = list.GetNext()) names.push_back(name->ToUtf8());
-  return names;
-}
-
-Lines Pairs(CCountryLevelList& list) {
-  Lines pairs;
-  int32_t level = 0;
-  for (const MString* country = list.GetFirst(level); country; country = list.GetNext(level))
-    pairs.push_back(country->ToUtf8() + "=" + std::to_string(level));
-  return pairs;
-}
 
 std::vector<int> Colors(const CButtonColor& colors, bool contrast) {
   int v[4] = {};
@@ -80,9 +67,9 @@ TEST_F(SGIVideoManagerBlock, DiscSettingsAndTexts) {
 }
 
 TEST_F(SGIVideoManagerBlock, ListsAreReplacedAndTheLastFirstPGCKept) {
-  EXPECT_EQ(Names(root().GetVideoManagerData()->GetTrackNames()), Lines{"c"});
-  EXPECT_EQ(Names(root().GetVideoManagerAction()->GetLanguageNames()), Lines{"English"});
-  EXPECT_EQ(Names(root().GetVTSList()), (Lines{"v", "w"}));
+  EXPECT_EQ(sgilists::NamesOf(root().GetVideoManagerData()->GetTrackNames()), Lines{"c"});
+  EXPECT_EQ(sgilists::NamesOf(root().GetVideoManagerAction()->GetLanguageNames()), Lines{"English"});
+  EXPECT_EQ(sgilists::NamesOf(root().GetVTSList()), (Lines{"v", "w"}));
   ASSERT_NE(root().GetFirstPGC(), nullptr);
   EXPECT_EQ(root().GetFirstPGC()->GetName().ToUtf8(), "First2");
   EXPECT_FALSE(root().GetFirstPGC()->IsVisible());
@@ -141,7 +128,7 @@ TEST_F(SGIVideoManagerBlock, ParentalEntriesAndLevels) {
   EXPECT_EQ(entry->GetLevel(0), 1);
   EXPECT_EQ(entry->GetLevel(7), 8);
   // "VMParental" without its "{", and "00" for no country.
-  EXPECT_EQ(Pairs(root().GetVMParental()), (Lines{"United States=4", "None=2"}));
+  EXPECT_EQ(sgilists::PairsOf(root().GetVMParental()), (Lines{"United States=4", "None=2"}));
 }
 
 struct SRefusal {
