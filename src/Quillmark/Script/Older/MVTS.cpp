@@ -134,7 +134,7 @@ int32_t MVTS::ReadMember(const MString& key, CSGIScriptFile& file) {
   if (IsSGIKeyword(key, u"VTSParental")) return mVTSParental.ReadBlock(file);
   if (IsSGIKeyword(key, u"TitleKey") || IsSGIKeyword(key, u"EncryptedTitleKey")) {
     MString text;
-    if (file.ReadQuotedText(text) != 1) return 0;
+    if (ReadSGIKeyText(file, text) != 1) return 0;
     // A title key the record refuses leaves the one it holds.
     if (IsSGIKeyword(key, u"TitleKey"))
       mAttributes.SetTitleKey(text.c_str());

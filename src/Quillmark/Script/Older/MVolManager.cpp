@@ -296,7 +296,8 @@ int32_t MVolManager::ReadMember(const MString& key, CSGIScriptFile& file) {
   for (const SSGIVideoManagerText& entry : kSGIVideoManagerInfoTexts) {
     if (!IsSGIKeyword(key, entry.keyword)) continue;
     MString text;
-    if (file.ReadQuotedText(text) != 1) return 0;
+    const bool isKey = IsSGIKeyword(key, u"DiscKey");
+    if ((isKey ? ReadSGIKeyText(file, text) : file.ReadQuotedText(text)) != 1) return 0;
     entry.set(mInfo, text);
     return 1;
   }

@@ -30,6 +30,13 @@ int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, 
   return 1;
 }
 
+int32_t ReadSGIKeyText(CSGIScriptFile& file, MString& text) {
+  file.SetLineHidden(true);
+  if (file.ReadQuotedText(text) != 1) return 0;
+  file.SetLineHidden(false);
+  return 1;
+}
+
 int32_t ReadSGISubBlock(CSGIScriptFile& file, MString* name, const SGIMemberReader& member) {
   if (name) {
     if (file.ReadBlockName(*name) != 1) {

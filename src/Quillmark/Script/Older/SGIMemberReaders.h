@@ -18,6 +18,11 @@ bool IsSGIKeyword(const MString& key, const char16_t* keyword);
 // keeps what it held).
 int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value);
 
+// A quoted text that is a key: the line stays out of every report for
+// as long as the value is being read, and of the block's report when the
+// value is refused. 1, or 0.
+int32_t ReadSGIKeyText(CSGIScriptFile& file, MString& text);
+
 // Reads one member of a sub-block: 1 read, 0 malformed, -1 no keyword.
 using SGIMemberReader = std::function<int32_t(const MString& key, CSGIScriptFile& file)>;
 

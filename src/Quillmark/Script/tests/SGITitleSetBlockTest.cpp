@@ -122,6 +122,28 @@ TEST(SGITitleSetKeys, ARefusedTitleKeyIsKeptQuiet) {
   EXPECT_EQ(MString(importer.GetRoot().FindTitleSet(u"v")->GetAttributes().GetTitleKey()).ToUtf8(), "123456789012");
 }
 
+TEST(SGITitleSetKeys, AFaultyKeyLineIsNeverShown) {
+  struct Case {
+    const char* block;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"VTS v {\n    TitleKey = 918273645546\n}\n", "TitleKey"},
+      {"VTS v {\n    EncryptedTitleKey = 918273645546\n}\n", "EncryptedTitleKey"},
+      {"VideoManager D {\n    DiscKey = 918273645546\n}\n", "DiscKey"},
+  };
+  for (const Case& c : cases) {
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported = sgiimport::ReadBody(importer, c.block);
+    EXPECT_FALSE(imported.result) << c.block;
+    EXPECT_EQ(sgiimport::Errors(imported),
+              Lines{std::string("E:syntax error: syntax error at keyword(") + c.key + ") near line 2"});
+    for (const std::string& message : imported.messages)
+      EXPECT_EQ(message.find("918273"), std::string::npos) << message;
+    EXPECT_EQ(imported.output.find("918273"), std::string::npos);
+  }
+}
+
 // The conversion and link into the builder's first title set: the script's
 // title set has no titles or languages of its own.
 class SGITitleSetPasses : public dmProjectTest {
