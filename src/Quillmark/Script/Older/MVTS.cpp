@@ -114,10 +114,12 @@ MVTS::~MVTS() = default;
 int32_t MVTS::ReadMember(const MString& key, CSGIScriptFile& file) {
   const int32_t base = MElement::ReadMember(key, file);
   if (base >= 0) return base;
-  if (IsSGIKeyword(key, u"TitleTrackList")) return file.ReadNameList(mTitleData->GetTrackNames()) == 1 ? 1 : 0;
+  if (IsSGIKeyword(key, u"TitleTrackList"))
+    return file.ReadNameList(mTitleData->GetTrackNames()) == 1 ? 1 : 0;
   if (IsSGIKeyword(key, u"MenuTrackList")) return file.ReadNameList(mMenuData->GetTrackNames()) == 1 ? 1 : 0;
   if (IsSGIKeyword(key, u"TitleList")) return file.ReadNameList(mTitleAction->GetTitleNames()) == 1 ? 1 : 0;
-  if (IsSGIKeyword(key, u"LanguageList")) return file.ReadNameList(mMenuAction->GetLanguageNames()) == 1 ? 1 : 0;
+  if (IsSGIKeyword(key, u"LanguageList"))
+    return file.ReadNameList(mMenuAction->GetLanguageNames()) == 1 ? 1 : 0;
   const auto set = [this](const SSGIVTSWord& entry, int32_t value) { (mAttributes.*entry.set)(value); };
   for (const SSGIVTSSwitch& entry : kSGIVTSSwitches) {
     if (!IsSGIKeyword(key, entry.keyword)) continue;
@@ -147,7 +149,9 @@ int32_t MVTS::ReadMember(const MString& key, CSGIScriptFile& file) {
 
 int32_t MVTS::ReadAudioStream(CSGIScriptFile& file) {
   return ReadSGIStreamBlock(file, [this](int32_t s, const MString& key, CSGIScriptFile& in) -> int32_t {
-    const auto set = [this, s](const SSGIStreamWord& entry, int32_t value) { (mAttributes.*entry.set)(s, value); };
+    const auto set = [this, s](const SSGIStreamWord& entry, int32_t value) {
+      (mAttributes.*entry.set)(s, value);
+    };
     if (const int32_t read = ReadSGIWordOf(kSGIAudioWords, key, in, set); read >= 0) return read;
     if (IsSGIKeyword(key, u"AudioLanguageCode")) {
       MString text;
@@ -179,7 +183,9 @@ int32_t MVTS::ReadAudioStream(CSGIScriptFile& file) {
 
 int32_t MVTS::ReadSubpictureStream(CSGIScriptFile& file) {
   return ReadSGIStreamBlock(file, [this](int32_t s, const MString& key, CSGIScriptFile& in) -> int32_t {
-    const auto set = [this, s](const SSGIStreamWord& entry, int32_t value) { (mAttributes.*entry.set)(s, value); };
+    const auto set = [this, s](const SSGIStreamWord& entry, int32_t value) {
+      (mAttributes.*entry.set)(s, value);
+    };
     if (const int32_t read = ReadSGIWordOf(kSGISubpictureWords, key, in, set); read >= 0) return read;
     if (IsSGIKeyword(key, u"SubpictureLanguageCode")) {
       MString text;
@@ -198,18 +204,19 @@ int32_t MVTS::ReadSubpictureStream(CSGIScriptFile& file) {
 }
 
 int32_t MVTS::ReadParental(CSGIScriptFile& file) {
-  return ReadSGIParentalBlock(file, [this](const MString& countryName, const int16_t (&levels)[8]) {
+  return ReadSGIParentalBlock(file, [this](const MString& countryName, const int16_t(&levels)[8]) {
     AddParentalRecord(countryName, levels);
   });
 }
 
-void MVTS::AddParentalRecord(const MString& countryName, const int16_t (&levels)[MParentalList::kLevelCount]) {
+void MVTS::AddParentalRecord(const MString& countryName,
+                             const int16_t (&levels)[MParentalList::kLevelCount]) {
   mParentalRecords.push_back(MakeSGIParentalRecord(countryName, levels));
 }
 
 bool MVTS::CheckContainers() {
-  return mTitleData->AdoptTracks(*mRoot) && mMenuData->AdoptTracks(*mRoot) && mTitleAction->AdoptTitles(*mRoot) &&
-         mMenuAction->AdoptLanguages(*mRoot);
+  return mTitleData->AdoptTracks(*mRoot) && mMenuData->AdoptTracks(*mRoot) &&
+         mTitleAction->AdoptTitles(*mRoot) && mMenuAction->AdoptLanguages(*mRoot);
 }
 
 bool MVTS::Convert(OVTS* titleSet, OScenario* scenario) {

@@ -99,7 +99,8 @@ int32_t SGINumberedKey(const MString& key, const char16_t* prefix, int32_t first
 }
 
 // The entries of the default conversion rule.
-constexpr const char16_t* kSGIConversionRuleEntries[] = {u"Background", u"Pattern", u"Emphasis1", u"Emphasis2"};
+constexpr const char16_t* kSGIConversionRuleEntries[] = {u"Background", u"Pattern", u"Emphasis1",
+                                                         u"Emphasis2"};
 
 }  // namespace
 
@@ -318,7 +319,7 @@ int32_t MVolManager::ReadMember(const MString& key, CSGIScriptFile& file) {
   if (IsSGIKeyword(key, u"DefaultButtonColorInfo")) return ReadDefaultButtonColorInfo(file);
   if (IsSGIKeyword(key, u"FirstPGC")) return ReadFirstPGC(file);
   if (IsSGIKeyword(key, u"Parental")) {
-    return ReadSGIParentalBlock(file, [this](const MString& countryName, const int16_t (&levels)[8]) {
+    return ReadSGIParentalBlock(file, [this](const MString& countryName, const int16_t(&levels)[8]) {
       AddParentalEntry(countryName, levels);
     });
   }
@@ -394,8 +395,8 @@ int32_t MVolManager::ReadDefaultConversionRule(CSGIScriptFile& file) {
       if (values[i] == CSGIVocabulary::kUnknown) return 0;
     }
     mDefaultRule.SetValues(entry, values[0], values[1], values[2]);
-    AddConversionFlags(mDefaultRule, entry, static_cast<uint16_t>(values[3]), static_cast<uint16_t>(values[4]),
-                       static_cast<uint16_t>(values[5]));
+    AddConversionFlags(mDefaultRule, entry, static_cast<uint16_t>(values[3]),
+                       static_cast<uint16_t>(values[4]), static_cast<uint16_t>(values[5]));
   }
 }
 

@@ -19,7 +19,9 @@ class CSGIFunctionMembers : public ISGIScriptMembers {
 
 }  // namespace
 
-bool IsSGIKeyword(const MString& key, const char16_t* keyword) { return strcasecmp(key.c_str(), keyword) == 0; }
+bool IsSGIKeyword(const MString& key, const char16_t* keyword) {
+  return strcasecmp(key.c_str(), keyword) == 0;
+}
 
 int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value) {
   MString word;

@@ -111,7 +111,8 @@ int32_t MPGCBlock::ReadMember(const MString& key, CSGIScriptFile& file) {
   const char16_t* text = key.c_str();
   if (strcasecmp(text, u"Interleave") == 0) return file.ReadBoolean(mInterleaved) == 1 ? 1 : 0;
   if (strcasecmp(text, u"Interval") == 0) return file.ReadInteger(mInterval) == 1 ? 1 : 0;
-  if (strcasecmp(text, u"BlockType") == 0) return ReadSGIEnumWord(file, SGIVocabulary::kPGCBlockType, mBlockType);
+  if (strcasecmp(text, u"BlockType") == 0)
+    return ReadSGIEnumWord(file, SGIVocabulary::kPGCBlockType, mBlockType);
   if (strcasecmp(text, u"PGC") == 0) return ReadPGCEntry(file);
   return -1;
 }

@@ -212,7 +212,6 @@ class MButtonInfo : public MElement {
   MButtonInfo() : MElement(106) {}
 };
 
-
 // ---- media files ------------------------------------------------------------------------
 
 class MVideo : public MDataFile {

@@ -34,8 +34,8 @@ SBlockRead ReadOneBlock(const std::string& block, ISGIScriptObject& object) {
   SBlockRead read;
   int32_t version = 0;
   MString keyword;
-  if (file.OpenForParse(MString::FromUtf8(folder.File("block.scp")).c_str()) != 1 || file.ReadHeader(version) < 0 ||
-      file.ReadBlockKeyword(keyword) != 1)
+  if (file.OpenForParse(MString::FromUtf8(folder.File("block.scp")).c_str()) != 1 ||
+      file.ReadHeader(version) < 0 || file.ReadBlockKeyword(keyword) != 1)
     return read;
   read.result = object.ReadBlock(file);
   for (const std::string& message : messages.messages)
@@ -64,7 +64,8 @@ TEST(SGIPGCBlock, EntriesOfCountryLevels) {
   ASSERT_EQ(block.GetPGCCount(), 3);
   EXPECT_EQ(block.GetPGCName(0).ToUtf8(), "p1");
   // A country twice is kept twice, in order.
-  EXPECT_EQ(sgilists::PairsOf(block.GetPGCLevels(0)), (Lines{"United States=3", "Japan=2", "United States=5"}));
+  EXPECT_EQ(sgilists::PairsOf(block.GetPGCLevels(0)),
+            (Lines{"United States=3", "Japan=2", "United States=5"}));
   EXPECT_EQ(sgilists::PairsOf(block.GetPGCLevels(1)), Lines{});
   // The "{" of an entry may be missing; "00" stands for no country.
   EXPECT_EQ(block.GetPGCName(2).ToUtf8(), "p3");
@@ -110,7 +111,8 @@ TEST(SGICountryLevelList, WalkAndOptionalBrace) {
                            "VTS v {\n    VTSParental\n        CA = 5\n        FR = 1\n    }\n}\n"}) {
     CSGIScriptImporter importer;
     ASSERT_TRUE(sgiimport::ReadBody(importer, body).result) << body;
-    EXPECT_EQ(sgilists::PairsOf(importer.GetRoot().FindTitleSet(u"v")->GetVTSParental()), (Lines{"Canada=5", "France=1"}));
+    EXPECT_EQ(sgilists::PairsOf(importer.GetRoot().FindTitleSet(u"v")->GetVTSParental()),
+              (Lines{"Canada=5", "France=1"}));
   }
 }
 
@@ -134,10 +136,11 @@ TEST(SGIActionBase, VisibleFlag) {
     EXPECT_EQ(overlay.IsVisible(), c.visible) << c.member;
     EXPECT_TRUE(overlay.IsAction());
     if (c.result == 0) {
-      EXPECT_EQ(read.errors, (Lines{"E:syntax error: Illegal boolean keyword near line 2\n              >>>      "
-                                    "Visible = false\n",
-                                    "E:syntax error: syntax error at keyword(Visible) near line 2\n              "
-                                    ">>>      Visible = false\n"}));
+      EXPECT_EQ(read.errors,
+                (Lines{"E:syntax error: Illegal boolean keyword near line 2\n              >>>      "
+                       "Visible = false\n",
+                       "E:syntax error: syntax error at keyword(Visible) near line 2\n              "
+                       ">>>      Visible = false\n"}));
     }
   }
   // The base itself is no action: a title set's element kind 0 is no action

@@ -93,7 +93,8 @@ TEST(SGITitleSetRefusals, ReportedWithTheirKeyword) {
       {"    Parental us {\n        ParentalList = (1, 2, 3, 4, 5, 6, 7, 8)\n    }\n",
        "syntax error at keyword(ParentalList) near line 3"},
       {"    Parental US {\n        ParentalList = (1, 2, 3)\n    }\n", "Illegal list structure"},
-      {"    AudioStream 0 {\n        AudioType = Stereo\n    }\n", "syntax error at keyword(AudioType) near line 3"},
+      {"    AudioStream 0 {\n        AudioType = Stereo\n    }\n",
+       "syntax error at keyword(AudioType) near line 3"},
       {"    AudioStream 0 {\n        Bitrate = 3\n    }\n", "illegal keyword(Bitrate) near line 3"},
       {"    SubpictureStream 0 {\n        AudioType = LanguageIncluded\n    }\n",
        "illegal keyword(AudioType) near line 3"},
@@ -104,11 +105,13 @@ TEST(SGITitleSetRefusals, ReportedWithTheirKeyword) {
   };
   for (const Case& c : cases) {
     CSGIScriptImporter importer;
-    const sgiimport::Imported imported = sgiimport::ReadBody(importer, std::string("VTS v {\n") + c.member + "}\n");
+    const sgiimport::Imported imported =
+        sgiimport::ReadBody(importer, std::string("VTS v {\n") + c.member + "}\n");
     EXPECT_FALSE(imported.result) << c.member;
     const Lines errors = sgiimport::Errors(imported);
     const std::string expected = std::string("E:syntax error: ") + c.error;
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.starts_with(expected); }))
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.starts_with(expected); }))
         << testing::PrintToString(errors) << "\nwanted " << expected;
   }
 }
@@ -119,7 +122,8 @@ TEST(SGITitleSetKeys, ARefusedTitleKeyIsKeptQuiet) {
       importer, "VTS v {\n    TitleKey = \"123456789012\"\n    TitleKey = \"12345x789012\"\n}\n");
   ASSERT_TRUE(imported.result);
   EXPECT_TRUE(sgiimport::Errors(imported).empty());
-  EXPECT_EQ(MString(importer.GetRoot().FindTitleSet(u"v")->GetAttributes().GetTitleKey()).ToUtf8(), "123456789012");
+  EXPECT_EQ(MString(importer.GetRoot().FindTitleSet(u"v")->GetAttributes().GetTitleKey()).ToUtf8(),
+            "123456789012");
 }
 
 TEST(SGITitleSetKeys, AFaultyKeyLineIsNeverShown) {
@@ -180,8 +184,7 @@ TEST_F(SGITitleSetPasses, ConvertTakesTheFirstParentalPairOnly) {
   Country(0, u"Canada");
   OParentalCountry* states = Country(1, u"United States");
   CSGIScriptImporter importer;
-  ASSERT_TRUE(
-      sgiimport::ReadBody(importer, "VTS Main {\n    VTSParental { US = 3 CA = 5 }\n}\n").result);
+  ASSERT_TRUE(sgiimport::ReadBody(importer, "VTS Main {\n    VTSParental { US = 3 CA = 5 }\n}\n").result);
   MVTS* v = importer.GetRoot().FindTitleSet(u"Main");
   ASSERT_NE(v, nullptr);
   CSGIConversionContext context(importer.GetRoot());
@@ -208,7 +211,8 @@ TEST_F(SGITitleSetPasses, AMissingCountryChangesNothing) {
 TEST_F(SGITitleSetPasses, LinkSetsTheTitleSetsAttributes) {
   Build(1);
   CSGIScriptImporter importer;
-  ASSERT_TRUE(sgiimport::ReadPath(importer, qm::test::BuiltPath("SCRIPT_TEST_DATA") + "/title-set.scp").result);
+  ASSERT_TRUE(
+      sgiimport::ReadPath(importer, qm::test::BuiltPath("SCRIPT_TEST_DATA") + "/title-set.scp").result);
   MVTS* v = importer.GetRoot().FindTitleSet(u"v");
   v->GetTitleAction()->GetTitleNames().DeleteAll();
   CSGIConversionContext context(importer.GetRoot());
@@ -229,7 +233,8 @@ TEST_F(SGITitleSetPasses, LinkSetsTheTitleSetsAttributes) {
   EXPECT_EQ(static_cast<uint8_t>(titleSet->GetAudioApplicationInformation(1)), 0x7C);
   CMultiChannelAudioAttr record;
   titleSet->GetAudioMultiChannelExtension(1, record);
-  EXPECT_EQ(std::vector<uint8_t>(record.GetBytes().begin(), record.GetBytes().end()), ScriptMultiChannelBytes());
+  EXPECT_EQ(std::vector<uint8_t>(record.GetBytes().begin(), record.GetBytes().end()),
+            ScriptMultiChannelBytes());
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST_F(SGIVideoManagerBlock, DefaultConversionRuleEntry) {
   uint16_t before[3] = {};
   uint16_t after[3] = {};
   ASSERT_TRUE(defaults.GetValues(CConversionRules::kEmphasis2, before[0], before[1], before[2]));
-  ASSERT_TRUE(root().GetDefaultConversionRule().GetValues(CConversionRules::kEmphasis2, after[0], after[1], after[2]));
+  ASSERT_TRUE(root().GetDefaultConversionRule().GetValues(CConversionRules::kEmphasis2, after[0], after[1],
+                                                          after[2]));
   EXPECT_EQ(std::vector<uint16_t>(before, before + 3), std::vector<uint16_t>(after, after + 3));
 }
 
@@ -158,7 +159,8 @@ TEST(SGIVideoManagerRefusals, ReportedOnTheirLine) {
   };
   for (const SRefusal& c : cases) {
     CSGIScriptImporter importer;
-    const sgiimport::Imported imported = sgiimport::ReadBody(importer, std::string("VideoManager D {\n") + c.body + "}\n");
+    const sgiimport::Imported imported =
+        sgiimport::ReadBody(importer, std::string("VideoManager D {\n") + c.body + "}\n");
     EXPECT_FALSE(imported.result) << c.body;
     const Lines errors = sgiimport::Errors(imported);
     ASSERT_FALSE(errors.empty()) << c.body;
@@ -166,7 +168,8 @@ TEST(SGIVideoManagerRefusals, ReportedOnTheirLine) {
         std::string("E:syntax error: ") + c.error + " near line " + std::to_string(c.line) + "\n";
     // A sub-block's own report comes first; the member that held it then
     // fails in the block.
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.starts_with(expected); }))
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.starts_with(expected); }))
         << testing::PrintToString(errors) << "\nwanted " << expected;
   }
 }
