@@ -1,12 +1,13 @@
-// The script classes of an older workstation script that the frame knows
-// only by their place in the class tree: title sets, tracks and scenes,
-// actions (titles, program chains, programs, cells, overlays, buttons),
-// menu languages, button entries, parental records and program-chain
-// blocks, the media files, and the sub-picture streams, pictures and
-// display commands. Each has its element kind and its scope rule; a class
-// reads only the keywords of its bases, and the steps the containers run
-// on it (adoption checks, conversion and link passes) succeed without
-// doing anything, until the class gets its own block.
+// The script classes of an older workstation script: title sets, tracks
+// and scenes, actions (titles, program chains, programs, cells, overlays,
+// buttons), menu languages, button entries, the media files, and the
+// sub-picture streams, pictures and display commands (parental records and
+// program-chain blocks are in SGIParental.h). Each has its element kind
+// and its scope rule. The title set reads its own block (MVTS.cpp) and
+// every action the "Visible" flag; any other class reads only the keywords
+// of its bases, and the steps the containers run on it (adoption checks,
+// conversion and link passes) succeed without doing anything, until the
+// class gets its own block.
 #pragma once
 
 #include <cstdint>
