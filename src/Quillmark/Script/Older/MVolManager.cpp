@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "ConversionRules.h"
 #include "SGIContainers.h"
 #include "SGIConversionServices.h"
 #include "SGIMemberReaders.h"
@@ -106,6 +107,7 @@ constexpr const char16_t* kSGIConversionRuleEntries[] = {u"Background", u"Patter
 
 MVolManager::MVolManager()
     : MDVDCont(u"DataBase", 0),
+      mDefaultRule(std::make_unique<CConversionRules>()),
       mData(std::make_unique<MData>(this, nullptr, 1)),
       mAction(std::make_unique<MMenuAction>(this, nullptr, 2)) {}
 
@@ -394,8 +396,8 @@ int32_t MVolManager::ReadDefaultConversionRule(CSGIScriptFile& file) {
       values[i] = SGIVocabulary::kConversionRuleFlag.FromKeyword(item->c_str());
       if (values[i] == CSGIVocabulary::kUnknown) return 0;
     }
-    mDefaultRule.SetValues(entry, values[0], values[1], values[2]);
-    AddConversionFlags(mDefaultRule, entry, static_cast<uint16_t>(values[3]),
+    mDefaultRule->SetValues(entry, values[0], values[1], values[2]);
+    AddConversionFlags(*mDefaultRule, entry, static_cast<uint16_t>(values[3]),
                        static_cast<uint16_t>(values[4]), static_cast<uint16_t>(values[5]));
   }
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Color.h"
-#include "ConversionRules.h"
 #include "MObj.h"
 #include "MStringList.h"
 #include "SGIDiscAttributes.h"
@@ -22,6 +21,7 @@
 #include "SGIObjectLists.h"
 #include "SGIScriptBody.h"
 
+class CConversionRules;
 class CSGIScriptFile;
 class MData;
 class MActionCont;
@@ -83,7 +83,7 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
 
   CVideoMgrInfo& GetVideoMgrInfo() { return mInfo; }
   CColorPaletteList& GetPalettes() { return mPalettes; }
-  CConversionRules& GetDefaultConversionRule() { return mDefaultRule; }
+  CConversionRules& GetDefaultConversionRule() { return *mDefaultRule; }
   int32_t GetDefaultResolution() const { return mDefaultResolution; }
   // The folder and file texts by their keyword ("TargetDir", "DualScene",
   // "JacketPalSmallFile" ...); empty for any other.
@@ -125,7 +125,7 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
 
   CVideoMgrInfo mInfo;
   CColorPaletteList mPalettes;
-  CConversionRules mDefaultRule;
+  std::unique_ptr<CConversionRules> mDefaultRule;
   CButtonColor mSelectionColors[3];
   CButtonColor mActionColors[3];
   int32_t mDefaultResolution = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversionRules.h"
 #include "MVolManager.h"
 #include "SGIContainers.h"
 #include "SGIImporting.h"
