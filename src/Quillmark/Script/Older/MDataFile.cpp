@@ -2,22 +2,13 @@
 #include "MDataFile.h"
 
 #include "OData.h"
+#include "SGIMemberReaders.h"
 #include "SGIScriptFile.h"
 #include "SGIVocabulary.h"
 #include "Timecode.h"
 #include "UStringUtils.h"
 
 namespace {
-
-// A word of a vocabulary into value: 1, or 0 for a word outside it.
-int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value) {
-  MString word;
-  if (file.ReadWord(word) != 1) return 0;
-  const int32_t number = vocabulary.FromKeyword(word.c_str());
-  if (number == CSGIVocabulary::kUnknown) return 0;
-  value = number;
-  return 1;
-}
 
 // A duration's two texts, and the duration set from them as timecodes at
 // the timecodes' own rate.

@@ -1,5 +1,7 @@
 // MVolManager: the root of an older workstation script's object tree. It
-// reads the "VideoManager" block into itself and keeps every other
+// reads the "VideoManager" block into itself (the disc's settings, its
+// palettes, default colours and conversion rule, its track and language
+// lists, its First PGC and parental settings) and keeps every other
 // top-level object in a list of its kind, in file order: title sets,
 // tracks, titles, languages, overlays, and the media files by name. It
 // owns them until a container takes them out of its lists (the first of
@@ -11,14 +13,20 @@
 #include <memory>
 #include <vector>
 
+#include "Color.h"
 #include "MObj.h"
+#include "MStringList.h"
+#include "SGIDiscAttributes.h"
+#include "SGIParental.h"
 #include "SGIObjectLists.h"
 #include "SGIScriptBody.h"
 
+class CConversionRules;
 class CSGIScriptFile;
 class MData;
 class MActionCont;
 class MDataFile;
+class MFirstPGC;
 class MImpose;
 class MLanguage;
 class MMenuAction;
@@ -35,6 +43,8 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
   int32_t ReadVideoManager(CSGIScriptFile& file) override;
   std::unique_ptr<ISGIScriptObject> CreateObject(sgi_object_kind_t kind) override;
   void AddObject(sgi_object_kind_t kind, std::unique_ptr<ISGIScriptObject> object) override;
+  // The keywords of the "VideoManager" block.
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
 
   // Append an object to its list (the media under its name); 1.
   int32_t AddMedia(std::unique_ptr<MDataFile> media);
@@ -65,6 +75,25 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
   // menu actions of the named title set; none otherwise.
   MActionCont* GetActionContainer(int32_t scope, const MString& parentName) const;
 
+  // Appends a record of the country's symbol and the eight levels; 1.
+  int32_t AddParentalEntry(const MString& countryName, const int16_t (&levels)[MParentalList::kLevelCount]);
+  // Group 0 to 2 (any other group gives group 0's).
+  CButtonColor& GetSelectionButtonColor(int32_t group);
+  CButtonColor& GetActionButtonColor(int32_t group);
+
+  CVideoMgrInfo& GetVideoMgrInfo() { return mInfo; }
+  CColorPaletteList& GetPalettes() { return mPalettes; }
+  CConversionRules& GetDefaultConversionRule() { return *mDefaultRule; }
+  int32_t GetDefaultResolution() const { return mDefaultResolution; }
+  // The folder and file texts by their keyword ("TargetDir", "DualScene",
+  // "JacketPalSmallFile" ...); empty for any other.
+  const MString& GetText(const char16_t* keyword) const;
+  MStringList& GetVTSList() { return mVTSList; }
+  MFirstPGC* GetFirstPGC() const { return mFirstPGC.get(); }
+  int32_t GetParentalEntryCount() const { return static_cast<int32_t>(mParentalEntries.size()); }
+  MParentalList* GetParentalEntry(int32_t index) const { return mParentalEntries[index].get(); }
+  CCountryLevelList& GetVMParental() { return mVMParental; }
+
   MData* GetVideoManagerData() const { return mData.get(); }
   MMenuAction* GetVideoManagerAction() const { return mAction.get(); }
   const ObjectList& GetTitleSets() const { return mTitleSets; }
@@ -85,6 +114,26 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
   int32_t List(ObjectList& list, std::unique_ptr<T> object);
   // Gives up the object that a list let go of.
   std::unique_ptr<MObj> Release(MObj* object);
+  // The sub-blocks of the "VideoManager" block: 1, or 0.
+  int32_t ReadColorPalette(CSGIScriptFile& file);
+  int32_t ReadDefaultConversionRule(CSGIScriptFile& file);
+  int32_t ReadDefaultButtonColorInfo(CSGIScriptFile& file);
+  int32_t ReadFirstPGC(CSGIScriptFile& file);
+
+  // The texts, in the order of kSGIVideoManagerTexts.
+  static constexpr int32_t kTextCount = 16;
+
+  CVideoMgrInfo mInfo;
+  CColorPaletteList mPalettes;
+  std::unique_ptr<CConversionRules> mDefaultRule;
+  CButtonColor mSelectionColors[3];
+  CButtonColor mActionColors[3];
+  int32_t mDefaultResolution = 0;
+  MString mTexts[kTextCount];
+  MStringList mVTSList;
+  std::unique_ptr<MFirstPGC> mFirstPGC;
+  std::vector<std::unique_ptr<MParentalList>> mParentalEntries;
+  CCountryLevelList mVMParental;
 
   std::unique_ptr<MData> mData;
   std::unique_ptr<MMenuAction> mAction;

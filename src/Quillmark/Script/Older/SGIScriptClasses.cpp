@@ -4,15 +4,15 @@
 #include "OLanguage.h"
 #include "OTitle.h"
 #include "SGIContainers.h"
+#include "SGIScriptFile.h"
+#include "UStringUtils.h"
 
-MVTS::MVTS(MVolManager* root)
-    : MElement(0),
-      mTitleData(std::make_unique<MData>(root, this, 3)),
-      mTitleAction(std::make_unique<MTitleAction>(root, this, 4)),
-      mMenuData(std::make_unique<MData>(root, this, 5)),
-      mMenuAction(std::make_unique<MMenuAction>(root, this, 6)) {}
-
-MVTS::~MVTS() = default;
+int32_t MAction::ReadMember(const MString& key, CSGIScriptFile& file) {
+  const int32_t base = MElement::ReadMember(key, file);
+  if (base >= 0) return base;
+  if (strcasecmp(key.c_str(), u"Visible") != 0) return -1;
+  return file.ReadBoolean(mVisible) == 1 ? 1 : 0;
+}
 
 bool MTrack::LinkMains(MVolManager&) { return true; }
 

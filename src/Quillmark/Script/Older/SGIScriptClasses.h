@@ -1,20 +1,24 @@
-// The script classes of an older workstation script that the frame knows
-// only by their place in the class tree: title sets, tracks and scenes,
-// actions (titles, program chains, programs, cells, overlays, buttons),
-// menu languages, button entries, parental records and program-chain
-// blocks, the media files, and the sub-picture streams, pictures and
-// display commands. Each has its element kind and its scope rule; a class
-// reads only the keywords of its bases, and the steps the containers run
-// on it (adoption checks, conversion and link passes) succeed without
-// doing anything, until the class gets its own block.
+// The script classes of an older workstation script: title sets, tracks
+// and scenes, actions (titles, program chains, programs, cells, overlays,
+// buttons), menu languages, button entries, the media files, and the
+// sub-picture streams, pictures and display commands (parental records and
+// program-chain blocks are in SGIParental.h). Each has its element kind
+// and its scope rule. The title set reads its own block (MVTS.cpp) and
+// every action the "Visible" flag; any other class reads only the keywords
+// of its bases, and the steps the containers run on it (adoption checks,
+// conversion and link passes) succeed without doing anything, until the
+// class gets its own block.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "MDataFile.h"
 #include "MElement.h"
 #include "MObj.h"
+#include "SGIDiscAttributes.h"
+#include "SGIParental.h"
 
 class CSGIScriptFile;
 class MData;
@@ -23,16 +27,46 @@ class MScene;
 class MTitleAction;
 class MVolManager;
 class OLanguage;
+class OScenario;
+class OVTS;
 class OTitle;
 
 // ---- title sets -----------------------------------------------------------------
 
-// A title set with the four containers of its domains: title data (3),
-// title actions (4), menu data (5) and menu actions (6).
+// A title set: its attribute record, its parental records and levels, and
+// the four containers of its domains: title data (3), title actions (4),
+// menu data (5) and menu actions (6).
 class MVTS : public MElement {
  public:
   explicit MVTS(MVolManager* root);
   ~MVTS() override;
+
+  // The keywords of a "VTS" block after "IconPosition".
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
+  // The "AudioStream", "SubpictureStream" and "Parental" sub-blocks: 1, or
+  // 0 after a report.
+  int32_t ReadAudioStream(CSGIScriptFile& file);
+  int32_t ReadSubpictureStream(CSGIScriptFile& file);
+  int32_t ReadParental(CSGIScriptFile& file);
+  // Appends a record of the country's symbol and the eight levels.
+  void AddParentalRecord(const MString& countryName, const int16_t (&levels)[MParentalList::kLevelCount]);
+
+  // The script check of the four containers: title data, menu data, title
+  // actions, menu actions; false at the first that fails.
+  bool CheckContainers();
+  // Names the project title set, converts the menu then the title actions
+  // into it, and gives it the parental level of the first "VTSParental"
+  // pair (a country or level the scenario lacks changes nothing).
+  bool Convert(OVTS* titleSet, OScenario* scenario);
+  // Links the menu then the title actions, then sets the title set's
+  // attributes that the record holds for it.
+  bool Link(OVTS* titleSet);
+  bool LinkSecondPass(OVTS* titleSet);
+
+  CVTSAttr& GetAttributes() { return mAttributes; }
+  int32_t GetParentalRecordCount() const { return static_cast<int32_t>(mParentalRecords.size()); }
+  MParentalList* GetParentalRecord(int32_t index) const { return mParentalRecords[index].get(); }
+  CCountryLevelList& GetVTSParental() { return mVTSParental; }
 
   MData* GetTitleData() { return mTitleData.get(); }
   MTitleAction* GetTitleAction() { return mTitleAction.get(); }
@@ -40,10 +74,14 @@ class MVTS : public MElement {
   MMenuAction* GetMenuAction() { return mMenuAction.get(); }
 
  private:
+  CVTSAttr mAttributes;
+  std::vector<std::unique_ptr<MParentalList>> mParentalRecords;
+  CCountryLevelList mVTSParental;
   std::unique_ptr<MData> mTitleData;
   std::unique_ptr<MTitleAction> mTitleAction;
   std::unique_ptr<MData> mMenuData;
   std::unique_ptr<MMenuAction> mMenuAction;
+  MVolManager* mRoot;
 };
 
 // ---- tracks and scenes ------------------------------------------------------------
@@ -85,8 +123,16 @@ class MSlideScene : public MScene {
 // The action base answers IsAction false itself; every action class built
 // on it answers true.
 class MAction : public MElement {
+ public:
+  // "Visible" after "IconPosition".
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
+  bool IsVisible() const { return mVisible; }
+
  protected:
   explicit MAction(int32_t elementKind) : MElement(elementKind) {}
+
+ private:
+  bool mVisible = true;
 };
 
 class MVideoTitle : public MAction {
@@ -165,16 +211,6 @@ class MLanguage : public MElement {
 class MButtonInfo : public MElement {
  public:
   MButtonInfo() : MElement(106) {}
-};
-
-class MParentalList : public MElement {
- public:
-  MParentalList() : MElement(151) {}
-};
-
-class MPGCBlock : public MElement {
- public:
-  MPGCBlock() : MElement(111) {}
 };
 
 // ---- media files ------------------------------------------------------------------------

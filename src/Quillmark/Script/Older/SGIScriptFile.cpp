@@ -8,6 +8,7 @@
 #include "Duration.h"
 #include "File.h"
 #include "MStringList.h"
+#include "MessageAction.h"
 #include "TextCodec.h"
 #include "Timecode.h"
 #include "UStringUtils.h"
@@ -181,6 +182,16 @@ int32_t CSGIScriptFile::ReadBlockKeyword(MString& keyword) {
   if (SkipWhiteSpaceAndChar(0) < 0) return mLimitPassed ? 0 : -1;
   if (!Token(keyword, 0) || SkipWhiteSpaceAndChar(0) < 0) return 0;
   return Checked(1);
+}
+
+void CSGIScriptFile::PrintSyntaxError(const char16_t* message) {
+  if (!mLineHidden) {
+    CScriptFile::PrintSyntaxError(message);
+    return;
+  }
+  MString text;
+  text.Format(u"syntax error: %s near line %d", message, GetCurrentLineNum());
+  CMessageAction::Error(nullptr, text, kMessageTargetImport);
 }
 
 int32_t CSGIScriptFile::ReadBlockName(MString& name) {

@@ -146,6 +146,13 @@ class CSGIScriptFile : public CScriptFile {
   // another count reports "Illegal duration structure".
   int32_t ReadDuration(CDuration& duration);
 
+  // The tokenizer's report, "syntax error: <message> near line <n>" with
+  // the current line marked, or without the line while it is hidden.
+  void PrintSyntaxError(const char16_t* message);
+  // Hides the current line from reports while a member whose value is a
+  // key is read: no key is ever shown on the Import page.
+  void SetLineHidden(bool hidden) { mLineHidden = hidden; }
+
   // Whether an item beyond its limit has been refused (or a body line
   // over its limit read): every read fails from then on.
   bool LimitPassed() const { return mLimitPassed; }
@@ -177,4 +184,5 @@ class CSGIScriptFile : public CScriptFile {
   int32_t Checked(int32_t result) const { return mLimitPassed ? 0 : result; }
 
   bool mLimitPassed = false;
+  bool mLineHidden = false;
 };

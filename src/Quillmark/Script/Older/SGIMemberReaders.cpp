@@ -1,0 +1,58 @@
+// Readers shared by the older script's block readers.
+#include "SGIMemberReaders.h"
+
+#include "SGIScriptBody.h"
+#include "SGIScriptFile.h"
+#include "SGIVocabulary.h"
+#include "UStringUtils.h"
+
+namespace {
+
+class CSGIFunctionMembers : public ISGIScriptMembers {
+ public:
+  explicit CSGIFunctionMembers(const SGIMemberReader& member) : mMember(member) {}
+  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override { return mMember(key, file); }
+
+ private:
+  const SGIMemberReader& mMember;
+};
+
+}  // namespace
+
+bool IsSGIKeyword(const MString& key, const char16_t* keyword) {
+  return strcasecmp(key.c_str(), keyword) == 0;
+}
+
+int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value) {
+  MString word;
+  if (file.ReadWord(word) != 1) return 0;
+  const int32_t number = vocabulary.FromKeyword(word.c_str());
+  if (number == CSGIVocabulary::kUnknown) return 0;
+  value = number;
+  return 1;
+}
+
+int32_t ReadSGIKeyText(CSGIScriptFile& file, MString& text) {
+  file.SetLineHidden(true);
+  if (file.ReadQuotedText(text) != 1) return 0;
+  file.SetLineHidden(false);
+  return 1;
+}
+
+int32_t ReadSGISubBlock(CSGIScriptFile& file, MString* name, const SGIMemberReader& member) {
+  if (name) {
+    if (file.ReadBlockName(*name) != 1) {
+      file.PrintSyntaxError(u"syntax error");
+      return 0;
+    }
+  } else if (file.SkipWhiteSpaceAndChar(u'{') < 0) {
+    file.PrintSyntaxError(u"syntax error");
+    return 0;
+  }
+  return ReadSGISubBlockMembers(file, member);
+}
+
+int32_t ReadSGISubBlockMembers(CSGIScriptFile& file, const SGIMemberReader& member) {
+  CSGIFunctionMembers members(member);
+  return ReadSGIScriptMembers(file, members);
+}

@@ -1,0 +1,35 @@
+// Small readers shared by the block readers of the older workstation
+// script: an enumerated word through its vocabulary, and a sub-block whose
+// members a function reads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "MString.h"
+
+class CSGIScriptFile;
+class CSGIVocabulary;
+
+// Whether a member key is the keyword, ignoring case.
+bool IsSGIKeyword(const MString& key, const char16_t* keyword);
+
+// A word of a vocabulary into value: 1, or 0 for a word outside it (value
+// keeps what it held).
+int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value);
+
+// A quoted text that is a key: the line stays out of every report for
+// as long as the value is being read, and of the block's report when the
+// value is refused. 1, or 0.
+int32_t ReadSGIKeyText(CSGIScriptFile& file, MString& text);
+
+// Reads one member of a sub-block: 1 read, 0 malformed, -1 no keyword.
+using SGIMemberReader = std::function<int32_t(const MString& key, CSGIScriptFile& file)>;
+
+// A sub-block: its name and "{" when name is given (a missing name reports
+// "syntax error"), else whatever blanks and "{" stand before the first
+// key; then its members up to "}" with the block procedure's reports. 1,
+// or 0 after a report.
+int32_t ReadSGISubBlock(CSGIScriptFile& file, MString* name, const SGIMemberReader& member);
+// The members of a sub-block whose header has been read, up to "}".
+int32_t ReadSGISubBlockMembers(CSGIScriptFile& file, const SGIMemberReader& member);
