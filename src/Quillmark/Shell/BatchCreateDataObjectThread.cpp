@@ -7,6 +7,7 @@
 #include "ODefaultInfoDE.h"
 #include "OStill.h"
 #include "OSubPic.h"
+#include "OSubPicDcs.h"
 #include "dmReach.h"
 #include "ooObj.h"
 
@@ -15,6 +16,16 @@
 namespace {
 
 std::atomic<IBatchImportEncoder*> gImportEncoder{nullptr};
+
+// The factory points a new sub-picture at its file before it is in a
+// project, where its display start cannot find the picture it shows: the
+// picture's lines come out empty and the encoder refuses the script. Once
+// filed, the display start is placed for the picture again.
+void PlacePicture(OSubPic* subPic) {
+  if (subPic->IsPlaceHolder()) return;
+  if (OSubPicDcsDisplayStart* start = subPic->GetDisplayStart())
+    start->SetupForImage(subPic->OImage::GetWidth(), subPic->OImage::GetHeight(), subPic->GetResolution());
+}
 
 }  // namespace
 
@@ -97,10 +108,12 @@ void CBatchCreateDataObjectThread::FileAndEncode(ODataFile* data) {
     defaults->ApplyDefaults(data);
   data->MakeIcon();
   folder->AddData(data);
+  auto* subPic = dynamic_cast<OSubPic*>(static_cast<ooObj*>(data));
+  if (subPic) PlacePicture(subPic);
   IBatchImportEncoder* encoder = gImportEncoder.load();
   if (!encoder) return;
-  if (data->IsInstanceOf(kOSubPicClassId))
-    encoder->EncodeSubPicture(static_cast<OSubPic*>(static_cast<ooObj*>(data)));
+  if (subPic)
+    encoder->EncodeSubPicture(subPic);
   else if (data->IsInstanceOf(kOStillClassId))
     encoder->EncodeStill(static_cast<OStill*>(static_cast<ooObj*>(data)));
 }
