@@ -140,9 +140,10 @@ bool ReplacePlaceHolders(CZuzDatabaseBase* database, const MString& answer) {
 CImportPlaceHolderThread::CImportPlaceHolderThread(ooIterator* iterator) : CQuillmarkThread(true) {
   mSingleRun = true;
   SetDescription(u"Import place holder");
-  mPlaceHolders = dynamic_cast<ooList*>(ooObj::CreateHeld(kooListClassId));
+  mPlaceHolders = ooObj::NewFlatList();
   if (!mPlaceHolders) return;
   mPlaceHolders->SetListClassId(kListUnsorted);
+  mPlaceHolders->SetObjectClassId(kODataFileClassId);
   for (ooObj* object = ooIterator::SafeCurrent(iterator); object; object = ooIterator::SafeNext(iterator)) {
     auto* data = dynamic_cast<ODataFile*>(object);
     if (data && data->IsPlaceHolder()) mPlaceHolders->Add(data, false);

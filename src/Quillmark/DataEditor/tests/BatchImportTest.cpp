@@ -68,9 +68,9 @@ class LoggingEncoder : public IBatchImportEncoder {
 };
 
 // The still encoder stood in: counts its calls.
-std::atomic<int> gStillRuns{0};
-int32_t CountStill(const SStillEncodeArguments&) {
-  ++gStillRuns;
+std::atomic<int> gImportStillRuns{0};
+int32_t CountImportStill(const SStillEncodeArguments&) {
+  ++gImportStillRuns;
   return kStillEncodeOk;
 }
 
@@ -78,8 +78,8 @@ class BatchImport : public BatchImportFixture {
  protected:
   void SetUp() override {
     BatchImportFixture::SetUp();
-    gStillRuns = 0;
-    mStillBefore = CEncodeStillThread::SetStillEncoder(&CountStill);
+    gImportStillRuns = 0;
+    mStillBefore = CEncodeStillThread::SetStillEncoder(&CountImportStill);
   }
   void TearDown() override {
     CEncodeStillThread::SetStillEncoder(mStillBefore);
@@ -169,7 +169,7 @@ TEST_F(BatchImport, ApplyToAllAsksOnceAndEachStillStartsATask) {
   ASSERT_EQ(answerer.asked.size(), 1u);
   EXPECT_EQ(answerer.offThread, 0);
   EXPECT_EQ(log, std::vector<std::string>({"still One started", "still Two started", "still Three started"}));
-  EXPECT_EQ(gStillRuns.load(), 3);
+  EXPECT_EQ(gImportStillRuns.load(), 3);
   ooOrderedList* list = root->GetDataList();
   ASSERT_EQ(list->GetCount(), 3);
   for (int32_t i = 0; i < 3; ++i) {

@@ -98,6 +98,10 @@ class BifMessages : public LListener {
     std::lock_guard lock(mMutex);
     return mLines;
   }
+  void Clear() {
+    std::lock_guard lock(mMutex);
+    mLines.clear();
+  }
   // The lines that begin with one of the prefixes.
   std::vector<std::string> Starting(std::initializer_list<std::string> prefixes) const {
     std::vector<std::string> kept;
