@@ -114,6 +114,22 @@ ODataFile* CreatePlaceHolder(ODataGroup* folder, const MString& kind, const MStr
   return made.Get();
 }
 
+ODataFile* RunCreatePlaceHolder(ooObj* selected, CZuzDatabaseBase* database, CSelector& prompt, MFileDialog& save) {
+  ODataGroup* folder = FindPlaceHolderFolder(selected, database);
+  if (!folder) return nullptr;
+  PreparePlaceHolderKindPrompt(prompt);
+  if (!prompt.Execute()) return nullptr;
+  const SPlaceHolderKind* kind = FindPlaceHolderKind(prompt.GetRespond());
+  if (!kind) return nullptr;
+  TZuzSwizzler<ODataFile> made = NewPlaceHolder(*kind, folder->GetDatabase());
+  if (!made) return nullptr;
+  AddPlaceHolderFilters(save, *kind);
+  if (!save.Execute()) return nullptr;
+  const MString path = save.GetFileSpec().GetFilePath();
+  if (path.IsEmpty() || !FilePlaceHolder(made.Get(), folder, path)) return nullptr;
+  return made.Get();
+}
+
 void PreparePlaceHolderReplacePrompt(CSelector& prompt) {
   prompt.SetPrompt(u"What kind of place holder do you want to import?");
   for (const SReplaceKind& kind : kReplaceKinds) prompt.AddItem(kind.answer);
@@ -133,6 +149,13 @@ bool ReplacePlaceHolders(CZuzDatabaseBase* database, const MString& answer) {
   auto* task = new CImportPlaceHolderThread(walk.get());
   walk.reset();
   return task->Execute();
+}
+
+bool RunReplacePlaceHolders(CZuzDatabaseBase* database, CSelector& prompt) {
+  if (!database) return false;
+  PreparePlaceHolderReplacePrompt(prompt);
+  if (!prompt.Execute()) return false;
+  return ReplacePlaceHolders(database, prompt.GetRespond());
 }
 
 // ---- CImportPlaceHolderThread -----------------------------------------------------

@@ -63,6 +63,12 @@ bool FilePlaceHolder(ODataFile* data, ODataGroup* folder, const MString& path);
 // unfiled). The new place holder, or null.
 ODataFile* CreatePlaceHolder(ODataGroup* folder, const MString& kind, const MString& path);
 
+// The command as the data tree runs it: the kind asked with the prompt
+// (through the ask-the-user service), the new object's filters put in the
+// save dialog, the dialog shown, and the place holder filed on OK into the
+// folder of the selection. Null when nothing was filed.
+ODataFile* RunCreatePlaceHolder(ooObj* selected, CZuzDatabaseBase* database, CSelector& prompt, MFileDialog& save);
+
 // ---- replacing place holders --------------------------------------------------
 
 // "What kind of place holder do you want to import?" and its answers.
@@ -72,6 +78,9 @@ int32_t ReplacePlaceHolderClass(const MString& answer);
 // The command with the user's answer (empty: cancelled): the place holders
 // of that kind in the database replaced. False when nothing was run.
 bool ReplacePlaceHolders(CZuzDatabaseBase* database, const MString& answer);
+// The command as the data tree runs it: the kind asked with the prompt,
+// then the replacement. False when cancelled.
+bool RunReplacePlaceHolders(CZuzDatabaseBase* database, CSelector& prompt);
 
 // Clears the Place Holder flag (validated) of every place holder gathered
 // from the iterator, in its order, and counts those left place holders.

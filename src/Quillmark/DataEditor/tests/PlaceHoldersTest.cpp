@@ -25,10 +25,17 @@
 
 namespace {
 
-// A save dialog that is never shown: only its filters are read.
+// A save dialog that is never shown: its filters are read, and it answers
+// the path it was given (none: cancelled).
 class FiltersOnly : public MFileDialog {
  public:
-  bool ExecuteSelf() override { return false; }
+  explicit FiltersOnly(std::string answer = {}) : mAnswer(std::move(answer)) {}
+  bool ExecuteSelf() override {
+    shown = true;
+    if (mAnswer.empty()) return false;
+    SetFileSpec(MFileSpecWin(MString::FromUtf8(mAnswer)));
+    return true;
+  }
   MFileSpecWin GetDirectory(const MFileSpecWin& path) override { return FolderOf(path); }
   std::vector<std::string> Filters() const {
     std::vector<std::string> texts;
@@ -36,6 +43,10 @@ class FiltersOnly : public MFileDialog {
       texts.push_back(GetFilter(i)->description.ToUtf8() + " " + GetFilter(i)->pattern.ToUtf8());
     return texts;
   }
+  bool shown = false;
+
+ private:
+  std::string mAnswer;
 };
 
 class PlaceHolders : public BatchImportFixture {
@@ -122,6 +133,42 @@ TEST_F(PlaceHolders, CancelsAndAnOverLongPathFileNothing) {
   ODataFile* made = Make(u"Still", longest);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->ODataFile::GetFilePath().ToUtf8(), longest) << "never cut";
+}
+
+// The command with the user's answers: the kind from the prompt, the path
+// from the save dialog, which shows the kind's filters; a cancel at either
+// step files nothing (a cancelled kind shows no dialog).
+TEST_F(PlaceHolders, TheCommandAsksTheKindThenThePath) {
+  ODataGroup* sub = Keep(root->CreateSubFolder(MString(u"Sounds")));
+  const std::string file = folder.Path("Narration.ac3");
+  const struct {
+    bool kindGiven;
+    std::string path;
+    bool shown, filed;
+  } rows[] = {{false, file, false, false}, {true, "", true, false}, {true, file, true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path + (row.kindGiven ? " kind" : " no kind"));
+    if (row.kindGiven)
+      script.Answer(u"Audio/AC-3");
+    else
+      script.Refuse();
+    CSelector prompt;
+    FiltersOnly save(row.path);
+    ODataFile* made = RunCreatePlaceHolder(sub, database.Get(), prompt, save);
+    if (made) Keep(made);
+    EXPECT_EQ(save.shown, row.shown);
+    EXPECT_EQ(made != nullptr, row.filed);
+    EXPECT_EQ(sub->GetDataList()->GetCount(), row.filed ? 1 : 0);
+    if (row.shown) {
+      EXPECT_EQ(save.Filters(), std::vector<std::string>({"AC-3 audio file (.ac3) *.ac3"}));
+    }
+  }
+  ASSERT_FALSE(answerer.asked.empty());
+  EXPECT_EQ(answerer.asked.back(), "What kind of place holder do you want to create?");
+  script.Refuse();
+  CSelector replace;
+  EXPECT_FALSE(RunReplacePlaceHolders(database.Get(), replace));
+  EXPECT_EQ(answerer.asked.back(), "What kind of place holder do you want to import?");
 }
 
 TEST_F(PlaceHolders, ANewSubPictureTakesTheDefaultStandard) {
