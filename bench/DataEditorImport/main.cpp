@@ -107,7 +107,8 @@ std::vector<fs::path> MakeSources(const fs::path& folder) {
   }
   // MPEG audio with CRC, as a disc takes it (ffmpeg writes none).
   const fs::path wav = folder / "music.wav", mpa = folder / "music.mpa";
-  if (bench::TimeProgram({kBenchTwolame, "--quiet", "-p", "-m", "s", "-b", "192", wav.string(), mpa.string()}) < 0)
+  if (bench::TimeProgram(
+          {kBenchTwolame, "--quiet", "-p", "-m", "s", "-b", "192", wav.string(), mpa.string()}) < 0)
     return {};
   fs::remove(wav);
   made[2] = mpa;

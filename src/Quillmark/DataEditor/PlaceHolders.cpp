@@ -36,7 +36,7 @@ struct SReplaceKind {
 };
 
 constexpr SReplaceKind kReplaceKinds[] = {
-    {u"All Video", kOVideoClassId},      {u"All Audio", kOAudioClassId}, {u"All Still", kOStillClassId},
+    {u"All Video", kOVideoClassId},       {u"All Audio", kOAudioClassId}, {u"All Still", kOStillClassId},
     {u"All Subpicture", kOSubPicClassId}, {u"All", kODataFileClassId},
 };
 
@@ -49,7 +49,9 @@ const std::vector<SPlaceHolderKind>& GetPlaceHolderKinds() {
        {{MString(u"Video file (.mpv;.mpeg)"), MString(u"*.mpv;*.mpeg")},
         {MString(u"Single frame video file (.mps)"), MString(u"*.mps")}}},
       {u"Audio/AC-3", kOAC3AudioClassId, {{MString(u"AC-3 audio file (.ac3)"), MString(u"*.ac3")}}},
-      {u"Audio/PCM", kOPcmAudioClassId, {{MString(u"AIFF audio file (.aif;.aiff)"), MString(u"*.aif;*.aiff")}}},
+      {u"Audio/PCM",
+       kOPcmAudioClassId,
+       {{MString(u"AIFF audio file (.aif;.aiff)"), MString(u"*.aif;*.aiff")}}},
       {u"Audio/MPEG", kOMpegAudioClassId, {{MString(u"MPEG audio file (.mpa)"), MString(u"*.mpa")}}},
       {u"Audio/DTS", kODtsAudioClassId, {{MString(u"DTS audio file (.dts)"), MString(u"*.dts")}}},
       {u"Still", kOStillClassId, ImageFilters()},
@@ -70,13 +72,15 @@ void PreparePlaceHolderKindPrompt(CSelector& prompt) {
 }
 
 void AddPlaceHolderFilters(MFileDialog& dialog, const SPlaceHolderKind& kind) {
-  for (const SFileFilter& filter : kind.filters) dialog.AddFilter(filter.description.c_str(), filter.pattern.c_str());
+  for (const SFileFilter& filter : kind.filters)
+    dialog.AddFilter(filter.description.c_str(), filter.pattern.c_str());
 }
 
 ODataGroup* FindPlaceHolderFolder(ooObj* selected, CZuzDatabaseBase* database) {
   if (selected) {
     if (auto* folder = dynamic_cast<ODataGroup*>(selected)) return folder;
-    if (auto* above = dynamic_cast<ODataGroup*>(selected->FindParentOfClass(kODataGroupClassId))) return above;
+    if (auto* above = dynamic_cast<ODataGroup*>(selected->FindParentOfClass(kODataGroupClassId)))
+      return above;
   }
   return database ? ODataGroup::GetRoot(database) : nullptr;
 }
@@ -114,7 +118,8 @@ ODataFile* CreatePlaceHolder(ODataGroup* folder, const MString& kind, const MStr
   return made.Get();
 }
 
-ODataFile* RunCreatePlaceHolder(ooObj* selected, CZuzDatabaseBase* database, CSelector& prompt, MFileDialog& save) {
+ODataFile* RunCreatePlaceHolder(ooObj* selected, CZuzDatabaseBase* database, CSelector& prompt,
+                                MFileDialog& save) {
   ODataGroup* folder = FindPlaceHolderFolder(selected, database);
   if (!folder) return nullptr;
   PreparePlaceHolderKindPrompt(prompt);
@@ -175,7 +180,9 @@ CImportPlaceHolderThread::CImportPlaceHolderThread(ooIterator* iterator) : CQuil
 
 CImportPlaceHolderThread::~CImportPlaceHolderThread() = default;
 
-int32_t CImportPlaceHolderThread::GetPlaceHolderCount() { return mPlaceHolders ? mPlaceHolders->GetCount() : 0; }
+int32_t CImportPlaceHolderThread::GetPlaceHolderCount() {
+  return mPlaceHolders ? mPlaceHolders->GetCount() : 0;
+}
 
 bool CImportPlaceHolderThread::PrePlay() {
   mErrors = 0;

@@ -67,7 +67,8 @@ ODataFile* CreatePlaceHolder(ODataGroup* folder, const MString& kind, const MStr
 // (through the ask-the-user service), the new object's filters put in the
 // save dialog, the dialog shown, and the place holder filed on OK into the
 // folder of the selection. Null when nothing was filed.
-ODataFile* RunCreatePlaceHolder(ooObj* selected, CZuzDatabaseBase* database, CSelector& prompt, MFileDialog& save);
+ODataFile* RunCreatePlaceHolder(ooObj* selected, CZuzDatabaseBase* database, CSelector& prompt,
+                                MFileDialog& save);
 
 // ---- replacing place holders --------------------------------------------------
 

@@ -76,7 +76,8 @@ void CBatchCreateDataObjectThread::RunSelf() {
     CThreadStatus::Status(i - 1, count, (u"Importing " + path).c_str());
     if (MFileSpecWin::IsFileOnReadOnlyDrive(path.c_str())) {
       MString text;
-      text.Format(u"%s is on a read-only drive. This is not supported. please copy it to a writable disk.", path);
+      text.Format(u"%s is on a read-only drive. This is not supported. please copy it to a writable disk.",
+                  path);
       CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
       continue;
     }

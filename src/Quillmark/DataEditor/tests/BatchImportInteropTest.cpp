@@ -22,10 +22,9 @@ namespace {
 // ffprobe's reading of the file's first stream (frames counted) and of
 // the container's duration.
 std::map<std::string, std::string> ProbeStream(const std::string& path) {
-  return dmKeyValues(filetest::RunAndCapture({audiotest::kFfprobe, "-v", "error", "-count_frames", "-select_streams",
-                                              "0", "-show_entries",
-                                              "stream=codec_name,width,height,sample_rate,bit_rate,nb_read_frames",
-                                              "-of", "default=nw=1", path}));
+  return dmKeyValues(filetest::RunAndCapture(
+      {audiotest::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "0", "-show_entries",
+       "stream=codec_name,width,height,sample_rate,bit_rate,nb_read_frames", "-of", "default=nw=1", path}));
 }
 double ProbeSeconds(const std::string& path) {
   const std::map<std::string, std::string> format = dmKeyValues(filetest::RunAndCapture(
@@ -47,8 +46,8 @@ TEST_F(BatchImportJudged, EachAssetAgreesWithFfprobe) {
     std::string codec;
   } rows[] = {
       {"Clip.m2v", cdemedia::NtscMpeg2(45, "mpeg2video", ".m2v"), nullptr, kOVideoClassId, "mpeg2video"},
-      {"Speech.ac3", cdemedia::Sine(48000, 2, 2, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}, ".ac3"), nullptr,
-       kOAC3AudioClassId, "ac3"},
+      {"Speech.ac3", cdemedia::Sine(48000, 2, 2, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}, ".ac3"),
+       nullptr, kOAC3AudioClassId, "ac3"},
       {"Music.mpa", cdemedia::StereoMp2(), u"MPEG1 or PCM Audio", kOMpegAudioClassId, "mp2"},
       {"Tone.aif", cdemedia::Sine(48000, 1, 1.5, {"-c:a", "pcm_s16be", "-f", "aiff"}, ".aif"), nullptr,
        kOPcmAudioClassId, "pcm_s16be"},
@@ -62,7 +61,8 @@ TEST_F(BatchImportJudged, EachAssetAgreesWithFfprobe) {
     if (row.answer) script.Answer(row.answer);
   }
   ASSERT_TRUE(RunImport(task));
-  EXPECT_EQ(messages.Starting({"I:6 file"}), std::vector<std::string>({"I:6 file(s) accepted, 0 file(s) rejected"}));
+  EXPECT_EQ(messages.Starting({"I:6 file"}),
+            std::vector<std::string>({"I:6 file(s) accepted, 0 file(s) rejected"}));
 
   ooOrderedList* list = root->GetDataList();
   ASSERT_EQ(list->GetCount(), int32_t(std::size(rows)));

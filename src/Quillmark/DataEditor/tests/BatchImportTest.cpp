@@ -90,7 +90,9 @@ class BatchImport : public BatchImportFixture {
 };
 
 // Paths under the folder "ro" are on a read-only drive.
-bool ReadOnlyUnderRo(const char16_t* path) { return MString(path).ToUtf8().find("/ro/") != std::string::npos; }
+bool ReadOnlyUnderRo(const char16_t* path) {
+  return MString(path).ToUtf8().find("/ro/") != std::string::npos;
+}
 
 TEST_F(BatchImport, WithoutAFolderTheTaskIsRefused) {
   auto* task = new CBatchCreateDataObjectThread(nullptr, kResolutionNTSC);
@@ -145,12 +147,14 @@ TEST_F(BatchImport, AReadOnlyFileAndARefusedFileAmongThree) {
 
   EXPECT_EQ(messages.Starting({"E:" + locked, "I:"}),
             std::vector<std::string>(
-                {"E:" + locked + " is on a read-only drive. This is not supported. please copy it to a writable disk.",
+                {"E:" + locked +
+                     " is on a read-only drive. This is not supported. please copy it to a writable disk.",
                  "I:Accepted " + good, "I:1 file(s) accepted, 1 file(s) rejected"}));
-  for (const std::string& line : messages.Lines()) EXPECT_EQ(line.rfind("misplaced", 0), std::string::npos) << line;
+  for (const std::string& line : messages.Lines())
+    EXPECT_EQ(line.rfind("misplaced", 0), std::string::npos) << line;
   EXPECT_EQ(Names(root), std::vector<std::string>({"Clip"}));
-  EXPECT_EQ(status.lines, std::vector<std::string>(
-                              {"0/3 Importing " + locked, "1/3 Importing " + notes, "2/3 Importing " + good}));
+  EXPECT_EQ(status.lines, std::vector<std::string>({"0/3 Importing " + locked, "1/3 Importing " + notes,
+                                                    "2/3 Importing " + good}));
 }
 
 // One prompt for the whole task: the first image's "Apply to All" answer
@@ -162,7 +166,8 @@ TEST_F(BatchImport, ApplyToAllAsksOnceAndEachStillStartsATask) {
   std::vector<std::string> log;
   LoggingEncoder encoder(log);
   auto* task = new CBatchCreateDataObjectThread(root, kResolutionNTSC);
-  for (const char* name : {"One.bmp", "Two.bmp", "Three.bmp"}) task->AddFile(MString::FromUtf8(Copy(picture, name)));
+  for (const char* name : {"One.bmp", "Two.bmp", "Three.bmp"})
+    task->AddFile(MString::FromUtf8(Copy(picture, name)));
   script.Push({true, MString(u"Still Image"), true, true});
   ASSERT_TRUE(RunImport(task));
 
@@ -177,7 +182,8 @@ TEST_F(BatchImport, ApplyToAllAsksOnceAndEachStillStartsATask) {
     ASSERT_NE(still, nullptr);
     EXPECT_TRUE(still->IsEncoded());
   }
-  EXPECT_EQ(messages.Starting({"I:3 file"}), std::vector<std::string>({"I:3 file(s) accepted, 0 file(s) rejected"}));
+  EXPECT_EQ(messages.Starting({"I:3 file"}),
+            std::vector<std::string>({"I:3 file(s) accepted, 0 file(s) rejected"}));
 }
 
 // A sub-picture's script is written and its encoding task started before
@@ -194,13 +200,14 @@ TEST_F(BatchImport, EachSubPictureIsEncodingBeforeTheNextFile) {
   task->AddFile(MString::FromUtf8(second));
   script.Push({true, MString(u"Sub-picture without Forced Start"), true, true});
   ASSERT_TRUE(RunImport(task));
-  EXPECT_EQ(log, std::vector<std::string>({"create " + first, "sub-picture First started", "after controllable=1",
-                                           "create " + second, "sub-picture Second started",
-                                           "after controllable=1"}));
+  EXPECT_EQ(log, std::vector<std::string>({"create " + first, "sub-picture First started",
+                                           "after controllable=1", "create " + second,
+                                           "sub-picture Second started", "after controllable=1"}));
   EXPECT_EQ(messages.Starting({"E:"}), std::vector<std::string>()) << "the encoder took both scripts";
   EXPECT_EQ(Names(root), std::vector<std::string>({"First", "Second"}));
   ooOrderedList* list = root->GetDataList();
-  for (int32_t i = 0; i < list->GetCount(); ++i) EXPECT_TRUE(list->GetObjectAt(i)->IsInstanceOf(kOSubPicClassId));
+  for (int32_t i = 0; i < list->GetCount(); ++i)
+    EXPECT_TRUE(list->GetObjectAt(i)->IsInstanceOf(kOSubPicClassId));
 }
 
 // A one-file import is not controllable and runs to its end; a kill
@@ -214,7 +221,9 @@ TEST_F(BatchImport, OnlyAListOfSeveralFilesCanBeStopped) {
     std::vector<std::string> log;
     std::string summary;
   } rows[] = {
-      {{"Alone.m2v"}, {"create Alone.m2v", "after controllable=0"}, "I:1 file(s) accepted, 0 file(s) rejected"},
+      {{"Alone.m2v"},
+       {"create Alone.m2v", "after controllable=0"},
+       "I:1 file(s) accepted, 0 file(s) rejected"},
       {{"First.m2v", "Second.m2v"},
        {"create First.m2v", "after controllable=1"},
        "I:1 file(s) accepted, 0 file(s) rejected"},

@@ -126,8 +126,9 @@ TEST_F(PlaceHolders, CancelsAndAnOverLongPathFileNothing) {
   EXPECT_EQ(Make(u"Still", ""), nullptr);
   EXPECT_EQ(Make(u"Still", longPath), nullptr);
   EXPECT_EQ(root->GetDataList()->GetCount(), 0);
-  EXPECT_EQ(messages.Lines(),
-            std::vector<std::string>({"E:" + longPath + " is longer than 255 characters and cannot be stored."}));
+  EXPECT_EQ(
+      messages.Lines(),
+      std::vector<std::string>({"E:" + longPath + " is longer than 255 characters and cannot be stored."}));
   const std::string longest = folder.Path(std::string(255 - folder.Path("").size() - 4, 'q') + ".bmp");
   ASSERT_EQ(longest.size(), 255u);
   ODataFile* made = Make(u"Still", longest);
@@ -176,7 +177,8 @@ TEST_F(PlaceHolders, ANewSubPictureTakesTheDefaultStandard) {
   ASSERT_NE(defaults, nullptr);
   for (const resolution_t standard : {kResolutionPAL, kResolutionNTSC}) {
     defaults->SetResolution(standard);
-    TZuzSwizzler<ODataFile> made = NewPlaceHolder(*FindPlaceHolderKind(MString(u"Sub-picture")), database.Get());
+    TZuzSwizzler<ODataFile> made =
+        NewPlaceHolder(*FindPlaceHolderKind(MString(u"Sub-picture")), database.Get());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->GetResolution(), standard);
   }
@@ -193,10 +195,8 @@ TEST_F(PlaceHolders, ReplacingTakesTheChosenKindsInDatabaseOrder) {
     ODataFile* data = nullptr;
   };
   std::vector<Made> made = {
-      {u"Still", folder.Path("Still.bmp")},
-      {u"Audio/AC-3", folder.Path("Sound.ac3")},
-      {u"Video", folder.Path("Clip.mpv")},
-      {u"Sub-picture", folder.Path("Subtitle.bmp")},
+      {u"Still", folder.Path("Still.bmp")},    {u"Audio/AC-3", folder.Path("Sound.ac3")},
+      {u"Video", folder.Path("Clip.mpv")},     {u"Sub-picture", folder.Path("Subtitle.bmp")},
       {u"Audio/PCM", folder.Path("Tone.aif")},
   };
   for (Made& one : made) {
@@ -217,19 +217,23 @@ TEST_F(PlaceHolders, ReplacingTakesTheChosenKindsInDatabaseOrder) {
   std::vector<std::string> audio;
   for (const std::string& line : Replace(u"All Audio"))
     if (line.rfind("W:", 0) != 0) audio.push_back(line);  // the new durations
-  EXPECT_EQ(audio, std::vector<std::string>({"I:==== Replace Place Holder ====", "I:----- Replacing \"Sound\" -----",
-                                             "I:----- Replacing \"Tone\" -----",
-                                             "I:==== Finish.[Replace Place Holder] 0 error(s) ===="}));
+  EXPECT_EQ(audio,
+            std::vector<std::string>({"I:==== Replace Place Holder ====", "I:----- Replacing \"Sound\" -----",
+                                      "I:----- Replacing \"Tone\" -----",
+                                      "I:==== Finish.[Replace Place Holder] 0 error(s) ===="}));
   EXPECT_FALSE(made[1].data->IsPlaceHolder());
   EXPECT_FALSE(made[4].data->IsPlaceHolder());
   EXPECT_TRUE(made[2].data->IsPlaceHolder()) << "a video is no audio";
 
   std::vector<std::string> order;
   {
-    std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database.Get(), kODataFileClassId, nullptr, true));
-    for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get())) {
+    std::unique_ptr<ooIterator> walk(
+        ooObj::NewClassIterator(database.Get(), kODataFileClassId, nullptr, true));
+    for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object;
+         object = ooIterator::SafeNext(walk.get())) {
       auto* data = dynamic_cast<ODataFile*>(object);
-      if (data && data->IsPlaceHolder()) order.push_back("I:----- Replacing \"" + dmNameOrEmpty(data).ToUtf8() + "\" -----");
+      if (data && data->IsPlaceHolder())
+        order.push_back("I:----- Replacing \"" + dmNameOrEmpty(data).ToUtf8() + "\" -----");
     }
   }
   ASSERT_EQ(order.size(), 3u);
@@ -246,14 +250,16 @@ TEST_F(PlaceHolders, ReplacingTakesTheChosenKindsInDatabaseOrder) {
 }
 
 TEST_F(PlaceHolders, WithoutPlaceHoldersNoErrorIsCounted) {
-  EXPECT_EQ(Replace(u"All"), std::vector<std::string>({"I:==== Replace Place Holder ====",
-                                                       "I:==== Finish.[Replace Place Holder] 0 error(s) ===="}));
+  EXPECT_EQ(Replace(u"All"),
+            std::vector<std::string>({"I:==== Replace Place Holder ====",
+                                      "I:==== Finish.[Replace Place Holder] 0 error(s) ===="}));
   CSelector prompt;
   PreparePlaceHolderReplacePrompt(prompt);
   EXPECT_EQ(prompt.GetPrompt().ToUtf8(), "What kind of place holder do you want to import?");
   std::vector<std::string> items;
   for (const auto& item : prompt.GetItemList()) items.push_back(item->ToUtf8());
-  EXPECT_EQ(items, std::vector<std::string>({"All Video", "All Audio", "All Still", "All Subpicture", "All"}));
+  EXPECT_EQ(items,
+            std::vector<std::string>({"All Video", "All Audio", "All Still", "All Subpicture", "All"}));
   EXPECT_FALSE(ReplacePlaceHolders(database.Get(), MString()));
 }
 

@@ -156,7 +156,8 @@ class BatchImportFixture : public EncodeRunFixture {
   static std::vector<std::string> Names(ODataGroup* group) {
     std::vector<std::string> names;
     ooOrderedList* list = group->GetDataList();
-    for (int32_t i = 0; list && i < list->GetCount(); ++i) names.push_back(dmNameOrEmpty(list->GetObjectAt(i)).ToUtf8());
+    for (int32_t i = 0; list && i < list->GetCount(); ++i)
+      names.push_back(dmNameOrEmpty(list->GetObjectAt(i)).ToUtf8());
     return names;
   }
   static bool MediaTools() {

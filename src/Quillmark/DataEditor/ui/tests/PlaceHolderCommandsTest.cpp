@@ -47,9 +47,10 @@ TEST_F(PlaceHolderCommands, TheSaveDialogOffersTheKindsFilesAndNamesTheFile) {
   ODataFile* made = PlaceHolderCommand(nullptr, database.Get(), save);
   ASSERT_NE(made, nullptr);
   Keep(made);
-  EXPECT_EQ(offered, QStringList({"BMP image file (.bmp) (*.bmp)", "TIFF image file (.tif;.tiff) (*.tif *.tiff)",
-                                  "PICT image file (.pct;.pict) (*.pct *.pict)", "Photoshop image file (.psd) (*.psd)",
-                                  "PhotoCD image file (.pcd) (*.pcd)"}));
+  EXPECT_EQ(offered,
+            QStringList({"BMP image file (.bmp) (*.bmp)", "TIFF image file (.tif;.tiff) (*.tif *.tiff)",
+                         "PICT image file (.pct;.pict) (*.pct *.pict)", "Photoshop image file (.psd) (*.psd)",
+                         "PhotoCD image file (.pcd) (*.pcd)"}));
   EXPECT_TRUE(made->IsInstanceOf(kOStillClassId));
   EXPECT_TRUE(made->IsPlaceHolder());
   EXPECT_EQ(made->ODataFile::GetFilePath().ToUtf8(), file + ".tif") << "the chosen filter's extension";
