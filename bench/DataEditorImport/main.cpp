@@ -8,6 +8,7 @@
 // of all 200, in files per second; the ratio is ours over ffprobe's.
 //   DataEditorImportBench   (QM_BENCH_ROUNDS rounds, default 3)
 #include "../BenchProcess.h"
+#include "dmQueueEngine.h"
 #include "dmTestProject.h"
 
 #include "BatchCreateDataObjectThread.h"
@@ -17,10 +18,8 @@
 #include "AskUser.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
-#include "ScopeLocks.h"
 #include "ThreadAction.h"
 #include "ThreadDispatcher.h"
-#include "ZuzRefCount.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,17 +35,6 @@ constexpr int kFiles = 200;
 constexpr char kBenchFfmpeg[] = "/usr/bin/ffmpeg";
 constexpr char kBenchFfprobe[] = "/usr/bin/ffprobe";
 constexpr char kBenchTwolame[] = "/usr/bin/twolame";
-
-// The engine thread's work served from the dispatcher's queue.
-class EngineOnQueue : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
-      work();
-    });
-  }
-};
 
 // Every kind question: the first item that names the wanted kind, for all.
 class Answers : public IAskUserAnswerer {
@@ -165,7 +153,7 @@ int main() {
   CZuzTextEnvUnicode unicode;
   CZuzTestFormats formats;
   CThreadDispatcher::GetThreadDispatcher();
-  EngineOnQueue engine;
+  dmQueueEngine engine;
   ZuzSetEngineDispatch(&engine);
   Answers answers;
   ErrorsShown errors;

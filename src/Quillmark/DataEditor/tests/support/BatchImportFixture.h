@@ -17,8 +17,7 @@
 #include "OutsideJudge.h"
 #include "ScriptedAnswerer.h"
 
-#include "ScopeLocks.h"
-#include "ZuzRefCount.h"
+#include "dmQueueEngine.h"
 #include "ooEngineThread.h"
 #include "OData.h"
 #include "dmListReads.h"
@@ -31,17 +30,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// The engine thread's work posted to the dispatcher's queue.
-class BifEngineOnQueue : public IZuzEngineDispatch {
- public:
-  void Post(std::function<void()> work) override {
-    CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
-      work();
-    });
-  }
-};
 
 // A question asked on another thread is answered on the test's thread
 // (posted, the asker waiting), as the program's dialogs are.
@@ -74,49 +62,6 @@ class BifInterfaceAnswerer : public IAskUserAnswerer {
   IAskUserAnswerer& mScript;
   const std::thread::id mThread = std::this_thread::get_id();
   IAskUserAnswerer* mPrevious;
-};
-
-// Messages of any thread: "E:", "W:" or "I:" and the text; "misplaced "
-// first when not on the default page.
-class BifMessages : public LListener {
- public:
-  BifMessages() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~BifMessages() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    const auto* info = static_cast<const SMessageActionInfo*>(parameter);
-    if (!info || !info->text || message < kMessageUserBase || message >= kMessageUserBase + 50) return false;
-    const int32_t offset = message - kMessageUserBase;
-    const int32_t kind = offset % 10, page = offset / 10 + 1;
-    if (kind > kMessageKindInform) return false;
-    static const char* const kTags[] = {"E:", "W:", "I:"};
-    const bool placed = page == CMessageAction::GetWindowType(kMessageTargetDefault);
-    std::lock_guard lock(mMutex);
-    mLines.push_back(std::string(placed ? "" : "misplaced ") + kTags[kind] + MString(info->text).ToUtf8());
-    return true;
-  }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mMutex);
-    return mLines;
-  }
-  void Clear() {
-    std::lock_guard lock(mMutex);
-    mLines.clear();
-  }
-  // The lines that begin with one of the prefixes.
-  std::vector<std::string> Starting(std::initializer_list<std::string> prefixes) const {
-    std::vector<std::string> kept;
-    for (const std::string& line : Lines())
-      for (const std::string& prefix : prefixes)
-        if (line.rfind(prefix, 0) == 0) {
-          kept.push_back(line);
-          break;
-        }
-    return kept;
-  }
-
- private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mLines;
 };
 
 inline std::atomic<int> gBifEngineFaults{0};
@@ -164,10 +109,11 @@ class BatchImportFixture : public EncodeRunFixture {
     return qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) && qm::test::JudgeProgramPresent(kdmGm);
   }
 
-  BifEngineOnQueue engine;
+  dmQueueEngine engine;
   ScriptedAnswerer script;
   BifInterfaceAnswerer answerer{script};
-  BifMessages messages;
+  // The import writes everything to the default page.
+  EncodeRunMessages messages{CMessageAction::GetWindowType(kMessageTargetDefault)};
 
  private:
   ooEngineThreadFault mPreviousFault = nullptr;
