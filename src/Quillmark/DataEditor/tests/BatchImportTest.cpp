@@ -150,8 +150,8 @@ TEST_F(BatchImport, AReadOnlyFileAndARefusedFileAmongThree) {
                 {"E:" + locked +
                      " is on a read-only drive. This is not supported. please copy it to a writable disk.",
                  "I:Accepted " + good, "I:1 file(s) accepted, 1 file(s) rejected"}));
-  for (const std::string& line : messages.Lines())
-    EXPECT_EQ(line.rfind("misplaced", 0), std::string::npos) << line;
+  EXPECT_EQ(messages.Starting({"misplaced E:", "misplaced I:"}), std::vector<std::string>())
+      << "the import's texts go to the default page";
   EXPECT_EQ(Names(root), std::vector<std::string>({"Clip"}));
   EXPECT_EQ(status.lines, std::vector<std::string>({"0/3 Importing " + locked, "1/3 Importing " + notes,
                                                     "2/3 Importing " + good}));
