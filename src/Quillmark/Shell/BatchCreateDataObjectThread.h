@@ -25,12 +25,12 @@
 #include "QuillmarkThread.h"
 
 #include "MString.h"
+#include "OData.h"
 #include "ZuzSwizzler.h"
 
 #include <cstdint>
 #include <vector>
 
-class ODataGroup;
 class OStill;
 class OSubPic;
 
