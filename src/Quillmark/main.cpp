@@ -24,6 +24,7 @@
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
 #include "DataTrackEncoder.h"
+#include "DataImport.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
@@ -97,6 +98,7 @@ int main(int argc, char* argv[]) {
   InstallMultiStoryWizard();
   InstallScriptExport();
   InstallDataTrackEncoder();
+  InstallDataImportEncoder();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

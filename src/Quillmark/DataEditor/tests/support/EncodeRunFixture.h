@@ -15,16 +15,20 @@
 #include "ThreadAction.h"
 #include "ThreadDispatcher.h"
 
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
 
 // User messages from any thread: "E:", "W:" or "I:" and the text, with
 // the page and the sender checked as they come (no sender; errors on the
-// default page, information on the "Build" page).
+// default page, information on the page given, the "Build" page unless
+// told); "misplaced " comes first otherwise.
 class EncodeRunMessages : public LListener {
  public:
-  EncodeRunMessages() { CMessageAction::GetMessageAction()->AddListener(this); }
+  explicit EncodeRunMessages(int32_t informPage = kMessageTargetBuild) : mInformPage(informPage) {
+    CMessageAction::GetMessageAction()->AddListener(this);
+  }
   ~EncodeRunMessages() override { LeaveAllBroadcasters(); }
   bool ListenToMessage(int32_t message, void* parameter) override {
     const auto* info = static_cast<const SMessageActionInfo*>(parameter);
@@ -35,8 +39,8 @@ class EncodeRunMessages : public LListener {
     static const char* const kTags[] = {"E:", "W:", "I:"};
     const bool placed =
         info->sender == nullptr &&
-        page == (kind == kMessageKindInform ? kMessageTargetBuild
-                                            : CMessageAction::GetWindowType(kMessageTargetDefault));
+        page ==
+            (kind == kMessageKindInform ? mInformPage : CMessageAction::GetWindowType(kMessageTargetDefault));
     std::lock_guard lock(mMutex);
     mLines.push_back(std::string(placed ? "" : "misplaced ") + kTags[kind] + MString(info->text).ToUtf8());
     return true;
@@ -49,8 +53,20 @@ class EncodeRunMessages : public LListener {
     std::lock_guard lock(mMutex);
     mLines.clear();
   }
+  // The lines that begin with one of the prefixes.
+  std::vector<std::string> Starting(std::initializer_list<std::string> prefixes) const {
+    std::vector<std::string> kept;
+    for (const std::string& line : Lines())
+      for (const std::string& prefix : prefixes)
+        if (line.rfind(prefix, 0) == 0) {
+          kept.push_back(line);
+          break;
+        }
+    return kept;
+  }
 
  private:
+  const int32_t mInformPage;
   mutable std::mutex mMutex;
   std::vector<std::string> mLines;
 };

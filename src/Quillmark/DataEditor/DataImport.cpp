@@ -1,0 +1,28 @@
+#include "DataImport.h"
+
+#include "BatchCreateDataObjectThread.h"
+#include "EncodeStillThread.h"
+#include "SubPicEncode.h"
+
+#include "OStill.h"
+#include "OSubPic.h"
+
+namespace {
+
+class CDataImportEncoder : public IBatchImportEncoder {
+ public:
+  void EncodeSubPicture(OSubPic* subPic) override {
+    CSubPicEncode encode;
+    encode.EncodeInTask(subPic, nullptr);
+  }
+  void EncodeStill(OStill* still) override { (new CEncodeStillThread(still))->Execute(); }
+};
+
+}  // namespace
+
+IBatchImportEncoder& GetDataImportEncoder() {
+  static CDataImportEncoder encoder;
+  return encoder;
+}
+
+void InstallDataImportEncoder() { CBatchCreateDataObjectThread::SetEncoder(&GetDataImportEncoder()); }
