@@ -29,7 +29,7 @@ struct SRangeRow {
 
 constexpr int32_t kAny = 0x7FFFFFFF;
 
-const SRangeRow kRangeRows[] = {
+constexpr SRangeRow kRangeRows[] = {
     {1, 0, 7, 15, -1, 0x0F, u"System Parameter(Audio) = %d."},
     {2, 0, 128, -1, 62, 0x7F, u"System Parameter(SubPicture) = %d."},
     {3, 1, 9, -1, -1, 0x0F, u"System Parameter(Angle) = %d."},

@@ -1,0 +1,114 @@
+// MSubPic: one entry of a subtitle list. When a sub-picture is shown and
+// hidden (the duration base), which image shows it or which text is
+// rendered into it, and how it is shown (MSubPicDisplay: colours,
+// contrasts, display and pixel areas, forced start; the colour-conversion
+// rules). The list readers parse lines into a template record and copy it
+// for every entry.
+#pragma once
+
+#include <cstdint>
+
+#include "ConversionRules.h"
+#include "Duration.h"
+#include "MString.h"
+#include "MStringList.h"
+#include "SubPicText.h"
+#include "Timecode.h"
+
+class MSubPicDisplay {
+ public:
+  // Positions in the colour and contrast arrays.
+  enum { kEmphasis2 = 0, kEmphasis1 = 1, kPattern = 2, kBackground = 3 };
+
+  bool forcedStart = false;
+  int32_t imageHeight = 0;
+  int32_t imageWidth = 0;
+  // Palette entries counted from 1 (1 to 16), in the order E2, E1, PA, BG.
+  uint8_t colors[4] = {1, 1, 1, 1};
+  // 0 to 15, same order.
+  uint8_t contrasts[4] = {5, 5, 5, 5};
+  // Inclusive screen pixels.
+  int32_t x1 = 0;
+  int32_t y1 = 0;
+  int32_t x2 = 0;
+  int32_t y2 = 0;
+  // Inclusive image lines shown.
+  int32_t top = 0;
+  int32_t bottom = 0;
+
+  int32_t GetDisplayWidth() const { return x2 - x1 + 1; }
+  int32_t GetDisplayHeight() const { return y2 - y1 + 1; }
+  int32_t GetPixelHeight() const { return bottom - top + 1; }
+
+  // Centres an image of that size on the frame, standing on its last line
+  // (479 at 30 frames a second, 574 otherwise); lines 0 and 1 stay unused.
+  void SetImageSize(int32_t width, int32_t height, int32_t frameType);
+};
+
+class MSubPic : public CDuration {
+ public:
+  enum { kKindImage = 1, kKindText = 2 };
+
+  MSubPic();
+  MSubPic(const MSubPic& other);
+  MSubPic& operator=(const MSubPic& other);
+  ~MSubPic() override;
+
+  const CTimecode& GetBackgroundStart() const { return mBackgroundStart; }
+  void SetBackgroundStart(const CTimecode& start) { mBackgroundStart = start; }
+  int32_t GetKind() const { return mKind; }
+  void SetKind(int32_t kind) { mKind = kind; }
+  // 3 (30 frames a second, NTSC) or 1 (25, PAL); the resolution follows.
+  int32_t GetFrameType() const { return mFrameType; }
+  void SetFrameType(int32_t frameType);
+  const MString& GetFileName() const { return mFileName; }
+  void SetFileName(const char16_t* name) { mFileName = name; }
+  const MString& GetDirectory() const { return mDirectory; }
+  void SetDirectory(const char16_t* folder) { mDirectory = folder; }
+  bool GetDisplayStop() const { return mDisplayStop; }
+  void SetDisplayStop(bool displayStop) { mDisplayStop = displayStop; }
+  CConversionRules& GetConversionRules() { return mRules; }
+  MSubPicDisplay& GetDisplay() { return mDisplay; }
+  const MSubPicDisplay& GetDisplay() const { return mDisplay; }
+  MSubPicText& GetText() { return mText; }
+
+  // The folder and the file name joined by "/" (a "\" in either read as
+  // "/").
+  MString GetPath() const;
+  // Whether the file name, joined to the folder, stays inside the folder
+  // once "." and ".." are resolved.
+  bool IsPathInsideDirectory() const;
+  // 480 at 30 frames a second, else 576.
+  int32_t GetFrameHeight() const { return mFrameType == kFrameType30 ? 480 : 576; }
+  // The image's width and height from its file into the display settings
+  // (0 and 0 when it cannot be read).
+  void ReadImageSize();
+
+  // The field parsers: each takes a whole line, normalised before it is
+  // read, and stores its values only when all of them read (false
+  // otherwise, the earlier values kept).
+  bool ParseColor(const char16_t* line);
+  bool ParseContrast(const char16_t* line);
+  bool ParseDisplayArea(const char16_t* line);
+  bool ParsePixelArea(const char16_t* line);
+  bool ParseDisplayStart(const char16_t* line);
+  bool ParseDirectoryLine(const char16_t* line);
+
+  // Checks the record's times (and its image, for an image subtitle),
+  // adding one text to messages per fault; true when there was none.
+  bool Check(MStringList& messages);
+  bool CheckImage(MStringList& messages);
+
+ private:
+  void CopyFields(const MSubPic& other);
+
+  CTimecode mBackgroundStart;
+  int32_t mKind = kKindImage;
+  int32_t mFrameType = kFrameType30;
+  MString mFileName;
+  MString mDirectory;
+  bool mDisplayStop = true;
+  CConversionRules mRules;
+  MSubPicDisplay mDisplay;
+  MSubPicText mText;
+};
