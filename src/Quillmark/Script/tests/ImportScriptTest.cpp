@@ -342,18 +342,21 @@ TEST_F(ScriptImport, ClearBeforeImportEmptiesTheTrashAndThePalette) {
   struct Probe : CImportScriptThread {
     using CImportScriptThread::ClearBeforeImport;
   };
+  // A thousand objects: each purge step of four commits the project, so a
+  // trash of ten thousand takes a minute on a busy machine.
+  constexpr int32_t kTrashed = 1000;
   CZuzDatabaseBase* fresh = NewProject();
   ASSERT_NE(fresh, nullptr);
   ODVD* root = ODVD::GetDVD(fresh);
   ASSERT_NE(root->FindColorPalette(u"DefaultPalette"), nullptr);
   OTrashCan* trash = OTrashCan::GetTrashCan(fresh);
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < kTrashed; ++i) {
     ooObj* object = ooObj::CreateHeld(kOVersionClassId);
     ooObj::InsertIntoDatabase(fresh, object);
     trash->AddObject(object);
   }
   ooObj::CommitDatabase(fresh);
-  ASSERT_EQ(trash->GetCount(), 10000);
+  ASSERT_EQ(trash->GetCount(), kTrashed);
   Probe probe;
   probe.Setup(0, CExportImportScriptThread::kNoTapeDrive, fresh, MString(), MString());
   probe.ClearBeforeImport();
