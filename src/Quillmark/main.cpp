@@ -37,6 +37,7 @@
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
 #include "ScriptExportDialog.h"
+#include "ScriptImportDialog.h"
 #include "SortTracksAction.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
@@ -94,6 +95,7 @@ int main(int argc, char* argv[]) {
   InstallProjectWizard();
   InstallMultiStoryWizard();
   InstallScriptExport();
+  InstallScriptImport();
   InstallDataTrackEncoder();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
