@@ -82,8 +82,8 @@ CImportScriptThread::CImportScriptThread(bool autoDelete) : CExportImportScriptT
 
 CImportScriptThread::~CImportScriptThread() = default;
 
-void CImportScriptThread::Setup(int32_t mode, uint16_t tapeDrive, CZuzDatabaseBase* project, const MString& path,
-                                const MString& restore, bool fromOlder, int32_t blocks) {
+void CImportScriptThread::Setup(int32_t mode, uint16_t tapeDrive, CZuzDatabaseBase* project,
+                                const MString& path, const MString& restore, bool fromOlder, int32_t blocks) {
   SetMedium(mode, tapeDrive);
   database = project;
   scriptPath = path;
@@ -245,9 +245,10 @@ void CImportScriptThread::PostPlay() {
     const MString project = CQuillmarkDirectories::GetDirectory(MString(database->GetPathName()).c_str());
     if (!project.IsEmpty()) CQuillmarkDirectories::SetScenarioDirectory(project.c_str());
   }
-  const MString scriptFolder = GetMode() == kMediumScript    ? CQuillmarkDirectories::GetDirectory(scriptPath.c_str())
-                               : GetMode() == kMediumArchive ? CQuillmarkDirectories::GetDirectory(archivePath.c_str())
-                                                             : MString();
+  const MString scriptFolder =
+      GetMode() == kMediumScript    ? CQuillmarkDirectories::GetDirectory(scriptPath.c_str())
+      : GetMode() == kMediumArchive ? CQuillmarkDirectories::GetDirectory(archivePath.c_str())
+                                    : MString();
   if (!scriptFolder.IsEmpty()) CQuillmarkDirectories::SetScriptDirectory(scriptFolder.c_str());
   ImportInform(this, u"Finish Importing");
   CAskUser::Message(u"Completed.", kAskIconInformation);

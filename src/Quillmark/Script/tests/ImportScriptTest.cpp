@@ -114,9 +114,12 @@ class ScriptImport : public ScriptTaskFixture {
 
   std::vector<std::string> MediaPaths() {
     std::vector<std::string> paths;
-    std::unique_ptr<ooIterator> files(ooObj::NewClassIterator(project.Get(), kODataFileClassId, nullptr, true));
-    for (ooObj* found = ooIterator::SafeCurrent(files.get()); found; found = ooIterator::SafeNext(files.get()))
-      if (auto* file = dynamic_cast<ODataFile*>(found)) paths.push_back(file->ODataFile::GetFilePath().ToUtf8());
+    std::unique_ptr<ooIterator> files(
+        ooObj::NewClassIterator(project.Get(), kODataFileClassId, nullptr, true));
+    for (ooObj* found = ooIterator::SafeCurrent(files.get()); found;
+         found = ooIterator::SafeNext(files.get()))
+      if (auto* file = dynamic_cast<ODataFile*>(found))
+        paths.push_back(file->ODataFile::GetFilePath().ToUtf8());
     return paths;
   }
 
@@ -145,7 +148,7 @@ TEST_F(ScriptImport, ScriptFromTheExportImportsToTheSameText) {
   EXPECT_EQ(lines[2], "I:------ Reading script ------");
   EXPECT_EQ(lines.back(), "I:Finish Importing");
   // The project folder and the script's folder are remembered.
-  EXPECT_EQ(CQuillmarkDirectories::GetScenarioDirectory().ToUtf8() , projects.Path(""));
+  EXPECT_EQ(CQuillmarkDirectories::GetScenarioDirectory().ToUtf8(), projects.Path(""));
   EXPECT_EQ(CQuillmarkDirectories::GetScriptDirectory().ToUtf8(), files.File("out/"));
   EXPECT_TRUE(ExportImported("project.scp") == filetest::ReadAll(script));
 }
@@ -209,9 +212,9 @@ TEST_F(ScriptImport, ArchivesRestoreWithTheirMediaUnderTheRestoreFolder) {
     EXPECT_EQ(media.size(), 2u);
     for (const std::string& path : media) EXPECT_EQ(path.rfind(restore + "/", 0), 0u) << path;
     EXPECT_TRUE(SameFile(files.File("clips/intro.m2v"), restore + "/video/intro.m2v"));
-    const std::string expected =
-        Replaced(Replaced(filetest::ReadAll(script), files.File("clips/intro.m2v"), restore + "/video/intro.m2v"),
-                 files.File("sound/tone.ac3"), restore + "/audio/tone.ac3");
+    const std::string expected = Replaced(
+        Replaced(filetest::ReadAll(script), files.File("clips/intro.m2v"), restore + "/video/intro.m2v"),
+        files.File("sound/tone.ac3"), restore + "/audio/tone.ac3");
     EXPECT_TRUE(ExportImported(std::string(c.name) + ".scp") == expected);
   }
 }
@@ -279,7 +282,8 @@ TEST_F(ScriptImport, FailuresSayWhy) {
     std::string path;
     std::string said;
   } cases[] = {
-      {"no script file", 0, files.File("bad/none.scp"), "E:Cannot open script file (" + files.File("bad/none.scp") + ")"},
+      {"no script file", 0, files.File("bad/none.scp"),
+       "E:Cannot open script file (" + files.File("bad/none.scp") + ")"},
       {"no script in the archive", 1, noScript, "E:Script file not found"},
       {"member outside", 1, climbing, "escaped"},
   };
@@ -302,10 +306,12 @@ TEST_F(ScriptImport, FailuresSayWhy) {
   // A video whose file is gone is imported as a place holder, with the
   // asset's warning.
   const std::string missing = scriptarchivetest::WriteBelow(
-      files.Path(), "bad/missing.scp", Replaced(text, files.File("clips/intro.m2v"), files.File("gone/intro.m2v")));
+      files.Path(), "bad/missing.scp",
+      Replaced(text, files.File("clips/intro.m2v"), files.File("gone/intro.m2v")));
   Import(0, missing);
   EXPECT_EQ(imported->result, 0);
-  EXPECT_TRUE(page.Said("W:" + files.File("gone/intro.m2v") + " is not supported file format.   Imported as place holder"));
+  EXPECT_TRUE(page.Said("W:" + files.File("gone/intro.m2v") +
+                        " is not supported file format.   Imported as place holder"));
 }
 
 // The media check stops at the first video whose file fails it, with the

@@ -108,12 +108,14 @@ CScriptImportDialog::CScriptImportDialog(CScriptDeviceList* deviceList, QWidget*
   mScriptField->AddFilter(QStringLiteral("Scripts (*.scp)"), QStringLiteral("*.scp"));
   mScriptField->AddFilter(QStringLiteral("Script with Assets (*.tar)"), QStringLiteral("*.tar"));
   mScriptField->AddFilter(QStringLiteral("All Files (*.*)"), QStringLiteral("*.*"));
-  mScriptField->SetInitialFile(QString::fromStdU16String(CQuillmarkDirectories::GetScriptDirectory().c_str()));
+  mScriptField->SetInitialFile(
+      QString::fromStdU16String(CQuillmarkDirectories::GetScriptDirectory().c_str()));
   // "Quillmark File(*.scn)|*.scn|All Files (*.*)|*.*||"
   mProjectField->AddFilter(QStringLiteral("Quillmark File(*.scn)"), QStringLiteral("*.scn"));
   mProjectField->AddFilter(QStringLiteral("All Files (*.*)"), QStringLiteral("*.*"));
   mProjectField->SetDefaultExtension(QStringLiteral("scn"));
-  mProjectField->SetInitialFile(QString::fromStdU16String(CQuillmarkDirectories::GetScenarioDirectory().c_str()));
+  mProjectField->SetInitialFile(
+      QString::fromStdU16String(CQuillmarkDirectories::GetScenarioDirectory().c_str()));
   CComboChoiceList list(mTapeDrives);
   FillTapeDriveList(list);
   mScript->setChecked(true);
@@ -160,8 +162,9 @@ bool CScriptImportDialog::CheckChoices() {
   const int64_t available = CExportImportScriptThread::GetFreeDiskSpaceKB(restore) / 1024;
   MString text;
   if (available < estimated)
-    text.Format(u"Estimative backup file size (%d MB) is lager than available disk space (%dMB). Are you sure?",
-                estimated, available);
+    text.Format(
+        u"Estimative backup file size (%d MB) is lager than available disk space (%dMB). Are you sure?",
+        estimated, available);
   else
     text.Format(u"Available disk space (%dMB), Estimative backup file size (%d MB)", available, estimated);
   SAskUserQuestion question;
@@ -187,7 +190,8 @@ void CScriptImportDialog::accept() {
   QDialog::accept();
 }
 
-bool ImportScript(CQuillmarkDBApp& app, QWidget* parent, const std::function<bool(CScriptImportDialog&)>& modal) {
+bool ImportScript(CQuillmarkDBApp& app, QWidget* parent,
+                  const std::function<bool(CScriptImportDialog&)>& modal) {
   auto task = std::make_unique<CImportScriptThread>();
   CScriptImportDialog dialog(task->GetDeviceList(), parent);
   if (!(modal ? modal(dialog) : dialog.DoModal())) return false;

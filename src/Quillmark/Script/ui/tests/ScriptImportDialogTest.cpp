@@ -87,8 +87,10 @@ TEST(ScriptImportDialog, EachChoiceEnablesItsFields) {
 // pass once every check does.
 TEST(ScriptImportDialog, OkChecksInOrderAndStaysOpen) {
   filetest::TempFolder files;
-  const std::string script = scriptarchivetest::WriteBelow(files.Path(), "in/project.scp", "Object=Version\r\n");
-  const std::string archive = scriptarchivetest::WriteBelow(files.Path(), "in/project.tar", std::string(512, '\0'));
+  const std::string script =
+      scriptarchivetest::WriteBelow(files.Path(), "in/project.scp", "Object=Version\r\n");
+  const std::string archive =
+      scriptarchivetest::WriteBelow(files.Path(), "in/project.tar", std::string(512, '\0'));
   const std::string existing = scriptarchivetest::WriteBelow(files.Path(), "old.scn", "x");
   const std::string restore = files.File("restore");
   std::filesystem::create_directories(restore);
