@@ -188,14 +188,7 @@ TEST_F(ScriptExport, ArchiveHoldsTheScriptAndTheMediaUnderTheirKinds) {
 TEST_F(ScriptExport, TapeAsksOnlyTheEstimateAndRestoresEqual) {
   QM_REQUIRE_JUDGE(JudgesAndFfmpegPresent(), "GNU tar, bsdtar, cmp and ffmpeg");
   AddMedia();
-  CScsiEmulation set;
-  set.AddDevice({0, 5, 0}, std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"),
-                                                               files.File("medium.tap")));
-  struct Installed {
-    CScsiEmulation& set;
-    CScsiInterface* previous = CScsiInterface::Install(&set);
-    ~Installed() { CScsiInterface::Install(previous); }
-  } installed{set};
+  EmulatedTapeDrive tape(files.File("medium.tap"));
   const std::string existing = scriptarchivetest::WriteBelow(files.Path(), "out/old.tar", "old");
   ASSERT_TRUE(Export(2, existing, 0));
   EXPECT_EQ(run->result, 0) << ::testing::PrintToString(page.Texts());

@@ -224,14 +224,7 @@ TEST_F(ScriptImport, ArchivesRestoreWithTheirMediaUnderTheRestoreFolder) {
 TEST_F(ScriptImport, TapeRestoresAndKeepsTheScriptFolder) {
   QM_REQUIRE_JUDGE(JudgesAndFfmpegPresent(), "GNU tar, bsdtar, cmp and ffmpeg");
   AddMedia();
-  CScsiEmulation set;
-  set.AddDevice({0, 5, 0}, std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"),
-                                                               files.File("medium.tap")));
-  struct Installed {
-    CScsiEmulation& set;
-    CScsiInterface* previous = CScsiInterface::Install(&set);
-    ~Installed() { CScsiInterface::Install(previous); }
-  } installed{set};
+  EmulatedTapeDrive tape(files.File("medium.tap"));
   ASSERT_TRUE(Export(2, std::string(), 0));
   ASSERT_EQ(run->result, 0) << ::testing::PrintToString(page.Texts());
   CQuillmarkDirectories::SetScriptDirectory(u"/kept/");

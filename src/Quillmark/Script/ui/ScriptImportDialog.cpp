@@ -167,12 +167,7 @@ bool CScriptImportDialog::CheckChoices() {
         estimated, available);
   else
     text.Format(u"Available disk space (%dMB), Estimative backup file size (%d MB)", available, estimated);
-  SAskUserQuestion question;
-  question.kind = kAskMessage;
-  question.icon = kAskIconQuestion;
-  question.text = text;
-  question.buttons = {MString(u"OK"), MString(u"Cancel")};
-  return CAskUser::Ask(question);
+  return CExportImportScriptThread::AskOkCancel(text);
 }
 
 void CScriptImportDialog::accept() {

@@ -2,7 +2,7 @@
 // import's tests: the test's thread is the user-interface and engine
 // thread, the questions come from a script and the message pages are a
 // list of lines. A small built project with media that ffmpeg makes, an
-// export run and what it told its listeners.
+// export run and what it told its listeners, and the emulated tape drive.
 #pragma once
 
 #include "ExportScriptThread.h"
@@ -18,6 +18,8 @@
 #include "OutsideJudge.h"
 #include "QuillmarkProfile.h"
 #include "ScriptedAnswerer.h"
+#include "ScsiEmulatedTape.h"
+#include "ScsiEmulation.h"
 #include "ThreadDispatcher.h"
 #include "ZuzRefCount.h"
 
@@ -182,6 +184,24 @@ class ScriptTaskFixture : public dmAssetTest {
   std::unique_ptr<ExportRun> run;
   CExportScriptThread* current = nullptr;  // until the run ended
   MString scriptFolder;
+};
+
+// The emulated DLT drive (bus 0, ID 5) on a medium file, the SCSI layer
+// while it lives.
+class EmulatedTapeDrive {
+ public:
+  explicit EmulatedTapeDrive(const std::string& medium) {
+    mSet.AddDevice({0, 5, 0},
+                   std::make_unique<CScsiEmulatedTape>(MakeInquiry(1, "QUANTUM", "DLT7000", "2560"), medium));
+    mPrevious = CScsiInterface::Install(&mSet);
+  }
+  ~EmulatedTapeDrive() { CScsiInterface::Install(mPrevious); }
+  EmulatedTapeDrive(const EmulatedTapeDrive&) = delete;
+  EmulatedTapeDrive& operator=(const EmulatedTapeDrive&) = delete;
+
+ private:
+  CScsiEmulation mSet;
+  CScsiInterface* mPrevious = nullptr;
 };
 
 }  // namespace scriptexporttest
