@@ -10,6 +10,7 @@
 // QM_BENCH_RUNS: the rounds (3); QM_BENCH_ASSETS: the video assets
 // (25000).
 #include "../BenchProcess.h"
+#include "../ScriptBenchProject.h"
 
 #include "ApplicationEntryKinds.h"
 #include "ExportScriptThread.h"
@@ -20,8 +21,6 @@
 #include "BoundedWait.h"
 #include "FileTestSupport.h"
 #include "OData.h"
-#include "OElement.h"
-#include "OVideo.h"
 #include "ScriptedAnswerer.h"
 #include "ThreadDispatcher.h"
 #include "ZuzRefCount.h"
@@ -67,20 +66,7 @@ TEST_F(ScriptExportBench, ScriptTextBesideCp) {
   // Held counted: a purge under the budget drops what nothing holds.
   const TZuzSwizzler<ODataGroup> root(ODataGroup::GetRoot(database.Get()));
   const int assets = EnvInt("QM_BENCH_ASSETS", 25000);
-  // Folders of 500 assets, as a large project sorts them.
-  TZuzSwizzler<ooObj> folder;
-  for (int i = 0; i < assets; ++i) {
-    if (i % 500 == 0) {
-      folder = TZuzSwizzler<ooObj>(ooObj::CreateHeld(kODataGroupClassId));
-      root->AddData(folder.Get());
-      dynamic_cast<OElement*>(folder.Get())
-          ->SetName(MString::FromUtf8("folder " + std::to_string(i / 500)).c_str(), false, false);
-    }
-    TZuzSwizzler<ooObj> video(ooObj::CreateHeld(kOVideoClassId));
-    dynamic_cast<ODataGroup*>(folder.Get())->AddData(video.Get());
-    dynamic_cast<OVideo*>(video.Get())
-        ->SetName(MString::FromUtf8("clip " + std::to_string(i)).c_str(), false, false);
-  }
+  bench::AddVideoFolders(root.Get(), assets);
   ooObj::CommitDatabase(database.Get());
 
   filetest::TempFolder out;

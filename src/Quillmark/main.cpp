@@ -39,6 +39,7 @@
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
 #include "ScriptExportDialog.h"
+#include "ScriptImportDialog.h"
 #include "SortTracksAction.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
@@ -97,6 +98,7 @@ int main(int argc, char* argv[]) {
   InstallProjectWizard();
   InstallMultiStoryWizard();
   InstallScriptExport();
+  InstallScriptImport();
   InstallDataTrackEncoder();
   InstallDataImportEncoder();
   // The VOB threads show the layout information whose Multiplexer

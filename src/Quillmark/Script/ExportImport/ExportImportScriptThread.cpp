@@ -2,6 +2,7 @@
 // size helpers.
 #include "ExportImportScriptThread.h"
 
+#include "AskUser.h"
 #include "FileSpec.h"
 #include "MStringList.h"
 #include "MessageAction.h"
@@ -136,6 +137,15 @@ void CExportImportScriptThread::ShowProcessOutput(const char16_t* text, int32_t 
     }
   }
   for (const std::u16string& line : lines) CMessageAction::Inform(nullptr, line.c_str(), target);
+}
+
+bool CExportImportScriptThread::AskOkCancel(const MString& text) {
+  SAskUserQuestion question;
+  question.kind = kAskMessage;
+  question.icon = kAskIconQuestion;
+  question.text = text;
+  question.buttons = {MString(u"OK"), MString(u"Cancel")};
+  return CAskUser::Ask(question);
 }
 
 void CExportImportScriptThread::ReportSystemError(int32_t code, int32_t target) {

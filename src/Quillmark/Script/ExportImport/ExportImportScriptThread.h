@@ -66,6 +66,8 @@ class CExportImportScriptThread : public CQuillmarkThread {
   // each whole line in it on the target page, without its line end (a CR
   // before the LF included).
   static void ShowProcessOutput(const char16_t* text, int32_t target);
+  // Asks the question with OK and Cancel buttons; true on OK.
+  static bool AskOkCancel(const MString& text);
   // The system's text for the error number, as an error on the page.
   static void ReportSystemError(int32_t code, int32_t target);
   // Free kilobytes of the volume holding the path (its nearest existing

@@ -297,17 +297,8 @@ bool CExportScriptThread::PrepareFileList(CZuzDatabaseBase* project, const MStri
           u"Estimated backup file size (%d MB) is lager than available disk space (%dMB). Are you sure?",
           estimated, available);
   }
-  if (!AskSize(question)) return false;
+  if (!AskOkCancel(question)) return false;
   return map->WriteFileList(listPath);
-}
-
-bool CExportScriptThread::AskSize(const MString& text) {
-  SAskUserQuestion question;
-  question.kind = kAskMessage;
-  question.icon = kAskIconQuestion;
-  question.text = text;
-  question.buttons = {MString(u"OK"), MString(u"Cancel")};
-  return CAskUser::Ask(question);
 }
 
 void CExportScriptThread::PostPlay() {

@@ -75,7 +75,6 @@ class CExportScriptThread : public CExportImportScriptThread {
   // Opens the script's temporary file (mode 0600); false when it cannot be
   // made (reported).
   bool OpenScriptFile(MFileUniv& file);
-  bool AskSize(const MString& text);
   void RemoveTemporaryFiles();
 
   std::atomic<int32_t> result{kResultDone};

@@ -22,22 +22,12 @@
 #include "ExportScriptThread.h"
 #include "FileSpec.h"
 #include "QuillmarkDoc.h"
+#include "ScriptComboChoiceList.h"
 #include "QuillmarkProfile.h"
 #include "ScriptDeviceList.h"
 #include "ZuzDatabase.h"
 
 namespace {
-
-// The tape-drive combo box as the script dialogs' choice list.
-class CComboChoiceList : public CScriptChoiceList {
- public:
-  explicit CComboChoiceList(QComboBox* box) : mBox(box) {}
-  void AddItem(const MString& text) override { mBox->addItem(QString::fromStdU16String(text.c_str())); }
-  void Select(int32_t index) override { mBox->setCurrentIndex(index); }
-
- private:
-  QComboBox* mBox;
-};
 
 QString ToQt(const MString& text) { return QString::fromStdU16String(text.c_str()); }
 

@@ -1,0 +1,255 @@
+// The script import task: the script found (restored from an archive or a
+// tape first), the project emptied, the paste or the older script's
+// conversion, the validation of the media and the report of the outcome.
+#include "ImportScriptThread.h"
+
+#include "ODVD.h"
+#include "OMenu.h"
+#include "OPGCAbstract.h"
+#include "OScenario.h"
+#include "OTrashCan.h"
+#include "OVersion.h"
+#include "OVideo.h"
+#include "ODomain.h"
+#include "OColorPalette.h"
+#include "ooDataModelFaces.h"
+#include "ooIterator.h"
+#include "ooObjectSelect.h"
+#include "StReferenceBuffer.h"
+
+#include "AskUser.h"
+#include "MessageAction.h"
+#include "PasteRoot.h"
+#include "PropertyEntry.h"
+#include "QuillmarkProfile.h"
+#include "SGIScriptFile.h"
+#include "SGIScriptImporter.h"
+#include "ScopeLocks.h"
+#include "TextCodec.h"
+#include "FileSpec.h"
+#include "ZuzDatabase.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kImportTaskTitle[] = u"Import Scenario";
+
+void ImportInform(const void* sender, const char16_t* text) {
+  CMessageAction::Inform(sender, text, kMessageTargetImport);
+}
+
+void ImportError(const void* sender, const char16_t* text) {
+  CMessageAction::Error(sender, text, kMessageTargetImport);
+}
+
+bool IsRegularFile(const MString& path) {
+  struct stat status {};
+  return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Every object of the class (subclasses included), held while the caller
+// works on them.
+std::vector<TZuzSwizzler<ooObj>> HeldObjectsOf(CZuzDatabaseBase* database, int32_t classId) {
+  std::vector<TZuzSwizzler<ooObj>> found;
+  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, classId, nullptr, true));
+  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
+    found.emplace_back(object);
+  return found;
+}
+
+// The conversion of an older workstation script's tree into the project
+// is not built yet: the hand-over says so and fails.
+bool ConvertOlderScript(CSGIScriptImporter&, CZuzDatabaseBase*) {
+  ImportError(nullptr, u"Older workstation scripts are not supported yet.");
+  return false;
+}
+
+}  // namespace
+
+CImportScriptThread::CImportScriptThread(bool autoDelete) : CExportImportScriptThread(autoDelete) {
+  mWorker = false;
+  mSingleRun = true;
+  SetDescription(kImportTaskTitle);
+}
+
+CImportScriptThread::~CImportScriptThread() = default;
+
+void CImportScriptThread::Setup(int32_t mode, uint16_t tapeDrive, CZuzDatabaseBase* project,
+                                const MString& path, const MString& restore, bool fromOlder, int32_t blocks) {
+  SetMedium(mode, tapeDrive);
+  database = project;
+  scriptPath = path;
+  archivePath = path;
+  restoreFolder = restore;
+  fromOlderWorkstation = fromOlder;
+  blockSize = blocks;
+}
+
+bool CImportScriptThread::PrePlay() {
+  ImportInform(this, u"-----------------------------------------");
+  ImportInform(this, u"Start Importing");
+  return true;
+}
+
+void CImportScriptThread::RunSelf() {
+  BroadcastMessage(kMessageScriptImportStarted, this);
+  result = kResultFailed;
+  try {
+    if (database) Import();
+  } catch (...) {
+    // The task base reports why the work stopped; the import failed.
+    result = kResultFailed;
+    BroadcastMessage(kMessageScriptImportEnded, this);
+    throw;
+  }
+  BroadcastMessage(kMessageScriptImportEnded, this);
+}
+
+void CImportScriptThread::Import() {
+  if (!PrepareScript()) return;
+  ImportInform(this, u"------ Reading script ------");
+  ClearBeforeImport();
+  ooObj::CommitDatabase(database);
+  const bool imported = IsOlderScript(scriptPath) ? ImportOlderScript() : PasteNativeScript();
+  if (!imported) return;
+  OScenario::GetScenario(database, true);
+  const bool valid = ValidateImport();
+  ooObj::CommitDatabase(database);
+  if (valid) result = kResultDone;
+}
+
+bool CImportScriptThread::PrepareScript() {
+  if (GetMode() == kMediumScript) {
+    CPropertyEntry::SetImportDirectory(u"");
+    return true;
+  }
+  ImportInform(this, u"------ Reading tape ------");
+  const uint16_t drive = GetMode() == kMediumTape ? GetTapeDrive() : kNoTapeDrive;
+  if (!RestoreArchive(restoreFolder, drive, archivePath, fromOlderWorkstation, blockSize)) return false;
+  CPropertyEntry::SetImportDirectory(restoreFolder.c_str());
+  const MString folder = DeleteTailDirectorySeparator(restoreFolder.c_str());
+  for (const char16_t* name : {u"/script/script.scp", u"/script"}) {
+    if (IsRegularFile(folder + name)) {
+      scriptPath = folder + name;
+      return true;
+    }
+  }
+  ImportError(this, u"Script file not found");
+  return false;
+}
+
+bool CImportScriptThread::IsOlderScript(const MString& path) {
+  return GetSGIScriptKind(path.c_str()) == kSGIKindScript;
+}
+
+bool CImportScriptThread::ReadScriptText(const MString& path, std::u16string& text) {
+  std::ifstream in(path.ToUtf8(), std::ios::binary);
+  if (!in || !IsRegularFile(path)) {
+    MString message;
+    message.Format(u"Cannot open script file (%s)", path.c_str());
+    ImportError(nullptr, message.c_str());
+    return false;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text = TextCodec::FromWindows1252(bytes);
+  return true;
+}
+
+void CImportScriptThread::ClearBeforeImport() {
+  if (ODVD* root = ODVD::GetDVD(database)) {
+    if (OColorPalette* palette = root->GetDefaultPalette()) root->DeleteColorPalette(palette);
+  }
+  ooObj::CommitDatabase(database);
+  if (OTrashCan* trash = OTrashCan::GetTrashCan(database)) {
+    TZuzSwizzler<ooObj> keep(trash);
+    while (trash->PurgeSome()) ooObj::CommitDatabase(database);
+  }
+  ooObj::CommitDatabase(database);
+}
+
+bool CImportScriptThread::PasteNativeScript() {
+  std::u16string text;
+  if (!ReadScriptText(scriptPath, text)) return false;
+  ODVD* root = ODVD::GetDVD(database);
+  ooObjectSelect* selection = ooObjectSelect::Get();
+  if (!root || !selection) return false;
+  {
+    StReferenceBuffer scope(false, kMessageTargetImport);
+    selection->DeselectAll();
+    selection->Add(root);
+    std::unique_ptr<CPasteRootEntry> paste(CPasteRootEntry::MakePasteRoot(root, true));
+    if (paste) paste->PasteScript(text.data(), kMessageTargetImport);
+    selection->DeselectAll();
+    if (!paste) return false;
+  }
+  return CPropertyEntry::GetValidPaste();
+}
+
+bool CImportScriptThread::ImportOlderScript() {
+  ImportInform(this, u"------ Parsing SGI script ------");
+  CSGIScriptImporter importer;
+  if (!importer.ReadScript(scriptPath)) return false;
+  if (!importer.Check(CQuillmarkDirectories::GetDirectory(scriptPath.c_str()))) return false;
+  return ConvertOlderScript(importer, database);
+}
+
+bool CImportScriptThread::ValidateImport() {
+  for (TZuzSwizzler<ooObj>& object : HeldObjectsOf(database, kOVideoClassId)) {
+    auto* video = dynamic_cast<OVideo*>(object.Get());
+    if (!video) continue;
+    MString status;
+    status.Format(u"Validateing Video (%s)", video->GetObjectName().c_str());
+    SetStatus(status.c_str());
+    if (video->IsPlaceHolder())
+      video->PlaceHolderChanged();
+    else if (!video->CheckFileExists(kMessageTargetImport))
+      return false;
+    video->UpdatePlays();
+  }
+  for (TZuzSwizzler<ooObj>& track : HeldObjectsOf(database, kOTrackClassId)) {
+    MString status;
+    status.Format(u"Validateing Track (%s)", track->GetObjectName().c_str());
+    SetStatus(status.c_str());
+    track->Validate(kMessageTargetImport);
+  }
+  for (TZuzSwizzler<ooObj>& object : HeldObjectsOf(database, kOMenuClassId)) {
+    if (auto* menu = dynamic_cast<OMenu*>(object.Get())) {
+      menu->ShareMenuList();
+      menu->Notify(int32_t(kOMenuCommandListId), 0, 0);
+    }
+  }
+  for (TZuzSwizzler<ooObj>& pgc : HeldObjectsOf(database, kOPGCAbstractClassId))
+    for (const uint32_t id : {kOPGCPreCommandId, kOPGCPostCommandId, kOPGCCellCommandId})
+      pgc->Notify(int32_t(id), 0, 0);
+  if (ODVD* root = ODVD::GetDVD(database))
+    if (OVersion* version = root->GetModifierVersion()) version->SetToCurrent();
+  return true;
+}
+
+void CImportScriptThread::PostPlay() {
+  CPropertyEntry::SetImportDirectory(u"");
+  if (result != kResultDone) {
+    ImportError(this, u"Importing failed");
+    CAskUser::Message(u"Importing failed.", kAskIconStop);
+    return;
+  }
+  if (database) {
+    const MString project = CQuillmarkDirectories::GetDirectory(MString(database->GetPathName()).c_str());
+    if (!project.IsEmpty()) CQuillmarkDirectories::SetScenarioDirectory(project.c_str());
+  }
+  const MString scriptFolder =
+      GetMode() == kMediumScript    ? CQuillmarkDirectories::GetDirectory(scriptPath.c_str())
+      : GetMode() == kMediumArchive ? CQuillmarkDirectories::GetDirectory(archivePath.c_str())
+                                    : MString();
+  if (!scriptFolder.IsEmpty()) CQuillmarkDirectories::SetScriptDirectory(scriptFolder.c_str());
+  ImportInform(this, u"Finish Importing");
+  CAskUser::Message(u"Completed.", kAskIconInformation);
+}
