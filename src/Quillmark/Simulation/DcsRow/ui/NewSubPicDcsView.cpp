@@ -57,7 +57,7 @@ void CNewSubPicDcsView::ScrollRow() {
 bool CNewSubPicDcsView::ListenToMessage(int32_t message, void* /*parameter*/) {
   if (message != dcsrow::kMessageDcsModeChanged && message != dcsrow::kMessageDcsSelectionChanged)
     return false;
-  BroadcastMessage(message, mRow);
+  BroadcastMessage(message, static_cast<CNewSubPicDcsView*>(this));
   return true;
 }
 

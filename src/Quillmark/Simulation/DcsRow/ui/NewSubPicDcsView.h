@@ -5,7 +5,7 @@
 // program's life (dcsrow::CDcsScrollPosition): a line moves it by 1, a
 // page by 10, the thumb where a drag ends. The row starts at the first
 // frame the position gives of the sub-picture's end. The row's mode and
-// selection broadcasts (35223, 35224) are passed on with the row as the
+// selection broadcasts (35223, 35224) are passed on with the panel as the
 // parameter.
 #pragma once
 

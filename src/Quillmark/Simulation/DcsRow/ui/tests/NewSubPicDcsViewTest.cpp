@@ -76,7 +76,7 @@ TEST_F(DcsPanel, PagesStopAtTheLastFrameAndASecondPanelStartsThere) {
   facettetest::Grab(second, "dcs_panel_scrolled");
 }
 
-TEST_F(DcsPanel, TheRowsBroadcastsArePassedOnWithTheRow) {
+TEST_F(DcsPanel, TheRowsBroadcastsArePassedOnWithThePanel) {
   CNewSubPicDcsView* panel = Panel();
   DcsPanelHeard listener;
   panel->AddListener(&listener);
@@ -84,7 +84,7 @@ TEST_F(DcsPanel, TheRowsBroadcastsArePassedOnWithTheRow) {
   panel->GetRow()->SetAddMode(dcsrow::kModeStop);
   ASSERT_EQ(listener.heard.size(), 1u);
   EXPECT_EQ(listener.heard[0].first, dcsrow::kMessageDcsModeChanged);
-  EXPECT_EQ(listener.heard[0].second, panel->GetRow());
+  EXPECT_EQ(listener.heard[0].second, static_cast<void*>(panel));
 }
 
 }  // namespace
