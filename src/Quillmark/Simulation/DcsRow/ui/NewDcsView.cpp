@@ -59,6 +59,8 @@ OSubPicDcs* CNewDcsView::GetSelectedCommand() {
   return subPicture->GetDisplayStart();
 }
 
+OSubPic* CNewDcsView::GetSubPicture() const { return mSubPicture.Get(); }
+
 MString CNewDcsView::GetLabel() { return MString(u"DCS"); }
 
 void CNewDcsView::DrawPlayItem(QPainter* dc, OPlayReference* play, CImage* image, bool selected) {

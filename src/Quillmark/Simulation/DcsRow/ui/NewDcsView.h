@@ -27,7 +27,7 @@ class CNewDcsView : public CDataStreamView {
   // A new sub-picture clears the held selection and shows its
   // display-control stream (none for null).
   void SetSubPicture(OSubPic* subPicture);
-  OSubPic* GetSubPicture() const { return mSubPicture.Get(); }
+  OSubPic* GetSubPicture() const;
   // A designer returns the mode to select, telling nobody.
   void SetDesigner(CNewObjectDesigner* designer);
   CNewObjectDesigner* GetDesigner() const { return mDesigner; }

@@ -56,6 +56,8 @@ CNewSubPicDcsEditView::CNewSubPicDcsEditView(QWidget* parent) : QWidget(parent) 
 
 CNewSubPicDcsEditView::~CNewSubPicDcsEditView() = default;
 
+bool CNewSubPicDcsEditView::IsEmpty() const { return mSubPicture.Get() == nullptr; }
+
 bool CNewSubPicDcsEditView::AcceptsClass(int32_t classId) const {
   return classId == kDcsPageSubPictureClassId || classId == kDcsPageCommandClassId;
 }

@@ -36,7 +36,7 @@ class CNewSubPicDcsEditView : public QWidget, public LListener {
   ~CNewSubPicDcsEditView() override;
 
   // True while no sub-picture is set.
-  bool IsEmpty() const { return !mSubPicture; }
+  bool IsEmpty() const;
   bool AcceptsClass(int32_t classId) const;
   // Class 100: the sub-picture, handed to the panel, its selected command
   // then shown as the class-101 object; class 101: the shown command.
