@@ -10,6 +10,7 @@
 #include "DcsTimeLine.h"
 #include "FacetteUiTestSupport.h"
 #include "NewDcsView.h"
+#include "NewObjectDesigner.h"
 #include "dmAssetTest.h"
 
 #include "Broadcaster.h"
@@ -19,6 +20,13 @@
 #include "OSubPicDcsEffect.h"
 
 namespace {
+
+// A designer that keeps the object it was asked to show.
+class DcsDesigner : public CNewObjectDesigner {
+ public:
+  void ShowObject(ooObj* object) override { shown = object; }
+  ooObj* shown = nullptr;
+};
 
 // The messages a row broadcast.
 class DcsHeard : public LListener {
@@ -163,6 +171,41 @@ TEST_F(DcsRow, TheSameModeTwiceBroadcastsOnceAndAClickSelectsOneCommand) {
   EXPECT_EQ(heard.Count(dcsrow::kMessageDcsSelectionChanged), 1);
   EXPECT_EQ(row->GetSelectedCommand(), fade);
   EXPECT_TRUE(fade->IsSelected());
+}
+
+TEST_F(DcsRow, ClicksHandTheCommandToTheDesignerAndADesignerResetsTheModeSilently) {
+  OSubPicDcs* fade = Added(dcsrow::kModeFade, 60, 150);
+  ASSERT_NE(fade, nullptr);
+  CNewDcsView* row = Show(subPicture);
+  DcsDesigner designer;
+  row->SetAddMode(dcsrow::kModeScroll);
+  heard.messages.clear();
+  row->SetDesigner(&designer);
+  EXPECT_EQ(row->GetAddMode(), dcsrow::kModeSelect);
+  EXPECT_TRUE(heard.messages.empty());
+  Click(QPoint(100, 20));
+  EXPECT_EQ(designer.shown, fade);
+  // Empty space hands over the display start; a double click selects.
+  Click(QPoint(300, 20));
+  EXPECT_EQ(designer.shown, subPicture->GetDisplayStart());
+  row->MouseDoubleClick(QPoint(100, 20));
+  EXPECT_TRUE(fade->IsSelected());
+  row->SetDesigner(nullptr);
+}
+
+TEST_F(DcsRow, AStartEdgeDraggedOntoTheCommandBeforeStopsOneFrameAfterIt) {
+  OSubPicDcs* before = Added(dcsrow::kModeFade, 30, 60);
+  OSubPicDcs* after = Added(dcsrow::kModeFade, 120, 180);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  CNewDcsView* row = Show(subPicture);
+  const int32_t left = row->TimeToX(after->GetStartTimeToVideo());
+  const CTimecode end = after->GetEndTimeToVideo();
+  Click(QPoint(left + 20, 20));
+  ASSERT_TRUE(after->IsSelected());
+  Drag(QPoint(left, 20), QPoint(row->TimeToX(before->GetEndTimeToVideo()), 20));
+  EXPECT_EQ(after->GetStartTimeToVideo(), before->GetEndTimeToVideo() + 1);
+  EXPECT_EQ(after->GetEndTimeToVideo(), end);
 }
 
 TEST_F(DcsRow, WithoutASubPictureTheRowIsEmptyAndNothingIsSelected) {
