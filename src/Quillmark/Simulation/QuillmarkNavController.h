@@ -136,6 +136,8 @@ class CQuillmarkNavController : public CNavController {
   // pan-scan or wide (6); all four (15) without a track, video data or
   // for any other value.
   static int32_t CapableDisplayModeOf(OTrack* track);
+  // The same by an aspect ratio.
+  static int32_t CapableDisplayModeOfAspect(int32_t aspectRatio);
   // The player's angle and video settings for the track: the video stream
   // of the engine's angle id (the main stream for 0, and for an angle the
   // track lacks, which sets the angle id back to 0), SetAngle, and the
@@ -154,6 +156,9 @@ class CQuillmarkNavController : public CNavController {
   // preview changes nothing of the project, and so keeps the track's
   // multiplexed mark); nothing without a scene or player.
   void SendColorPalette(OScene* scene);
+  // The palette's 16 colours, in order, to the player; nothing without a
+  // palette or player.
+  void SendPaletteColors(OColorPalette* palette);
   // The player is about to get files that are not a temporary preview's:
   // no temporary preview, and nothing to delete at the stop.
   void EndTemporaryPreview();
