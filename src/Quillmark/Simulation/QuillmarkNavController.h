@@ -50,6 +50,10 @@ class CQuillmarkNavController : public CNavController {
   static constexpr int64_t kPreparedBytesToPlay = 32768;
   // The byte range end that stands for the whole file.
   static constexpr int64_t kWholeFileEnd = (int64_t(1) << 62) - 1;
+  // What a picture of the aspect ratio can show: 0 (4:3) normal (8), 1
+  // (16:9) letterbox or wide (5), 2 (4:3 pan-scan) pan-scan or wide (6);
+  // all four (15) for any other value.
+  static int32_t CapableDisplayModeOfAspect(int32_t aspectRatio);
 
   CQuillmarkNavController();
   // Kills a running preparation thread and stops listening to it.
@@ -136,8 +140,6 @@ class CQuillmarkNavController : public CNavController {
   // pan-scan or wide (6); all four (15) without a track, video data or
   // for any other value.
   static int32_t CapableDisplayModeOf(OTrack* track);
-  // The same by an aspect ratio.
-  static int32_t CapableDisplayModeOfAspect(int32_t aspectRatio);
   // The player's angle and video settings for the track: the video stream
   // of the engine's angle id (the main stream for 0, and for an angle the
   // track lacks, which sets the angle id back to 0), SetAngle, and the
