@@ -7,6 +7,7 @@
 #include "OImage.h"
 #include "OSubPic.h"
 #include "OSubPicDcs.h"
+#include "PaletteColors.h"
 #include "OVideo.h"
 #include "QuillmarkNavController.h"
 
@@ -14,6 +15,7 @@
 #include "ooDataModelFaces.h"
 #include "ooObj.h"
 
+#include "Color.h"
 #include "Image.h"
 #include "SimThread.h"
 
@@ -178,8 +180,10 @@ bool CNewDataDesigner::SetImageAsset(OMpegVideo* asset) {
   if (asset == mImageAsset.Get()) return false;
   mImageAsset = asset;
   SetInterest(asset, kOMpegVideoClassId);
+  // The time into the new picture, even when the current time stays; then
+  // the picture's resolution, whatever rate that time had.
+  UpdateGrabberTime();
   UpdateGrabberResolution();
-  Invalidate(1);
   ValidateDisplayMode();
   BroadcastMessage(kMessageDataDesignerImageChanged, this);
   return true;
@@ -212,5 +216,29 @@ void CNewDataDesigner::SetCurrentTime(const CTimecode& time, bool force) {
   mCurrentTime = time;
   if (ooObj* asset = GetFirstAsset()) SetTime(asset, time);
   UpdateStreamViews(true);
+  UpdateGrabberTime();
+}
+
+void CNewDataDesigner::UpdateGrabberTime() {
+  OMpegVideo* image = GetImageAsset();
+  const CTimecode zero(0, 0, 0, 0, mCurrentTime.GetFrameType());
+  if (!image || !image->IsInstanceOf(kOVideoClassId))
+    mFrameGrabber.SetVideoTime(zero);
+  else
+    mFrameGrabber.SetVideoTime(mCurrentTime - image->GetStartTime());
   Invalidate(1);
+}
+
+bool CNewDataDesigner::SetColorPalette(OColorPalette* palette) {
+  if (palette == mColorPalette.Get()) return false;
+  mColorPalette = palette;
+  GivePaletteToGrabber();
+  Invalidate(0);
+  BroadcastMessage(kMessageDataDesignerPaletteChanged, this);
+  return true;
+}
+
+void CNewDataDesigner::GivePaletteToGrabber() {
+  if (OColorPalette* palette = GetColorPalette()) mFrameGrabber.SetColorPalette(PaletteColors(palette));
+  UpdateColors();
 }

@@ -7,9 +7,9 @@
 // player thread an asset controller of the asset's kind.
 //
 // So far the designer holds its content and answers from it; the frame
-// grabber gets the resolution, display shape and half size. The grabber's
-// files (the still and sub-picture encoded on demand) and time, the
-// palette hand-over, the display command and its areas, subtitle text
+// grabber gets the resolution, display shape, half size, time and palette.
+// The grabber's files (the still and sub-picture encoded on demand), the
+// display command and its areas, subtitle text
 // editing, the area drags, colour picking and the held objects'
 // notifications come next.
 //
@@ -84,6 +84,11 @@ class CNewDataDesigner : public CNewObjectDesigner {
   int32_t GetAspectRatio() override;
 
   // ---- own operations --------------------------------------------------------------------
+  // A hook after the palette or the colour view changed; nothing here.
+  virtual void UpdateColors() {}
+  // A different palette is held, its colours go to the grabber, the
+  // design is invalidated and 50427 broadcast; true when it changed.
+  virtual bool SetColorPalette(OColorPalette* palette);
   // The held palette; else the project's default palette of the content's
   // database; null without content.
   virtual OColorPalette* GetColorPalette();
@@ -95,13 +100,16 @@ class CNewDataDesigner : public CNewObjectDesigner {
   const CTimecode& GetCurrentTime() const { return mCurrentTime; }
   // Each only for a different object: the asset is held and its time
   // followed, the grabber's resolution set (a picture's first, then a
-  // sub-picture's, then an audio's), the design invalidated and 50400,
-  // 50402 or 50404 broadcast. True when the asset changed.
+  // sub-picture's, then an audio's) and for a picture the grabber's time
+  // into it, the design invalidated and 50400, 50402 or 50404 broadcast.
+  // True when the asset changed.
   bool SetImageAsset(OMpegVideo* asset);
   bool SetAudioAsset(OAudio* asset);
   bool SetSubPicAsset(OSubPic* asset);
-  // A new time is stored and the held asset's time follows it; the
-  // design is invalidated.
+  // A new time is stored, the held asset's time follows it, the stream
+  // views are updated and the grabber's time set (zero without a picture
+  // or for a still, the time into the video for a video); the design is
+  // invalidated. The same time with `force` updates only the stream views.
   void SetCurrentTime(const CTimecode& time, bool force);
   CFrameGrabber& GetFrameGrabber() { return mFrameGrabber; }
 
@@ -109,6 +117,10 @@ class CNewDataDesigner : public CNewObjectDesigner {
   // The resolution of the picture, else of the sub-picture, else of the
   // audio, to the grabber.
   void UpdateGrabberResolution();
+  // The 16 colours of GetColorPalette() to the grabber, then UpdateColors.
+  void GivePaletteToGrabber();
+  // The grabber's time for the current time.
+  void UpdateGrabberTime();
   // The asset whose properties the display answers follow: the picture,
   // else the audio, else the sub-picture.
   ooObj* GetFirstAsset() const;

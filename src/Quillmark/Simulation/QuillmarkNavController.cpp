@@ -4,6 +4,7 @@
 
 #include "CMuxListGenerator.h"
 #include "CMuxThread.h"
+#include "PaletteColors.h"
 #include "OAudio.h"
 #include "OImage.h"
 #include "OLayoutInfo.h"
@@ -283,11 +284,7 @@ void CQuillmarkNavController::SendColorPalette(OScene* scene) {
 void CQuillmarkNavController::SendPaletteColors(OColorPalette* palette) {
   CSimThread* player = GetThread();
   if (!palette || !player) return;
-  CColorArray colors(16);
-  for (int32_t i = 0; i < 16; ++i)
-    if (ORGBColor* color = palette->GetColor(i))
-      colors.SetAtRGB(i, color->GetRed(), color->GetGreen(), color->GetBlue());
-  player->ChangeColorPalette(colors);
+  player->ChangeColorPalette(PaletteColors(palette));
 }
 
 void CQuillmarkNavController::EndTemporaryPreview() {

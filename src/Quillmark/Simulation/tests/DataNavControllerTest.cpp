@@ -155,17 +155,7 @@ TEST_F(DataNavController, ThePlayerIsSetUpForTheAssetWithTheDefaultPalette) {
     EXPECT_EQ(fresh.GetResolution(), c.resolution);
     EXPECT_EQ(int32_t(fresh.GetEncodeType()), c.encode);
     EXPECT_EQ(int32_t(fresh.GetSizeType()), c.expectedSize);
-    const CColorArray& sent = fresh.GetColorPalette();
-    ASSERT_EQ(sent.GetSize(), 16);
-    for (int32_t i = 0; i < 16; ++i) {
-      int red = 0, green = 0, blue = 0;
-      sent.GetAtRGB(i, red, green, blue);
-      ORGBColor* own = palette->GetColor(i);
-      ASSERT_NE(own, nullptr);
-      EXPECT_EQ(red, own->GetRed()) << i;
-      EXPECT_EQ(green, own->GetGreen()) << i;
-      EXPECT_EQ(blue, own->GetBlue()) << i;
-    }
+    ExpectPaletteColors(fresh.GetColorPalette(), palette);
     controller->SetThread(nullptr);
   }
 }

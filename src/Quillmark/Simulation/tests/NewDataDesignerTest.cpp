@@ -9,6 +9,7 @@
 #include "DesignerTestRig.h"
 #include "NewDataDesigner.h"
 #include "SimBroadcastRecorder.h"
+#include "SimControllerFakes.h"
 #include "SimTrackTest.h"
 
 #include "OAudio.h"
@@ -19,7 +20,10 @@
 #include "OSubPicDcs.h"
 #include "OTrack.h"
 #include "OVideo.h"
+#include "ORGBColor.h"
 #include "ooDataModelFaces.h"
+
+#include "Color.h"
 
 #include <memory>
 #include <string>
@@ -207,6 +211,46 @@ TEST_F(NewDataDesigner, TheDisplayFollowsTheAssetsResolutionAndAspectRatio) {
   EXPECT_EQ(designer.GetAspectRatio(), 0);
   EXPECT_FALSE(designer.GetFrameGrabber().IsNTSC());
   EXPECT_EQ(designer.GetAllowedSubPicColorModes(), 7);
+}
+
+TEST_F(NewDataDesigner, TheGrabberFollowsTheTimeAndThePalette) {
+  // The grabber's time: into a video from its start, zero for a still or
+  // without a picture, in the asset's frame rate.
+  OVideo* video = Video(kResolutionPAL, kNonDrop, 0, At(10, kResolutionPAL), At(100, kResolutionPAL));
+  auto* still = Asset<OStill>(kOMpiStillClassId, kResolutionPAL);
+  auto* audio = Asset<OAudio>(kOAC3AudioClassId, kResolutionPAL);
+  ASSERT_TRUE(still && audio);
+  struct Case {
+    ooObj* shown;
+    CTimecode time;
+    int32_t grabberFrame;
+  };
+  const Case cases[] = {
+      {video, At(25, kResolutionPAL), 15},
+      {still, At(25, kResolutionPAL), 0},
+      {audio, At(40, kResolutionPAL), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(&c - cases));
+    designer.SetContent(c.shown);
+    designer.SetCurrentTime(c.time, false);
+    EXPECT_EQ(designer.GetCurrentTime(), c.time);
+    const CTimecode& grabbed = designer.GetFrameGrabber().GetVideoTime();
+    EXPECT_EQ(grabbed.GetTotalFrame(), c.grabberFrame + 1);
+    EXPECT_EQ(grabbed.GetFrameType(), kFrameType25);
+    EXPECT_FALSE(designer.GetFrameGrabber().IsNTSC());
+  }
+
+  // A palette chosen for the designer goes to the grabber once.
+  OColorPalette* palette = OColorPalette::GetDefaultPalette(database.Get());
+  ASSERT_NE(palette, nullptr);
+  CSimBroadcastRecorder heard(designer);
+  EXPECT_TRUE(designer.SetColorPalette(palette));
+  EXPECT_FALSE(designer.SetColorPalette(palette));
+  EXPECT_EQ(heard.Messages(),
+            (std::vector<int32_t>{kMessageDesignerRedraw, kMessageDataDesignerPaletteChanged}));
+  EXPECT_EQ(designer.GetColorPalette(), palette);
+  ExpectPaletteColors(designer.GetFrameGrabber().GetColorPalette(), palette);
 }
 
 }  // namespace
