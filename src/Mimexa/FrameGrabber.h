@@ -45,6 +45,7 @@ class CFrameGrabber {
   // The resolution follows the new time code's frame type (25 frames a
   // second: PAL); a change of resolution or of time code decodes again.
   void SetVideoTime(const CTimecode& time);
+  const CTimecode& GetVideoTime() const { return mVideoTime; }
   void SetResolution(resolution_t resolution);
   bool IsNTSC() const { return mResolution == kResolutionNTSC; }
   void SetDisplayMode(decoder_tv_shape_t mode);
@@ -53,6 +54,7 @@ class CFrameGrabber {
   bool IsSubPicEnabled() const { return mSubPicEnabled; }
   void ForceStartSubPic(bool force) { mForceStart = force; }
   void SetColorPalette(const CColorArray& palette);
+  const CColorArray& GetColorPalette() const { return mColorPalette; }
   // Paints one button highlight into the sub-picture: true.
   bool PlayButtonColor(const MRect& area, const CButtonColor& color);
 

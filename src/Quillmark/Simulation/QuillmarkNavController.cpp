@@ -4,6 +4,7 @@
 
 #include "CMuxListGenerator.h"
 #include "CMuxThread.h"
+#include "PaletteColors.h"
 #include "OAudio.h"
 #include "OImage.h"
 #include "OLayoutInfo.h"
@@ -216,7 +217,11 @@ bool CQuillmarkNavController::DescribeTrack(OTrack* track, int32_t angle, const 
 
 int32_t CQuillmarkNavController::CapableDisplayModeOf(OTrack* track) {
   auto* video = track ? dynamic_cast<OMpegVideo*>(track->GetMainData()) : nullptr;
-  switch (video ? video->GetAspectRatio() : -1) {
+  return CapableDisplayModeOfAspect(video ? video->GetAspectRatio() : -1);
+}
+
+int32_t CQuillmarkNavController::CapableDisplayModeOfAspect(int32_t aspectRatio) {
+  switch (aspectRatio) {
     case 0:
       return kTvShapeNormal;
     case 1:
@@ -273,12 +278,13 @@ void CQuillmarkNavController::SendColorPalette(OScene* scene) {
   if (!scene || !player) return;
   OColorPalette* palette = scene->GetStoredColorPalette();
   if (!palette) palette = OColorPalette::GetDefaultPalette(scene->GetDatabase());
-  if (!palette) return;
-  CColorArray colors(16);
-  for (int32_t i = 0; i < 16; ++i)
-    if (ORGBColor* color = palette->GetColor(i))
-      colors.SetAtRGB(i, color->GetRed(), color->GetGreen(), color->GetBlue());
-  player->ChangeColorPalette(colors);
+  SendPaletteColors(palette);
+}
+
+void CQuillmarkNavController::SendPaletteColors(OColorPalette* palette) {
+  CSimThread* player = GetThread();
+  if (!palette || !player) return;
+  player->ChangeColorPalette(PaletteColors(palette));
 }
 
 void CQuillmarkNavController::EndTemporaryPreview() {

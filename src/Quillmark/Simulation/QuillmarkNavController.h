@@ -50,6 +50,10 @@ class CQuillmarkNavController : public CNavController {
   static constexpr int64_t kPreparedBytesToPlay = 32768;
   // The byte range end that stands for the whole file.
   static constexpr int64_t kWholeFileEnd = (int64_t(1) << 62) - 1;
+  // What a picture of the aspect ratio can show: 0 (4:3) normal (8), 1
+  // (16:9) letterbox or wide (5), 2 (4:3 pan-scan) pan-scan or wide (6);
+  // all four (15) for any other value.
+  static int32_t CapableDisplayModeOfAspect(int32_t aspectRatio);
 
   CQuillmarkNavController();
   // Kills a running preparation thread and stops listening to it.
@@ -154,6 +158,9 @@ class CQuillmarkNavController : public CNavController {
   // preview changes nothing of the project, and so keeps the track's
   // multiplexed mark); nothing without a scene or player.
   void SendColorPalette(OScene* scene);
+  // The palette's 16 colours, in order, to the player; nothing without a
+  // palette or player.
+  void SendPaletteColors(OColorPalette* palette);
   // The player is about to get files that are not a temporary preview's:
   // no temporary preview, and nothing to delete at the stop.
   void EndTemporaryPreview();

@@ -3,13 +3,17 @@
 // runs inline without multiplexing (it may write stand-in files where it
 // was told to), recording what its controller set before it was started,
 // a controller of any class over that task with the fields the tests read
-// open, and a player answering a button time and a selected button.
+// open, a player answering a button time and a selected button, and the
+// check that colours handed over are a palette's.
 #pragma once
 
 #include "CMuxThread.h"
 #include "FakeSimThread.h"
+#include "OColorPalette.h"
+#include "ORGBColor.h"
 #include "QuillmarkNavController.h"
 
+#include "Color.h"
 #include "Duration.h"
 #include "FileSpec.h"
 #include "Timecode.h"
@@ -19,6 +23,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // What a controller gave its multiplexing task, and how the task answers.
 struct SSimMuxRecord {
@@ -108,3 +113,18 @@ class TSimOpenController : public Controller {
 
   SSimMuxRecord record;
 };
+
+// The 16 colours handed over are the palette's, in order.
+inline void ExpectPaletteColors(const CColorArray& colors, OColorPalette* palette) {
+  ASSERT_NE(palette, nullptr);
+  ASSERT_EQ(colors.GetSize(), 16);
+  for (int32_t i = 0; i < 16; ++i) {
+    int red = 0, green = 0, blue = 0;
+    colors.GetAtRGB(i, red, green, blue);
+    ORGBColor* own = palette->GetColor(i);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(std::vector<int>({red, green, blue}),
+              std::vector<int>({own->GetRed(), own->GetGreen(), own->GetBlue()}))
+        << i;
+  }
+}
