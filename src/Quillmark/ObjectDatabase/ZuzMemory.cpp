@@ -298,13 +298,28 @@ void ZuzSetPurgeGoal(int32_t bytes, int32_t level) {
 
 bool ZuzHasRoom(int32_t bytes) { return gBudget == 0 || int64_t(gInUse.load()) + bytes <= gBudget; }
 
+namespace {
+
+// How many purge holds the engine thread has alive.
+std::atomic<int> gPurgeHolds{0};
+
+}  // namespace
+
 bool ZuzNearBudget() {
+  // Under a hold a walk drops nothing either: what it leaves may be what
+  // the held work points at.
+  if (gPurgeHolds.load(std::memory_order_relaxed) > 0) return false;
   const int32_t budget = gBudget;
   return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget - budget / 4;
 }
 
 void ZuzPurge(int32_t bytes) {
   if (bytes <= 0) return;
+  // Held: the purge waits for the engine's queue (see StZuzPurgeHold).
+  if (gPurgeHolds.load(std::memory_order_relaxed) > 0) {
+    PostPurge();
+    return;
+  }
   assert(ZuzIsEngineThread());
   // A purge that freed much lets the program give the heap's freed pages
   // back to the system (ZuzTuneProcessAllocator).
@@ -344,12 +359,18 @@ void ZuzPurge(int32_t bytes) {
   ZuzThrowError(kZuzErrOutOfMemory);
 }
 
+StZuzPurgeHold::StZuzPurgeHold() { ++gPurgeHolds; }
+
+StZuzPurgeHold::~StZuzPurgeHold() {
+  if (--gPurgeHolds == 0 && gBudget != 0 && int64_t(gInUse.load()) > int64_t(gBudget) - gReserve) PostPurge();
+}
+
 namespace {
 
 void* Allocate(size_t size, bool pooled) {
   for (;;) {
     if (gBudget != 0 && int64_t(gInUse.load()) + int64_t(size) > int64_t(gBudget) - gReserve) {
-      if (ZuzIsEngineThread())
+      if (ZuzIsEngineThread() && gPurgeHolds.load(std::memory_order_relaxed) == 0)
         ZuzPurge(Clamp(size));
       else
         PostPurge();
@@ -369,7 +390,8 @@ void* Allocate(size_t size, bool pooled) {
     // The heap refused even after the handler's purges: purge once more,
     // which raises 12 when nothing can be freed, instead of asking the
     // heap again and again. A worker may not purge: the allocation fails.
-    if (!ZuzIsEngineThread()) ZuzThrowError(kZuzErrOutOfMemory);
+    if (!ZuzIsEngineThread() || gPurgeHolds.load(std::memory_order_relaxed) > 0)
+      ZuzThrowError(kZuzErrOutOfMemory);
     ZuzPurge(Clamp(size));
   }
 }

@@ -64,6 +64,19 @@ bool ZuzHasRoom(int32_t bytes);
 // (CZuzIndexIterator::Next), rather than filling the budget and purging.
 bool ZuzNearBudget();
 
+// Holds the engine thread's purges while it lives: code that works through
+// plain pointers on many objects at once (a paste) would otherwise see a
+// purge past the budget free an object under it. Allocations go on over
+// the budget meanwhile; the purge they ask for is posted to the engine
+// thread, which runs it after the work returns to its queue. Nests.
+class StZuzPurgeHold {
+ public:
+  StZuzPurgeHold();
+  ~StZuzPurgeHold();
+  StZuzPurgeHold(const StZuzPurgeHold&) = delete;
+  StZuzPurgeHold& operator=(const StZuzPurgeHold&) = delete;
+};
+
 // The budgeted allocation of persistent objects, and its release.
 void* ZuzAllocate(size_t size);
 void ZuzFree(void* block, size_t size);

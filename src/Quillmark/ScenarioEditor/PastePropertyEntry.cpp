@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "NamePropertyEntry.h"
+#include "ZuzMemory.h"
 #include "ZuzSwizzler.h"
 #include "ooClassRegistration.h"
 #include "ooElementRenameMap.h"
@@ -54,8 +55,13 @@ char16_t* CPastePropertyEntry::PasteObject(char16_t* text, message_action_t targ
     entry->SetImporting(GetImporting());
     entry->SetExporting(GetExporting());
     entry->ExpandAll();
-    // The object's block opens on the next line.
-    char16_t* next = entry->PasteScript(term, target);
+    // The object's block opens on the next line. Its entries reach the
+    // objects they fill through plain pointers, so no purge runs under them.
+    char16_t* next = nullptr;
+    {
+      const StZuzPurgeHold hold;
+      next = entry->PasteScript(term, target);
+    }
     if (auto* object = dynamic_cast<ooObj*>(entry->GetObjectW()))
       ooObj::CommitDatabase(object->GetDatabase());
     return next;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,42 @@ TEST_F(WorkerBudget, AWorkerReadsPastTheBudgetAndTheEngineThreadPurgesAfter) {
     EXPECT_EQ(object->GetDatabase(), database.Get());
   }
   kept.clear();
+  ZuzSetBudget(budget, reserve);
+  EXPECT_EQ(CloseFile(database), 0);
+}
+
+// The engine thread's own long work through plain pointers (a paste) under
+// a purge hold: it goes on past the budget with nothing purged or dropped
+// under it, and the purge it asked for runs from the engine's queue after.
+TEST_F(WorkerBudget, AHeldEngineWalkKeepsWhatItReadUntilItsPurgeRuns) {
+  {
+    TZuzSwizzler<CZuzDatabaseBase> database = NewFile();
+    dmBuildProject(*database, 12, 30, 4);
+    EXPECT_EQ(CloseFile(database), 0);
+  }
+  TZuzSwizzler<CZuzDatabaseBase> database = OpenFile();
+  ASSERT_TRUE(database);
+  const int32_t limit = ZuzGetBytesInUse() + kRoom;
+  ZuzSetBudget(limit, 0);
+  std::vector<std::pair<ooObj*, int32_t>> read;
+  bool stillThere = true;
+  {
+    const StZuzPurgeHold hold;
+    std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database.Get(), kooObjClassId, nullptr, true));
+    for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object;
+         object = ooIterator::SafeNext(walk.get()))
+      read.emplace_back(object, object->GetObjectID());
+    walk.reset();
+    ZuzPurge(1);
+    for (const auto& [object, id] : read)
+      stillThere = stillThere && object->GetObjectID() == id && object->GetDatabase() == database.Get();
+  }
+  ASSERT_GT(read.size(), 1000u);
+  EXPECT_TRUE(stillThere);
+  EXPECT_GT(ZuzGetBytesInUse(), limit) << "the walk did not pass the budget";
+  read.clear();
+  engine.RunPosted();
+  EXPECT_LE(ZuzGetBytesInUse(), limit);
   ZuzSetBudget(budget, reserve);
   EXPECT_EQ(CloseFile(database), 0);
 }
