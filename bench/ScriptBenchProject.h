@@ -1,8 +1,11 @@
 // The generated project of the script benchmarks: folders of 500 video
 // assets in the project's root data folder, as a large project sorts
 // them; each asset with its chapter-break list writes two object blocks
-// of script.
+// of script. And the listener both benchmarks wait on for a task's end.
 #pragma once
+
+#include "Broadcaster.h"
+#include "MessageIds.h"
 
 #include "OData.h"
 #include "OElement.h"
@@ -12,6 +15,16 @@
 #include <string>
 
 namespace bench {
+
+// Notes the end of a task it listens to (its clean-up message).
+class EndOfRun : public LListener {
+ public:
+  bool ListenToMessage(int32_t message, void*) override {
+    if (message == kMessageTaskCleanedUp) ended = true;
+    return true;
+  }
+  bool ended = false;
+};
 
 inline void AddVideoFolders(ODataGroup* root, int assets) {
   TZuzSwizzler<ooObj> folder;

@@ -35,14 +35,7 @@
 
 namespace {
 
-class EndOfRun : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void*) override {
-    if (message == kMessageTaskCleanedUp) ended = true;
-    return true;
-  }
-  bool ended = false;
-};
+using bench::EndOfRun;
 
 int EnvInt(const char* name, int fallback) {
   const char* text = std::getenv(name);

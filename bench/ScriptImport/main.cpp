@@ -38,14 +38,7 @@
 
 namespace {
 
-class EndOfRun : public LListener {
- public:
-  bool ListenToMessage(int32_t message, void*) override {
-    if (message == kMessageTaskCleanedUp) ended = true;
-    return true;
-  }
-  bool ended = false;
-};
+using bench::EndOfRun;
 
 class ScriptImportBench : public dmProjectTest {
  protected:
