@@ -38,6 +38,10 @@ class OPGC : public OPGCAbstract {
   // A new program named `name` (Windows-1252, made unique), added; held
   // for the calling thread. Null when AddProgram refuses it.
   OProgram* CreateProgram(const char* name, bool registerPTT);
+  // A program named `name` (made unique), added as a part of title where
+  // the chain's rule makes it one, shown and placed right of the chain's
+  // subtree one row below the chain. Null when AddProgram refuses it.
+  OProgram* AddVisibleProgram(const MString& name);
   // A program "%s-pg" after the scene (made unique), added (it may become
   // a part of title) with the cell made by OProgram::CreateCell (checked,
   // the story given); when no cell is made the program goes into the trash

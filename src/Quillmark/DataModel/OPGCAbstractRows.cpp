@@ -19,6 +19,7 @@
 #include "NVCommandList.h"
 #include "ooList.h"
 
+#include "AskUser.h"
 #include "MString.h"
 #include "ObjectCommands.h"
 #include "PropertyEntry.h"
@@ -38,6 +39,7 @@ constexpr int16_t kStreamGroupsFormat = 4;
 constexpr std::u16string_view kPreviousCommand = u"Previous PGC...";
 constexpr std::u16string_view kNextCommand = u"Next PGC...";
 constexpr std::u16string_view kGoUpCommand = u"Go Up PGC...";
+constexpr std::u16string_view kAddProgramCommand = u"Add Program...";
 constexpr std::u16string_view kResumeCommand = u"Set Go Up PGC to Resume";
 constexpr std::u16string_view kRemovePreCommand = u"Remove All Pre Commands";
 constexpr std::u16string_view kRemoveCellCommand = u"Remove All Cell Commands";
@@ -367,4 +369,12 @@ bool OPGC::CanShow(CPropertyEntry* entry, uint32_t id) {
 }
 
 void OPGC::AddCommands(ooObjectCommands* commands) { OPGCAbstract::AddCommands(commands); }
-bool OPGC::DoCommand(MString& text, int32_t number) { return OPGCAbstract::DoCommand(text, number); }
+// "Add Program..." (the scenario graph's "Program..." command) asks for the
+// new program's name; a cancelled question leaves the command to the base.
+bool OPGC::DoCommand(MString& text, int32_t number) {
+  if (text.view() != kAddProgramCommand) return OPGCAbstract::DoCommand(text, number);
+  MString name;
+  if (!CAskUser::Prompt(MString(u"Add Program"), MString(u"Program Name:"), name))
+    return OPGCAbstract::DoCommand(text, number);
+  return AddVisibleProgram(name) != nullptr;
+}

@@ -107,6 +107,20 @@ OProgram* OPGC::CreateProgram(const char* name, bool registerPTT) {
   return AddProgram(program, registerPTT) ? program : nullptr;
 }
 
+OProgram* OPGC::AddVisibleProgram(const MString& name) {
+  const int32_t left = GetNextFreeLeft();
+  TZuzSwizzler<ooObj> made(ooObj::CreateHeld(kOProgramClassId));
+  auto* program = dynamic_cast<OProgram*>(made.Get());
+  if (!program) return nullptr;
+  program->SetName(name.view(), true, true);
+  if (!AddProgram(program, true)) return nullptr;
+  program->SetVisible(true);
+  program->SetPosition(left, GetTopPoint() + kDiagramRowHeight);
+  int32_t column = 0;
+  program->ArrangeChildren(column);
+  return program;
+}
+
 OAction* OPGC::CreateNamedChild(const char* name) { return CreateProgram(name, true); }
 
 // A pasted program: no name of its own (the element's default, made unique

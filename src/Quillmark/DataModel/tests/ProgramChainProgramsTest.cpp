@@ -420,6 +420,30 @@ TEST_F(ProgramChainPrograms, AddCellNamesAndPlacesAVisibleCell) {
   EXPECT_EQ(program->GetChildCount(), 2);
 }
 
+// "Add Program..." (the graph's "Program..." command) names the program as
+// asked, makes it a chapter of a title chain and places it right of the
+// chain's subtree, a row below the chain; a cancelled question adds nothing.
+TEST_F(ProgramChainPrograms, AddProgramNamesPlacesAndRegistersAVisibleProgram) {
+  OPGC* chain = dmBuildPGC(title, u"Main", {{1}});
+  chain->SetPosition(100, 80);
+  auto* first = chain->GetProgramByNumber(1);
+  first->SetPosition(200, 160);
+  ScriptedAnswerer answers;
+  answers.Push({true, MString(u"Intro"), true});
+  answers.Push({false});
+  MString command(u"Add Program...");
+  EXPECT_TRUE(chain->DoCommand(command, 0));
+  ASSERT_EQ(chain->GetProgramCount(), 2);
+  OProgram* added = chain->GetProgramByNumber(2);
+  EXPECT_EQ(dmNameOf(added), MString(u"Intro"));
+  EXPECT_TRUE(added->GetIsVisible());
+  EXPECT_EQ(added->GetTopPoint(), 80 + kDiagramRowHeight);
+  EXPECT_GT(added->GetLeftPoint(), 200);
+  EXPECT_GE(added->GetPTTNumber(), 1);
+  EXPECT_FALSE(chain->DoCommand(command, 0));
+  EXPECT_EQ(chain->GetProgramCount(), 2);
+}
+
 // The Cell List is scripted but hidden; a pasted program becomes a part of
 // title by its chain's rule.
 TEST_F(ProgramChainPrograms, TheCellListIsAHiddenRow) {

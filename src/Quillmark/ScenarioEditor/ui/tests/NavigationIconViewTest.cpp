@@ -40,6 +40,7 @@
 #include "QuillmarkProfile.h"
 #include "QuillmarkWizards.h"
 #include "ScriptedAnswerer.h"
+#include "dmListReads.h"
 #include "seProjectTest.h"
 
 namespace {
@@ -256,6 +257,16 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
     answers.Answer(u"Second-cell");
     view->DoCommand(kCommandGraphNewCell);
     EXPECT_EQ(dynamic_cast<OAction*>(program)->GetChildCount(), 2);
+  }
+
+  // "P&rogram..." on a chain adds a program named as asked.
+  {
+    Select({chain});
+    ScriptedAnswerer answers;
+    answers.Answer(u"Intro");
+    view->DoCommand(kCommandGraphNewProgram);
+    ASSERT_EQ(chain->GetProgramCount(), 2);
+    EXPECT_EQ(dmNameOf(chain->GetProgramByNumber(2)), MString(u"Intro"));
   }
 
   // The tools: one checked at a time, select first.
