@@ -36,12 +36,15 @@ TEST(GraphGesturesDiscInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "QuillmarkWizards.h"
+#include "WizardTrack.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FacetteUiTestSupport.h"
@@ -239,6 +242,83 @@ TEST_F(GraphGesturesDiscInterop, LinksDraggedOnTheViewPlayOnTheDisc) {
   }
   dvdnav_close(nav);
   EXPECT_EQ(reached, 2);
+}
+
+// The wizard dialog, answered with real clips: the first one the first
+// list's track, the others the loop's tracks.
+class ClipWizardRunner : public CWizardDialogRunner {
+ public:
+  explicit ClipWizardRunner(std::vector<std::u16string> paths) : clips(std::move(paths)) {}
+  bool RunWizardDialog(SWizardTracks& tracks) override {
+    bool taken = tracks.firstRoot.AddTrack(clips[0].c_str()) != nullptr;
+    for (size_t i = 1; i < clips.size(); ++i) taken = tracks.secondRoot.AddTrack(clips[i].c_str()) && taken;
+    return taken;
+  }
+  std::vector<std::u16string> clips;
+};
+
+TEST_F(GraphGesturesDiscInterop, ALoopWizardRunOnTheGraphLoopsOnTheDisc) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  std::vector<std::u16string> clips;
+  for (const std::string name : {"intro", "loop-a", "loop-b"}) {
+    ASSERT_NE(VideoAsset(name, 30), nullptr);
+    clips.push_back(Wide(media.File(name + ".m2v")));
+  }
+  OTitle* title = TitleSet(1)->GetTitle(1);
+  ASSERT_NE(title, nullptr);
+  {
+    QWidget frame;
+    frame.resize(1000, 800);
+    CNavigationIconView view;
+    view.Create(QRect(0, 0, 4000, 3000), &frame);
+    view.SetGraphRoot(OScenario::GetScenario(database.Get(), false));
+    ooObj::DeselectAll();
+    title->ExtendSelection();
+    ClipWizardRunner runner(clips);
+    CWizardDialogRunner* previous = CQuillmarkWizards::SetDialogRunner(&runner);
+    view.DoCommand(kCommandGraphLoopWizard);
+    CQuillmarkWizards::SetDialogRunner(previous);
+    ooObj::DeselectAll();
+  }
+  ASSERT_EQ(title->GetPGCList()->GetCount(), 3);
+  FirstPlayJumpsTo(1);
+
+  const createdvd::Run run = Create(false);
+  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+  const discjudge::IfoReport ifos = discjudge::ReadIfos(Dvd());
+  EXPECT_TRUE(ifos.complaints.empty()) << ::testing::PrintToString(ifos.complaints);
+
+  // libdvdread: the intro leads into the loop, whose last chain leads back
+  // to its first.
+  std::vector<int> next;
+  if (dvd_reader_t* reader = DVDOpen(Dvd().c_str())) {
+    if (ifo_handle_t* vts = ifoOpen(reader, 1)) {
+      for (int i = 0; vts->vts_pgcit && i < vts->vts_pgcit->nr_of_pgci_srp; ++i)
+        next.push_back(vts->vts_pgcit->pgci_srp[i].pgc->next_pgc_nr);
+      ifoClose(vts);
+    }
+    DVDClose(reader);
+  }
+  EXPECT_EQ(next, (std::vector<int>{2, 3, 2}));
+
+  // libdvdnav: the chains played in turn, the loop taken round once.
+  std::vector<int> played;
+  dvdnav_t* nav = nullptr;
+  ASSERT_EQ(dvdnav_open(&nav, Dvd().c_str()), DVDNAV_STATUS_OK);
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 60000 && played.size() < 4; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    int32_t playing = 0, pgcn = 0, pgn = 0;
+    if (dvdnav_is_domain_vts(nav) &&
+        dvdnav_current_title_program(nav, &playing, &pgcn, &pgn) == DVDNAV_STATUS_OK && playing == 1 &&
+        (played.empty() || played.back() != pgcn))
+      played.push_back(pgcn);
+  }
+  dvdnav_close(nav);
+  EXPECT_EQ(played, (std::vector<int>{1, 2, 3, 2}));
 }
 
 }  // namespace
