@@ -310,8 +310,23 @@ bool CQuillmarkDropTarget::OnDrop(QWidget* window, const QMimeData*, Qt::DropAct
   return result;
 }
 
+namespace {
+
+// Files dragged from the desktop carry no object block: they are the
+// window's own drop handlers' to take.
+bool CarriesFilesOnly(QEvent* event, const QString& objectType) {
+  const QMimeData* data = nullptr;
+  if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+    data = static_cast<QDragMoveEvent*>(event)->mimeData();
+  else if (event->type() == QEvent::Drop)
+    data = static_cast<QDropEvent*>(event)->mimeData();
+  return data && data->hasUrls() && !data->hasFormat(objectType);
+}
+
+}  // namespace
+
 bool CQuillmarkDropTarget::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != mWindow) return QObject::eventFilter(watched, event);
+  if (watched != mWindow || CarriesFilesOnly(event, sDropType)) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

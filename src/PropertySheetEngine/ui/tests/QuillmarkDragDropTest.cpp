@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -291,6 +292,47 @@ TEST_F(DragDrop, AWindowThatIsNoFilterShowsNoDropAndCallsNoHook) {
   QPoint point(1, 1);
   EXPECT_TRUE(filter.GetDropTarget()->OnDrop(&plain, nullptr, Qt::CopyAction, point));
   EXPECT_TRUE(filter.log.empty());
+}
+
+// A filter window with drop handlers of its own, for files.
+class FileTakingWindow : public FilterWindow {
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    log.push_back("own enter");
+    event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    log.push_back("own drop");
+    event->acceptProposedAction();
+  }
+};
+
+// Files from the desktop pass the object drop target to the window's own
+// handlers; a drag carrying an object block stays the target's, files or not.
+TEST_F(DragDrop, FilesAloneReachTheWindowsOwnHandlers) {
+  FileTakingWindow window;
+  window.classes = {{1, kObjectOperationCopy}};
+  const auto send = [&](QMimeData& mime) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+  };
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/media/a.m2v")});
+  EXPECT_TRUE(send(files));
+  EXPECT_EQ(window.log, (std::vector<std::string>{"own enter", "own drop"}));
+
+  window.log.clear();
+  QMimeData both;
+  both.setUrls({QUrl::fromLocalFile("/media/a.m2v")});
+  both.setData(QString::fromLatin1(kQuillmarkDataMime),
+               Block(1, {{1, 1, CQuillmarkDragSource::GetInstanceToken(), 0}}));
+  send(both);
+  EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "own enter"), 0);
+  EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "own drop"), 0);
+  EXPECT_FALSE(window.log.empty());
 }
 
 }  // namespace

@@ -136,7 +136,10 @@ const SGraphAddCommand* AddCommandOf(uint32_t id) {
 CNavigationIconView::CNavigationIconView(QWidget* parent)
     : CObjectIconNodeView(parent), mDialogs(this), mCommands(&mDialogs) {
   SetObjectAccess(new CZuzObjectAccess);
+  // Objects dragged in go through the application's drop target; files
+  // from the desktop reach the view's own drop handlers.
   setAcceptDrops(true);
+  Register(this);
   CActionDisplay::sUseMovieImage =
       CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphMovieImageKey, 1) != 0;
   SetGridVisible(CQuillmarkProfile::GetProfileIntW(kGraphProfileSection, kGraphGridVisibleKey, 0) != 0);
