@@ -112,10 +112,29 @@ class KeepingRecorder : public Recorder {
   std::string mFolder;
 };
 
+// The answer a recorded view gave to the call (its log line's text before
+// " = "); a failure when it never did.
+int64_t LoggedAnswer(const std::vector<std::string>& log, const std::string& call) {
+  const std::string prefix = call + " = ";
+  for (const std::string& line : log)
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::stoll(line.substr(prefix.size()));
+  ADD_FAILURE() << call << " is not in the log";
+  return 0;
+}
+
+// The disc's size estimates (multiplexed and plain) as the data-model run
+// answered them: they follow the bytes of the media ffmpeg made, which
+// vary with the number of threads its encoder takes on this machine.
+struct SSizeEstimates {
+  int64_t muxed = 0;
+  int64_t plain = 0;
+};
+
 // The project's scenario as the scripted view takes it: names as the
 // project gives them, the answers the project's settings give, files in
 // the scripted run's folder.
-gentest::FakeScenario Describe(const std::string& root, const std::string& preparedInfo) {
+gentest::FakeScenario Describe(const std::string& root, const std::string& preparedInfo,
+                               const SSizeEstimates& sizes) {
   using View = ScenarioView;
   gentest::FakeScenario scenario;
   scenario.muxDir = root + "/mux";
@@ -129,8 +148,8 @@ gentest::FakeScenario Describe(const std::string& root, const std::string& prepa
   const std::string base = root + "/mux/project.scn-movie_t";
   track.paths = {base + ".vob", base + ".olt", base + ".vof"};
   scenario.tracks = {track};
-  scenario.sizeMuxed = 558000;
-  scenario.sizePlain = 279000;
+  scenario.sizeMuxed = sizes.muxed;
+  scenario.sizePlain = sizes.plain;
   scenario.disc.side = 1;
   scenario.trackVideo["movie"] = {root + "/movie.m2v", 0, false, 0};
   gentest::FakeScenario::SetAttributes& set = scenario.setAttributes[1];
@@ -209,7 +228,9 @@ TEST_F(ScenarioViewNavFakeInterop, DataModelAndScriptedViewsGiveTheSameFiles) {
   filetest::TempFolder scripted;
   for (const char* name : {"movie.m2v", "movie-a1.ac3"})
     filetest::WriteAll(scripted.File(name), filetest::ReadAll(media.File(name)));
-  auto fake = std::make_shared<gentest::FakeScenarioView>(Describe(scripted.Path(), real->kept[0]));
+  const SSizeEstimates sizes{LoggedAnswer(real->log, "EstimateDvdVideoSize(1)"),
+                             LoggedAnswer(real->log, "EstimateDvdVideoSize(0)")};
+  auto fake = std::make_shared<gentest::FakeScenarioView>(Describe(scripted.Path(), real->kept[0], sizes));
   auto described = std::make_shared<Recorder>(fake);
   described->Rename(scripted.Path(), "<run>");
   const createdvd::Folders fakeFolders = FoldersUnder(scripted.Path());
