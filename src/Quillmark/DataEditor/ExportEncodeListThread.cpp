@@ -25,13 +25,13 @@ namespace {
 
 constexpr const char16_t* kKindAnswers[] = {u"Selection only", u"All Video", u"All Audio", u"All"};
 
-void Report(const char16_t* format, const MFileSpecWin& output) {
+void ReportListFault(const char16_t* format, const MFileSpecWin& output) {
   MString text;
   text.Format(format, output.GetFilePath());
   CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
 }
 
-void Inform(const char16_t* text) { CMessageAction::Inform(nullptr, text, kMessageTargetDefault); }
+void InformExport(const char16_t* text) { CMessageAction::Inform(nullptr, text, kMessageTargetDefault); }
 
 // A video or audio place holder: the objects that have an entry.
 bool IsListedPlaceHolder(ooObj* object) {
@@ -62,7 +62,7 @@ CEncodeListWriter::CEncodeListWriter(const MFileSpecWin& output, CZuzDatabaseBas
 
 bool CEncodeListWriter::Open() {
   if (!CanCreateBeside(mOutput.GetFilePath())) {
-    Report(u"Can't open file [ %s ].", mOutput);
+    ReportListFault(u"Can't open file [ %s ].", mOutput);
     return false;
   }
   mLines.emplace_back(u"#Quillmark encode information\n");
@@ -81,7 +81,7 @@ void CEncodeListWriter::AddEntry(ooObj* object) {
   }
   MString text;
   text.Format(u"Exporting. \"%s\"", name);
-  Inform(text.c_str());
+  InformExport(text.c_str());
   mLines.insert(mLines.end(), entry.begin(), entry.end());
 }
 
@@ -94,7 +94,7 @@ bool CEncodeListWriter::Write() {
     }
   }
   if (WriteFileReplacing(mOutput.GetFilePath(), bytes)) return true;
-  Report(u"Can't write file [ %s ].", mOutput);
+  ReportListFault(u"Can't write file [ %s ].", mOutput);
   return false;
 }
 
@@ -117,7 +117,7 @@ void CExportEncodeListThread::RunSelf() {
   const bool all = mKind >= kEncodeListVideo && mKind <= kEncodeListAll && mDatabase;
   if (!selection && !all) return;
   auto writer = std::make_unique<CEncodeListWriter>(mOutput, mDatabase);
-  Inform(u"================ Export Encode List ================");
+  InformExport(u"================ Export Encode List ================");
   if (!writer->Open()) return;
   if (selection) {
     writer->AddEntry(mSelected.Get());
@@ -140,7 +140,7 @@ void CExportEncodeListThread::RunSelf() {
     }
   }
   writer->Write();
-  Inform(u"============= Finish.[Export Encode List] =============");
+  InformExport(u"============= Finish.[Export Encode List] =============");
 }
 
 // ---- the command ---------------------------------------------------------------
