@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   CZuzTestFormats formats;
   std::vector<double> populate, byType, byName, floor;
   {
-    TZuzSwizzler<CZuzDatabaseBase> database = ZuzNewDatabaseFile(std::filesystem::path(folder + "/bench.scn").u16string());
+    TZuzSwizzler<CZuzDatabaseBase> database =
+        ZuzNewDatabaseFile(std::filesystem::path(folder + "/bench.scn").u16string());
     if (!database) return 1;
     dmBuildProject(*database, 1, 1);
     ODataGroup* root = ODataGroup::GetRoot(database.Get());

@@ -12,6 +12,7 @@
 #include "dmListReads.h"
 #include "ooDataModelFaces.h"
 #include "ooObj.h"
+#include "ooObjectSelect.h"
 
 #include <algorithm>
 #include <numeric>
@@ -161,6 +162,21 @@ bool MoveDataInto(ooObj* dragged, ooObj* target) {
   if (holder() == folder) return false;
   folder->MoveData(dragged);
   return holder() == folder;
+}
+
+bool AddDataToFolder(ooObj* parent, ooObj* child, bool nearest) {
+  ODataGroup* folder = nearest ? DataFolderOf(parent) : dynamic_cast<ODataGroup*>(parent);
+  if (!folder || !child || !child->IsInstanceOf(kODataAbstractClassId)) return false;
+  folder->AddData(child);
+  return true;
+}
+
+bool RemoveDataFromFolder(ooObj* parent, ooObj* child) {
+  auto* folder = dynamic_cast<ODataGroup*>(parent);
+  if (!folder || !child || !child->IsInstanceOf(kODataAbstractClassId)) return false;
+  folder->RemoveData(child);
+  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->DeselectAll();
+  return true;
 }
 
 bool CanMultiplexDataAlone(ooObj* object) {

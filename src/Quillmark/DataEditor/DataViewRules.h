@@ -65,6 +65,13 @@ ODataGroup* DataFolderOf(ooObj* object);
 // and was not before. A folder into itself or one of its own folders
 // stays where it is.
 bool MoveDataInto(ooObj* dragged, ooObj* target);
+// A data object (folder or data file) put into the parent when it is a
+// folder or, with nearest, into the parent's nearest folder; false for
+// anything else.
+bool AddDataToFolder(ooObj* parent, ooObj* child, bool nearest);
+// A data object taken out of the folder, and the application-wide
+// selection cleared; false for anything else.
+bool RemoveDataFromFolder(ooObj* parent, ooObj* child);
 // A still, video, audio or sub-picture asset.
 bool CanMultiplexDataAlone(ooObj* object);
 

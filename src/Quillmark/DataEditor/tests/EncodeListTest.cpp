@@ -3,6 +3,7 @@
 // code page and the CR LF line ends), the command's prompt and save
 // filters, and the faults: a folder where no file can be made and a
 // target that cannot be replaced.
+#include "AnsweredFileDialog.h"
 #include "BatchImportFixture.h"
 
 #include "ExportEncodeListThread.h"
@@ -22,28 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A save dialog that is never shown: it keeps its filters and answers the
-// path it was given (none: cancelled).
-class SaveAnswer : public MFileDialog {
- public:
-  explicit SaveAnswer(std::string answer = {}) : mAnswer(std::move(answer)) {}
-  bool ExecuteSelf() override {
-    if (mAnswer.empty()) return false;
-    SetFileSpec(MFileSpecWin(MString::FromUtf8(mAnswer)));
-    return true;
-  }
-  MFileSpecWin GetDirectory(const MFileSpecWin& path) override { return FolderOf(path); }
-  std::vector<std::string> Filters() const {
-    std::vector<std::string> texts;
-    for (int32_t i = 1; i <= GetFilterCount(); ++i)
-      texts.push_back(GetFilter(i)->description.ToUtf8() + " " + GetFilter(i)->pattern.ToUtf8());
-    return texts;
-  }
-
- private:
-  std::string mAnswer;
-};
 
 std::string Golden(const std::string& name) {
   return filetest::ReadAll(qm::test::BuiltPath("DATA") + "/" + name);
@@ -110,7 +89,7 @@ class EncodeList : public BatchImportFixture {
   bool Run(const char16_t* kind, const std::string& path, ooObj* selected = nullptr) {
     script.Answer(kind);
     CSelector prompt;
-    SaveAnswer save(path);
+    AnsweredFileDialog save(path);
     const bool ran = RunEncodeListCommand(selected, database.Get(), prompt, save);
     PumpUntil([] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; });
     return ran;
@@ -217,7 +196,7 @@ TEST_F(EncodeList, TheCommandOffersTheSelectionOnlyForAPlaceHolder) {
     EXPECT_EQ(items, expected) << dmNameOrEmpty(row.selected).ToUtf8();
     EXPECT_EQ(prompt.GetPrompt().ToUtf8(), "What kind of encode list do you want to generate?");
   }
-  SaveAnswer save;
+  AnsweredFileDialog save;
   AddEncodeListFilters(save);
   EXPECT_EQ(save.Filters(), (std::vector<std::string>{"encode list (.list) *.list", "All files (*.*) *.*"}));
 

@@ -14,8 +14,8 @@
 #include "OIcon.h"
 #include "ObjectMenu.h"
 #include "ObjectReference.h"
+#include "ooList.h"
 #include "ooObj.h"
-#include "ooObjectSelect.h"
 
 namespace {
 
@@ -108,19 +108,11 @@ CPropertyObject* CDataListView::GetDataList(CPropertyObject* object) {
 }
 
 bool CDataListView::AddChildToParent(CPropertyObject* parent, CPropertyObject* child) {
-  ooObj* data = DataObjectOf(child);
-  auto* folder = dynamic_cast<ODataGroup*>(parent);
-  if (!data || !folder) return false;
-  folder->AddData(data);
-  return true;
+  return AddDataToFolder(dynamic_cast<ooObj*>(parent), dynamic_cast<ooObj*>(child), false);
 }
 
 bool CDataListView::RemoveChildFromParent(CPropertyObject* parent, CPropertyObject* child) {
-  ooObj* data = DataObjectOf(child);
-  auto* folder = dynamic_cast<ODataGroup*>(parent);
-  if (!data || !folder) return false;
-  folder->RemoveData(data);
-  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->DeselectAll();
+  if (!RemoveDataFromFolder(dynamic_cast<ooObj*>(parent), dynamic_cast<ooObj*>(child))) return false;
   if (auto* reference = dynamic_cast<CObjectInterfaceReference*>(GetObjectReference(parent)))
     RefreshObjectReference(reference);
   return true;

@@ -19,17 +19,8 @@
 #include "ObjectReference.h"
 #include "PlaceHolderCommands.h"
 #include "PlaceHolders.h"
+#include "ooList.h"
 #include "ooObj.h"
-#include "ooObjectSelect.h"
-
-namespace {
-
-ooObj* AsData(CPropertyObject* object) {
-  auto* stored = dynamic_cast<ooObj*>(object);
-  return stored && stored->IsInstanceOf(kODataAbstractClassId) ? stored : nullptr;
-}
-
-}  // namespace
 
 // -- CDataTreeView ------------------------------------------------------------
 
@@ -79,29 +70,24 @@ bool CDataTreeView::SortFolderItem(int32_t item, const char16_t* key) {
   std::vector<std::pair<bool, bool>> states;
   for (QTreeWidgetItem* child : children) states.emplace_back(child->isExpanded(), child->isSelected());
   node->takeChildren();
-  for (const size_t i : order) node->addChild(children[i]);
-  for (const size_t i : order) {
-    children[i]->setExpanded(states[i].first);
-    children[i]->setSelected(states[i].second);
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(qsizetype(order.size()));
+  for (const size_t i : order) sorted.append(children[i]);
+  node->addChildren(sorted);
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (states[i].first) children[i]->setExpanded(true);
+    if (states[i].second) children[i]->setSelected(true);
   }
   mSorting = wasSorting;
   return true;
 }
 
 bool CDataTreeView::AddChildToParent(CPropertyObject* parent, CPropertyObject* child) {
-  ooObj* data = AsData(child);
-  ODataGroup* folder = DataFolderOf(dynamic_cast<ooObj*>(parent));
-  if (!data || !folder) return false;
-  folder->AddData(data);
-  return true;
+  return AddDataToFolder(dynamic_cast<ooObj*>(parent), dynamic_cast<ooObj*>(child), true);
 }
 
 bool CDataTreeView::RemoveChildFromParent(CPropertyObject* parent, CPropertyObject* child) {
-  ooObj* data = AsData(child);
-  auto* folder = dynamic_cast<ODataGroup*>(parent);
-  if (!data || !folder) return false;
-  folder->RemoveData(data);
-  if (ooObjectSelect* selection = ooObjectSelect::Get()) selection->DeselectAll();
+  if (!RemoveDataFromFolder(dynamic_cast<ooObj*>(parent), dynamic_cast<ooObj*>(child))) return false;
   if (auto* reference = dynamic_cast<CObjectInterfaceReference*>(GetObjectReference(parent)))
     RefreshObjectReference(reference);
   return true;
