@@ -285,8 +285,27 @@ TEST_F(DataModuleView, DroppedFilesAreImportedIntoTheirFolder) {
   EXPECT_EQ(Names(sub), (std::vector<std::string>{"Third"}));
 }
 
+// "Folder..." asks the name and files the new folder under the selected
+// one; a cancelled prompt makes nothing.
+TEST_F(DataModuleView, NewFolderGoesUnderTheSelectedFolder) {
+  ODataGroup* sub = Keep(root->CreateSubFolder(MString(u"Sub")));
+  ODataFile* video = Make(kOVideoClassId, u"Feature", sub);
+  Open();
+  Tree().clearSelection();
+  ItemOf(video)->setSelected(true);
+  script.Answer(u"Scenes");
+  view->DoCommand(kDataCommandNewFolder);
+  EXPECT_EQ(Names(sub), (std::vector<std::string>{"Feature", "Scenes"}));
+  script.Answer(u"Never", false);
+  view->DoCommand(kDataCommandNewFolder);
+  EXPECT_EQ(Names(sub), (std::vector<std::string>{"Feature", "Scenes"}));
+  ASSERT_FALSE(answerer.asked.empty());
+  EXPECT_EQ(answerer.asked.front(), "Enter the folder name.");
+}
+
 // An object opened in the list is selected in the tree once the event is
-// over; the tree's selection shows its folder in the list.
+// over; the tree's selection shows its folder in the list, and activating
+// the module shows it again.
 TEST_F(DataModuleView, AnObjectOpenedInTheListIsRevealedInTheTree) {
   ODataGroup* sub = Keep(root->CreateSubFolder(MString(u"Sub")));
   ODataGroup* deeper = Keep(sub->CreateSubFolder(MString(u"Deeper")));
@@ -306,6 +325,9 @@ TEST_F(DataModuleView, AnObjectOpenedInTheListIsRevealedInTheTree) {
   Tree().clearSelection();
   ItemOf(video)->setSelected(true);
   QApplication::processEvents();
+  EXPECT_EQ(List().GetRootObject(), deeper);
+  view->GetEditView()->ShowObject(root);
+  view->OnModuleActivated();
   EXPECT_EQ(List().GetRootObject(), deeper);
 }
 
