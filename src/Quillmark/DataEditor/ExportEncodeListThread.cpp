@@ -44,8 +44,8 @@ bool IsListedPlaceHolder(ooObj* object) {
 // Whether a new file can be made in the target's folder: one is made there
 // under a unique name and removed at once.
 bool CanCreateBeside(const MString& target) {
-  std::string pattern = target.ToUtf8() + ".XXXXXX";
   if (target.IsEmpty()) return false;
+  std::string pattern = target.ToUtf8() + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return false;
   ::close(fd);
