@@ -25,6 +25,7 @@
 #include "ChangePathDialog.h"
 #include "DataTrackEncoder.h"
 #include "DataImport.h"
+#include "DataModuleView.h"
 #include "DefaultSettingsDialog.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
   GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
   InstallScenarioEditorViews();
   InstallLayoutModuleView();
+  InstallDataModuleView();
   InstallDefaultSettingsAction();
   InstallTrackSettingsDialog();
   InstallChangePathDialog();

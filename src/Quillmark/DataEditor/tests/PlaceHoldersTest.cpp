@@ -4,6 +4,7 @@
 // database order, of one kind only and of none; a still place holder
 // whose file is no image; and the stock picture a new still place holder
 // is encoded from.
+#include "AnsweredFileDialog.h"
 #include "BatchImportFixture.h"
 
 #include "PlaceHolders.h"
@@ -25,29 +26,7 @@
 
 namespace {
 
-// A save dialog that is never shown: its filters are read, and it answers
-// the path it was given (none: cancelled).
-class FiltersOnly : public MFileDialog {
- public:
-  explicit FiltersOnly(std::string answer = {}) : mAnswer(std::move(answer)) {}
-  bool ExecuteSelf() override {
-    shown = true;
-    if (mAnswer.empty()) return false;
-    SetFileSpec(MFileSpecWin(MString::FromUtf8(mAnswer)));
-    return true;
-  }
-  MFileSpecWin GetDirectory(const MFileSpecWin& path) override { return FolderOf(path); }
-  std::vector<std::string> Filters() const {
-    std::vector<std::string> texts;
-    for (int32_t i = 1; i <= GetFilterCount(); ++i)
-      texts.push_back(GetFilter(i)->description.ToUtf8() + " " + GetFilter(i)->pattern.ToUtf8());
-    return texts;
-  }
-  bool shown = false;
-
- private:
-  std::string mAnswer;
-};
+using FiltersOnly = AnsweredFileDialog;
 
 class PlaceHolders : public BatchImportFixture {
  protected:
