@@ -20,6 +20,8 @@
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "OVideoMgr.h"
+#include "SGIContainers.h"
 #include "SGIConversionContext.h"
 #include "SGIImporting.h"
 #include "SGIScriptClasses.h"
@@ -91,13 +93,15 @@ TEST(SGITitleBlockRefusals, ReportedWithTheirKeywords) {
     Lines errors;
   };
   const Case cases[] = {
-      {"Title T : v.title {\n    UOP2 = Permitted\n}\n", {"E:syntax error: illegal keyword(UOP2) near line 2"}},
+      {"Title T : v.title {\n    UOP2 = Permitted\n}\n",
+       {"E:syntax error: illegal keyword(UOP2) near line 2"}},
       {"Language L : VM {\n    AudioAvailable1 = False\n}\n",
        {"E:syntax error: illegal keyword(AudioAvailable1) near line 2"}},
       {"Title T : v.title {\n    AudioAvailablePolicy = Most\n}\n",
        {"E:syntax error: syntax error at keyword(AudioAvailablePolicy) near line 2"}},
       {"Title T : v.title {\n    PGC P {\n        UOP4 = Prohibited\n    }\n}\n",
-       {"E:syntax error: illegal keyword(UOP4) near line 3", "E:syntax error: syntax error at keyword(PGC) near line 3"}},
+       {"E:syntax error: illegal keyword(UOP4) near line 3",
+        "E:syntax error: syntax error at keyword(PGC) near line 3"}},
       {"Title T : v.title {\n    PGC P {\n        MenuMode = Bogus\n    }\n}\n",
        {"E:syntax error: syntax error at keyword(MenuMode) near line 3",
         "E:syntax error: syntax error at keyword(PGC) near line 3"}},
@@ -160,7 +164,8 @@ class SGITitlePasses : public dmEngineThreadTest {
     dmEngineThreadTest::SetUp();
     database = NewFile();
     built = dmBuildProject(*database, 2, 1);
-    for (const TZuzSwizzler<ooObj>& set : built.titleSets) titleSets.push_back(dynamic_cast<OVTS*>(set.Get()));
+    for (const TZuzSwizzler<ooObj>& set : built.titleSets)
+      titleSets.push_back(dynamic_cast<OVTS*>(set.Get()));
     dvd = ODVD::GetDVD(database.Get());
     scenario = dvd->GetScenario(false);
   }
@@ -248,7 +253,8 @@ TEST_F(SGITitlePasses, ConvertsTitleLanguageAndChains) {
   EXPECT_EQ(p1->GetAudioDecodingStreamNumber(0), 1);  // 9 keeps its low three bits
   EXPECT_EQ(p1->GetAudioDecodingStreamNumber(5), 5);
   const int32_t entry1[] = {p1->GetSubpictureStreamNumber4By3(1), p1->GetSubpictureStreamNumberWide(1),
-                            p1->GetSubpictureStreamNumberLetterBox(1), p1->GetSubpictureStreamNumberPanScan(1)};
+                            p1->GetSubpictureStreamNumberLetterBox(1),
+                            p1->GetSubpictureStreamNumberPanScan(1)};
   EXPECT_EQ(std::vector<int32_t>(std::begin(entry1), std::end(entry1)), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(p1->GetSubpictureStreamNumberPanScan(2), 2);
   EXPECT_EQ(p1->GetNextPGC(), p2);
@@ -299,9 +305,12 @@ TEST_F(SGITitlePasses, PlaybackModeAndRepeatTimes) {
     int32_t repeatTimes;
   };
   const Case cases[] = {
-      {"PlaybackMode = Random", 1, 1},      {"PlaybackMode = Random\n Repeat = 3", 1, 4},
-      {"PlaybackMode = Sequential\n Repeat = 5", 0, 1}, {"PlaybackMode = shuffle\n Repeat = 2", 2, 3},
-      {"Repeat = 127\n PlaybackMode = Random", 1, 128}, {"PlaybackMode = Random\n Repeat = 200", 1, 1},
+      {"PlaybackMode = Random", 1, 1},
+      {"PlaybackMode = Random\n Repeat = 3", 1, 4},
+      {"PlaybackMode = Sequential\n Repeat = 5", 0, 1},
+      {"PlaybackMode = shuffle\n Repeat = 2", 2, 3},
+      {"Repeat = 127\n PlaybackMode = Random", 1, 128},
+      {"PlaybackMode = Random\n Repeat = 200", 1, 1},
       {"", 0, 1},
   };
   std::string script = "VTS v {\n    TitleList = (T)\n}\nTitle T : v.title {\n";
@@ -384,6 +393,32 @@ TEST_F(SGITitlePasses, APartOfTitleOfAnotherTitleSetFails) {
   EXPECT_FALSE(Link(u"v", 0));
   EXPECT_EQ(ErrorHeads(messages.messages), Lines{});
   EXPECT_EQ(Title(u"v 4 T")->GetPTTCount(), 1);
+}
+
+// A video-manager language's chain whose key the first-play chain took
+// since pass 1 is only registered in pass 2: its attributes stay unlinked.
+TEST_F(SGITitlePasses, AFirstPlayChainUnderAChainsKeyIsOnlyRegistered) {
+  Read(
+      "VideoManager Disc {\n    LanguageList = (L)\n    FirstPGC Start : VM {\n    }\n}\n"
+      "Language L : VM {\n    PGC Start {\n        MenuMode = Root_Menu\n    }\n    PGC Other {\n"
+      "        MenuMode = Root_Menu\n    }\n}\n");
+  MMenuAction* languages = importer.GetRoot().GetVideoManagerAction();
+  ASSERT_TRUE(languages->AdoptLanguages(importer.GetRoot()));
+  OVideoMgr* manager = scenario->GetVideoMgr();
+  ASSERT_TRUE(languages->ConvertLanguages(manager));
+  OLanguage* language = manager->FindLanguage(NameOfKey(u" 2 L"));
+  OPGC* start = Chain(language, u" 2 Start");
+  ASSERT_NE(start, nullptr);
+  const int32_t startMenu = start->GetMenuID();  // what the video manager gave it
+  ASSERT_NE(startMenu, 3);
+  auto* first = dynamic_cast<OFirstPGC*>(scenario->CreateFirstPGC());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(importer.GetRoot().GetFirstPGC()->Register(first));
+  EXPECT_EQ(NameOfKey(u" 2 Start").ToUtf8(), NameOf(first));
+  EXPECT_TRUE(languages->LinkLanguages(manager));
+  EXPECT_EQ(start->GetMenuID(), startMenu);
+  EXPECT_EQ(Chain(language, u" 2 Other")->GetMenuID(), 3);
+  EXPECT_EQ(first->GetMenuID(), 0);
 }
 
 }  // namespace
