@@ -220,6 +220,7 @@ TEST_F(SGITitlePasses, ConvertsTitleLanguageAndChains) {
   const ooEngineThreadFault previous = ooSetEngineThreadFault(RecordEngineFault);
   filetest::MessageLog messages;
   ASSERT_TRUE(Convert(u"v"));
+  // P1 and P2 name no palette: they keep the one they have.
   ASSERT_TRUE(Link(u"v"));
   ooSetEngineThreadFault(previous);
   EXPECT_EQ(gEngineFaults, Lines{});
