@@ -88,17 +88,6 @@ int32_t ReadSGIIntegerInto(CSGIScriptFile& file, const std::function<void(int32_
   return 1;
 }
 
-// The number n of a key "<prefix><n>" (compared ignoring case) for n from
-// first to last; 0 for any other key.
-int32_t SGINumberedKey(const MString& key, const char16_t* prefix, int32_t first, int32_t last) {
-  for (int32_t n = first; n <= last; ++n) {
-    MString keyword;
-    keyword.Format(u"%s%d", prefix, n);
-    if (IsSGIKeyword(key, keyword.c_str())) return n;
-  }
-  return 0;
-}
-
 // The entries of the default conversion rule.
 constexpr const char16_t* kSGIConversionRuleEntries[] = {u"Background", u"Pattern", u"Emphasis1",
                                                          u"Emphasis2"};

@@ -23,6 +23,21 @@ bool IsSGIKeyword(const MString& key, const char16_t* keyword) {
   return strcasecmp(key.c_str(), keyword) == 0;
 }
 
+int32_t SGINumberedKey(const MString& key, const char16_t* prefix, int32_t first, int32_t last) {
+  for (int32_t n = first; n <= last; ++n) {
+    MString keyword;
+    keyword.Format(u"%s%d", prefix, n);
+    if (IsSGIKeyword(key, keyword.c_str())) return n;
+  }
+  return 0;
+}
+
+int32_t SGIUserOperationKey(const MString& key, int32_t last) {
+  if (IsSGIKeyword(key, u"UOP0")) return 0;
+  const int32_t n = SGINumberedKey(key, u"UOP", 1, last);
+  return n > 0 ? n : -1;
+}
+
 int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value) {
   MString word;
   if (file.ReadWord(word) != 1) return 0;

@@ -14,6 +14,13 @@ class CSGIVocabulary;
 // Whether a member key is the keyword, ignoring case.
 bool IsSGIKeyword(const MString& key, const char16_t* keyword);
 
+// The number n of a key "<prefix><n>" (compared ignoring case) for n from
+// first to last; 0 for any other key.
+int32_t SGINumberedKey(const MString& key, const char16_t* prefix, int32_t first, int32_t last);
+// The operation n of a user-operation key "UOP<n>" for n from 0 to last;
+// -1 for any other key.
+int32_t SGIUserOperationKey(const MString& key, int32_t last);
+
 // A word of a vocabulary into value: 1, or 0 for a word outside it (value
 // keeps what it held).
 int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, int32_t& value);

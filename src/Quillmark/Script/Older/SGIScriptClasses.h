@@ -2,7 +2,9 @@
 // and scenes, actions (titles, program chains, programs, cells, overlays,
 // buttons), menu languages, button entries, the media files, and the
 // sub-picture streams, pictures and display commands (parental records and
-// program-chain blocks are in SGIParental.h). Each has its element kind
+// program-chain blocks are in SGIParental.h, the action base in MAction.h,
+// titles and menu languages in MVideoTitle.h, program chains in MPGC.h,
+// each with its own block). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
 // every action the "Visible" flag; any other class reads only the keywords
 // of its bases, and the steps the containers run on it (adoption checks,
@@ -14,9 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "MAction.h"
 #include "MDataFile.h"
 #include "MElement.h"
 #include "MObj.h"
+#include "MPGC.h"
+#include "MVideoTitle.h"
 #include "SGIDiscAttributes.h"
 #include "SGIParental.h"
 
@@ -26,10 +31,9 @@ class MMenuAction;
 class MScene;
 class MTitleAction;
 class MVolManager;
-class OLanguage;
+class OProgram;
 class OScenario;
 class OVTS;
-class OTitle;
 
 // ---- title sets -----------------------------------------------------------------
 
@@ -120,52 +124,16 @@ class MSlideScene : public MScene {
 
 // ---- actions ------------------------------------------------------------------------
 
-// The action base answers IsAction false itself; every action class built
-// on it answers true.
-class MAction : public MElement {
- public:
-  // "Visible" after "IconPosition".
-  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
-  bool IsVisible() const { return mVisible; }
-
- protected:
-  explicit MAction(int32_t elementKind) : MElement(elementKind) {}
-
- private:
-  bool mVisible = true;
-};
-
-class MVideoTitle : public MAction {
- public:
-  MVideoTitle() : MAction(9) {}
-  bool IsAction() const override { return true; }
-  // The adoption check of the title's programs against the tracks of its
-  // domain: true.
-  bool CheckPrograms(MData* tracks);
-  // Conversion pass 1 (into the new project title), pass 2 and pass 3.
-  bool ConvertPGCs(OTitle* title);
-  bool LinkTitle(OTitle* title);
-  bool LinkPGCCommands(OTitle* title);
-};
-
-class MPGC : public MAction {
- public:
-  MPGC() : MAction(101) {}
-  bool IsAction() const override { return true; }
-
- protected:
-  explicit MPGC(int32_t elementKind) : MAction(elementKind) {}
-};
-
-class MFirstPGC : public MPGC {
- public:
-  MFirstPGC() : MPGC(110) {}
-};
-
 class MProgram : public MAction {
  public:
   MProgram() : MAction(102) {}
   bool IsAction() const override { return true; }
+  // The check of the program's cells against the domain's tracks: true.
+  bool CheckCells(MData* tracks);
+  // Pass 1 enters the program into the element-name map with the project
+  // program (null fails); pass 2 links nothing yet: true.
+  bool Convert(OProgram* program);
+  bool Link(OProgram* program);
 };
 
 class MCell : public MAction {
@@ -195,18 +163,6 @@ class MButton : public MAction {
 };
 
 // ---- other elements --------------------------------------------------------------------
-
-// A menu language: no action class, but adopted by action containers.
-class MLanguage : public MElement {
- public:
-  MLanguage() : MElement(9) {}
-  bool IsAction() const override { return true; }
-  bool CheckPrograms(MData* tracks);
-  // Conversion pass 1 (into the new project language), pass 2 and pass 3.
-  bool ConvertPGCs(OLanguage* language);
-  bool LinkPGCs(OLanguage* language);
-  bool LinkPGCCommands(OLanguage* language);
-};
 
 class MButtonInfo : public MElement {
  public:

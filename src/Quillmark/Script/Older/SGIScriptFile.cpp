@@ -386,7 +386,10 @@ int32_t CSGIScriptFile::ReadQuotedList(MStringList& texts) {
     inside.push_back(c);
     if (GetOneChar() < 0) return 0;
   }
-  SkipWhiteSpaceAndChar(u')');  // the file's end here is met by the next read
+  // Only the ")" is passed: its line stays current, so that a text found
+  // faulty is reported on its own line. The file's end here is met by the
+  // next read.
+  GetOneChar();
   if (mLimitPassed) return 0;
   // The pieces between double quotes (empty ones dropped): odd pieces are
   // the texts, even ones the separators.

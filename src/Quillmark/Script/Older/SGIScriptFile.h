@@ -127,7 +127,8 @@ class CSGIScriptFile : public CScriptFile {
   // "Illegal name list structure".
   int32_t ReadNameList(MStringList& names);
   // "(" double-quoted texts ")", nested parentheses counted; the texts
-  // between the quotes (the odd pieces) are the entries.
+  // between the quotes (the odd pieces) are the entries. The line of the
+  // closing ")" stays current.
   int32_t ReadQuotedList(MStringList& texts);
   // A list of "<name>@<timecode>" items (each timecode fresh, at 30 frames
   // a second); an item without "@" or without a timecode fails.
