@@ -35,7 +35,3 @@ bool MLanguage::LinkPGCs(OLanguage*) { return true; }
 bool MLanguage::LinkPGCCommands(OLanguage*) { return true; }
 
 int32_t MSubPicStream::ReadMember(const MString&, CSGIScriptFile&) { return -1; }
-
-int32_t MSgiSubPic::ReadMember(const MString&, CSGIScriptFile&) { return -1; }
-
-int32_t MSubPicDcs::ReadMember(const MString&, CSGIScriptFile&) { return -1; }
