@@ -29,8 +29,21 @@
 #include "SGIScriptImporter.h"
 #include "dmAssetTest.h"
 #include "ooIterator.h"
+#include "dmTrackBuilders.h"
+
+#include "GlossenTestSupport.h"
+#include "SubPicEncode.h"
+#ifdef SCRIPT_HAVE_AVCODEC
+#include "AvcodecJudge.h"
+#endif
 
 namespace {
+
+#ifdef SCRIPT_HAVE_AVCODEC
+constexpr bool kSubPicJudgeAvcodec = true;
+#else
+constexpr bool kSubPicJudgeAvcodec = false;
+#endif
 
 // What reading one "SubPic" block gave.
 struct SubPicRead {
@@ -498,6 +511,77 @@ TEST_F(SGISubPicConvert, RefusedPicturesLeaveNothing) {
     EXPECT_EQ(CountOf(kOSubPicDcsClassId), commands);
     ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
   }
+}
+
+TEST_F(SGISubPicConvert, PlaysOnSubPictureStreams) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  std::unique_ptr<MSgiSubPic> picture =
+      Picture("FilePath = \"" + Drawn("p.bmp") + "\" DisplayStop { CmdStart = 00:00:02:00 }");
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(picture->Convert(0, 1, kResolutionNTSC, u"s", root, kNonDrop));
+  OSubPic* made = Found("s", 0, 1);
+  ASSERT_NE(made, nullptr);
+  OVideoTrack* track = dmNewVideoTrack(database.Get(), u"T", [this](auto* object) { return Keep(object); });
+  ASSERT_NE(track, nullptr);
+  OSubPicStream* stream = Keep(dmAddSubPicStream(track, 1));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(MSgiSubPic::InsertPlay(made, At(10, 0), stream));
+  OPlayReference* play = stream->GetFirstPlay();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->GetData(), made);
+  EXPECT_EQ(play->GetStartTimeToVideo(), At(10, 0));
+  EXPECT_FALSE(MSgiSubPic::InsertPlay(nullptr, At(20, 0), stream));
+  EXPECT_FALSE(MSgiSubPic::InsertPlay(made, At(20, 0), nullptr));
+}
+
+// The sub-picture encoder's unit of a converted picture, read by
+// libavcodec: the display area where the script put it, each pixel's code
+// by the script's rule, each code's colour and contrast as the script gave.
+TEST_F(SGISubPicConvert, AnEncodedPictureShowsWhatTheScriptGave) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kSubPicGm), "gm");
+  QM_REQUIRE_JUDGE(kSubPicJudgeAvcodec, "libavcodec");
+  std::unique_ptr<MSgiSubPic> picture =
+      Picture("FilePath = \"" + Drawn("bars.bmp") +
+              "\" ConversionRule { Background = (255, 255, 255, Equal, Equal, Equal)"
+              " Pattern = (0, 0, 0, Equal, Equal, Equal) Emphasis1 = (255, 0, 0, Equal, Equal, Equal)"
+              " Emphasis2 = (0, 0, 255, Equal, Equal, Equal) }"
+              " DisplayStart { Color = (5, 6, 7, 8) Contrast = (15, 12, 9, 6) DisplayArea = (100, 40, 0, 0) "
+              "PixelArea = (0, 31) }");
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(picture->Convert(0, 1, kResolutionNTSC, u"judged", root, kNonDrop));
+  OSubPic* made = Found("judged", 0, 1);
+  ASSERT_NE(made, nullptr);
+  const std::string unit = pictures.File("bars.sp");
+  CSubPicEncode encoder;
+  filetest::MessageLog log;
+  ASSERT_EQ(encoder.Encode(made, MString::FromUtf8(unit).c_str()), 0) << testing::PrintToString(log.messages);
+  ASSERT_TRUE(made->IsEncoded());
+#ifdef SCRIPT_HAVE_AVCODEC
+  const glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unit));
+  ASSERT_TRUE(judged.ok);
+  EXPECT_EQ(std::vector<int>({judged.x, judged.y, judged.w, judged.h}), std::vector<int>({100, 40, 64, 32}));
+  // The bars: black (pattern), red (emphasis 1), blue (emphasis 2) on a
+  // white ground (background).
+  int mismatches = 0;
+  for (int y = 0; y < judged.h; ++y)
+    for (int x = 0; x < judged.w; ++x) {
+      const bool bar = y >= 4 && y <= 27 && (x % 20) >= 4 && x < 60;
+      const int code = bar ? 1 + x / 20 : 0;
+      mismatches += judged.codes[size_t(y * judged.w + x)] != code;
+    }
+  EXPECT_EQ(mismatches, 0);
+  // Code 0 background: colour 8, contrast 6; pattern 7 and 9; emphasis 1
+  // 6 and 12; emphasis 2 5 and 15 (colours counted from 1).
+  const CColorArray palette = glossentest::TestPalette();
+  const int colours[4] = {7, 6, 5, 4};
+  const int contrasts[4] = {6, 9, 12, 15};
+  for (int code = 0; code < 4; ++code) {
+    const auto& rgb = palette.GetAtConst(colours[code]);
+    const uint32_t expected = uint32_t(contrasts[code] * 17) << 24 | uint32_t(rgb.GetRed()) << 16 |
+                              uint32_t(rgb.GetGreen()) << 8 | uint32_t(rgb.GetBlue());
+    EXPECT_EQ(judged.argb[code], expected) << code;
+  }
+#endif
 }
 
 }  // namespace
