@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ConversionRules.h"
-#include "MStringList.h"
 #include "MSubPicDcs.h"
 #include "MessageAction.h"
 #include "OData.h"
@@ -22,14 +21,9 @@
 #include "SGIMemberReaders.h"
 #include "SGIRetime.h"
 #include "SGIScriptFile.h"
-#include "SGIVocabulary.h"
-#include "UStringUtils.h"
 #include "ZuzSwizzler.h"
 
 namespace {
-
-// The entries of a conversion rule, in the order of their numbers.
-constexpr const char16_t* kSGISubPicRuleEntries[] = {u"Background", u"Pattern", u"Emphasis1", u"Emphasis2"};
 
 // The longest file path or name a project asset stores.
 constexpr size_t kSGISubPicLongestText = 255;
@@ -103,22 +97,11 @@ int32_t MSgiSubPic::ReadConversionRule(CSGIScriptFile& file) {
 }
 
 int32_t MSgiSubPic::ReadConversionEntry(const MString& key, CSGIScriptFile& file) {
-  int32_t entry = -1;
-  for (int32_t i = 0; i < CConversionRules::kRuleCount; ++i)
-    if (IsSGIKeyword(key, kSGISubPicRuleEntries[i])) entry = i;
+  const int32_t entry = SGIConversionEntryOf(key);
   if (entry < 0) return -1;
-  MStringList items;
-  if (file.ReadNameList(items) != 1 || items.GetSize() != 6) return 0;
   int32_t values[6] = {};
-  int32_t i = 0;
-  for (MString* item = items.GetHead(); item; item = items.GetNext(), ++i) {
-    if (i < 3) {
-      values[i] = UStringUtils::atoi(item->c_str()) & 0xFF;
-      continue;
-    }
-    values[i] = SGIVocabulary::kConversionRuleFlag.FromKeyword(item->c_str());
-    if (values[i] == CSGIVocabulary::kUnknown) return 0;
-  }
+  if (ReadSGIConversionEntry(file, values) != 1) return 0;
+  // The values' low bytes; the flags replace the entry's comparisons.
   mConversionRule->SetValues(entry, values[0], values[1], values[2]);
   mConversionRule->SetCompare(entry, values[3], values[4], values[5]);
   return 1;
