@@ -28,6 +28,9 @@ namespace {
 // The longest file path or name a project asset stores.
 constexpr size_t kSGISubPicLongestText = 255;
 
+// Where a sub-picture is checked once it is made: as after a paste.
+constexpr message_action_t kSGISubPicPasted = kMessageTargetGeneral;
+
 // The picture formats the sub-picture encoder reads.
 bool IsSGISubPicImageType(file_type_t type) {
   return type == kFileTypeBmp || type == kFileTypePict || type == kFileTypeTiff || type == kFileTypeSgi;
@@ -141,18 +144,18 @@ bool MSgiSubPic::Convert(int32_t streamIndex, int32_t pictureNumber, int32_t res
   MString progress;
   progress.Format(u"Converting Sub-picture %s", taken);
   CMessageAction::Inform(nullptr, progress, kMessageTargetImport);
-  if (SGIElementNameMap* names = GetSGIElementNameMap()) {
-    MString key;
-    MakeSubPictureKey(setName, streamIndex, pictureNumber, key);
-    (*names)[key] = MString(taken);
-  }
+  MString key;
+  MakeSubPictureKey(setName, streamIndex, pictureNumber, key);
+  SGIElementNameMap* names = GetSGIElementNameMap();
+  if (names) (*names)[key] = MString(taken);
   subPicture->MakeIcon();
 
   if (!ConvertInto(*subPicture, resolution)) {
     DiscardSGISubPicture(*subPicture, folder);
+    if (names) names->erase(key);
     return false;
   }
-  subPicture->CleanUp(nullptr, kMessageTargetGeneral);
+  subPicture->CleanUp(nullptr, kSGISubPicPasted);
   return true;
 }
 

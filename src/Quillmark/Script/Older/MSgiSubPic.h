@@ -60,7 +60,8 @@ class MSgiSubPic : public MObj {
   // the conversion rule and every command converted. resolution 0 is NTSC,
   // 1 PAL. False when a path is too long ("File path too long (%s)." on
   // the Import page) or the rule or a command is refused (the data model
-  // reports which): nothing of the picture is left in the project then.
+  // reports which): neither the sub-picture, its commands nor its name-map
+  // entry is left then.
   bool Convert(int32_t streamIndex, int32_t pictureNumber, int32_t resolution, const MString& setName,
                ODataGroup* folder, int32_t dropType);
   // A play of the sub-picture at start on the stream, checked and

@@ -74,12 +74,6 @@ class MSubPicDispStart : public MSubPicDcs {
   // left, the pixel area; true.
   bool Convert(OSubPicDcsDisplayStart& command) const;
 
-  bool IsForcedStart() const { return mForcedStart; }
-  const SGIByteQuad& GetColor() const { return mColor; }
-  const SGIByteQuad& GetContrast() const { return mContrast; }
-  const int32_t (&GetDisplayArea() const)[4] { return mDisplayArea; }
-  const int32_t (&GetPixelArea() const)[2] { return mPixelArea; }
-
  private:
   bool mForcedStart = false;
   SGIByteQuad mColor = {};
@@ -117,8 +111,6 @@ class MSubPicScroll : public MSubPicDcs {
   int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
   bool Convert(OSubPicDcsScroll& command) const;
 
-  int32_t GetScrollType() const { return mScrollType; }
-
  private:
   int32_t mScrollType = 1;  // "DownIn"
   int32_t mPixelArea[2] = {};
@@ -134,8 +126,6 @@ class MSubPicWipe : public MSubPicDcs {
   // "WipeAreaInitColor", "WipeAreaChangeContrast", "WipeAreaChangeColor".
   int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
   bool Convert(OSubPicDcsWipe& command) const;
-
-  int32_t GetWipeType() const { return mWipeType; }
 
  private:
   int32_t mWipeType = 1;  // "LeftToRight"

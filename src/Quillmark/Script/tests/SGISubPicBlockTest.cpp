@@ -509,6 +509,7 @@ TEST_F(SGISubPicConvert, RefusedPicturesLeaveNothing) {
     EXPECT_EQ(log.messages.back(), row.error);
     EXPECT_EQ(CountOf(kOSubPicClassId), subPictures);
     EXPECT_EQ(CountOf(kOSubPicDcsClassId), commands);
+    EXPECT_EQ(context.GetElementNames().count(u" 0 bad-1-1"), 0u);
     ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
   }
 }
