@@ -88,10 +88,6 @@ int32_t ReadSGIIntegerInto(CSGIScriptFile& file, const std::function<void(int32_
   return 1;
 }
 
-// The entries of the default conversion rule.
-constexpr const char16_t* kSGIConversionRuleEntries[] = {u"Background", u"Pattern", u"Emphasis1",
-                                                         u"Emphasis2"};
-
 }  // namespace
 
 MVolManager::MVolManager()
@@ -369,22 +365,9 @@ int32_t MVolManager::ReadDefaultConversionRule(CSGIScriptFile& file) {
     MString key;
     if (file.ReadMemberKey(key) != 1) return 0;
     if (key == u"}") return 1;
-    int32_t entry = -1;
-    for (int32_t i = 0; i < 4; ++i)
-      if (IsSGIKeyword(key, kSGIConversionRuleEntries[i])) entry = i;
-    if (entry < 0) return 0;
-    MStringList items;
-    if (file.ReadNameList(items) != 1 || items.GetSize() != 6) return 0;
+    const int32_t entry = SGIConversionEntryOf(key);
     int32_t values[6] = {};
-    int32_t i = 0;
-    for (MString* item = items.GetHead(); item; item = items.GetNext(), ++i) {
-      if (i < 3) {
-        values[i] = UStringUtils::atoi(item->c_str());
-        continue;
-      }
-      values[i] = SGIVocabulary::kConversionRuleFlag.FromKeyword(item->c_str());
-      if (values[i] == CSGIVocabulary::kUnknown) return 0;
-    }
+    if (entry < 0 || ReadSGIConversionEntry(file, values) != 1) return 0;
     mDefaultRule->SetValues(entry, values[0], values[1], values[2]);
     AddConversionFlags(*mDefaultRule, entry, static_cast<uint16_t>(values[3]),
                        static_cast<uint16_t>(values[4]), static_cast<uint16_t>(values[5]));

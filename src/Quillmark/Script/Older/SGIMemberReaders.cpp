@@ -1,6 +1,7 @@
 // Readers shared by the older script's block readers.
 #include "SGIMemberReaders.h"
 
+#include "MStringList.h"
 #include "SGIScriptBody.h"
 #include "SGIScriptFile.h"
 #include "SGIVocabulary.h"
@@ -16,6 +17,8 @@ class CSGIFunctionMembers : public ISGIScriptMembers {
  private:
   const SGIMemberReader& mMember;
 };
+
+constexpr const char16_t* kSGIConversionEntries[] = {u"Background", u"Pattern", u"Emphasis1", u"Emphasis2"};
 
 }  // namespace
 
@@ -51,6 +54,27 @@ int32_t ReadSGIKeyText(CSGIScriptFile& file, MString& text) {
   file.SetLineHidden(true);
   if (file.ReadQuotedText(text) != 1) return 0;
   file.SetLineHidden(false);
+  return 1;
+}
+
+int32_t SGIConversionEntryOf(const MString& key) {
+  for (int32_t entry = 0; entry < 4; ++entry)
+    if (IsSGIKeyword(key, kSGIConversionEntries[entry])) return entry;
+  return -1;
+}
+
+int32_t ReadSGIConversionEntry(CSGIScriptFile& file, int32_t (&values)[6]) {
+  MStringList items;
+  if (file.ReadNameList(items) != 1 || items.GetSize() != 6) return 0;
+  int32_t i = 0;
+  for (MString* item = items.GetHead(); item; item = items.GetNext(), ++i) {
+    if (i < 3) {
+      values[i] = UStringUtils::atoi(item->c_str());
+      continue;
+    }
+    values[i] = SGIVocabulary::kConversionRuleFlag.FromKeyword(item->c_str());
+    if (values[i] == CSGIVocabulary::kUnknown) return 0;
+  }
   return 1;
 }
 

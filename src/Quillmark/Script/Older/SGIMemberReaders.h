@@ -30,6 +30,15 @@ int32_t ReadSGIEnumWord(CSGIScriptFile& file, const CSGIVocabulary& vocabulary, 
 // value is refused. 1, or 0.
 int32_t ReadSGIKeyText(CSGIScriptFile& file, MString& text);
 
+// The entry of a colour-conversion rule that a key names ("Background" 0,
+// "Pattern" 1, "Emphasis1" 2, "Emphasis2" 3, ignoring case); -1 for any
+// other key.
+int32_t SGIConversionEntryOf(const MString& key);
+// An entry's value: a name list of six items, three channel values and
+// three words of the conversion-rule flag vocabulary. 1, or 0 for another
+// count or word.
+int32_t ReadSGIConversionEntry(CSGIScriptFile& file, int32_t (&values)[6]);
+
 // Reads one member of a sub-block: 1 read, 0 malformed, -1 no keyword.
 using SGIMemberReader = std::function<int32_t(const MString& key, CSGIScriptFile& file)>;
 

@@ -17,7 +17,3 @@ bool MProgram::Convert(OProgram* program) { return program && EnterNameMap(progr
 bool MProgram::Link(OProgram*) { return true; }
 
 int32_t MSubPicStream::ReadMember(const MString&, CSGIScriptFile&) { return -1; }
-
-int32_t MSgiSubPic::ReadMember(const MString&, CSGIScriptFile&) { return -1; }
-
-int32_t MSubPicDcs::ReadMember(const MString&, CSGIScriptFile&) { return -1; }

@@ -214,24 +214,9 @@ class MSubPicSet : public MDataFile {
 
 // ---- sub-picture streams, pictures and display commands -------------------------------------
 
-// Objects of their own blocks that are no elements: no keyword yet.
+// Objects of their own blocks that are no elements: no keyword yet. The
+// pictures and their commands are in MSgiSubPic.h and MSubPicDcs.h.
 class MSubPicStream : public MObj {
  public:
   int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
 };
-
-class MSgiSubPic : public MObj {
- public:
-  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
-};
-
-class MSubPicDcs : public MObj {
- public:
-  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
-};
-
-class MSubPicDispStart : public MSubPicDcs {};
-class MSubPicDispStop : public MSubPicDcs {};
-class MSubPicFade : public MSubPicDcs {};
-class MSubPicScroll : public MSubPicDcs {};
-class MSubPicWipe : public MSubPicDcs {};
