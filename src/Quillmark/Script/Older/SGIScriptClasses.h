@@ -14,8 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "MAudio.h"
 #include "MDataFile.h"
 #include "MElement.h"
+#include "MStill.h"
+#include "MVideo.h"
 #include "MObj.h"
 #include "SGIDiscAttributes.h"
 #include "SGIParental.h"
@@ -215,14 +218,6 @@ class MButtonInfo : public MElement {
 
 // ---- media files ------------------------------------------------------------------------
 
-class MVideo : public MDataFile {
- public:
-  MVideo() : MDataFile(2) {}
-
- protected:
-  explicit MVideo(int32_t elementKind) : MDataFile(elementKind) {}
-};
-
 class MMainVideo : public MVideo {
  public:
   MMainVideo() : MVideo(1) {}
@@ -234,16 +229,6 @@ class MMainVideo : public MVideo {
 class MMainStill : public MMainVideo {
  public:
   MMainStill() : MMainVideo(8) {}
-};
-
-class MAudio : public MDataFile {
- public:
-  MAudio() : MDataFile(3) {}
-};
-
-class MStill : public MDataFile {
- public:
-  MStill() : MDataFile(6) {}
 };
 
 class MSubTitle : public MDataFile {
