@@ -418,7 +418,7 @@ TEST(FileNamesFromText, LiesInsideJudgesTheResolvedPath) {
     std::string path;
     bool inside;
   } cases[] = {
-      {top + "/video/a.m2v", true},       // not there yet
+      {top + "/video/a.m2v", true},  // not there yet
       {top + "/video/../b.m2v", true},
       {top + "/video/./sub/c.m2v", true},
       {top + "/video/../../etc/passwd", false},

@@ -30,10 +30,14 @@ int32_t ReadSGIFlag(CSGIScriptFile& file, int32_t& value) {
   return 1;
 }
 
-// A new asset of the class, held while the conversion fills it.
+// A new asset of the class in the folder, held while the conversion fills
+// it. In the folder first: the object is then in the project, whose rules
+// (unique names, file checks) the conversion's setters follow.
 template <class Audio>
-TZuzSwizzler<Audio> NewSGIAudio(int32_t classId) {
-  return TZuzSwizzler<Audio>(dynamic_cast<Audio*>(ooObj::CreateHeld(classId)));
+TZuzSwizzler<Audio> NewSGIAudio(int32_t classId, ODataGroup* folder) {
+  TZuzSwizzler<Audio> audio(dynamic_cast<Audio*>(ooObj::CreateHeld(classId)));
+  if (audio && folder) folder->AddData(audio.Get());
+  return audio;
 }
 
 }  // namespace
@@ -192,15 +196,15 @@ bool MAudio::ConvertInto(ODataGroup* folder) {
   switch (mAudioType) {
     case kSGIAudioAc3:
     case kSGIAudioDts:
-      audio = NewSGIAudio<OAudio>(mAudioType == kSGIAudioAc3 ? kOAC3AudioClassId : kODtsAudioClassId);
+      audio = NewSGIAudio<OAudio>(mAudioType == kSGIAudioAc3 ? kOAC3AudioClassId : kODtsAudioClassId, folder);
       if (audio) audio->SetResolution(static_cast<resolution_t>(GetResolution()));
       break;
     case kSGIAudioMpeg1:
     case kSGIAudioMpeg2:
-      audio = NewSGIAudio<OAudio>(kOMpegAudioClassId);
+      audio = NewSGIAudio<OAudio>(kOMpegAudioClassId, folder);
       break;
     case kSGIAudioPcm: {
-      TZuzSwizzler<OPcmAudio> pcm = NewSGIAudio<OPcmAudio>(kOPcmAudioClassId);
+      TZuzSwizzler<OPcmAudio> pcm = NewSGIAudio<OPcmAudio>(kOPcmAudioClassId, folder);
       if (pcm) {
         pcm->SetEmphasis(mPcm.emphasis != 0 ? 1 : 0);
         pcm->SetMute(mPcm.mute != 0 ? 1 : 0);
@@ -216,6 +220,5 @@ bool MAudio::ConvertInto(ODataGroup* folder) {
   if (!audio) return true;
   MDataFile::ConvertInto(audio.Get());
   audio->MakeIcon();
-  if (folder) folder->AddData(audio.Get());
   return true;
 }

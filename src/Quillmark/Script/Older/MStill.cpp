@@ -27,10 +27,12 @@ int32_t MStill::ReadMember(const MString& key, CSGIScriptFile& file) {
   SGIStillAttributes& a = mAttributes;
   if (IsSGIKeyword(key, u"Size")) return file.ReadIntegerPair(a.width, a.height) == 1 ? 1 : 0;
   if (IsSGIKeyword(key, u"BitRate")) return file.ReadInteger(a.bitRate) == 1 ? 1 : 0;
-  if (IsSGIKeyword(key, u"EncodeType")) return ReadSGIEnumWord(file, SGIVocabulary::kStillEncoding, a.encodeType);
+  if (IsSGIKeyword(key, u"EncodeType"))
+    return ReadSGIEnumWord(file, SGIVocabulary::kStillEncoding, a.encodeType);
   if (IsSGIKeyword(key, u"FrameRate")) return ReadSGIEnumWord(file, SGIVocabulary::kFrameRate, a.frameRate);
   if (IsSGIKeyword(key, u"VideoSize")) return ReadSGIEnumWord(file, SGIVocabulary::kVideoSize, a.videoSize);
-  if (IsSGIKeyword(key, u"AspectRatio")) return ReadSGIEnumWord(file, SGIVocabulary::kAspectRatio, a.aspectRatio);
+  if (IsSGIKeyword(key, u"AspectRatio"))
+    return ReadSGIEnumWord(file, SGIVocabulary::kAspectRatio, a.aspectRatio);
   if (IsSGIKeyword(key, u"ISRC")) return ReadSGIIsrcBlock(file);
   return -1;
 }
@@ -45,16 +47,18 @@ bool MStill::PrepareFiles(MVolManager&, const MString* directory, const char16_t
 
 bool MStill::ConvertInto(ODataGroup* folder) {
   const file_type_t type = UQuillmarkFileType::GetFileType(GetFilePath().c_str());
-  if (UQuillmarkFileType::isSupportedVideoMpeg(type)) {
-    TZuzSwizzler<OMpiStill> encoded(dynamic_cast<OMpiStill*>(ooObj::CreateHeld(kOMpiStillClassId)));
-    if (!encoded) return false;
-    MDataFile::ConvertInto(encoded.Get());
-    encoded->MakeIcon();
-    if (folder) folder->AddData(encoded.Get());
+  const bool encoded = UQuillmarkFileType::isSupportedVideoMpeg(type);
+  TZuzSwizzler<OStill> still(
+      dynamic_cast<OStill*>(ooObj::CreateHeld(encoded ? kOMpiStillClassId : kOStillClassId)));
+  if (!still) return false;
+  // In the folder first: the object is then in the project, whose rules
+  // (unique names, file checks) the conversion's setters follow.
+  if (folder) folder->AddData(still.Get());
+  if (encoded) {
+    MDataFile::ConvertInto(still.Get());
+    still->MakeIcon();
     return true;
   }
-  TZuzSwizzler<OStill> still(dynamic_cast<OStill*>(ooObj::CreateHeld(kOStillClassId)));
-  if (!still) return false;
   if (!IsSGIStillImage(type)) still->SetPlaceHolder(true, false);
   MDataFile::ConvertInto(still.Get());
   still->SetBitRate(mAttributes.bitRate, false);
@@ -62,6 +66,5 @@ bool MStill::ConvertInto(ODataGroup* folder) {
   still->SetEncodeType(mAttributes.encodeType, true);
   still->SetAspectRatio(mAttributes.aspectRatio, true);
   still->MakeIcon();
-  if (folder) folder->AddData(still.Get());
   return still->CleanUp(nullptr, kMessageTargetImport);
 }

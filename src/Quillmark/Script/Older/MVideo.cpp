@@ -40,7 +40,8 @@ bool ReadSGIPartLines(const MString& path, std::vector<MString>& lines) {
 
 // A new multi-part list of the parts, under the list's name made unique in
 // the work folder; its path, or empty when it cannot be written.
-MString WriteSGIPartList(const MString& workFolder, const MString& listPath, const std::vector<MString>& parts) {
+MString WriteSGIPartList(const MString& workFolder, const MString& listPath,
+                         const std::vector<MString>& parts) {
   if (workFolder.IsEmpty()) return MString();
   MString folder, name, extension;
   SplitPath(listPath.c_str(), folder, name, extension);
@@ -147,11 +148,13 @@ bool MVideo::ReadStream(MVolManager& root) {
 bool MVideo::ConvertInto(ODataGroup* folder) {
   TZuzSwizzler<OVideo> video(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
   if (!video) return true;
+  // In the folder first: the object is then in the project, whose rules
+  // (unique names, file checks) the conversion's setters follow.
+  if (folder) folder->AddData(video.Get());
   MDataFile::ConvertInto(video.Get());
   video->SetLine21Switch1(static_cast<uint8_t>(mHasLine21));
   video->SetLine21File1(mLine21File);
   video->SetIconTime(mAttributes.iconTime, true);
   video->MakeIcon();
-  if (folder) folder->AddData(video.Get());
   return true;
 }

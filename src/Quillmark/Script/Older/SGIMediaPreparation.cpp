@@ -80,4 +80,6 @@ void ReportSGIImportWarning(const char16_t* text) {
   CMessageAction::Warning(nullptr, text, kMessageTargetImport);
 }
 
-void ReportSGIImportInform(const char16_t* text) { CMessageAction::Inform(nullptr, text, kMessageTargetImport); }
+void ReportSGIImportInform(const char16_t* text) {
+  CMessageAction::Inform(nullptr, text, kMessageTargetImport);
+}

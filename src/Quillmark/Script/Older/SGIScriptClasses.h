@@ -2,7 +2,8 @@
 // and scenes, actions (titles, program chains, programs, cells, overlays,
 // buttons), menu languages, button entries, the media files, and the
 // sub-picture streams, pictures and display commands (parental records and
-// program-chain blocks are in SGIParental.h). Each has its element kind
+// program-chain blocks are in SGIParental.h; the video, still and audio
+// blocks in MVideo.h, MStill.h and MAudio.h). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
 // every action the "Visible" flag; any other class reads only the keywords
 // of its bases, and the steps the containers run on it (adoption checks,
