@@ -492,10 +492,13 @@ TEST_F(SGIMediaBlocks, MultiPartListsAreMovedIntoTheWorkFolder) {
   EXPECT_EQ(video->GetFilePath().ToUtf8(), restore + "/video/moved.lst");
   EXPECT_EQ(filetest::ReadAll(restore + "/video/moved.lst"), moved);
   EXPECT_FALSE(filetest::Exists(work.Path() + "/moved.lst"));
-  // A list that is not there fails the preparation.
+  // A list that is not there, or whose parts are not, fails the
+  // preparation.
   EXPECT_EQ(prepare("missing.lst", messages), nullptr);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "E:" + restore + "/video/missing.lst is not video file.");
+  EXPECT_EQ(messages, Lines{"E:" + restore + "/video/missing.lst is not video file."});
+  filetest::WriteAll(restore + "/video/lost.lst", "# Quillmark c_files \r\nC:\\old\\lost-1.m2v\r\n");
+  EXPECT_EQ(prepare("lost.lst", messages), nullptr);
+  EXPECT_EQ(messages, Lines{"E:" + work.Path() + "/lost.lst is not video file."});
 }
 
 // ---- the script folder ------------------------------------------------------------------------
