@@ -23,6 +23,11 @@ namespace {
 // all (its other answers are conformance bits).
 constexpr int kSGIAiffUnreadable = kAfNoMemory | kAfNoPath | kAfBadMode;
 
+// The frames a second of the block's resolution.
+frame_type_t SGIFrameTypeOf(int32_t resolution) {
+  return resolution == kResolutionPAL ? kFrameType25 : kFrameType30;
+}
+
 int32_t ReadSGIFlag(CSGIScriptFile& file, int32_t& value) {
   bool flag = false;
   if (file.ReadBoolean(flag) != 1) return 0;
@@ -107,14 +112,6 @@ bool MAudio::PrepareFiles(MVolManager& root, const MString* directory, const cha
                       u"The data duration is different between script and actual audio stream. Fixed.");
   return true;
 }
-
-namespace {
-
-frame_type_t SGIFrameTypeOf(int32_t resolution) {
-  return resolution == kResolutionPAL ? kFrameType25 : kFrameType30;
-}
-
-}  // namespace
 
 bool MAudio::ReadMpeg(const MString& path, int32_t fileType, CDuration& real) {
   CMpaFile file;
