@@ -350,8 +350,17 @@ TEST_F(SGIMediaBlocks, FilesOfTheWrongKindFailThePreparation) {
   QM_REQUIRE_JUDGE(MediaJudgesPresent(), "ffmpeg and twolame");
   const std::string noCrc = Mp2WithoutCrc();
   ASSERT_FALSE(noCrc.empty());
+  const std::string ac3 = Ac3File();
+  const std::string dts = DtsBytes();
+  ASSERT_FALSE(ac3.empty() || dts.empty());
   const std::string text = outer.File("text.txt");
   filetest::WriteAll(text, "not a media file\n");
+  // An AC-3 frame followed by bytes that are no second frame; a DTS frame
+  // sync word before a header of zeros.
+  const std::string brokenAc3 = outer.File("broken.ac3");
+  filetest::WriteAll(brokenAc3, filetest::ReadAll(ac3).substr(0, 768) + std::string(2000, 'x'));
+  const std::string brokenDts = outer.File("broken.dts");
+  filetest::WriteAll(brokenDts, dts.substr(0, 4) + std::string(60, '\0'));
   const struct {
     const char* kind;
     std::string made;
@@ -360,6 +369,8 @@ TEST_F(SGIMediaBlocks, FilesOfTheWrongKindFailThePreparation) {
   } cases[] = {
       {"Audio", noCrc, ") is specification violation", "MPEG audio file("},
       {"Audio", text, " is not audio file.", ""},
+      {"Audio", brokenAc3, ")", "failed to open  ac-3 file ("},
+      {"Audio", brokenDts, ")", "failed to open  DTS file ("},
       {"Video", text, " is not video file.", ""},
       {"Video", noCrc, " is not video file.", ""},
   };
@@ -437,6 +448,9 @@ TEST_F(SGIMediaBlocks, VideoConvertsWithItsLine21FileAndIconTime) {
   ASSERT_NE(video, nullptr);
   Lines messages;
   ASSERT_TRUE(Prepare(video, u"video", messages)) << testing::PrintToString(messages);
+  // The stream's information file is made on the first reading only.
+  const std::string creating = "I:Creating video information file...";
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), creating), 1);
   const mpegprobe::Record stream = mpegprobe::Probe(path, "stream=width,height", "stream").front();
   EXPECT_EQ(video->GetVideoAttributes().width, mpegprobe::Number(stream, "width"));
   EXPECT_EQ(video->GetVideoAttributes().height, mpegprobe::Number(stream, "height"));
@@ -454,6 +468,9 @@ TEST_F(SGIMediaBlocks, VideoConvertsWithItsLine21FileAndIconTime) {
   EXPECT_EQ(asset->GetLine21File1().ToUtf8(), restore + "/video/cc.scc");
   EXPECT_EQ(asset->GetIconTime(), CTimecode(0, 0, 1, 0, kFrameType30));
   EXPECT_EQ(Frames(asset->GetDuration()), ProbedFrames(path));
+  ASSERT_TRUE(Read("Video again {\n FilePath = \"v.m2v\"\n}\n").result);
+  ASSERT_TRUE(Prepare(Find<MVideo>(u"again"), u"video", messages));
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), creating), 0);
 }
 
 // ---- multi-part lists ---------------------------------------------------------------------
