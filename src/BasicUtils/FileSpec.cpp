@@ -453,6 +453,38 @@ bool LiesDirectlyIn(const char16_t* folder, const char16_t* path) {
   return same;
 }
 
+bool LiesInside(const char16_t* folder, const char16_t* path) {
+  const std::string file = Native(path);
+  char* base = ::realpath(Native(folder).c_str(), nullptr);
+  if (!base || file.empty() || file[0] != '/') {
+    std::free(base);
+    return false;
+  }
+  const std::string root = base;
+  std::free(base);
+  // Each component in turn: a link met on the way is followed, and ".."
+  // climbs from where the walk really is.
+  std::string current = "/";
+  for (size_t at = 0; at < file.size();) {
+    size_t end = file.find('/', at);
+    if (end == std::string::npos) end = file.size();
+    const std::string part = file.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      const size_t cut = current.find_last_of('/');
+      current = cut == 0 ? "/" : current.substr(0, cut);
+      continue;
+    }
+    const std::string next = current == "/" ? "/" + part : current + "/" + part;
+    char* real = ::realpath(next.c_str(), nullptr);
+    current = real ? std::string(real) : next;
+    std::free(real);
+  }
+  return current.size() > root.size() && current.compare(0, root.size(), root) == 0 &&
+         (root == "/" || current[root.size()] == '/');
+}
+
 bool DeleteFileInFolder(const char16_t* folder, const char16_t* path) {
   if (!LiesDirectlyIn(folder, path)) return false;
   struct stat st {};

@@ -138,6 +138,11 @@ MString MakePathFromText(const char16_t* folder, const char16_t* text, const cha
 // True when path names an entry directly inside folder (both resolved;
 // the entry itself may be a symbolic link).
 bool LiesDirectlyIn(const char16_t* folder, const char16_t* path);
+// True when path, resolved (symbolic links followed where they exist, "."
+// and ".." taken as written where they do not), names an entry at any
+// depth below folder (resolved); the folder itself and a relative path
+// are not below it. Nothing is opened.
+bool LiesInside(const char16_t* folder, const char16_t* path);
 // Unlinks path after checking it lies directly in folder; a symbolic link
 // is removed as a link, its target kept; folders are refused. True when
 // the file is gone (or was never there).

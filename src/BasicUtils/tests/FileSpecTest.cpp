@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -405,3 +406,32 @@ TEST(RenameNoReplace, MovesFilesFoldersAndLinksAcrossFolders) {
 }
 
 }  // namespace
+
+TEST(FileNamesFromText, LiesInsideJudgesTheResolvedPath) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  ASSERT_TRUE(folder.Valid() && elsewhere.Valid());
+  ASSERT_EQ(::mkdir(folder.File("video").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(elsewhere.Path().c_str(), folder.File("out").c_str()), 0);
+  const std::string top = folder.Path();
+  const struct {
+    std::string path;
+    bool inside;
+  } cases[] = {
+      {top + "/video/a.m2v", true},  // not there yet
+      {top + "/video/../b.m2v", true},
+      {top + "/video/./sub/c.m2v", true},
+      {top + "/video/../../etc/passwd", false},
+      {top + "/../" + std::filesystem::path(top).filename().string() + "/x", true},
+      {top + "/out/x", false},  // through a link that leaves
+      {top, false},
+      {top + "/video/..", false},
+      {"/etc/passwd", false},
+      {"video/a.m2v", false},  // relative
+  };
+  const MString folderText = MString::FromUtf8(top);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LiesInside(folderText, MString::FromUtf8(c.path)), c.inside);
+  }
+}

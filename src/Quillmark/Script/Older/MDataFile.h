@@ -46,6 +46,9 @@ class MDataFile : public MElement {
   void SetFilePath(const MString& path) { mFilePath = path; }
   const CDuration& GetDataDuration() const { return mDataDuration; }
   const CDuration& GetPlayDuration() const { return mPlayDuration; }
+  // The durations for the file preparation's correction.
+  CDuration& GetDataDuration() { return mDataDuration; }
+  CDuration& GetPlayDuration() { return mPlayDuration; }
   int32_t GetCopyright() const { return mCopyright; }
   int32_t GetResolution() const { return mResolution; }
   const MString& GetSource() const { return mSource; }

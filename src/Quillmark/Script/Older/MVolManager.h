@@ -105,6 +105,10 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
 
   int32_t GetVersion() const { return mVersion; }
   void SetVersion(int32_t version) { mVersion = version; }
+  // Where the script check writes the media lists it rewrites (the
+  // project's folder, beside its file); none while empty.
+  const MString& GetWorkFolder() const { return mWorkFolder; }
+  void SetWorkFolder(const MString& folder) { mWorkFolder = folder; }
 
  private:
   // Keeps an object listed in one of the lists.
@@ -145,4 +149,5 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
   NamedObjectList mMedia;
   std::vector<std::unique_ptr<MObj>> mOwned;
   int32_t mVersion = 12;
+  MString mWorkFolder;
 };

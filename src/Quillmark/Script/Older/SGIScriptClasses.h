@@ -4,6 +4,7 @@
 // sub-picture streams, pictures and display commands (parental records and
 // program-chain blocks are in SGIParental.h, the action base in MAction.h,
 // titles and menu languages in MVideoTitle.h, program chains in MPGC.h,
+// the video, still and audio blocks in MVideo.h, MStill.h and MAudio.h,
 // each with its own block). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
 // every action the "Visible" flag; any other class reads only the keywords
@@ -17,10 +18,13 @@
 #include <vector>
 
 #include "MAction.h"
+#include "MAudio.h"
 #include "MDataFile.h"
 #include "MElement.h"
 #include "MObj.h"
 #include "MPGC.h"
+#include "MStill.h"
+#include "MVideo.h"
 #include "MVideoTitle.h"
 #include "SGIDiscAttributes.h"
 #include "SGIParental.h"
@@ -171,14 +175,6 @@ class MButtonInfo : public MElement {
 
 // ---- media files ------------------------------------------------------------------------
 
-class MVideo : public MDataFile {
- public:
-  MVideo() : MDataFile(2) {}
-
- protected:
-  explicit MVideo(int32_t elementKind) : MDataFile(elementKind) {}
-};
-
 class MMainVideo : public MVideo {
  public:
   MMainVideo() : MVideo(1) {}
@@ -190,16 +186,6 @@ class MMainVideo : public MVideo {
 class MMainStill : public MMainVideo {
  public:
   MMainStill() : MMainVideo(8) {}
-};
-
-class MAudio : public MDataFile {
- public:
-  MAudio() : MDataFile(3) {}
-};
-
-class MStill : public MDataFile {
- public:
-  MStill() : MDataFile(6) {}
 };
 
 class MSubTitle : public MDataFile {
