@@ -54,6 +54,8 @@ CTrackCreateDataObjectThread::~CTrackCreateDataObjectThread() {
   if (mTrackFolder.Get()) dmRunOnEngineThread([this] { mTrackFolder = nullptr; });
 }
 
+OTrackGroup* CTrackCreateDataObjectThread::GetTrackFolder() const { return mTrackFolder.Get(); }
+
 void CTrackCreateDataObjectThread::BeforeImport() {
   if (mSelector.IsPopulated()) return;
   mSelector.SetPrompt(u"What kind of still track do you want to create?");
@@ -146,6 +148,8 @@ CTrackStreamCreateDataObjectThread::CTrackStreamCreateDataObjectThread(ODataStre
 CTrackStreamCreateDataObjectThread::~CTrackStreamCreateDataObjectThread() {
   if (mStream.Get()) dmRunOnEngineThread([this] { mStream = nullptr; });
 }
+
+ODataStream* CTrackStreamCreateDataObjectThread::GetStream() const { return mStream.Get(); }
 
 void CTrackStreamCreateDataObjectThread::AfterCreate(ODataFile* data) {
   dmRunOnEngineThread([this, data] {

@@ -45,7 +45,7 @@ class CTrackCreateDataObjectThread : public CBatchCreateDataObjectThread {
   virtual void TrackCreated(OTrack* /*track*/) {}
   virtual void AfterTrack(OTrack* /*track*/) {}
 
-  OTrackGroup* GetTrackFolder() const { return mTrackFolder.Get(); }
+  OTrackGroup* GetTrackFolder() const;
 
  private:
   TZuzSwizzler<OTrackGroup> mTrackFolder;
@@ -79,7 +79,7 @@ class CTrackStreamCreateDataObjectThread : public CBatchCreateDataObjectThread {
                                      int32_t classId);
   void AfterCreate(ODataFile* data) override;
 
-  ODataStream* GetStream() const { return mStream.Get(); }
+  ODataStream* GetStream() const;
 
  private:
   TZuzSwizzler<ODataStream> mStream;
