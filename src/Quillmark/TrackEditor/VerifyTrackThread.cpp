@@ -171,6 +171,7 @@ void WriteLines(const std::vector<SVerifyLine>& lines) {
 CVerifyTrackThread::CVerifyTrackThread(OTrack* track) : CQuillmarkThread(true), mTrack(track) {
   mWorker = true;
   mSingleRun = true;
+  mThreadType = kVerifyTrackThreadType;
   SetDescription(u"Verify track");
 }
 

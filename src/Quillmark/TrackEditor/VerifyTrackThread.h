@@ -21,6 +21,7 @@
 
 class OTrack;
 
+inline constexpr int32_t kVerifyTrackThreadType = 9072;
 inline constexpr int32_t kTrackTotalBitRateLimit = 9800000;
 inline constexpr int32_t kAngleTotalBitRateLimit = 7700000;
 
