@@ -14,6 +14,9 @@
 #include "dmTrackBuilders.h"
 
 #include "OAudio.h"
+#include "OImage.h"
+#include "OVideoScene.h"
+#include "OVideoStream.h"
 #include "OScene.h"
 #include "OStillTrack.h"
 #include "OTrackGroup.h"
@@ -75,6 +78,10 @@ class TimMessages : public LListener {
       if (lines[i] == first) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
     return {};
   }
+  void Clear() {
+    std::lock_guard lock(mMutex);
+    mLines.clear();
+  }
   bool Has(const std::string& line) const {
     for (const std::string& l : Lines())
       if (l == line) return true;
@@ -126,6 +133,14 @@ class TrackImport : public dmAssetTest {
     return MString::FromUtf8(path);
   }
   static std::string Clip() { return cdemedia::NtscMpeg2(60, "mpeg2video", ".m2v"); }
+  // Constant bit rate, so that ffprobe reads a stream bit rate.
+  static std::string CbrClip() {
+    return audiotest::LavfiFile(
+        "testsrc=size=720x480:rate=30000/1001",
+        {"-frames:v", "60", "-c:v", "mpeg2video", "-b:v", "6M", "-minrate", "6M", "-maxrate", "6M",
+         "-bufsize", "1835k", "-aspect", "4:3", "-g", "12", "-f", "mpeg2video"},
+        ".m2v");
+  }
   static std::string Ac3() {
     return cdemedia::Sine(48000, 2, 0.5, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}, ".ac3");
   }
@@ -254,6 +269,162 @@ TEST_F(TrackImport, StreamRowDropsPlaceAtTheDropTime) {
   EXPECT_TRUE(messages.Has("I:0 file(s) accepted, 1 file(s) rejected"));
   EXPECT_EQ(menu->GetStillStream()->GetPlayCount(), 0);
   EXPECT_EQ(DataNames().size(), 3u);
+}
+
+// Asset drops on the track tree (on the engine thread): a folder named
+// exactly "Slide Shows" decides without a question, "slide shows" asks;
+// a cancel makes no track and leaves the asset; an "Apply to All" answer
+// serves the next drop without asking. A still-show track refuses audio;
+// a folder never moves into its own sub-folder.
+TEST_F(TrackImport, DropTargetTurnsAssetsIntoTracks) {
+  QM_REQUIRE_JUDGE(MediaTools(), "ffmpeg and gm");
+  CreateDataEdit factory;
+  CreateDataEdit::DataRef still = factory.CreateStill(MFileSpecWin(Copy(Bmp(), "Pic.bmp")), kResolutionNTSC);
+  CreateDataEdit::DataRef tone = factory.CreateAudio(MFileSpecWin(Copy(Ac3(), "Tone.ac3")));
+  ASSERT_TRUE(still && tone);
+  root->AddData(still.Get());
+  root->AddData(tone.Get());
+  ooObj* picture = static_cast<ooObj*>(still.Get());
+  OTrackGroup* exact = Keep(tracks->AddFolder(u"Slide Shows"));
+  OTrackGroup* other = Keep(tracks->AddFolder(u"slide shows"));
+  CTrackDropTarget target;
+
+  EXPECT_TRUE(target.DropData(exact, picture));
+  EXPECT_TRUE(script.asked.empty());
+  EXPECT_EQ(Items(exact->GetTrackList()), std::vector<std::string>({"Pic-t 187"}));
+
+  script.Refuse();
+  EXPECT_FALSE(target.DropData(other, picture));
+  ASSERT_EQ(script.asked.size(), 1u);
+  const SAskUserQuestion& question = script.asked[0];
+  EXPECT_EQ(question.text.ToUtf8(), "Create type of track");
+  ASSERT_EQ(question.items.size(), 3u);
+  EXPECT_EQ(question.items[0].ToUtf8() + "|" + question.items[1].ToUtf8() + "|" + question.items[2].ToUtf8(),
+            "Still show|Slide show|Still Menu");
+  EXPECT_EQ(question.answer.ToUtf8(), "Still Menu");
+  EXPECT_TRUE(question.askApplyToAll);
+  EXPECT_EQ(other->GetTrackList()->GetCount(), 0);
+  EXPECT_EQ(DataNames(), std::vector<std::string>({"Pic", "Tone"}));
+
+  script.Push({true, MString(u"Still show"), true, true});
+  EXPECT_TRUE(target.DropData(other, picture));
+  EXPECT_TRUE(target.DropStill(other, picture));
+  EXPECT_EQ(script.asked.size(), 2u) << "the Apply to All answer served the second drop";
+  ooOrderedList* made = other->GetTrackList();
+  ASSERT_EQ(made->GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(made->GetObjectAt(i)->GetClassID(), uint32_t(kOStillShowTrackClassId));
+
+  auto* stillShow = dynamic_cast<OTrack*>(made->GetObjectAt(0));
+  EXPECT_FALSE(target.DropAudio(stillShow, static_cast<ooObj*>(tone.Get())));
+  EXPECT_EQ(stillShow->GetAudioStreamCount(), 0);
+  EXPECT_FALSE(target.DropData(exact, static_cast<ooObj*>(tone.Get())));
+
+  OTrackGroup* inner = Keep(exact->AddFolder(u"Inner"));
+  target.MoveIntoFolder(inner, exact);
+  target.MoveIntoFolder(nullptr, exact);
+  EXPECT_EQ(exact->FindParentOfClass(kOTrackGroupClassId), tracks);
+  EXPECT_EQ(inner->FindParentOfClass(kOTrackGroupClassId), exact);
+  target.MoveIntoFolder(other, inner);
+  EXPECT_EQ(inner->FindParentOfClass(kOTrackGroupClassId), other);
+}
+
+// The verification report of a video track made from ffmpeg's files: the
+// bit rates it reports are those ffprobe reads from the same files; an
+// audio stream without plays is one error with its number.
+TEST_F(TrackImport, VerificationReportsWhatFfprobeReads) {
+  QM_REQUIRE_JUDGE(MediaTools() && qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()), "ffprobe");
+  const std::string clip = CbrClip(), ac3 = Ac3();
+  OVideoTrack* video = VideoTrack(Copy(clip, "Clip.m2v"));
+  ASSERT_NE(video, nullptr);
+  CreateDataEdit factory;
+  CreateDataEdit::DataRef tone = factory.CreateAudio(MFileSpecWin(Copy(ac3, "Tone.ac3")));
+  ASSERT_TRUE(tone);
+  root->AddData(tone.Get());
+  ASSERT_NE(video->AddAudioPlay(static_cast<ooObj*>(tone.Get())), nullptr);
+  Keep(dmAddAudioStream(video, 2));
+  const std::string videoRate = cdemedia::Probe(clip)["bit_rate"];
+  const std::string audioRate = cdemedia::Probe(ac3)["bit_rate"];
+  ASSERT_EQ(videoRate, "6000000");
+  ASSERT_EQ(audioRate, "192000");
+  const int64_t total = std::stoll(videoRate) + std::stoll(audioRate);
+
+  Run(new CVerifyTrackThread(video), kVerifyTrackThreadType);
+  EXPECT_TRUE(messages.Has("I:=== Verification Clip-t ==="));
+  EXPECT_EQ(messages.From("I:-- Total bitrate --"),
+            std::vector<std::string>(
+                {"I:-- Total bitrate --", "I:Main video bitrate = " + videoRate + ", data = \"Clip\"",
+                 "I:Audio stream ID = 1, bitrate = " + audioRate + ", type = AC-3, data = \"Tone\"",
+                 "E:Audio stream ID = 2, No audio data", "I:Sum of audio bitrate = " + audioRate + ".",
+                 "I:Total bitrate = " + std::to_string(total) + " [ audio + main video ]",
+                 "I:=== Finish.[Verification] ==="}));
+}
+
+// The limits: a sum of exactly 9800000 passes, one more is too high; a
+// scene with angle and story scenes is left out; seamless angles get their
+// video lines only; a non-seamless angle adds its own audio and is held
+// to 7700000. A track without a main stream ends at once.
+TEST_F(TrackImport, VerificationLimitsAndAngles) {
+  QM_REQUIRE_JUDGE(MediaTools(), "ffmpeg and gm");
+  OVideoTrack* video = VideoTrack(Copy(Clip(), "Clip.m2v"));
+  ASSERT_NE(video, nullptr);
+  CreateDataEdit factory;
+  CreateDataEdit::DataRef tone = factory.CreateAudio(MFileSpecWin(Copy(Ac3(), "Tone.ac3")));
+  ASSERT_TRUE(tone);
+  root->AddData(tone.Get());
+  ooObj* audio = static_cast<ooObj*>(tone.Get());
+  ASSERT_NE(video->AddAudioPlay(audio), nullptr);
+  const int32_t audioRate = dynamic_cast<OAudio*>(audio)->GetBitRate();
+  ooObj* clip = video->GetMainData();
+  ASSERT_NE(clip, nullptr);
+
+  struct Case {
+    int32_t videoRate;
+    bool tooHigh;
+  };
+  for (const Case& c : {Case{kTrackTotalBitRateLimit - audioRate, false},
+                        Case{kTrackTotalBitRateLimit - audioRate + 1, true}}) {
+    ASSERT_TRUE(dmPokeMember<int32_t>(clip, kOMpegVideoBitRateId, c.videoRate));
+    Run(new CVerifyTrackThread(video), kVerifyTrackThreadType);
+    const std::vector<std::string> lines = messages.From("I:-- Total bitrate --");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2] == "I:Bitrate is too high.", c.tooHigh) << c.videoRate;
+    messages.Clear();
+  }
+
+  // Angles: a seamless block, a non-seamless block, and one with a story.
+  ASSERT_TRUE(dmPokeMember<int32_t>(clip, kOMpegVideoBitRateId, 5000000));
+  OAngle* first = Keep(dmAddAngle(video, 1));
+  OAngle* second = Keep(dmAddAngle(video, 2));
+  OStory* story = Keep(dmAddStory(video, 1));
+  OScene* seamless = Keep(dmAddScene(video, CTimecode(0, 0, 0, 15, kFrameType30), u"Seamless"));
+  OScene* other = Keep(dmAddScene(video, CTimecode(0, 0, 1, 0, kFrameType30), u"Other"));
+  OScene* mixed = Keep(dmAddScene(video, CTimecode(0, 0, 1, 15, kFrameType30), u"Mixed"));
+  for (OScene* scene : {seamless, other}) {
+    OAngleScene* a = Keep(dmAddAngleScene(scene, first, u"A1"));
+    Keep(dmAddAngleScene(scene, second, u"A2"));
+    ASSERT_TRUE(dynamic_cast<OPlayReference*>(a->GetVideoPlay())->SetData(clip, false));
+  }
+  Keep(dmAddAngleScene(mixed, first, u"M1"));
+  Keep(dmAddStoryScene(mixed, story, u"S1"));
+  ASSERT_TRUE(dmPokeMember<int32_t>(other, kOSceneAngleTypeId, 1));
+  Run(new CVerifyTrackThread(video), kVerifyTrackThreadType);
+  std::vector<std::string> angles;
+  bool in = false;
+  for (const std::string& line : messages.Lines()) {
+    if (line == "I:-- Seamless Angle --" || line == "I:-- Non-Seamless Angle --") in = true;
+    if (in && line.rfind("I:-- Angle", 0) != 0) angles.push_back(line);
+  }
+  EXPECT_EQ(angles, std::vector<std::string>(
+                        {"I:-- Seamless Angle --", "I:Video bitrate = 5000000, data = \"Clip\"",
+                         "I:Video bitrate = 0, data = No video data", "I:-- Non-Seamless Angle --",
+                         "I:Video bitrate = 5000000, data = \"Clip\"",
+                         "I:Angle1 total bitrate = 5000000 [ audio + video ]",
+                         "I:Video bitrate = 0, data = No video data",
+                         "I:Angle2 total bitrate = 0 [ audio + video ]", "I:=== Finish.[Verification] ==="}));
+  messages.Clear();
+  Run(new CVerifyTrackThread(Keep(dmAddTrack(tracks, kOTrackClassId, u"Bare"))), kVerifyTrackThreadType);
+  EXPECT_EQ(messages.Lines(), std::vector<std::string>({"E:Can't get track video.\n"}));
 }
 
 }  // namespace
