@@ -216,6 +216,23 @@ TEST_F(TrackImport, TreeDropMakesTracksAskingTheStillKind) {
     EXPECT_EQ(line.rfind("misplaced", 0), std::string::npos) << line;
 }
 
+// Ten clips in one drop: ten video tracks, in drop order (the run the
+// thread checks of the sanitizer build watch).
+TEST_F(TrackImport, TenClipsMakeTenTracksInDropOrder) {
+  QM_REQUIRE_JUDGE(MediaTools(), "ffmpeg and gm");
+  const std::string clip = Clip();
+  std::vector<MString> files;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    files.push_back(Copy(clip, "Clip" + std::to_string(i) + ".m2v"));
+    expected.push_back("Clip" + std::to_string(i) + "-t 183");
+  }
+  CTrackDropTarget().DropFiles(files, tracks);
+  WaitForNoTask(kBatchCreateDataObjectThreadType);
+  EXPECT_EQ(Items(tracks->GetTrackList()), expected);
+  EXPECT_TRUE(messages.Has("I:10 file(s) accepted, 0 file(s) rejected"));
+}
+
 // Files dropped on the track editor: MPEG video only on a video track
 // (else rejected); audio the track refuses leaves the data folder again.
 TEST_F(TrackImport, EditorDropGivesTheTrackWhatItTakes) {
