@@ -10,7 +10,7 @@
 
 #include "CreateDataEditMedia.h"
 #include "dmAssetTest.h"
-#include "dmQueueEngine.h"
+#include "dmTaskScope.h"
 #include "dmTrackBuilders.h"
 
 #include "OAudio.h"
@@ -24,90 +24,28 @@
 #include "OVideoTrack.h"
 #include "dmListReads.h"
 
-#include "ooEngineThread.h"
-
-#include "BoundedWait.h"
 #include "FileTestSupport.h"
-#include "MessageAction.h"
-#include "MessageIds.h"
 #include "OutsideJudge.h"
 #include "ScriptedAnswerer.h"
 #include "ThreadAction.h"
-#include "ThreadDispatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::atomic<int> gTimEngineFaults{0};
-void TimCountEngineFault(const char*) { ++gTimEngineFaults; }
-
-// User messages from any thread: "E:" or "I:" and the text; a message not
-// on the default page or with a sender is marked "misplaced ".
-class TimMessages : public LListener {
- public:
-  TimMessages() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~TimMessages() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    const auto* info = static_cast<const SMessageActionInfo*>(parameter);
-    if (!info || !info->text || message < kMessageUserBase || message >= kMessageUserBase + 50) return false;
-    const int32_t offset = message - kMessageUserBase;
-    const int32_t kind = offset % 10, page = offset / 10 + 1;
-    if (kind != kMessageKindError && kind != kMessageKindInform) return false;
-    const bool placed =
-        info->sender == nullptr && page == CMessageAction::GetWindowType(kMessageTargetDefault);
-    std::lock_guard lock(mMutex);
-    mLines.push_back(std::string(placed ? "" : "misplaced ") + (kind == kMessageKindError ? "E:" : "I:") +
-                     MString(info->text).ToUtf8());
-    return true;
-  }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mMutex);
-    return mLines;
-  }
-  // The lines from the first that equals the text on.
-  std::vector<std::string> From(const std::string& first) const {
-    std::vector<std::string> lines = Lines();
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == first) return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
-    return {};
-  }
-  void Clear() {
-    std::lock_guard lock(mMutex);
-    mLines.clear();
-  }
-  bool Has(const std::string& line) const {
-    for (const std::string& l : Lines())
-      if (l == line) return true;
-    return false;
-  }
-
- private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mLines;
-};
-
 class TrackImport : public dmAssetTest {
  protected:
   void SetUp() override {
     dmAssetTest::SetUp();
-    CThreadDispatcher::GetThreadDispatcher();
-    ZuzSetEngineDispatch(&engine);
-    gTimEngineFaults = 0;
-    mPreviousFault = ooSetEngineThreadFault(TimCountEngineFault);
     tracks = OTrackGroup::GetRoot(database.Get());
     ASSERT_NE(tracks, nullptr);
   }
   void TearDown() override {
-    EXPECT_EQ(gTimEngineFaults.load(), 0) << "a change ran off the engine thread";
-    ooSetEngineThreadFault(mPreviousFault);
-    ZuzSetEngineDispatch(nullptr);
+    EXPECT_EQ(dmTaskScope::OffEngineChanges(), 0) << "a change ran off the engine thread";
     dmAssetTest::TearDown();
     CThreadDispatcher::DeleteAll();
   }
@@ -171,13 +109,10 @@ class TrackImport : public dmAssetTest {
                                 : nullptr;
   }
 
-  dmQueueEngine engine;
+  dmTaskScope scope;
   ScriptedAnswerer script;
-  TimMessages messages;
+  dmTaskMessages messages;
   OTrackGroup* tracks = nullptr;
-
- private:
-  ooEngineThreadFault mPreviousFault = nullptr;
 };
 
 // Files dropped on the track tree: a track per video and per still, the
@@ -212,8 +147,9 @@ TEST_F(TrackImport, TreeDropMakesTracksAskingTheStillKind) {
             std::vector<std::string>({"Clip-t 183", "Two-t 187", "Three-t 187"}));
   EXPECT_EQ(DataNames(), std::vector<std::string>({"Clip", "One", "Two", "Three"}));
   EXPECT_TRUE(messages.Has("I:4 file(s) accepted, 1 file(s) rejected"));
+  // The task's own lines go to the default page (the media readers' warnings have their own).
   for (const std::string& line : messages.Lines())
-    EXPECT_EQ(line.rfind("misplaced", 0), std::string::npos) << line;
+    EXPECT_TRUE(line.rfind("misplaced E:", 0) != 0 && line.rfind("misplaced I:", 0) != 0) << line;
 }
 
 // Ten clips in one drop: ten video tracks, in drop order (the run the

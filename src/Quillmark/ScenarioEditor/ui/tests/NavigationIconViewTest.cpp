@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -47,11 +46,7 @@
 #include "FileTestSupport.h"
 #include "OData.h"
 #include "OTrackGroup.h"
-#include "ThreadAction.h"
-#include "ThreadDispatcher.h"
-#include "BoundedWait.h"
-#include "dmQueueEngine.h"
-#include "ooEngineThread.h"
+#include "dmTaskScope.h"
 
 namespace {
 
@@ -498,9 +493,6 @@ TEST_F(NavigationIconViewTest, DoubleClicksOpenTheSimulationPagesOfTheirTags) {
 // With the program's factory installed, three clips dropped on a title
 // become three assets and three tracks, each dropped on the title (a chain
 // each), the task's engine work served from the dispatcher's queue.
-std::atomic<int> gIconViewEngineFaults{0};
-void IconViewCountEngineFault(const char*) { ++gIconViewEngineFaults; }
-
 TEST_F(NavigationIconViewTest, FilesDroppedOnATitleBecomeItsNavigationObjects) {
   QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()), "ffmpeg");
   BuildGestureGraph();
@@ -512,11 +504,7 @@ TEST_F(NavigationIconViewTest, FilesDroppedOnATitleBecomeItsNavigationObjects) {
     filetest::WriteAll(path, filetest::ReadAll(made));
     files.push_back(QString::fromStdString(path));
   }
-  CThreadDispatcher::GetThreadDispatcher();
-  dmQueueEngine engine;
-  ZuzSetEngineDispatch(&engine);
-  gIconViewEngineFaults = 0;
-  const ooEngineThreadFault previousFault = ooSetEngineThreadFault(IconViewCountEngineFault);
+  dmTaskScope scope;
   CNavigationIconView::CreationTaskFactory previous = CNavigationIconView::SetCreationTaskFactory({});
   InstallNavigationObjectCreation();
   const int32_t chainsBefore = dmCountOfClass(database.Get(), kOPGCClassId);
@@ -540,10 +528,8 @@ TEST_F(NavigationIconViewTest, FilesDroppedOnATitleBecomeItsNavigationObjects) {
   EXPECT_EQ(ODataGroup::GetRoot(database.Get())->GetDataList()->GetCount(), 3);
   EXPECT_EQ(OTrackGroup::GetRoot(database.Get())->GetTrackList()->GetCount(), 3);
   EXPECT_EQ(dmCountOfClass(database.Get(), kOPGCClassId), chainsBefore + 3);
-  EXPECT_EQ(gIconViewEngineFaults.load(), 0) << "a change ran off the engine thread";
+  EXPECT_EQ(dmTaskScope::OffEngineChanges(), 0) << "a change ran off the engine thread";
   CNavigationIconView::SetCreationTaskFactory(std::move(previous));
-  ooSetEngineThreadFault(previousFault);
-  ZuzSetEngineDispatch(nullptr);
 }
 
 TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTheRoot) {

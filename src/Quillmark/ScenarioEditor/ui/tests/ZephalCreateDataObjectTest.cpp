@@ -6,7 +6,7 @@
 #include "ZephalCreateDataObjectThread.h"
 
 #include "CreateDataEditMedia.h"
-#include "dmQueueEngine.h"
+#include "dmTaskScope.h"
 #include "seProjectTest.h"
 
 #include "OAction.h"
@@ -16,64 +16,20 @@
 #include "OVTS.h"
 #include "dmListReads.h"
 
-#include "ooEngineThread.h"
-
-#include "BoundedWait.h"
 #include "FileTestSupport.h"
-#include "MessageAction.h"
-#include "MessageIds.h"
 #include "OutsideJudge.h"
-#include "ThreadAction.h"
-#include "ThreadDispatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::atomic<int> gZephalEngineFaults{0};
-void ZephalCountEngineFault(const char*) { ++gZephalEngineFaults; }
-
-// Error texts sent from any thread.
-class ZephalErrors : public LListener {
- public:
-  ZephalErrors() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~ZephalErrors() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    const auto* info = static_cast<const SMessageActionInfo*>(parameter);
-    if (!info || !info->text || message < kMessageUserBase || message >= kMessageUserBase + 50) return false;
-    if ((message - kMessageUserBase) % 10 != kMessageKindError) return false;
-    std::lock_guard lock(mMutex);
-    mLines.push_back(MString(info->text).ToUtf8());
-    return true;
-  }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mMutex);
-    return mLines;
-  }
-
- private:
-  mutable std::mutex mMutex;
-  std::vector<std::string> mLines;
-};
-
 class ZephalTaskTest : public seProjectTest {
  protected:
-  void SetUp() override {
-    seProjectTest::SetUp();
-    CThreadDispatcher::GetThreadDispatcher();
-    ZuzSetEngineDispatch(&engine);
-    gZephalEngineFaults = 0;
-    mPreviousFault = ooSetEngineThreadFault(ZephalCountEngineFault);
-  }
   void TearDown() override {
-    EXPECT_EQ(gZephalEngineFaults.load(), 0) << "a change ran off the engine thread";
-    ooSetEngineThreadFault(mPreviousFault);
-    ZuzSetEngineDispatch(nullptr);
+    EXPECT_EQ(dmTaskScope::OffEngineChanges(), 0) << "a change ran off the engine thread";
     seProjectTest::TearDown();
     CThreadDispatcher::DeleteAll();
   }
@@ -100,11 +56,15 @@ class ZephalTaskTest : public seProjectTest {
   }
   int32_t RootTracks() { return OTrackGroup::GetRoot(database.Get())->GetTrackList()->GetCount(); }
 
-  dmQueueEngine engine;
-  ZephalErrors errors;
-
- private:
-  ooEngineThreadFault mPreviousFault = nullptr;
+  dmTaskScope scope;
+  dmTaskMessages messages;
+  // The error lines, without their tag.
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const std::string& line : messages.Lines())
+      if (line.rfind("E:", 0) == 0) errors.push_back(line.substr(2));
+    return errors;
+  }
 };
 
 TEST_F(ZephalTaskTest, EachTrackIsDroppedOnTheTitleOrReportedRefused) {
@@ -119,13 +79,13 @@ TEST_F(ZephalTaskTest, EachTrackIsDroppedOnTheTitleOrReportedRefused) {
   EXPECT_EQ(RootTracks(), 3);
   EXPECT_EQ(dmCountOfClass(database.Get(), kOPGCClassId), chainsBefore + 3)
       << "a chain for each dropped track";
-  EXPECT_TRUE(errors.Lines().empty());
+  EXPECT_TRUE(Errors().empty());
 
   auto* set = dynamic_cast<OAction*>(built.titleSets[0].Get());
   ASSERT_NE(set, nullptr);
   RunTask(new CZephalCreateDataObjectThread(set, clips, kResolutionNTSC));
   EXPECT_EQ(RootTracks(), 6) << "refused tracks stay";
-  EXPECT_EQ(errors.Lines(), std::vector<std::string>(3, "Failed to create navigation object."));
+  EXPECT_EQ(Errors(), std::vector<std::string>(3, "Failed to create navigation object."));
 
   // Without an action the task does not run.
   auto* orphan = new CZephalCreateDataObjectThread(nullptr, clips, kResolutionNTSC);
