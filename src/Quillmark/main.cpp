@@ -9,7 +9,9 @@
 // scenario page's "Parental..." and the sort editor its "Sort Tracks...";
 // "New" runs the project wizard, and a dropped track with stories the
 // multi-story wizard; "Export" runs the script export; the data module's
-// still and sub-picture encoders serve the track module. A termination
+// still and sub-picture encoders serve the track module, whose import
+// task makes files dropped on the scenario graph into navigation objects.
+// A termination
 // request (SIGTERM, SIGINT) closes the program as closing its main window
 // does.
 #include <signal.h>
@@ -39,6 +41,7 @@
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
+#include "ZephalCreateDataObjectThread.h"
 #include "ScriptExportDialog.h"
 #include "ScriptImportDialog.h"
 #include "SortTracksAction.h"
@@ -103,6 +106,7 @@ int main(int argc, char* argv[]) {
   InstallScriptImport();
   InstallDataTrackEncoder();
   InstallDataImportEncoder();
+  InstallNavigationObjectCreation();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

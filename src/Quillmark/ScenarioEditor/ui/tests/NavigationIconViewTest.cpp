@@ -42,6 +42,12 @@
 #include "ScriptedAnswerer.h"
 #include "dmListReads.h"
 #include "seProjectTest.h"
+#include "ZephalCreateDataObjectThread.h"
+#include "CreateDataEditMedia.h"
+#include "FileTestSupport.h"
+#include "OData.h"
+#include "OTrackGroup.h"
+#include "dmTaskScope.h"
 
 namespace {
 
@@ -493,6 +499,48 @@ TEST_F(NavigationIconViewTest, DoubleClicksOpenTheSimulationPagesOfTheirTags) {
   EXPECT_EQ(simulation.shown.size(), std::size(kCases));
   EXPECT_NE(NodeOf(program) && NodeOf(program)->IsReallyVisible(), expanded);
   CNavigationIconView::SetSimulation(previous);
+}
+
+// With the program's factory installed, three clips dropped on a title
+// become three assets and three tracks, each dropped on the title (a chain
+// each), the task's engine work served from the dispatcher's queue.
+TEST_F(NavigationIconViewTest, FilesDroppedOnATitleBecomeItsNavigationObjects) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()), "ffmpeg");
+  BuildGestureGraph();
+  if (HasFatalFailure()) return;
+  const std::string made = cdemedia::NtscMpeg2(30, "mpeg2video", ".m2v");
+  QStringList files;
+  for (const char* name : {"A.m2v", "B.m2v", "C.m2v"}) {
+    const std::string path = folder.Path(name);
+    filetest::WriteAll(path, filetest::ReadAll(made));
+    files.push_back(QString::fromStdString(path));
+  }
+  dmTaskScope scope;
+  CNavigationIconView::CreationTaskFactory previous = CNavigationIconView::SetCreationTaskFactory({});
+  InstallNavigationObjectCreation();
+  const int32_t chainsBefore = dmCountOfClass(database.Get(), kOPGCClassId);
+
+  QList<QUrl> urls;
+  for (const QString& file : files) urls.push_back(QUrl::fromLocalFile(file));
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint at = IconOf(Title(0));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.get(), &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.get(), &drop);
+  qm::test::PumpUntil(
+      CThreadDispatcher::GetThreadDispatcher()->GetQueue(),
+      [] {
+        return CThreadAction::GetThreadAction()->IsThreadTypeRunning(kBatchCreateDataObjectThreadType) == 0;
+      },
+      "the creation task's end");
+
+  EXPECT_EQ(ODataGroup::GetRoot(database.Get())->GetDataList()->GetCount(), 3);
+  EXPECT_EQ(OTrackGroup::GetRoot(database.Get())->GetTrackList()->GetCount(), 3);
+  EXPECT_EQ(dmCountOfClass(database.Get(), kOPGCClassId), chainsBefore + 3);
+  EXPECT_EQ(dmTaskScope::OffEngineChanges(), 0) << "a change ran off the engine thread";
+  CNavigationIconView::SetCreationTaskFactory(std::move(previous));
 }
 
 TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTheRoot) {
