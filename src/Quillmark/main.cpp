@@ -23,6 +23,7 @@
 
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
+#include "DataDesignerEncoder.h"
 #include "DataTrackEncoder.h"
 #include "DataImport.h"
 #include "DefaultSettingsDialog.h"
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
   InstallScriptExport();
   InstallScriptImport();
   InstallDataTrackEncoder();
+  InstallDataDesignerEncoder();
   InstallDataImportEncoder();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
