@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "DesignPainterContext.h"
+#include "NewDataDesigner.h"
 #include "NewObjectDesigner.h"
 #include "NewScaledCanvas.h"
 #include "SimDragView.h"
+#include "StyledDesignTextEditor.h"
 #include "StyledEdit.h"
 #include "ViewUtils.h"
 
@@ -75,6 +77,10 @@ int32_t CNewObjectDesignView::OnCreate() {
   mTextEditor->setGeometry(0, 0, 200, 100);
   mTextEditor->setAcceptRichText(true);
   if (mDesigner != nullptr) mDesigner->SetTextEditor(mTextEditor);
+  if (auto* data = dynamic_cast<CNewDataDesigner*>(mDesigner)) {
+    mDesignTextEditor = std::make_unique<CStyledDesignTextEditor>(mTextEditor, mCanvas.get());
+    data->SetDesignTextEditor(mDesignTextEditor.get());
+  }
   setAcceptDrops(true);
   return 0;
 }
@@ -220,6 +226,8 @@ bool CNewObjectDesignView::IsDragging() const { return mCanvas->IsDragging(); }
 void CNewObjectDesignView::RemoveChildWindows() {
   CDragWindow::RemoveChildWindows();
   if (mDesigner != nullptr) mDesigner->SetTextEditor(nullptr);
+  if (auto* data = dynamic_cast<CNewDataDesigner*>(mDesigner)) data->SetDesignTextEditor(nullptr);
+  mDesignTextEditor.reset();
   delete mTextEditor;
   mTextEditor = nullptr;
 }
