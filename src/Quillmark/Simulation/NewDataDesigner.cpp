@@ -293,6 +293,8 @@ bool CNewDataDesigner::SetSubPicAsset(OSubPic* asset) {
   SetDisplayCommand(asset ? asset->GetDisplayStart() : nullptr);
   SetTextSubPic(asset && asset->GetImageType() == kOSubPicImageTypeText ? asset : nullptr);
   if (!mImageAsset.Get()) UpdateGrabberResolution();
+  // The overlay's colours: the palette of the sub-picture's project.
+  GivePaletteToGrabber();
   Invalidate(0);
   BroadcastMessage(kMessageDataDesignerSubPicChanged, this);
   return true;
