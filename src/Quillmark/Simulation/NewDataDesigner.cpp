@@ -3,6 +3,7 @@
 
 #include "DataNavController.h"
 #include "DesignerEncoder.h"
+#include "EditViewMakers.h"
 #include "OAudio.h"
 #include "ODcsStream.h"
 #include "ODefaultInfoDE.h"
@@ -192,6 +193,27 @@ void CNewDataDesigner::DescribeContent(MString& text) {
     DescribeObject(asset, text);
   else
     CNewObjectDesigner::DescribeContent(text);
+}
+
+void CNewDataDesigner::AddEditTabs(CNewObjectEditPage* page) {
+  if (ooObj* image = mImageAsset.Get())
+    AddEditTab(page, MString(image->IsInstanceOf(kOStillClassId) ? u"Still" : u"Video"));
+  else if (mAudioAsset.Get())
+    AddEditTab(page, MString(u"Audio"));
+  else if (mSubPicAsset.Get())
+    AddEditTab(page, MString(u"Subpicture"));
+}
+
+CNewObjectEditView* CNewDataDesigner::CreateEditView(CNewObjectEditPage* page, const MString& tabName) {
+  struct Tab {
+    const char16_t* name;
+    int32_t classId;
+  };
+  for (const Tab& tab : {Tab{u"Still", kOStillClassId}, Tab{u"Video", kOVideoClassId},
+                         Tab{u"Audio", kOAudioClassId}, Tab{u"Subpicture", kOSubPicClassId}})
+    if (tabName == tab.name)
+      return MakeEditView(tabName, page, this, GetContentObject(tab.classId, 0), tab.classId);
+  return nullptr;
 }
 
 int32_t CNewDataDesigner::GetDisplayWidth() {
@@ -651,6 +673,20 @@ void CNewDataDesigner::MouseUpSelf(SViewPoint point) {
   if (!CAskUser::Choose(MString(u"Which color do you want to set?"), items, chosen)) return;
   for (size_t n = 0; n < items.size(); ++n)
     if (chosen == items[n]) SetPickedColor(subPic->GetConversionRule()->GetConversion(int32_t(3 - n)), color);
+}
+
+void CNewDataDesigner::MouseMoveSelf(SViewPoint /*point*/) {
+  if (GetMode() != kDesignerModeDesign) {
+    mDesignCursor = kDesignCursorSimulation;
+    return;
+  }
+  const int32_t tool = GetToolMode();
+  if (tool == kToolPickColor)
+    mDesignCursor = GetSubPicColorMode() == kColorModeOriginal && mSubPicAsset.Get() && !mTextSubPic.Get()
+                        ? kToolPickColor
+                        : kDesignCursorKeep;
+  else
+    mDesignCursor = tool >= 0x02 && tool <= 0x80 ? tool : kDesignCursorKeep;
 }
 
 void CNewDataDesigner::SeekImageColors() {

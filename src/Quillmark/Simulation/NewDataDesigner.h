@@ -79,6 +79,12 @@ inline constexpr int32_t kMessageDataDesignerAudioChanged = 50402;
 inline constexpr int32_t kMessageDataDesignerSubPicChanged = 50404;
 inline constexpr int32_t kMessageDataDesignerPaletteChanged = 50427;
 
+// The cursor the last MouseMoveSelf chose: a design tool's (the tool's
+// bit: new button, the link directions, the colour picker), the
+// simulation cursor in a playback mode, or none (the cursor is kept).
+inline constexpr int32_t kDesignCursorKeep = 0;
+inline constexpr int32_t kDesignCursorSimulation = 0x1000;
+
 class CNewDataDesigner : public CNewObjectDesigner {
  public:
   CNewDataDesigner();
@@ -103,6 +109,13 @@ class CNewDataDesigner : public CNewObjectDesigner {
   ooObj* GetContentObject(int32_t classId, int32_t memberId) override;
   // The held picture's, else the audio's, else the sub-picture's.
   void DescribeContent(MString& text) override;
+  // "Still" or "Video" for a picture, "Audio", "Subpicture" (through the
+  // registered tab adder).
+  void AddEditTabs(CNewObjectEditPage* page) override;
+  // The registered view of "Still", "Video", "Audio" or "Subpicture",
+  // handed this designer and the asset as class 85, 95, 90 or 100; none
+  // for any other name.
+  CNewObjectEditView* CreateEditView(CNewObjectEditPage* page, const MString& tabName) override;
   // Of the picture, else the audio, else the sub-picture: 720 by 480 NTSC,
   // 720 by 576 PAL, 0 by 0 for another resolution; without an asset 720
   // by 480, by 576 while the player thread plays PAL.
@@ -133,6 +146,8 @@ class CNewDataDesigner : public CNewObjectDesigner {
   void MouseUpDragSelf(SViewPoint point, const SViewRect& rect) override;
   // The text view starts or stops editing; the colour picker picks.
   void MouseUpSelf(SViewPoint point) override;
+  // Chooses the cursor by the mode and the tool (GetDesignCursor).
+  void MouseMoveSelf(SViewPoint point) override;
   // The grabber's frame in design mode; none while playing.
   CImage* CreateImage() override;
   // The text rectangle, the display command's areas, or the audio
@@ -246,6 +261,7 @@ class CNewDataDesigner : public CNewObjectDesigner {
   const MFileSpecWin& GetVideoDataFile() const { return mVideoDataFile; }
   const MFileSpecWin& GetSubPicImageFile() const { return mSubPicImageFile; }
   bool IsSubPicShownSelf() const { return mSubPicShown; }
+  int32_t GetDesignCursor() const { return mDesignCursor; }
 
  protected:
   // The resolution of the picture, else of the sub-picture, else of the
@@ -293,4 +309,5 @@ class CNewDataDesigner : public CNewObjectDesigner {
   CTimecode mCurrentTime;
   CFrameGrabber mFrameGrabber;
   bool mSubPicShown = true;
+  int32_t mDesignCursor = kDesignCursorKeep;
 };

@@ -13,6 +13,7 @@
 
 #include "ODcsStream.h"
 #include "OStill.h"
+#include "OAudio.h"
 #include "OSubPic.h"
 #include "OSubPicDcs.h"
 #include "OVideo.h"
@@ -23,10 +24,14 @@
 #include "ORGBColor.h"
 
 #include "AskUser.h"
+#include "BoundedWait.h"
+#include "EditViewMakers.h"
+#include "SimThread.h"
 #include "DragSpace.h"
 #include "Image.h"
 #include "QimFormats.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -390,6 +395,151 @@ TEST_F(NewDataDesignerEdit, PickedAndSoughtColoursBecomeConversions) {
   EXPECT_EQ(encoder.subPictures, before + 1);
   std::sort(blues.begin(), blues.end());
   EXPECT_EQ(blues, (std::vector<int>{0, 0, 255, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+// PAL player threads that say they play, counted until deleted.
+class CPalPlayer : public CSimThread {
+ public:
+  explicit CPalPlayer(std::atomic<int>& alive) : mAlive(alive) {
+    ++mAlive;
+    SetResolution(kResolutionPAL);
+    mPlaying = true;
+  }
+  ~CPalPlayer() override { --mAlive; }
+
+ private:
+  std::atomic<int>& mAlive;
+};
+
+class CPalPlayers : public IPlayerThreadFactory {
+ public:
+  CPalPlayers() { before = CNewObjectDesigner::SetPlayerThreadFactory(this); }
+  ~CPalPlayers() override {
+    qm::test::PollUntil([&] { return alive.load() == 0; }, "every player thread deleted");
+    CNewObjectDesigner::SetPlayerThreadFactory(before);
+  }
+  CSimThread* CreateHardwareThread() override { return new CPalPlayer(alive); }
+  CSimThread* CreateSoftwareThread() override { return new CPalPlayer(alive); }
+  std::atomic<int> alive{0};
+  IPlayerThreadFactory* before = nullptr;
+};
+
+// Records what is drawn on it.
+class CDddCanvas : public IDesignCanvas {
+ public:
+  void DrawImage(CImage*, int32_t, int32_t, int32_t, int32_t) override { calls.push_back("DrawImage"); }
+  void FrameObject(const SViewRect&, bool) override { calls.push_back("FrameObject"); }
+  void FrameRect(const SViewRect&, Color_Brush color) override {
+    calls.push_back("FrameRect " + std::to_string(int(color)));
+  }
+  void FillRect(const SViewRect&, Draw_Affect, Color_Brush, Color_Brush) override {
+    calls.push_back("FillRect");
+  }
+  void LineWithArrowAtEnd(SViewPoint, SViewPoint, Color_Brush, int32_t) override { calls.push_back("Line"); }
+  uint32_t SetTextColor(uint32_t) override { return 0; }
+  bool TextOut(int32_t, int32_t, const MString&, int32_t) override { return true; }
+  void DrawLabel(const MString& text, bool) override { calls.push_back("DrawLabel " + text.ToUtf8()); }
+  std::vector<std::string> calls;
+};
+
+class CSimulatingDesigner : public CNewDataDesigner {
+ public:
+  int32_t GetAllowedModes() override { return kDesignerModeDesign | kDesignerModeSoftwareSimulation; }
+};
+
+TEST_F(NewDataDesignerEdit, WithoutContentThePalPlayerMakesThePicture576High) {
+  CPalPlayers players;
+  CSimulatingDesigner simulating;
+  EXPECT_EQ(simulating.GetDisplayHeight(), 480);
+  simulating.SetMode(kDesignerModeSoftwareSimulation);
+  ASSERT_NE(simulating.GetPlayerThread(), nullptr);
+  EXPECT_EQ(simulating.GetDisplayHeight(), 576);
+  EXPECT_EQ(simulating.GetDisplayWidth(), 720);
+  // In a playback mode the cursor is the simulation's, and no picture is
+  // made.
+  simulating.MouseMoveSelf({10, 10});
+  EXPECT_EQ(simulating.GetDesignCursor(), kDesignCursorSimulation);
+  EXPECT_EQ(simulating.CreateImage(), nullptr);
+  simulating.SetMode(kDesignerModeDesign);
+  EXPECT_EQ(simulating.GetDisplayHeight(), 480);
+}
+
+TEST_F(NewDataDesignerEdit, TabsViewsCursorsAndDrawingFollowTheAsset) {
+  struct Made {
+    std::string tab;
+    ooObj* object;
+    int32_t classId;
+  };
+  std::vector<std::string> tabs;
+  std::vector<Made> made;
+  SetEditTabAdder([&](CNewObjectEditPage*, const MString& name) { tabs.push_back(name.ToUtf8()); });
+  const char16_t* names[] = {u"Still", u"Video", u"Audio", u"Subpicture"};
+  for (const char16_t* name : names)
+    SetEditViewMaker(MString(name),
+                     [&, name](CNewObjectEditPage*, CNewObjectDesigner* d, ooObj* object, int32_t id) {
+                       EXPECT_EQ(d, &designer);
+                       made.push_back({MString(name).ToUtf8(), object, id});
+                       return nullptr;
+                     });
+
+  OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, At(0), At(30));
+  OStill* still = Still(u"Still", Picture("still.bmp", 64, 32));
+  auto* audio = Keep(dynamic_cast<OAudio*>(ooObj::CreateHeld(kOAC3AudioClassId)));
+  root->AddData(audio);
+  OSubPic* subPic = SubPicture(u"Sub", Picture("sub.bmp", 64, 32));
+  struct Case {
+    ooObj* shown;
+    std::string tab;
+    int32_t classId;
+  };
+  for (const Case& c : {Case{still, "Still", kOStillClassId}, Case{video, "Video", kOVideoClassId},
+                        Case{audio, "Audio", kOAudioClassId}, Case{subPic, "Subpicture", kOSubPicClassId}}) {
+    SCOPED_TRACE(c.tab);
+    tabs.clear();
+    made.clear();
+    designer.SetContent(c.shown);
+    designer.AddEditTabs(nullptr);
+    EXPECT_EQ(tabs, std::vector<std::string>{c.tab});
+    EXPECT_EQ(designer.CreateEditView(nullptr, MString::FromUtf8(c.tab)), nullptr);
+    EXPECT_EQ(designer.CreateEditView(nullptr, MString(u"Highlight")), nullptr);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].tab, c.tab);
+    EXPECT_EQ(made[0].object, c.shown);
+    EXPECT_EQ(made[0].classId, c.classId);
+  }
+  SetEditTabAdder({});
+  for (const char16_t* name : names) SetEditViewMaker(MString(name), {});
+
+  // The design cursor by the tool: the picker only over a sub-picture's
+  // original picture.
+  struct Cursor {
+    int32_t colorMode;
+    int32_t tool;
+    int32_t cursor;
+  };
+  for (const Cursor& c : {Cursor{2, 0x100, 0x100}, Cursor{4, 0x100, kDesignCursorKeep},
+                          Cursor{2, 1, kDesignCursorKeep}, Cursor{4, 0x40, 0x40}, Cursor{4, 2, 2}}) {
+    designer.SetSubPicColorMode(c.colorMode);
+    designer.SetToolMode(c.tool);
+    designer.MouseMoveSelf({1, 1});
+    EXPECT_EQ(designer.GetDesignCursor(), c.cursor) << c.colorMode << " " << c.tool;
+  }
+
+  // Drawn: the display command's frames over the original picture in the
+  // display-colour view, the caption for an audio file alone.
+  CDddCanvas canvas;
+  designer.SetSubPicColorMode(2);
+  designer.DrawDesign(&canvas);
+  EXPECT_EQ(canvas.calls, (std::vector<std::string>{"DrawImage", "FrameRect 27", "FrameRect 51"}));
+  designer.SetContent(audio);
+  designer.SetSubPicColorMode(4);
+  canvas.calls.clear();
+  designer.DrawDesign(&canvas);
+  EXPECT_EQ(canvas.calls, std::vector<std::string>{"DrawLabel Audio"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "CursorUtils.h"
 #include "DesignPainterContext.h"
 #include "NewDataDesigner.h"
 #include "NewObjectDesigner.h"
@@ -199,7 +200,44 @@ void CNewObjectDesignView::MouseUpWithShiftSelf(QPoint point) {
   mCanvas->MouseUpWithShiftSelf(DesignPointOf(point));
 }
 
-void CNewObjectDesignView::MouseMoveSelf(QPoint point) { mCanvas->MouseMoveSelf(DesignPointOf(point)); }
+void CNewObjectDesignView::MouseMoveSelf(QPoint point) {
+  mCanvas->MouseMoveSelf(DesignPointOf(point));
+  if (auto* data = dynamic_cast<CNewDataDesigner*>(mDesigner)) ShowDesignCursor(data->GetDesignCursor());
+}
+
+void CNewObjectDesignView::ShowDesignCursor(int32_t cursor) {
+  switch (cursor) {
+    case 0x02:
+      setCursor(UCursorUtils::GetNewCursor());
+      break;
+    case 0x04:
+      setCursor(UCursorUtils::GetLinkLeftCursor());
+      break;
+    case 0x08:
+      setCursor(UCursorUtils::GetLinkRightCursor());
+      break;
+    case 0x10:
+      setCursor(UCursorUtils::GetLinkUpCursor());
+      break;
+    case 0x20:
+      setCursor(UCursorUtils::GetLinkDownCursor());
+      break;
+    case 0x40:
+      setCursor(UCursorUtils::GetLinkLeftRightCursor());
+      break;
+    case 0x80:
+      setCursor(UCursorUtils::GetLinkUpDownCursor());
+      break;
+    case 0x100:
+      setCursor(UCursorUtils::GetColorPickerCursor());
+      break;
+    case kDesignCursorSimulation:
+      setCursor(UCursorUtils::GetSimulationCursor());
+      break;
+    default:
+      break;
+  }
+}
 
 void CNewObjectDesignView::MouseMoveWithControlSelf(QPoint point) {
   mCanvas->MouseMoveWithControlSelf(DesignPointOf(point));

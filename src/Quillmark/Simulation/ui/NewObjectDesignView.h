@@ -114,6 +114,8 @@ class CNewObjectDesignView : public CDragWindow, public LListener {
   // After a mouse-down: the drag window's modifier state becomes the
   // designer's (0 outside design mode).
   void TakeKeyState();
+  // An asset designer's cursor choice (kDesignCursorKeep changes nothing).
+  void ShowDesignCursor(int32_t cursor);
   void Broadcast(int32_t message);
   // With a designer: 45248.
   void OnSelectionRequest();
