@@ -43,22 +43,26 @@ IDesignFileChooser::~IDesignFileChooser() = default;
 
 namespace {
 
-IDesignFileChooser* gFileChooser = nullptr;
+IDesignFileChooser* gDesignFileChooser = nullptr;
 
-constexpr int32_t kColorModeText = 1;
-constexpr int32_t kColorModeOriginal = 2;
-constexpr int32_t kToolSelect = 0x01;
-constexpr int32_t kToolPickColor = 0x100;
-constexpr int32_t kDragText = 0x2FF;
-constexpr int32_t kDragPixelEdges = kDragTop | kDragBottom;
+constexpr int32_t kDesignColorModeText = 1;
+constexpr int32_t kDesignColorModeOriginal = 2;
+constexpr int32_t kDesignToolSelect = 0x01;
+constexpr int32_t kDesignToolPickColor = 0x100;
+constexpr int32_t kDesignDragText = 0x2FF;
+constexpr int32_t kDesignDragPixelEdges = kDragTop | kDragBottom;
 constexpr int32_t kFrameImageArea = 27;
 constexpr int32_t kFramePixelArea = 51;
 constexpr int32_t kFrameSecondPixelArea = 43;
 
-bool FileExists(const MString& path) { return !path.IsEmpty() && MFileSpecWin(path).FileExist(); }
+SViewRect EditorRectOver(const SViewRect& rect) {
+  return {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+}
+
+bool DesignFileExists(const MString& path) { return !path.IsEmpty() && MFileSpecWin(path).FileExist(); }
 
 // The colour of the picture's pixel; false outside the picture.
-bool PixelColor(CImage& image, int32_t x, int32_t y, CColor& color) {
+bool OriginalPixelColor(CImage& image, int32_t x, int32_t y, CColor& color) {
   const int32_t width = int32_t(image.GetImageWidth());
   const int32_t height = int32_t(image.GetImageHeight());
   if (x < 0 || y < 0 || x >= width || y >= height) return false;
@@ -70,7 +74,7 @@ bool PixelColor(CImage& image, int32_t x, int32_t y, CColor& color) {
   return true;
 }
 
-bool IsPickedColor(OConversion* conversion, uint8_t red, uint8_t green, uint8_t blue) {
+bool IsPickedConversion(OConversion* conversion, uint8_t red, uint8_t green, uint8_t blue) {
   if (!conversion || conversion->GetRed() != kOConversionEqual ||
       conversion->GetGreen() != kOConversionEqual || conversion->GetBlue() != kOConversionEqual)
     return false;
@@ -79,7 +83,7 @@ bool IsPickedColor(OConversion* conversion, uint8_t red, uint8_t green, uint8_t 
 }
 
 // The conversion takes "=" on every channel and the colour.
-void SetPickedColor(OConversion* conversion, const CColor& color) {
+void SetPickedConversion(OConversion* conversion, const CColor& color) {
   if (!conversion) return;
   conversion->SetRed(kOConversionEqual);
   conversion->SetGreen(kOConversionEqual);
@@ -92,8 +96,8 @@ void SetPickedColor(OConversion* conversion, const CColor& color) {
 }  // namespace
 
 IDesignFileChooser* CNewDataDesigner::SetFileChooser(IDesignFileChooser* chooser) {
-  IDesignFileChooser* before = gFileChooser;
-  gFileChooser = chooser;
+  IDesignFileChooser* before = gDesignFileChooser;
+  gDesignFileChooser = chooser;
   return before;
 }
 
@@ -395,13 +399,14 @@ void CNewDataDesigner::UpdateVideoFile(bool allowEncoding) {
   OMpegVideo* image = GetImageAsset();
   MString path = image ? image->GetFilePath() : MString();
   if (auto* still = dynamic_cast<OStill*>(image)) {
-    if (!still->IsEncoded() || !FileExists(path)) {
+    if (!still->IsEncoded() || !DesignFileExists(path)) {
       IDesignerEncoder* encoder = GetDesignerEncoder();
-      if (allowEncoding && encoder && FileExists(still->GetMediaFilePath())) encoder->EncodeStill(still);
-      still->SetEncoded(FileExists(path));
+      if (allowEncoding && encoder && DesignFileExists(still->GetMediaFilePath()))
+        encoder->EncodeStill(still);
+      still->SetEncoded(DesignFileExists(path));
     }
   }
-  SetVideoFile(MFileSpecWin(FileExists(path) ? path : MString()));
+  SetVideoFile(MFileSpecWin(DesignFileExists(path) ? path : MString()));
 }
 
 void CNewDataDesigner::UpdateSubPicFile() {
@@ -411,7 +416,7 @@ void CNewDataDesigner::UpdateSubPicFile() {
   const bool forced = subPic && subPic->IsForcedStart();
   if (subPic && (mSubPicShown || forced)) {
     if (subPic->GetImageType() == kOSubPicImageTypeText &&
-        (subPic->IsRenderPending() || !FileExists(subPic->ODataFile::GetFilePath())))
+        (subPic->IsRenderPending() || !DesignFileExists(subPic->ODataFile::GetFilePath())))
       subPic->RenderTextToFile();
     EnsureSubPicEncoded();
     unit = subPic->GetFilePath();
@@ -439,10 +444,10 @@ void CNewDataDesigner::EnsureSubPicEncoded() {
   OSubPic* subPic = GetSubPicAsset();
   if (!subPic) return;
   const MString unit = subPic->GetFilePath();
-  if (FileExists(unit) && subPic->IsEncoded()) return;
+  if (DesignFileExists(unit) && subPic->IsEncoded()) return;
   IDesignerEncoder* encoder = GetDesignerEncoder();
-  if (encoder && FileExists(subPic->GetMediaFilePath())) encoder->EncodeSubPicture(subPic);
-  subPic->SetEncoded(FileExists(unit));
+  if (encoder && DesignFileExists(subPic->GetMediaFilePath())) encoder->EncodeSubPicture(subPic);
+  subPic->SetEncoded(DesignFileExists(unit));
 }
 
 OSubPicDcs* CNewDataDesigner::GetDisplayCommand() const {
@@ -486,9 +491,9 @@ void CNewDataDesigner::SetSecondPixelArea(OPixelArea* area) {
 // ---- the colour views and text editing ----------------------------------------------------
 
 int32_t CNewDataDesigner::GetAllowedToolModes() {
-  if (GetSubPicColorMode() == kColorModeOriginal && mSubPicAsset.Get() && !mTextSubPic.Get())
-    return kToolSelect | kToolPickColor;
-  return kToolSelect;
+  if (GetSubPicColorMode() == kDesignColorModeOriginal && mSubPicAsset.Get() && !mTextSubPic.Get())
+    return kDesignToolSelect | kDesignToolPickColor;
+  return kDesignToolSelect;
 }
 
 void CNewDataDesigner::SetSubPicColorMode(int32_t mode) {
@@ -499,7 +504,7 @@ void CNewDataDesigner::SetSubPicColorMode(int32_t mode) {
     CNewObjectDesigner::SetSubPicColorMode(mode);
   }
   if (GetSubPicColorMode() == old) return;
-  if (old == kColorModeText || old == kColorModeOriginal) EnsureSubPicEncoded();
+  if (old == kDesignColorModeText || old == kDesignColorModeOriginal) EnsureSubPicEncoded();
   UpdateColors();
   Invalidate(1);
   Broadcast(kMessageDesignerColorViewChanged);
@@ -515,10 +520,7 @@ bool CNewDataDesigner::TextRect(SViewRect& rect) {
 bool CNewDataDesigner::LoadTextIntoEditor(OSubPic* subPic) {
   if (!mDesignTextEditor || !subPic || subPic->GetImageType() != kOSubPicImageTypeText) return false;
   SViewRect rect;
-  if (ObjectToRect(subPic->GetTextRect(), rect)) {
-    rect = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-    mDesignTextEditor->MoveTo(rect);
-  }
+  if (ObjectToRect(subPic->GetTextRect(), rect)) mDesignTextEditor->MoveTo(EditorRectOver(rect));
   const std::string rtf = subPic->GetTextBytes();
   if (!rtf.empty()) {
     mDesignTextEditor->SetRichText(rtf);
@@ -539,7 +541,7 @@ bool CNewDataDesigner::LoadTextIntoEditor(OSubPic* subPic) {
 }
 
 bool CNewDataDesigner::StartTextEditing() {
-  if (GetSubPicColorMode() != kColorModeText || IsHalfSize()) return false;
+  if (GetSubPicColorMode() != kDesignColorModeText || IsHalfSize()) return false;
   if (!LoadTextIntoEditor(GetTextSubPic())) return false;
   mDesignTextEditor->ShowForEditing();
   return true;
@@ -565,7 +567,7 @@ void CNewDataDesigner::StopTextEditing() {
 }
 
 bool CNewDataDesigner::GetToolTipText(SViewPoint point, MString& text, SViewRect& rect) {
-  if (GetSubPicColorMode() != kColorModeText || !IsHalfSize() || !TextRect(rect)) return false;
+  if (GetSubPicColorMode() != kDesignColorModeText || !IsHalfSize() || !TextRect(rect)) return false;
   if (point.x < rect.left || point.x >= rect.right || point.y < rect.top || point.y >= rect.bottom)
     return false;
   text = u"Subtitle text editing is only enabled in \"Full Size\" mode.";
@@ -586,12 +588,12 @@ bool CNewDataDesigner::PixelAreaRect(OPixelArea* area, SViewRect& rect) {
 int32_t CNewDataDesigner::MouseDownDragSelf(SViewPoint point, SViewRect& rect, bool /*start*/) {
   if (!mSubPicAsset.Get()) return 0;
   const int32_t colorMode = GetSubPicColorMode();
-  if (colorMode == kColorModeText && mTextSubPic.Get()) {
+  if (colorMode == kDesignColorModeText && mTextSubPic.Get()) {
     if (!TextRect(rect)) return 0;
     StopDrag();
-    return BeginDrag(point, rect, kDragText);
+    return BeginDrag(point, rect, kDesignDragText);
   }
-  if (colorMode != kColorModeOriginal || GetToolMode() != kToolSelect) return 0;
+  if (colorMode != kDesignColorModeOriginal || GetToolMode() != kDesignToolSelect) return 0;
   mHeldImageArea = nullptr;
   mHeldPixelArea = nullptr;
   mHeldSecondPixelArea = nullptr;
@@ -605,7 +607,7 @@ int32_t CNewDataDesigner::MouseDownDragSelf(SViewPoint point, SViewRect& rect, b
        {Try{mPixelArea.Get(), &mHeldPixelArea}, Try{mSecondPixelArea.Get(), &mHeldSecondPixelArea}}) {
     if (!PixelAreaRect(dynamic_cast<OPixelArea*>(t.area), rect)) continue;
     StopDrag();
-    if (const int32_t type = BeginDrag(point, rect, kDragPixelEdges)) {
+    if (const int32_t type = BeginDrag(point, rect, kDesignDragPixelEdges)) {
       *t.held = t.area;
       return type;
     }
@@ -621,12 +623,12 @@ int32_t CNewDataDesigner::MouseDownDragSelf(SViewPoint point, SViewRect& rect, b
 
 void CNewDataDesigner::MouseUpDragSelf(SViewPoint /*point*/, const SViewRect& rect) {
   const int32_t colorMode = GetSubPicColorMode();
-  if (colorMode == kColorModeText) {
+  if (colorMode == kDesignColorModeText) {
     if (OSubPic* subPic = GetTextSubPic()) RectToObject(rect, subPic->GetTextRect());
     StopDrag();
     return;
   }
-  if (colorMode != kColorModeOriginal) return;
+  if (colorMode != kDesignColorModeOriginal) return;
   auto* pixel = dynamic_cast<OPixelArea*>(mHeldPixelArea.Get());
   if (!pixel) pixel = dynamic_cast<OPixelArea*>(mHeldSecondPixelArea.Get());
   auto* image = dynamic_cast<OImageArea*>(mImageArea.Get());
@@ -645,7 +647,7 @@ void CNewDataDesigner::MouseUpDragSelf(SViewPoint /*point*/, const SViewRect& re
 
 void CNewDataDesigner::MouseUpSelf(SViewPoint point) {
   const int32_t colorMode = GetSubPicColorMode();
-  if (colorMode == kColorModeText) {
+  if (colorMode == kDesignColorModeText) {
     SViewRect rect;
     const bool inside = TextRect(rect) && point.x >= rect.left && point.x < rect.right &&
                         point.y >= rect.top && point.y < rect.bottom;
@@ -656,7 +658,8 @@ void CNewDataDesigner::MouseUpSelf(SViewPoint point) {
     return;
   }
   OSubPic* subPic = GetSubPicAsset();
-  if (colorMode != kColorModeOriginal || !subPic || GetToolMode() != kToolPickColor || mTextSubPic.Get())
+  if (colorMode != kDesignColorModeOriginal || !subPic || GetToolMode() != kDesignToolPickColor ||
+      mTextSubPic.Get())
     return;
   OSubPicDcs* command = GetDisplayCommand();
   ODisplayArea* display = command ? command->GetDisplayArea() : nullptr;
@@ -664,15 +667,16 @@ void CNewDataDesigner::MouseUpSelf(SViewPoint point) {
   if (!display || !pixelArea) return;
   if (!mOriginalImage) mOriginalImage.reset(CreateOriginalImage());
   CColor color;
-  if (!mOriginalImage || !PixelColor(*mOriginalImage, point.x - display->GetLeft(),
-                                     point.y - display->GetTop() + pixelArea->GetTop(), color))
+  if (!mOriginalImage || !OriginalPixelColor(*mOriginalImage, point.x - display->GetLeft(),
+                                             point.y - display->GetTop() + pixelArea->GetTop(), color))
     return;
   const std::vector<MString> items = {MString(u"Color 1 (E2)"), MString(u"Color 2 (E1)"),
                                       MString(u"Color 3 (P)"), MString(u"Color 4 (Bg)")};
   MString chosen = items[0];
   if (!CAskUser::Choose(MString(u"Which color do you want to set?"), items, chosen)) return;
   for (size_t n = 0; n < items.size(); ++n)
-    if (chosen == items[n]) SetPickedColor(subPic->GetConversionRule()->GetConversion(int32_t(3 - n)), color);
+    if (chosen == items[n])
+      SetPickedConversion(subPic->GetConversionRule()->GetConversion(int32_t(3 - n)), color);
 }
 
 void CNewDataDesigner::MouseMoveSelf(SViewPoint /*point*/) {
@@ -681,10 +685,11 @@ void CNewDataDesigner::MouseMoveSelf(SViewPoint /*point*/) {
     return;
   }
   const int32_t tool = GetToolMode();
-  if (tool == kToolPickColor)
-    mDesignCursor = GetSubPicColorMode() == kColorModeOriginal && mSubPicAsset.Get() && !mTextSubPic.Get()
-                        ? kToolPickColor
-                        : kDesignCursorKeep;
+  if (tool == kDesignToolPickColor)
+    mDesignCursor =
+        GetSubPicColorMode() == kDesignColorModeOriginal && mSubPicAsset.Get() && !mTextSubPic.Get()
+            ? kDesignToolPickColor
+            : kDesignCursorKeep;
   else
     mDesignCursor = tool >= 0x02 && tool <= 0x80 ? tool : kDesignCursorKeep;
 }
@@ -701,14 +706,14 @@ void CNewDataDesigner::SeekImageColors() {
   for (int16_t c = 0; c < used; ++c) {
     const SColorUse* use = seeker.GetColorUse(c);
     for (int32_t index = 0; index < 4 && match[c] < 0; ++index)
-      if (IsPickedColor(rule->GetConversion(index), use->red, use->green, use->blue)) match[c] = index;
+      if (IsPickedConversion(rule->GetConversion(index), use->red, use->green, use->blue)) match[c] = index;
   }
   for (int16_t c = 0; c < used; ++c) {
     if (match[c] >= 0) continue;
     for (int32_t index = 0; index < 4; ++index) {
       if (std::find(std::begin(match), std::end(match), index) != std::end(match)) continue;
       const SColorUse* use = seeker.GetColorUse(c);
-      SetPickedColor(rule->GetConversion(index), CColor(use->red, use->green, use->blue));
+      SetPickedConversion(rule->GetConversion(index), CColor(use->red, use->green, use->blue));
       match[c] = index;
       break;
     }
@@ -729,10 +734,10 @@ CImage* CNewDataDesigner::CreateOriginalImage() {
 void CNewDataDesigner::DrawDesign(IDesignCanvas* canvas) {
   if (!canvas) return;
   switch (GetSubPicColorMode()) {
-    case kColorModeText:
+    case kDesignColorModeText:
       DrawTextRect(canvas);
       break;
-    case kColorModeOriginal:
+    case kDesignColorModeOriginal:
       DrawDisplayCommandAreas(canvas);
       break;
     default:
@@ -772,20 +777,21 @@ void CNewDataDesigner::DrawAudioCaption(IDesignCanvas* canvas) {
 void CNewDataDesigner::SaveImageAs() {
   EnsureImage();
   CImage* picture = GetCachedImage();
-  if (!picture || !gFileChooser) return;
+  if (!picture || !gDesignFileChooser) return;
   MString path;
-  if (!gFileChooser->ChooseFile(true, {SFileFilter{MString(u"bitmap file"), MString(u"*.bmp")}}, path))
+  if (!gDesignFileChooser->ChooseFile(true, {SFileFilter{MString(u"bitmap file"), MString(u"*.bmp")}}, path))
     return;
   picture->bufferSave(path.c_str(), 0, CQimCompressionInfo(CQimCompressionInfo::ECT_NONE));
 }
 
 void CNewDataDesigner::PickBackgroundVideo() {
-  if (!GetDesignView() || !mSubPicAsset.Get() || mImageAsset.Get() || !gFileChooser) return;
+  if (!GetDesignView() || !mSubPicAsset.Get() || mImageAsset.Get() || !gDesignFileChooser) return;
   MString path;
-  if (!gFileChooser->ChooseFile(false,
-                                {SFileFilter{MString(u"video file (.mpv;.mps)"), MString(u"*.mpv;*.mps")},
-                                 SFileFilter{MString(u"All files (*.*)"), MString(u"*.*")}},
-                                path))
+  if (!gDesignFileChooser->ChooseFile(
+          false,
+          {SFileFilter{MString(u"video file (.mpv;.mps)"), MString(u"*.mpv;*.mps")},
+           SFileFilter{MString(u"All files (*.*)"), MString(u"*.*")}},
+          path))
     return;
   SetVideoFile(MFileSpecWin(path));
   Invalidate(1);
@@ -835,10 +841,9 @@ bool CNewDataDesigner::Respond(int32_t message, LNotifier* notifier, int32_t val
     return true;
   }
   if (fromSubPic && (uint32_t(message) == kOSubPicTextRectId || uint32_t(message) == kORectSizeId)) {
-    if (IsTextEditing() && SaveTextFromEditor(GetTextSubPic())) {
-      SViewRect rect;
-      if (LoadTextIntoEditor(GetTextSubPic()) && TextRect(rect)) mDesignTextEditor->MoveTo(rect);
-    }
+    SViewRect rect;
+    if (IsTextEditing() && SaveTextFromEditor(GetTextSubPic()) && TextRect(rect))
+      mDesignTextEditor->MoveTo(EditorRectOver(rect));
     EnsureSubPicEncoded();
     return true;
   }

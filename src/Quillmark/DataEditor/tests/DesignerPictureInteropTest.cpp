@@ -50,17 +50,17 @@ decodertest::Picture DesignerPixels(const CImage* image, int width, int height) 
 // carries no time stamps, and ffmpeg's -ss on it lands pictures away from
 // the time asked (-ss 0 gave picture 15 of this clip): the judge takes
 // ffmpeg's picture by its place instead.
-decodertest::Picture FfmpegFrameAt(const std::string& path, int n) {
+decodertest::Picture FfmpegPictureAt(const std::string& path, int n) {
   const std::vector<decodertest::Picture> pictures = decodertest::FfmpegPictures(path, 720, 480);
   return size_t(n) < pictures.size() ? pictures[size_t(n)] : decodertest::Picture();
 }
 
-class CSaveChooser : public IDesignFileChooser {
+class CDesignerSaveChooser : public IDesignFileChooser {
  public:
-  explicit CSaveChooser(std::string target) : mTarget(std::move(target)) {
+  explicit CDesignerSaveChooser(std::string target) : mTarget(std::move(target)) {
     before = CNewDataDesigner::SetFileChooser(this);
   }
-  ~CSaveChooser() override { CNewDataDesigner::SetFileChooser(before); }
+  ~CDesignerSaveChooser() override { CNewDataDesigner::SetFileChooser(before); }
   bool ChooseFile(bool save, const std::vector<SFileFilter>& filters, MString& path) override {
     asked = save && filters.size() == 1 && filters[0].description == u"bitmap file" &&
             filters[0].pattern == u"*.bmp";
@@ -119,14 +119,14 @@ TEST_F(DesignerPictureJudged, TheVideoAtThreeTimesIsFfmpegsFrame) {
     designer.SetCurrentTime(Frame(n), false);
     std::unique_ptr<CImage> image(designer.CreateImage());
     ASSERT_NE(image, nullptr);
-    const decodertest::Picture reference = FfmpegFrameAt(clip, n);
+    const decodertest::Picture reference = FfmpegPictureAt(clip, n);
     ASSERT_FALSE(reference.empty());
     EXPECT_GE(decodertest::Psnr(DesignerPixels(image.get(), 720, 480), reference), 35.0);
   }
 
   // Saved as a bitmap: ffprobe reads a 720 x 480 BMP.
   const std::string saved = folder.Path("shown.bmp");
-  CSaveChooser chooser(saved);
+  CDesignerSaveChooser chooser(saved);
   designer.Invalidate(1);
   designer.SaveImageAs();
   EXPECT_TRUE(chooser.asked);
@@ -162,7 +162,7 @@ TEST_F(DesignerPictureJudged, ASubPictureOverTheVideoIsLibavcodecsDecodingOverFf
   glossentest::Judged judged =
       glossentest::DecodeWithLibavcodec(glossentest::ReadFile(subPic->GetFilePath().ToUtf8()));
   ASSERT_TRUE(judged.ok);
-  decodertest::Picture expected = FfmpegFrameAt(clip, n);
+  decodertest::Picture expected = FfmpegPictureAt(clip, n);
   ASSERT_FALSE(expected.empty());
   const CColorArray& palette = designer.GetFrameGrabber().GetColorPalette();
   const int colours[4] = {1, 6, 9, 12};

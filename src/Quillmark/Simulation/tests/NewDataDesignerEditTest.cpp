@@ -47,10 +47,10 @@ void DddTouch(const MString& path) {
 
 // Makes the encoded file of what it is asked to encode (unless told not
 // to) and records the calls.
-class CRecordingEncoder : public IDesignerEncoder {
+class CDddRecordingEncoder : public IDesignerEncoder {
  public:
-  CRecordingEncoder() { before = SetDesignerEncoder(this); }
-  ~CRecordingEncoder() override { SetDesignerEncoder(before); }
+  CDddRecordingEncoder() { before = SetDesignerEncoder(this); }
+  ~CDddRecordingEncoder() override { SetDesignerEncoder(before); }
   void EncodeStill(OStill* still) override {
     ++stills;
     if (makes) DddTouch(still->GetFilePath());
@@ -65,7 +65,7 @@ class CRecordingEncoder : public IDesignerEncoder {
   IDesignerEncoder* before = nullptr;
 };
 
-class CRecordingTextEditor : public IDesignTextEditor {
+class CDddTextEditor : public IDesignTextEditor {
  public:
   bool IsVisible() override { return visible; }
   void MoveTo(const SViewRect& rect) override { where = rect; }
@@ -86,10 +86,10 @@ class CRecordingTextEditor : public IDesignTextEditor {
 
 // Answers the colour selector with a fixed item (or cancels) and records
 // the messages.
-class CScriptedAnswers : public IAskUserAnswerer {
+class CDddAnswers : public IAskUserAnswerer {
  public:
-  CScriptedAnswers() { before = CAskUser::SetAnswerer(this); }
-  ~CScriptedAnswers() override { CAskUser::SetAnswerer(before); }
+  CDddAnswers() { before = CAskUser::SetAnswerer(this); }
+  ~CDddAnswers() override { CAskUser::SetAnswerer(before); }
   bool Answer(SAskUserQuestion& question) override {
     asked.push_back(question.text.ToUtf8());
     if (question.kind != kAskChoice) return true;
@@ -141,7 +141,7 @@ class NewDataDesignerEdit : public CSimTrackTest {
   }
 
   simtest::CNoPlayers noPlayers;
-  CRecordingEncoder encoder;
+  CDddRecordingEncoder encoder;
   CNewDataDesigner designer;
 };
 
@@ -247,8 +247,8 @@ TEST_F(NewDataDesignerEdit, TheHeldObjectsNotificationsReachTheGrabberAndTheWind
 }
 
 TEST_F(NewDataDesignerEdit, ColourViewsToolsAndTextEditing) {
-  CRecordingTextEditor editor;
-  CScriptedAnswers answers;
+  CDddTextEditor editor;
+  CDddAnswers answers;
   designer.SetDesignTextEditor(&editor);
   OSubPic* text = SubPicture(u"Text", Picture("text.bmp", 64, 32));
   ASSERT_TRUE(text->SetImageType(kOSubPicImageTypeText));
@@ -346,7 +346,7 @@ TEST_F(NewDataDesignerEdit, DragsMoveTheAreasAndTheTextRectangle) {
 }
 
 TEST_F(NewDataDesignerEdit, PickedAndSoughtColoursBecomeConversions) {
-  CScriptedAnswers answers;
+  CDddAnswers answers;
   OSubPic* subPic = SubPicture(u"Sub", Picture("sub.bmp", 64, 32));
   designer.SetContent(subPic);
   designer.SetSubPicColorMode(2);
@@ -402,28 +402,28 @@ TEST_F(NewDataDesignerEdit, PickedAndSoughtColoursBecomeConversions) {
 namespace {
 
 // PAL player threads that say they play, counted until deleted.
-class CPalPlayer : public CSimThread {
+class CDddPalPlayer : public CSimThread {
  public:
-  explicit CPalPlayer(std::atomic<int>& alive) : mAlive(alive) {
+  explicit CDddPalPlayer(std::atomic<int>& alive) : mAlive(alive) {
     ++mAlive;
     SetResolution(kResolutionPAL);
     mPlaying = true;
   }
-  ~CPalPlayer() override { --mAlive; }
+  ~CDddPalPlayer() override { --mAlive; }
 
  private:
   std::atomic<int>& mAlive;
 };
 
-class CPalPlayers : public IPlayerThreadFactory {
+class CDddPalPlayers : public IPlayerThreadFactory {
  public:
-  CPalPlayers() { before = CNewObjectDesigner::SetPlayerThreadFactory(this); }
-  ~CPalPlayers() override {
+  CDddPalPlayers() { before = CNewObjectDesigner::SetPlayerThreadFactory(this); }
+  ~CDddPalPlayers() override {
     qm::test::PollUntil([&] { return alive.load() == 0; }, "every player thread deleted");
     CNewObjectDesigner::SetPlayerThreadFactory(before);
   }
-  CSimThread* CreateHardwareThread() override { return new CPalPlayer(alive); }
-  CSimThread* CreateSoftwareThread() override { return new CPalPlayer(alive); }
+  CSimThread* CreateHardwareThread() override { return new CDddPalPlayer(alive); }
+  CSimThread* CreateSoftwareThread() override { return new CDddPalPlayer(alive); }
   std::atomic<int> alive{0};
   IPlayerThreadFactory* before = nullptr;
 };
@@ -446,14 +446,14 @@ class CDddCanvas : public IDesignCanvas {
   std::vector<std::string> calls;
 };
 
-class CSimulatingDesigner : public CNewDataDesigner {
+class CDddSimulatingDesigner : public CNewDataDesigner {
  public:
   int32_t GetAllowedModes() override { return kDesignerModeDesign | kDesignerModeSoftwareSimulation; }
 };
 
 TEST_F(NewDataDesignerEdit, WithoutContentThePalPlayerMakesThePicture576High) {
-  CPalPlayers players;
-  CSimulatingDesigner simulating;
+  CDddPalPlayers players;
+  CDddSimulatingDesigner simulating;
   EXPECT_EQ(simulating.GetDisplayHeight(), 480);
   simulating.SetMode(kDesignerModeSoftwareSimulation);
   ASSERT_NE(simulating.GetPlayerThread(), nullptr);

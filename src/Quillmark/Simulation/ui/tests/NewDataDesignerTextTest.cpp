@@ -25,10 +25,10 @@
 
 namespace {
 
-class CUnitMakingEncoder : public IDesignerEncoder {
+class CDesignerUnitEncoder : public IDesignerEncoder {
  public:
-  CUnitMakingEncoder() { before = SetDesignerEncoder(this); }
-  ~CUnitMakingEncoder() override { SetDesignerEncoder(before); }
+  CDesignerUnitEncoder() { before = SetDesignerEncoder(this); }
+  ~CDesignerUnitEncoder() override { SetDesignerEncoder(before); }
   void EncodeStill(OStill*) override {}
   void EncodeSubPicture(OSubPic* subPic) override {
     ++count;
@@ -42,7 +42,7 @@ class NewDataDesignerText : public CSimTrackTest {};
 
 TEST_F(NewDataDesignerText, TextEditedInPlaceIsRenderedAndEncodedWhenTheTextViewIsLeft) {
   simtest::CNoPlayers noPlayers;
-  CUnitMakingEncoder encoder;
+  CDesignerUnitEncoder encoder;
   CNewDataDesigner designer;
   std::unique_ptr<CNewObjectDesignView> view(CNewObjectDesignView::Create(&designer, nullptr));
   ASSERT_NE(view->GetTextEditor(), nullptr);
