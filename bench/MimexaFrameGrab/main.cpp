@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../BenchProcess.h"
+#include "../RepeatedMpegStream.h"
 #include "FrameGrabber.h"
 #include "Image.h"
 #include "MString.h"
@@ -27,30 +28,6 @@ using bench::Clock;
 using bench::Seconds;
 using bench::TimeProgram;
 constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
-constexpr int kClipSeconds = 20;
-
-bool MakeStream(const std::string& path, int minutes) {
-  const std::string clip = path + ".clip.m2v";
-  const double made = TimeProgram({kFfmpeg, "-v",
-                                   "error", "-y",
-                                   "-f",    "lavfi",
-                                   "-i",    "testsrc=size=720x480:rate=30000/1001",
-                                   "-t",    std::to_string(kClipSeconds),
-                                   "-c:v",  "mpeg2video",
-                                   "-b:v",  "4M",
-                                   "-g",    "15",
-                                   "-bf",   "2",
-                                   "-f",    "mpeg2video",
-                                   clip});
-  if (made < 0) return false;
-  std::ifstream in(clip, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (int n = 0; n < minutes * 60 / kClipSeconds; ++n)
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  std::filesystem::remove(clip);
-  return static_cast<bool>(out);
-}
 
 }  // namespace
 
@@ -60,7 +37,7 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = argc > 3 ? argv[3] : (tmp ? tmp : "/tmp");
   const std::string path = folder + "/mimexa-grab-bench-" + std::to_string(::getpid()) + ".m2v";
-  if (::access(kFfmpeg, X_OK) != 0 || !MakeStream(path, minutes)) {
+  if (::access(kFfmpeg, X_OK) != 0 || !bench::MakeRepeatedMpegStream(path, minutes)) {
     std::fprintf(stderr, "cannot make the stream with %s\n", kFfmpeg);
     return 1;
   }

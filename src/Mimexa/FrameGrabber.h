@@ -42,6 +42,8 @@ class CFrameGrabber {
 
   void SetVideoFile(const MFileSpecWin& file);
   void SetSubPicFile(const MFileSpecWin& file);
+  const MFileSpecWin& GetVideoFile() const { return mVideoFile; }
+  const MFileSpecWin& GetSubPicFile() const { return mSubPicFile; }
   // The resolution follows the new time code's frame type (25 frames a
   // second: PAL); a change of resolution or of time code decodes again.
   void SetVideoTime(const CTimecode& time);
@@ -53,6 +55,7 @@ class CFrameGrabber {
   void EnableSubPic(bool enable);
   bool IsSubPicEnabled() const { return mSubPicEnabled; }
   void ForceStartSubPic(bool force) { mForceStart = force; }
+  bool IsSubPicForcedStart() const { return mForceStart; }
   void SetColorPalette(const CColorArray& palette);
   const CColorArray& GetColorPalette() const { return mColorPalette; }
   // Paints one button highlight into the sub-picture: true.

@@ -25,6 +25,7 @@
 
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
+#include "DataDesignerEncoder.h"
 #include "DataTrackEncoder.h"
 #include "DataImport.h"
 #include "DataModuleView.h"
@@ -105,6 +106,7 @@ int main(int argc, char* argv[]) {
   InstallScriptExport();
   InstallScriptImport();
   InstallDataTrackEncoder();
+  InstallDataDesignerEncoder();
   InstallDataImportEncoder();
   InstallNavigationObjectCreation();
   // The VOB threads show the layout information whose Multiplexer

@@ -400,6 +400,8 @@ class CNewObjectDesigner : public CDragSpace, public LBroadcaster, public virtua
   void SetContentKind(int32_t kind) { mContentKind = kind; }
   void SetObjectShown(bool shown) { mObjectShown = shown; }
   void Broadcast(int32_t message) { BroadcastMessage(message, static_cast<void*>(this)); }
+  // The cached picture (null when none is cached).
+  CImage* GetCachedImage() const { return mImage.get(); }
 
  private:
   // Playing: a player thread that plays and a controller.

@@ -157,7 +157,7 @@ TEST_F(NewDataDesigner, ContentObjectsAndControllersFollowTheShownKind) {
        typeid(CAudioNavController),
        false},
       {subPic,
-       {nullptr, nullptr, nullptr, nullptr, subPic, nullptr, nullptr},
+       {nullptr, nullptr, nullptr, nullptr, subPic, subPic->GetDisplayStart(), nullptr},
        typeid(CSubPicNavController),
        true},
   };

@@ -13,10 +13,13 @@
 
 #include <vector>
 
+#include "CursorUtils.h"
 #include "DesignPainterContext.h"
+#include "NewDataDesigner.h"
 #include "NewObjectDesigner.h"
 #include "NewScaledCanvas.h"
 #include "SimDragView.h"
+#include "StyledDesignTextEditor.h"
 #include "StyledEdit.h"
 #include "ViewUtils.h"
 
@@ -75,6 +78,10 @@ int32_t CNewObjectDesignView::OnCreate() {
   mTextEditor->setGeometry(0, 0, 200, 100);
   mTextEditor->setAcceptRichText(true);
   if (mDesigner != nullptr) mDesigner->SetTextEditor(mTextEditor);
+  if (auto* data = dynamic_cast<CNewDataDesigner*>(mDesigner)) {
+    mDesignTextEditor = std::make_unique<CStyledDesignTextEditor>(mTextEditor, mCanvas.get());
+    data->SetDesignTextEditor(mDesignTextEditor.get());
+  }
   setAcceptDrops(true);
   return 0;
 }
@@ -193,7 +200,44 @@ void CNewObjectDesignView::MouseUpWithShiftSelf(QPoint point) {
   mCanvas->MouseUpWithShiftSelf(DesignPointOf(point));
 }
 
-void CNewObjectDesignView::MouseMoveSelf(QPoint point) { mCanvas->MouseMoveSelf(DesignPointOf(point)); }
+void CNewObjectDesignView::MouseMoveSelf(QPoint point) {
+  mCanvas->MouseMoveSelf(DesignPointOf(point));
+  if (auto* data = dynamic_cast<CNewDataDesigner*>(mDesigner)) ShowDesignCursor(data->GetDesignCursor());
+}
+
+void CNewObjectDesignView::ShowDesignCursor(int32_t cursor) {
+  switch (cursor) {
+    case 0x02:
+      setCursor(UCursorUtils::GetNewCursor());
+      break;
+    case 0x04:
+      setCursor(UCursorUtils::GetLinkLeftCursor());
+      break;
+    case 0x08:
+      setCursor(UCursorUtils::GetLinkRightCursor());
+      break;
+    case 0x10:
+      setCursor(UCursorUtils::GetLinkUpCursor());
+      break;
+    case 0x20:
+      setCursor(UCursorUtils::GetLinkDownCursor());
+      break;
+    case 0x40:
+      setCursor(UCursorUtils::GetLinkLeftRightCursor());
+      break;
+    case 0x80:
+      setCursor(UCursorUtils::GetLinkUpDownCursor());
+      break;
+    case 0x100:
+      setCursor(UCursorUtils::GetColorPickerCursor());
+      break;
+    case kDesignCursorSimulation:
+      setCursor(UCursorUtils::GetSimulationCursor());
+      break;
+    default:
+      break;
+  }
+}
 
 void CNewObjectDesignView::MouseMoveWithControlSelf(QPoint point) {
   mCanvas->MouseMoveWithControlSelf(DesignPointOf(point));
@@ -220,6 +264,8 @@ bool CNewObjectDesignView::IsDragging() const { return mCanvas->IsDragging(); }
 void CNewObjectDesignView::RemoveChildWindows() {
   CDragWindow::RemoveChildWindows();
   if (mDesigner != nullptr) mDesigner->SetTextEditor(nullptr);
+  if (auto* data = dynamic_cast<CNewDataDesigner*>(mDesigner)) data->SetDesignTextEditor(nullptr);
+  mDesignTextEditor.reset();
   delete mTextEditor;
   mTextEditor = nullptr;
 }

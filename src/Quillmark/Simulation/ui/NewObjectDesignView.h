@@ -26,6 +26,7 @@ class CNewObjectDesigner;
 class CNewScaledCanvas;
 class CSimDesignView;
 class CSimDragView;
+class CStyledDesignTextEditor;
 class CStyledEdit;
 
 // The view's broadcasts.
@@ -47,7 +48,8 @@ class CNewObjectDesignView : public CDragWindow, public LListener {
   ~CNewObjectDesignView() override;
 
   // Gives the designer this view (its engine view) and a hidden 200 x 100
-  // text editor, and takes dropped files. 0.
+  // text editor (an asset designer edits subtitle text in it), and takes
+  // dropped files. 0.
   int32_t OnCreate();
 
   // The canvas's designer; files are taken when the canvas says so. The
@@ -112,6 +114,8 @@ class CNewObjectDesignView : public CDragWindow, public LListener {
   // After a mouse-down: the drag window's modifier state becomes the
   // designer's (0 outside design mode).
   void TakeKeyState();
+  // An asset designer's cursor choice (kDesignCursorKeep changes nothing).
+  void ShowDesignCursor(int32_t cursor);
   void Broadcast(int32_t message);
   // With a designer: 45248.
   void OnSelectionRequest();
@@ -119,6 +123,8 @@ class CNewObjectDesignView : public CDragWindow, public LListener {
   CNewObjectDesigner* mDesigner;
   std::unique_ptr<CNewScaledCanvas> mCanvas;
   CStyledEdit* mTextEditor = nullptr;
+  // The text editor as an asset designer edits subtitles in it.
+  std::unique_ptr<CStyledDesignTextEditor> mDesignTextEditor;
   std::thread::id mCreatingThread;
   std::unique_ptr<CSimDragView> mSimView;
 };

@@ -1,0 +1,40 @@
+// The edit views' makers by tab name. See EditViewMakers.h.
+#include "EditViewMakers.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::map<std::u16string, EditViewMaker>& Makers() {
+  static std::map<std::u16string, EditViewMaker> makers;
+  return makers;
+}
+
+EditTabAdder& Adder() {
+  static EditTabAdder adder;
+  return adder;
+}
+
+}  // namespace
+
+void SetEditViewMaker(const MString& tabName, EditViewMaker maker) {
+  const std::u16string key(tabName.view());
+  if (maker)
+    Makers()[key] = std::move(maker);
+  else
+    Makers().erase(key);
+}
+
+CNewObjectEditView* MakeEditView(const MString& tabName, CNewObjectEditPage* page,
+                                 CNewObjectDesigner* designer, ooObj* object, int32_t classId) {
+  const auto found = Makers().find(std::u16string(tabName.view()));
+  return found == Makers().end() ? nullptr : found->second(page, designer, object, classId);
+}
+
+void SetEditTabAdder(EditTabAdder adder) { Adder() = std::move(adder); }
+
+void AddEditTab(CNewObjectEditPage* page, const MString& tabName) {
+  if (Adder()) Adder()(page, tabName);
+}

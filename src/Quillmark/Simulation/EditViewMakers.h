@@ -1,0 +1,35 @@
+// The edit pages' views as the designers reach them without their
+// windows: the window layer registers a maker for each tab name at
+// start-up (the asset views "Still", "Video", "Audio", "Subpicture" ...)
+// and the way a tab is added to an edit page; tests register fakes that
+// record what they are handed. Without a maker a designer's
+// CreateEditView answers none; without a tab adder AddEditTabs adds
+// nothing.
+//
+// Threads: the user-interface thread.
+#pragma once
+
+#include "MString.h"
+
+#include <cstdint>
+#include <functional>
+
+class CNewObjectDesigner;
+class CNewObjectEditPage;
+class CNewObjectEditView;
+class ooObj;
+
+// Makes the view of a tab for the designer over the object, which the
+// designer hands with its class id.
+using EditViewMaker = std::function<CNewObjectEditView*(
+    CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj* object, int32_t classId)>;
+using EditTabAdder = std::function<void(CNewObjectEditPage* page, const MString& tabName)>;
+
+// Registers (or with an empty maker removes) the maker of the tab name.
+void SetEditViewMaker(const MString& tabName, EditViewMaker maker);
+// The view the tab's maker makes; none without a maker.
+CNewObjectEditView* MakeEditView(const MString& tabName, CNewObjectEditPage* page,
+                                 CNewObjectDesigner* designer, ooObj* object, int32_t classId);
+void SetEditTabAdder(EditTabAdder adder);
+// Adds the tab to the page through the adder; nothing without one.
+void AddEditTab(CNewObjectEditPage* page, const MString& tabName);
