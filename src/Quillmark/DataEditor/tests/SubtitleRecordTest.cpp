@@ -293,14 +293,16 @@ TEST(SubtitleText, PlainTextAndTextArea) {
 TEST(SubtitleText, RtfFilesReadBackByUnrtf) {
   QM_REQUIRE_JUDGE(kHaveUnrtf, "unrtf");
   SubtitleScratch folder;
+  // The list's alignment values and how unrtf's HTML shows each.
   const struct {
     bool bold, italic, underline;
     int alignment;
+    const char* html;
   } rows[] = {
-      {true, false, false, 0},
-      {false, true, false, 1},
-      {false, false, true, 2},
-      {false, false, false, 3},
+      {true, false, false, 0, "<b>"},
+      {false, true, false, 1, "<div align=\"right\">"},
+      {false, false, true, 2, "<center>"},
+      {false, false, false, 3, "<div align=\"justify\">"},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -320,6 +322,12 @@ TEST(SubtitleText, RtfFilesReadBackByUnrtf) {
     const std::string text = CommandOutput("/usr/bin/unrtf --text '" + path + "' 2>/dev/null");
     EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
     EXPECT_EQ(text.find("old"), std::string::npos);
+    const std::string html = CommandOutput("/usr/bin/unrtf --html '" + path + "' 2>/dev/null");
+    EXPECT_NE(html.find(row.html), std::string::npos) << html;
+    if (row.alignment == 0) {
+      EXPECT_EQ(html.find("align="), std::string::npos) << html;
+      EXPECT_EQ(html.find("<center>"), std::string::npos) << html;
+    }
   }
 }
 
