@@ -219,7 +219,8 @@ TEST(SubtitleTextFiles, FactoryAndRereadTwice) {
   CSubtitleTextFile::RegisterReader(kSubtitleFormat2, before);
 
   ReaderScope scope;
-  EXPECT_EQ(CSubtitleTextFile::Create(MString::FromUtf8(folder.Write("evc.sst", "EVC\n"))), nullptr);
+  // The other kinds keep their own readers.
+  EXPECT_NE(CSubtitleTextFile::Create(MString::FromUtf8(folder.Write("evc.sst", "EVC\n"))), nullptr);
   std::unique_ptr<CSubtitleTextFile> reader = CSubtitleTextFile::Create(MString::FromUtf8(path));
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->GetKind(), kSubtitleFormat2);
