@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -16,13 +17,12 @@
 
 namespace {
 
-// The words of a normalised line ("=" read as a blank).
-std::vector<std::u16string> Words(const char16_t* line) {
-  const std::u16string text = RuleLines::NormaliseLine(RuleLines::SkipBlanks(line), true);
+// The words of a text split at any of the separators.
+std::vector<std::u16string> SplitWords(const std::u16string& text, std::u16string_view separators) {
   std::vector<std::u16string> words;
   std::u16string word;
   for (char16_t c : text) {
-    if (c == u' ') {
+    if (separators.find(c) != std::u16string_view::npos) {
       if (!word.empty()) words.push_back(word);
       word.clear();
     } else {
@@ -31,6 +31,11 @@ std::vector<std::u16string> Words(const char16_t* line) {
   }
   if (!word.empty()) words.push_back(word);
   return words;
+}
+
+// The words of a normalised line ("=" read as a blank).
+std::vector<std::u16string> Words(const char16_t* line) {
+  return SplitWords(RuleLines::NormaliseLine(RuleLines::SkipBlanks(line), true), u" ");
 }
 
 // A whole word as a decimal number.
@@ -308,21 +313,10 @@ CTimecode ListTime(const std::u16string& text, int32_t frameType) {
   return time;
 }
 
-// The words of a subtitling-house line, split at blanks, tabs and "=".
+// The words of a subtitling-house line (to its CR or line feed), split at
+// blanks, tabs and "=".
 std::vector<std::u16string> HouseWords(const char16_t* line) {
-  std::vector<std::u16string> words;
-  std::u16string word;
-  for (int i = 0; i < RuleLines::kMaxLine && line[i] && line[i] != u'\r' && line[i] != u'\n'; ++i) {
-    const char16_t c = line[i];
-    if (c == u' ' || c == u'\t' || c == u'=') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
+  return SplitWords(RuleLines::CopyToken(line, 1), u" \t=");
 }
 
 // The leading decimal digits of a word, held at 65535.

@@ -8,6 +8,7 @@
 #include "SubtitleVideoTronFile.h"
 
 #include "OutsideJudge.h"
+#include "SubtitleTestFolder.h"
 #include "dmTestProject.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +31,9 @@ const bool kReadersHaveIconv = qm::test::JudgeProgramPresent("/usr/bin/iconv");
 const bool kReadersHaveUnrtf = qm::test::JudgeProgramPresent("/usr/bin/unrtf");
 const bool kReadersHaveFfmpeg = qm::test::JudgeProgramPresent("/usr/bin/ffmpeg");
 
-struct ReaderFolder {
-  ReaderFolder() {
-    std::string pattern = (fs::temp_directory_path() / "qm-readers-XXXXXX").string();
-    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~ReaderFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string file = path + "/" + name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-  // The same text as UTF-16LE after an FF FE mark, made by iconv.
+// The test folder, and lists written into it as UTF-16LE after an FF FE
+// mark, made by iconv.
+struct ReaderFolder : subtitletest::TestFolder {
   std::string WriteUtf16(const std::string& name, const std::string& text) const {
     const std::string source = Write(name + ".utf8", text);
     const std::string file = path + "/" + name;
@@ -53,17 +42,7 @@ struct ReaderFolder {
     return std::system(command.c_str()) == 0 ? file : std::string();
   }
   MString Wide() const { return MString::FromUtf8(path); }
-  std::string path;
 };
-
-std::string ReaderCommandOutput(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
 
 std::string TimeOf(const CTimecode& time) {
   MString text;
@@ -317,7 +296,7 @@ TEST(SubtitleFormat2, HeaderOnlyListReadsBackToTheSameSettings) {
 TEST(SubtitleListReaders, TheFirstRecordsImageIsTestedAndMeasured) {
   QM_REQUIRE_JUDGE(kReadersHaveFfmpeg, "ffmpeg");
   ReaderFolder folder;
-  ReaderCommandOutput(
+  subtitletest::CommandOutput(
       "/usr/bin/ffmpeg -v error -y -f lavfi -i color=c=white:s=700x60 -frames:v 1 -pix_fmt bgr24 '" +
       folder.path + "/first.bmp' 2>&1");
   ASSERT_TRUE(fs::exists(folder.path + "/first.bmp"));
@@ -478,7 +457,7 @@ TEST(SubtitleFormat3, BlocksInheritTheirKeysAndWriteTheirRtf) {
     for (int i = 0; i < 3; ++i) {
       const std::string rtf = folder.path + "/" + files[i];
       EXPECT_EQ(reader->GetRecordList()->GetAt(i)->GetText().GetRtfPath().ToUtf8(), rtf);
-      const std::string text = ReaderCommandOutput("/usr/bin/unrtf --text '" + rtf + "' 2>/dev/null");
+      const std::string text = subtitletest::CommandOutput("/usr/bin/unrtf --text '" + rtf + "' 2>/dev/null");
       EXPECT_NE(text.find(texts[i]), std::string::npos) << files[i] << ":\n" << text;
     }
     std::ifstream in(folder.path + "/one.rtf", std::ios::binary);

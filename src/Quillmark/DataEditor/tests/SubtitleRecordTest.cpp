@@ -13,6 +13,7 @@
 #include "FileSpec.h"
 #include "MStringList.h"
 #include "OutsideJudge.h"
+#include "SubtitleTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for one test, removed afterwards.
-struct SubtitleScratch {
-  SubtitleScratch() {
-    std::string pattern = (fs::temp_directory_path() / "qm-subtitle-XXXXXX").string();
-    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~SubtitleScratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string path;
-};
+using SubtitleScratch = subtitletest::TestFolder;
 
 std::vector<std::string> MessageLines(MStringList& list) {
   std::vector<std::string> out;
@@ -47,15 +37,7 @@ std::vector<std::string> MessageLines(MStringList& list) {
   return out;
 }
 
-// The output of a command, empty when it failed.
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
+using subtitletest::CommandOutput;
 
 // A white picture of that size made by ffmpeg.
 bool MakeWhiteImage(const std::string& path, int width, int height) {
