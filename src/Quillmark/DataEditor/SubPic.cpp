@@ -164,7 +164,8 @@ bool MSubPic::IsPathInsideDirectory(const char16_t* name) const {
   };
   fs::path folder;
   fs::path file;
-  if (!resolved(folderText, folder) || !resolved(JoinedPath(folderText, name), file)) return false;
+  // The file as GetPath names it: without a folder, the name alone.
+  if (!resolved(folderText, folder) || !resolved(JoinedPath(mDirectory, name), file)) return false;
   auto p = file.begin();
   for (const fs::path& part : folder) {
     if (part.empty()) continue;  // a trailing separator

@@ -149,6 +149,16 @@ TEST(SubtitleRecord, PathsJoinWithSlashesAndStayInTheirFolder) {
   }
   r.SetFileName(u"sub\\b.bmp");
   EXPECT_EQ(r.GetPath().ToUtf8(), folder.path + "/sub/b.bmp");
+
+  // Without a folder names stay in the current one.
+  MSubPic bare;
+  const struct {
+    const char16_t* name;
+    bool inside;
+  } bareRows[] = {{u"a.bmp", true}, {u"/etc/passwd", false}, {u"..\\x.bmp", false}, {u"", false}};
+  for (const auto& row : bareRows) {
+    EXPECT_EQ(bare.IsPathInsideDirectory(row.name), row.inside) << MString(row.name).ToUtf8();
+  }
 }
 
 TEST(SubtitleRecord, CheckReportsTimesAndImagesInOrder) {
