@@ -252,9 +252,9 @@ const SignedWindow& Signed() {
     std::memcpy(&reversed, r + 60 - n, sizeof reversed);
     std::memcpy(&w0, w + 2 * n, sizeof w0);
     std::memcpy(&w4, w + 2 * n + 4, sizeof w4);
-    reversed = __builtin_shuffle(reversed, Lanes{3, 2, 1, 0});
-    const Doubles low = __builtin_shuffle(forward, reversed, Lanes{0, 4, 1, 5}) * w0;
-    const Doubles high = __builtin_shuffle(forward, reversed, Lanes{2, 6, 3, 7}) * w4;
+    reversed = __builtin_shufflevector(reversed, reversed, 3, 2, 1, 0);
+    const Doubles low = __builtin_shufflevector(forward, reversed, 0, 4, 1, 5) * w0;
+    const Doubles high = __builtin_shufflevector(forward, reversed, 2, 6, 3, 7) * w4;
     std::memcpy(out + 2 * n, &low, sizeof low);
     std::memcpy(out + 2 * n + 4, &high, sizeof high);
   }
@@ -309,7 +309,7 @@ QM_VECTOR_CLONES void Ac3Transform::WindowOverlapPcm(const double* mixed, double
     // The low 16 bits of each lane, in the first four places.
     Shorts shorts;
     std::memcpy(&shorts, &bits, sizeof shorts);
-    shorts = __builtin_shuffle(shorts, Shorts{0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12});
+    shorts = __builtin_shufflevector(shorts, shorts, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12);
     std::memcpy(out + n, &shorts, 4 * sizeof(int16_t));
   }
   WindowedHalf(mixed, true, memory);

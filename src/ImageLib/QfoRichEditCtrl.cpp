@@ -312,7 +312,7 @@ bool CQfoRichEditCtrl::setParagraphInfo(bool asDefault) {
   SQfoParaFormat format;
   format.mask = SQfoParaFormat::MASK_RIGHT_INDENT;
   int32_t alignment = m_text->GetParagraphTextAlignmentType();
-  if (alignment >= CQfoText::ETA_LEFT && alignment <= CQfoText::ETA_RIGHT) {
+  if (alignment >= CQfoText::ETA_LEFT && alignment <= CQfoText::ETA_JUSTIFIED) {
     format.mask |= SQfoParaFormat::MASK_ALIGNMENT;
     format.alignment = alignment;
   }

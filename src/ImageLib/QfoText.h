@@ -19,7 +19,7 @@ struct SQimCanvas;
 
 class CQfoText {
  public:
-  enum tagEQIM_TEXTALIGNMENTTYPE : int32_t { ETA_LEFT = 0, ETA_CENTER = 1, ETA_RIGHT = 2 };
+  enum tagEQIM_TEXTALIGNMENTTYPE : int32_t { ETA_LEFT = 0, ETA_CENTER = 1, ETA_RIGHT = 2, ETA_JUSTIFIED = 3 };
   enum tagEQIM_OUTLINE_ID : int32_t { EOI_OUTLINE_0 = 0, EOI_OUTLINE_1 = 1 };
   // Kept for the caller; nothing in the library draws by it.
   enum tagEQIM_FONTOUTLINETYPE : int32_t { EFO_UNKNOWN = 0 };

@@ -3,21 +3,20 @@
 // matching of one pixel.
 #include "ConversionRules.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "MString.h"
 #include "MessageAction.h"
+#include "RuleLines.h"
 
 namespace {
 
 const char* const kRuleNames[CConversionRules::kRuleCount] = {"BG", "PA", "E1", "E2"};
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool ChannelPasses(uint16_t word, uint8_t v) {
   const uint8_t k = static_cast<uint8_t>(word & 0xFF);
@@ -39,37 +38,31 @@ bool IsRule(int rule) { return rule >= 0 && rule < CConversionRules::kRuleCount;
 
 uint16_t Word(uint16_t compare, int value) { return static_cast<uint16_t>(compare | (value & 0xFF)); }
 
-// Splits a rule text into its items: blanks, tabs and commas separate, an
-// opening parenthesis is an item of its own, reading stops after the
-// closing parenthesis.
-std::vector<std::string> RuleItems(const std::string& text) {
-  std::vector<std::string> items;
-  std::string item;
-  auto flush = [&] {
-    if (!item.empty()) items.push_back(item);
-    item.clear();
-  };
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
-      flush();
-    } else if (c == '(') {
-      flush();
-      items.emplace_back("(");
-    } else {
-      item += c;
-      if (c == ')') break;
-    }
+// The words of a normalised rule text (split at its single spaces).
+std::vector<std::u16string> RuleWords(const std::u16string& text) {
+  std::vector<std::u16string> words;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u' ', start);
+    if (end == std::u16string::npos) end = text.size();
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
-  flush();
-  return items;
+  return words;
 }
 
-// A decimal number (sign allowed) from the start of the item.
-bool ReadNumber(const std::string& item, long& value) {
-  const char* begin = item.c_str();
-  char* end = nullptr;
-  value = std::strtol(begin, &end, 10);
-  return end != begin;
+// A decimal number (sign allowed) from the start of the word; the value
+// is held within the range of an int.
+bool ReadRuleNumber(const std::u16string& word, long& value) {
+  size_t i = (!word.empty() && (word[0] == u'-' || word[0] == u'+')) ? 1 : 0;
+  const size_t first = i;
+  long magnitude = 0;
+  for (; i < word.size() && word[i] >= u'0' && word[i] <= u'9'; ++i) {
+    magnitude = std::min<long>(magnitude * 10 + (word[i] - u'0'), INT_MAX);
+  }
+  if (i == first) return false;
+  value = word[0] == u'-' ? -magnitude : magnitude;
+  return true;
 }
 
 }  // namespace
@@ -102,41 +95,52 @@ void CConversionRules::ApplyRuleFile() {
   std::fclose(file);
 }
 
-bool CConversionRules::ParseRule(const char16_t* text, bool report) {
-  if (!text) return false;
-  // Rule texts are ASCII; anything wider cannot be part of a rule.
-  std::string narrow;
-  for (const char16_t* p = text; *p; ++p) narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
-  return ParseRule(narrow.c_str(), report);
-}
-
 bool CConversionRules::ParseRule(const char* text, bool report) {
   if (!text) return false;
-  const std::vector<std::string> items = RuleItems(text);
-  if (items.empty()) return false;
-  const std::string& name = items[0];
+  // Rule texts are ASCII; other bytes are kept as characters of their own
+  // code, which match nothing a rule holds.
+  std::u16string wide;
+  for (const char* p = text; *p && wide.size() < RuleLines::kMaxLine; ++p)
+    wide += static_cast<unsigned char>(*p);
+  return ParseRule(wide.c_str(), report);
+}
+
+bool CConversionRules::ParseRule(const char16_t* text, bool report) {
+  if (!text) return false;
+  // "name ( red green blue  symbol symbol symbol )" after normalisation:
+  // blanks and commas are single spaces, "(" is followed by a space (it may
+  // stay on the name, as in "BG(") and the text ends at ")".
+  const std::vector<std::u16string> words =
+      RuleWords(RuleLines::NormaliseLine(RuleLines::SkipBlanks(text), false));
+  if (words.empty()) return false;
+  std::u16string name = words[0];
+  size_t next = 1;
+  if (name.size() > 1 && name.back() == u'(') {
+    name.pop_back();
+  } else if (next < words.size() && words[next] == u"(") {
+    ++next;
+  }
   int code = -1;
   for (int i = 0; i < kRuleCount && name.size() >= 2; ++i) {
-    if (FoldAscii(name[0]) == kRuleNames[i][0] && FoldAscii(name[1]) == kRuleNames[i][1]) code = i;
+    if (RuleLines::StartsWithNoCase(name.c_str(), MString::FromUtf8(kRuleNames[i]).c_str()) == 0) code = i;
   }
   if (code < 0) {
     if (report) {
       MString message;
-      message.Format(u"Error: Unknown Pixel name. (Name: %s)\n", MString::FromUtf8(name).c_str());
+      message.Format(u"Error: Unknown Pixel name. (Name: %s)\n", name.c_str());
       CMessageAction::Error(nullptr, message);
     }
     return false;
   }
-  size_t next = 1;
-  if (next < items.size() && items[next] == "(") ++next;
   long values[3] = {0, 0, 0};
   for (int c = 0; c < 3; ++c, ++next) {
-    if (next >= items.size() || !ReadNumber(items[next], values[c])) return false;
+    if (next >= words.size() || !ReadRuleNumber(words[next], values[c])) return false;
   }
   SRule rule = mRules[code];
   for (int c = 0; c < 3; ++c, ++next) {
-    if (next >= items.size() || items[next][0] == ')') return false;
-    rule.word[c] = Word(CompareCode(items[next].c_str()), static_cast<int>(values[c] & 0xFF));
+    if (next >= words.size() || words[next][0] == u')') return false;
+    const char symbol[2] = {words[next][0] < 0x80 ? static_cast<char>(words[next][0]) : '?', 0};
+    rule.word[c] = Word(CompareCode(symbol), static_cast<int>(values[c] & 0xFF));
   }
   rule.code = code;
   mRules[code] = rule;

@@ -444,6 +444,11 @@ TEST(TextFiles, Utf16SourceToRtfJudgedByUnrtf) {
   EXPECT_NE(html.find("<font face=\"DejaVu Sans\">"), std::string::npos) << html;
   EXPECT_NE(html.find("<b>"), std::string::npos);
   EXPECT_NE(html.find("<center>"), std::string::npos);
+  // Justified paragraphs.
+  ASSERT_TRUE(generate(source, AF::EAFT_RTF, path,
+                       [](CQfoText& text) { text.SetParagraphTextAlignmentType(CQfoText::ETA_JUSTIFIED); }));
+  html = kittest::run({kUnrtf, "--nopict", "--html", path}, &status);
+  EXPECT_NE(html.find("<div align=\"justify\">"), std::string::npos) << html;
 }
 
 TEST(TextFiles, CharactersBeyondAsciiReachUnrtf) {

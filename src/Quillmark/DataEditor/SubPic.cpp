@@ -2,25 +2,27 @@
 // checks of one record.
 #include "SubPic.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "FileSpec.h"
 #include "Image.h"
+#include "MessageAction.h"
 #include "RuleLines.h"
 
 namespace {
 
-// The words of a normalised line ("=" read as a blank).
-std::vector<std::u16string> Words(const char16_t* line) {
-  const std::u16string text = RuleLines::NormaliseLine(RuleLines::SkipBlanks(line), true);
+// The words of a text split at any of the separators.
+std::vector<std::u16string> SplitWords(const std::u16string& text, std::u16string_view separators) {
   std::vector<std::u16string> words;
   std::u16string word;
   for (char16_t c : text) {
-    if (c == u' ') {
+    if (separators.find(c) != std::u16string_view::npos) {
       if (!word.empty()) words.push_back(word);
       word.clear();
     } else {
@@ -29,6 +31,11 @@ std::vector<std::u16string> Words(const char16_t* line) {
   }
   if (!word.empty()) words.push_back(word);
   return words;
+}
+
+// The words of a normalised line ("=" read as a blank).
+std::vector<std::u16string> Words(const char16_t* line) {
+  return SplitWords(RuleLines::NormaliseLine(RuleLines::SkipBlanks(line), true), u" ");
 }
 
 // A whole word as a decimal number.
@@ -63,6 +70,14 @@ std::u16string Slashed(const char16_t* text) {
     if (c == u'\\') c = u'/';
   }
   return s;
+}
+
+// The folder and the name joined by "/" ("\\" in either read as "/").
+MString JoinedPath(const MString& folder, const char16_t* name) {
+  std::u16string path = Slashed(folder.c_str());
+  if (!path.empty() && path.back() != u'/') path += u'/';
+  path += Slashed(name);
+  return MString(path);
 }
 
 MString TimeText(const CTimecode& time) {
@@ -130,28 +145,34 @@ void MSubPic::SetFrameType(int32_t frameType) {
   SetResolution(frameType == kFrameType25 ? kResolutionPAL : kResolutionNTSC);
 }
 
-MString MSubPic::GetPath() const {
-  std::u16string path = Slashed(mDirectory.c_str());
-  if (!path.empty() && path.back() != u'/') path += u'/';
-  path += Slashed(mFileName.c_str());
-  return MString(path);
-}
+MString MSubPic::GetPath() const { return JoinedPath(mDirectory, mFileName); }
 
-bool MSubPic::IsPathInsideDirectory() const {
+bool MSubPic::IsPathInsideDirectory() const { return IsPathInsideDirectory(mFileName); }
+
+bool MSubPic::IsPathInsideDirectory(const char16_t* name) const {
   namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path folder =
-      fs::weakly_canonical(fs::path(MString::ToUtf8(Slashed(mDirectory.c_str()).c_str())), error);
-  if (error) return false;
-  const fs::path file = fs::weakly_canonical(fs::path(GetPath().ToUtf8()), error);
-  if (error) return false;
-  auto f = folder.begin();
+  // An empty folder is the current one. Both paths are made absolute
+  // first: a relative path that does not exist would otherwise stay
+  // relative and compare as text only.
+  const MString folderText = mDirectory.IsEmpty() ? MString(u".") : mDirectory;
+  auto resolved = [](const MString& text, fs::path& out) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(MString::ToUtf8(Slashed(text.c_str()).c_str())), error);
+    if (error) return false;
+    out = fs::weakly_canonical(absolute, error);
+    return !error;
+  };
+  fs::path folder;
+  fs::path file;
+  // The file as GetPath names it: without a folder, the name alone.
+  if (!resolved(folderText, folder) || !resolved(JoinedPath(mDirectory, name), file)) return false;
   auto p = file.begin();
-  for (; f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // a trailing separator
-    if (p == file.end() || *f != *p) return false;
+  for (const fs::path& part : folder) {
+    if (part.empty()) continue;  // a trailing separator
+    if (p == file.end() || *p != part) return false;
+    ++p;
   }
-  return p != file.end();
+  return p != file.end() && !p->empty();
 }
 
 void MSubPic::ReadImageSize() {
@@ -279,4 +300,201 @@ bool MSubPic::CheckImage(MStringList& messages) {
     ok = false;
   }
   return ok;
+}
+
+// ---- Record lines and format 3 blocks ----
+
+namespace {
+
+// A time word at the frame type (read from the left as far as it goes).
+CTimecode ListTime(const std::u16string& text, int32_t frameType) {
+  CTimecode time;
+  time.SetFrameType(static_cast<frame_type_t>(frameType));
+  time.SetTimeWithType(text.c_str(), static_cast<frame_type_t>(frameType));
+  return time;
+}
+
+// The words of a subtitling-house line (to its CR or line feed), split at
+// blanks, tabs and "=".
+std::vector<std::u16string> HouseWords(const char16_t* line) {
+  return SplitWords(RuleLines::CopyToken(line, 1), u" \t=");
+}
+
+// The leading decimal digits of a word, held at 65535.
+uint16_t HouseNumber(const std::u16string& word) {
+  uint32_t value = 0;
+  for (char16_t c : word) {
+    if (c < u'0' || c > u'9') break;
+    value = std::min<uint32_t>(value * 10 + (c - u'0'), 65535);
+  }
+  return static_cast<uint16_t>(value);
+}
+
+// A time from four numbers through the timecode's setters, which hold
+// minutes and seconds at 59 and frames at the rate's last.
+CTimecode HouseTime(const std::vector<std::u16string>& words, size_t first, int32_t frameType) {
+  CTimecode time;
+  time.SetFrameType(static_cast<frame_type_t>(frameType));
+  time.SetTime(HouseNumber(words[first]), HouseNumber(words[first + 1]), HouseNumber(words[first + 2]),
+               HouseNumber(words[first + 3]));
+  return time;
+}
+
+void ReportRecordError(const char16_t* format, const MString& path) {
+  MString message;
+  message.Format(format, path);
+  CMessageAction::Error(nullptr, message, 0);
+}
+
+}  // namespace
+
+int MSubPic::ParseRecordLine(const char16_t* line, subtitle_kind_t kind) {
+  if (!line) return -1;
+  const char16_t* p = RuleLines::SkipBlanks(line);
+  CTimecode start;
+  CTimecode end;
+  bool displayStop = true;
+  std::u16string name;
+  if (kind == kSubtitleHouse) {
+    const std::vector<std::u16string> words = HouseWords(p);
+    if (words.size() != 14 && words.size() != 7) return -1;
+    start = HouseTime(words, 1, mFrameType);
+    if (words.size() == 14) {
+      end = HouseTime(words, 5, mFrameType);
+    } else {
+      end = ListTime(u"00:00:00:00", mFrameType);
+      displayStop = false;
+    }
+    name = words.back();
+  } else {
+    // Number, start, end and the name to the line's end (blanks kept; it
+    // may be empty when a blank follows the end).
+    const char16_t* startField = RuleLines::NextToken(p);
+    const char16_t* endField = RuleLines::NextToken(startField);
+    const char16_t* nameField = RuleLines::NextToken(endField);
+    if (!nameField) return -1;
+    start = ListTime(RuleLines::CopyToken(startField, 0), mFrameType);
+    const std::u16string endText = RuleLines::CopyToken(endField, 0);
+    if (!endText.empty() && endText[0] == u'-') {
+      end = ListTime(u"00:00:00:00", mFrameType);
+      displayStop = false;
+    } else {
+      end = ListTime(endText, mFrameType);
+    }
+    name = RuleLines::CopyToken(nameField, 1);
+  }
+  SetResolution(mFrameType == kFrameType30 ? kResolutionNTSC : kResolutionPAL);
+  SetStartTime(start);
+  SetEndTime(end);
+  mDisplayStop = displayStop;
+  mFileName = name.c_str();
+  return 0;
+}
+
+bool MSubPic::ParseFormat3Block(MStringList& lines) {
+  mKind = kKindText;
+  mText.ClearLines();
+  mDisplayStop = false;
+  for (MString* entry = lines.GetHead(); entry; entry = lines.GetNext()) {
+    const char16_t* line = entry->c_str();
+    const std::vector<std::u16string> words = Words(line);
+    const std::u16string value = words.size() > 1 ? words[1] : std::u16string();
+    auto is = [line](const char16_t* key) { return RuleLines::StartsWithNoCase(line, key) == 0; };
+    if (is(u"StartTime")) {
+      SetResolution(mFrameType == kFrameType30 ? kResolutionNTSC : kResolutionPAL);
+      SetStartTime(ListTime(value, mFrameType));
+    } else if (is(u"EndTime")) {
+      mDisplayStop = value.empty() || value[0] != u'-';
+      SetEndTime(ListTime(mDisplayStop ? value : u"00:00:00:00", mFrameType));
+    } else if (is(u"Color")) {
+      ParseColor(line);
+    } else if (is(u"Contrast")) {
+      ParseContrast(line);
+    } else if (is(u"FontName")) {
+      mText.SetFontName(MString(RuleLines::GetQuoted(line)));
+    } else if (is(u"FontSize")) {
+      // Read and not used: the text is drawn at the size its object gives.
+    } else if (is(u"FontStyle")) {
+      if (RuleLines::ContainsWord(line, u"NORMAL")) {
+        mText.SetFontStyle(false, false, false);
+      } else {
+        mText.SetFontStyle(RuleLines::ContainsWord(line, u"BOLD"), RuleLines::ContainsWord(line, u"ITALIC"),
+                           RuleLines::ContainsWord(line, u"UNDERLINE"));
+      }
+    } else if (is(u"OutLineWidth")) {
+      // Read and not used.
+    } else if (is(u"TextAlignmentType")) {
+      const char16_t* v = value.c_str();
+      int32_t alignment = 0;
+      if (RuleLines::StartsWithNoCase(v, u"CENTER") == 0) alignment = 2;
+      if (RuleLines::StartsWithNoCase(v, u"RIGHT") == 0) alignment = 1;
+      if (RuleLines::StartsWithNoCase(v, u"JUSTIFIED") == 0) alignment = 3;
+      mText.SetAlignment(alignment);
+    } else if (is(u"TextAreaRect")) {
+      int32_t v[4];
+      if (ReadValues(line, 4, v)) mText.SetTextArea(v[0], v[1], v[2], v[3], mFrameType);
+    } else if (is(u"TextBodyPixelType") || is(u"TextOutLinePixelType")) {
+      // Read and not used.
+    } else if (is(u"RtfTextFile")) {
+      const MString name(RuleLines::GetQuoted(line));
+      if (!IsPathInsideDirectory(name)) {
+        ReportRecordError(u"The file name leaves the subtitle folder.[%s]", name);
+        return false;
+      }
+      mText.SetRtfPath(JoinedPath(mDirectory, name));
+    } else if (is(u"BitmapOutFile")) {
+      const MString name(RuleLines::GetQuoted(line));
+      if (!IsPathInsideDirectory(name)) {
+        ReportRecordError(u"The file name leaves the subtitle folder.[%s]", name);
+        return false;
+      }
+      mFileName = name;
+    } else if (is(u"Text")) {
+      mText.AddLine(MString(RuleLines::GetQuoted(line)));
+    } else if (is(u"DisplayStartType")) {
+      ParseDisplayStart(line);
+    } else if (is(u"BitmapImageSizeType")) {
+      mText.SetImageSizeKind(RuleLines::StartsWithNoCase(value.c_str(), u"FULL_SCREEN") == 0
+                                 ? MSubPicText::kImageSizeFullFrame
+                                 : MSubPicText::kImageSizeTextArea);
+    }
+  }
+  ApplyFormat3ImageSize();
+  // Without an RTF file named there is nothing to write: the check below
+  // reports the empty path.
+  if (mText.HasLines() && !mText.GetRtfPath().IsEmpty() && !mText.GenerateRtf()) return false;
+  if (mText.GetRtfPath().IsEmpty() || !MFileSpecWin(mText.GetRtfPath()).FileExist()) {
+    ReportRecordError(u"Can't find sub-picture rtf file.[%s]", mText.GetRtfPath());
+    return false;
+  }
+  return true;
+}
+
+void MSubPic::ApplyFormat3ImageSize() {
+  MSubPicDisplay& d = mDisplay;
+  if (mText.GetImageSizeKind() == MSubPicText::kImageSizeFullFrame) {
+    if (mFrameType != kFrameType30 && mFrameType != kFrameType25) return;
+    const int32_t last = mFrameType == kFrameType30 ? 479 : 574;
+    d.x1 = 0;
+    d.y1 = 2;
+    d.x2 = 719;
+    d.y2 = last;
+    d.top = 2;
+    d.bottom = last;
+    d.imageWidth = 720;
+    d.imageHeight = mFrameType == kFrameType30 ? 480 : 576;
+    return;
+  }
+  // A list that never gave a text area takes the display area the record
+  // holds (the stream's subtitle object's): a stored text area never
+  // starts above line 2.
+  if (mText.GetY1() < 2) mText.SetTextArea(d.x1, d.y1, d.x2, d.y2, mFrameType);
+  d.x1 = mText.GetX1();
+  d.y1 = mText.GetY1();
+  d.x2 = mText.GetX2();
+  d.y2 = mText.GetY2();
+  d.top = 0;
+  d.bottom = d.y2 - d.y1;
+  d.imageWidth = mText.GetTextAreaWidth();
+  d.imageHeight = mText.GetTextAreaHeight();
 }

@@ -15,6 +15,16 @@
 #include "SubPicText.h"
 #include "Timecode.h"
 
+// The kinds of subtitle list, numbered as the subtitle objects store them.
+enum subtitle_kind_t : int32_t {
+  kSubtitleUnknown = 0,
+  kSubtitleFormat2 = 2,
+  // The subtitling house's list ("VideoTron" in the windows).
+  kSubtitleHouse = 3,
+  // "Quillmark Format 3": text subtitles.
+  kSubtitleFormat3 = 4,
+};
+
 class MSubPicDisplay {
  public:
   // Positions in the colour and contrast arrays.
@@ -76,8 +86,10 @@ class MSubPic : public CDuration {
   // "/").
   MString GetPath() const;
   // Whether the file name, joined to the folder, stays inside the folder
-  // once "." and ".." are resolved.
+  // once "." and ".." are resolved (an empty folder is the current one).
   bool IsPathInsideDirectory() const;
+  // The same for another name under the record's folder.
+  bool IsPathInsideDirectory(const char16_t* name) const;
   // 480 at 30 frames a second, else 576.
   int32_t GetFrameHeight() const { return mFrameType == kFrameType30 ? 480 : 576; }
   // The image's width and height from its file into the display settings
@@ -94,6 +106,16 @@ class MSubPic : public CDuration {
   bool ParseDisplayStart(const char16_t* line);
   bool ParseDirectoryLine(const char16_t* line);
 
+  // A record line of a format 2 or subtitling-house list into this record:
+  // its times at the record's frame type, its display stop and its file
+  // name. 0, or -1 (nothing changed) for a line of other fields.
+  int ParseRecordLine(const char16_t* line, subtitle_kind_t kind);
+  // The lines of one format 3 block (blanks at their starts removed) into
+  // this text record, its RTF file written from its "Text" lines. False,
+  // with the error reported, when the RTF file cannot be written or found
+  // or a name leaves the record's folder.
+  bool ParseFormat3Block(MStringList& lines);
+
   // Checks the record's times (and its image, for an image subtitle),
   // adding one text to messages per fault; true when there was none.
   bool Check(MStringList& messages);
@@ -101,6 +123,9 @@ class MSubPic : public CDuration {
 
  private:
   void CopyFields(const MSubPic& other);
+  // The areas and image size of a text record by its text part's
+  // image-size kind.
+  void ApplyFormat3ImageSize();
 
   CTimecode mBackgroundStart;
   int32_t mKind = kKindImage;

@@ -14,7 +14,13 @@
 #include "QimFormats.h"
 #include "Timecode.h"
 
-MSubPicText::MSubPicText() { SetFontName(u"System"); }
+MSubPicText::MSubPicText() {
+  // The RTF file carries the part's font, style and alignment: the rich
+  // text writer applies them only when their setups are on.
+  fontSetupEnable(true);
+  paragraphSetupEnable(true);
+  SetFontName(u"System");
+}
 
 MSubPicText::MSubPicText(const MSubPicText& other) : CQfoText(other) { CopyFields(other); }
 
@@ -61,6 +67,9 @@ void MSubPicText::SetAlignment(int32_t value) {
       break;
     case 2:
       SetParagraphTextAlignmentType(ETA_CENTER);
+      break;
+    case 3:
+      SetParagraphTextAlignmentType(ETA_JUSTIFIED);
       break;
     default:
       SetParagraphTextAlignmentType(ETA_LEFT);

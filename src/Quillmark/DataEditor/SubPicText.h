@@ -41,8 +41,8 @@ class MSubPicText : public CQfoText {
   void SetImageSizeKind(int32_t kind) { mImageSizeKind = kind; }
   int32_t GetImageSizeKind() const { return mImageSizeKind; }
 
-  // The list's alignment values: 0 left, 1 right, 2 centre, 3 justified
-  // (which the rich-text writer does not offer: it is written left).
+  // The list's alignment values: 0 left, 1 right, 2 centre, 3 justified;
+  // any other is left.
   void SetAlignment(int32_t value);
 
   // U+FEFF, then every line followed by CR LF.

@@ -6,8 +6,12 @@
 #include <mutex>
 #include <string>
 
+#include "FileSpec.h"
 #include "MessageAction.h"
 #include "RuleLines.h"
+#include "SubtitleFormat2File.h"
+#include "SubtitleFormat3File.h"
+#include "SubtitleVideoTronFile.h"
 #include "TextCodec.h"
 
 // ---- CSubtitleLineFile ----
@@ -126,7 +130,10 @@ void MSubPicList::Add(std::unique_ptr<MSubPic> record) {
 namespace {
 
 std::mutex sReadersLock;
-std::array<CSubtitleTextFile::ReaderMaker, 5> sReaders{};
+// By kind: 2 format 2, 3 the subtitling house's, 4 format 3.
+std::array<CSubtitleTextFile::ReaderMaker, 5> sReaders{nullptr, nullptr, &CSubtitleFormat2File::Make,
+                                                       &CSubtitleVideoTronFile::Make,
+                                                       &CSubtitleFormat3File::Make};
 
 }  // namespace
 
@@ -203,19 +210,7 @@ void CSubtitleTextFile::DetectFormat() {
     const char16_t* p = SignificantLine(line);
     if (!p) continue;
     if (RuleLines::StartsWithNoCase(p, u"st_format") == 0) {
-      // A word, blanks, and a decimal number.
-      int i = 0;
-      while (i < RuleLines::kMaxLine && p[i] && p[i] != u' ' && p[i] != u'\t' && p[i] != u'\r' &&
-             p[i] != u'\n')
-        ++i;
-      const char16_t* q = RuleLines::SkipBlanks(p + i);
-      int number = -1;
-      if (q != p + i && *q >= u'0' && *q <= u'9') {
-        number = 0;
-        for (int k = 0; k < 9 && q[k] >= u'0' && q[k] <= u'9'; ++k) number = number * 10 + (q[k] - u'0');
-      }
-      if (number == 2) mKind = kSubtitleFormat2;
-      if (number == 3) mKind = kSubtitleFormat3;
+      mKind = FormatLineKind(p);
       return;
     }
     if (RuleLines::StartsWithNoCase(p, u"EVC") == 0) {
@@ -225,15 +220,88 @@ void CSubtitleTextFile::DetectFormat() {
   }
 }
 
-bool CSubtitleTextFile::ReadRecordLines() {
+subtitle_kind_t CSubtitleTextFile::FormatLineKind(const char16_t* line) {
+  const char16_t* p = RuleLines::SkipBlanks(line);
+  int i = 0;
+  while (i < RuleLines::kMaxLine && p[i] && p[i] != u' ' && p[i] != u'\t' && p[i] != u'\r' && p[i] != u'\n')
+    ++i;
+  if (i >= RuleLines::kMaxLine) return kSubtitleUnknown;
+  const char16_t* q = RuleLines::SkipBlanks(p + i);
+  if (q == p + i || *q < u'0' || *q > u'9') return kSubtitleUnknown;
+  int number = 0;
+  for (int k = 0; k < 9 && q[k] >= u'0' && q[k] <= u'9'; ++k) number = number * 10 + (q[k] - u'0');
+  if (number == 2) return kSubtitleFormat2;
+  if (number == 3) return kSubtitleFormat3;
+  return kSubtitleUnknown;
+}
+
+void CSubtitleTextFile::BeginRecords() {
   mRecordCount = 0;
   if (!mRecords) mRecords = std::make_unique<MSubPicList>();
+}
+
+void CSubtitleTextFile::AppendTemplateCopy() {
+  if (!mRecords) mRecords = std::make_unique<MSubPicList>();
+  mRecords->Add(std::make_unique<MSubPic>(*mTemplate));
+  ++mRecordCount;
+}
+
+bool CSubtitleTextFile::ReadRecordLines(bool bodyKeys) {
+  BeginRecords();
   while (const char16_t* line = mLineFile->ReadLine()) {
     const char16_t* p = SignificantLine(line);
     if (!p) continue;
-    if (ParseRecordLine(p) != 0) continue;
-    mRecords->Add(std::make_unique<MSubPic>(*mTemplate));
-    ++mRecordCount;
+    if (bodyKeys && ApplyBodyKey(p)) continue;
+    if (ParseRecordLine(p) == 0) AppendTemplateCopy();
   }
   return true;
+}
+
+bool CSubtitleTextFile::ApplyBodyKey(const char16_t* line) {
+  if (RuleLines::StartsWithNoCase(line, u"Directory") == 0) {
+    mTemplate->ParseDirectoryLine(line);
+  } else if (RuleLines::StartsWithNoCase(line, u"Color") == 0) {
+    mTemplate->ParseColor(line);
+  } else if (RuleLines::StartsWithNoCase(line, u"Contrast") == 0) {
+    mTemplate->ParseContrast(line);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool CSubtitleTextFile::CheckFirstBodyRecord() {
+  while (const char16_t* line = mLineFile->ReadLine()) {
+    const char16_t* p = SignificantLine(line);
+    if (!p || ApplyBodyKey(p)) continue;
+    ParseRecordLine(p);
+    const MString path = mTemplate->GetPath();
+    MString message;
+    if (!MFileSpecWin(path).FileExist()) {
+      message.Format(u"Can't find first sub-picture image file.[%s]", path);
+      ReportError(message);
+      return false;
+    }
+    mTemplate->ReadImageSize();
+    const MSubPicDisplay& display = mTemplate->GetDisplay();
+    if (display.imageWidth != 0 && display.imageHeight != 0) return true;
+    message.Format(u"Can't open first sub-picture image file.[%s]", path);
+    ReportError(message);
+    return false;
+  }
+  return false;
+}
+
+int CSubtitleTextFile::ParseNamedRecord(const char16_t* line, subtitle_kind_t kind) {
+  MSubPic& record = *mTemplate;
+  const MString before = record.GetFileName();
+  if (record.ParseRecordLine(line, kind) != 0) return -1;
+  if (!record.GetFileName().IsEmpty() && !record.IsPathInsideDirectory()) {
+    MString message;
+    message.Format(u"The file name leaves the subtitle folder.[%s]", record.GetFileName());
+    ReportLineError(message);
+    record.SetFileName(before);
+    return -1;
+  }
+  return 0;
 }

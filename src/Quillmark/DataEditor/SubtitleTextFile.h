@@ -74,13 +74,6 @@ class MSubPicList {
   int mCount = 0;
 };
 
-enum subtitle_kind_t : int32_t {
-  kSubtitleUnknown = 0,
-  kSubtitleFormat2 = 2,
-  kSubtitleHouse = 3,
-  kSubtitleFormat3 = 4,
-};
-
 class CSubtitleTextFile {
  public:
   // Makes a reader of one kind on a path (null when it cannot be made).
@@ -127,8 +120,29 @@ class CSubtitleTextFile {
  protected:
   // The reading loop of the line-oriented readers: from where the file
   // stands, every record line is parsed into the template record and, when
-  // it reads, a copy of the template is appended.
-  bool ReadRecordLines();
+  // it reads, a copy of the template is appended. With bodyKeys,
+  // "Directory", "Color" and "Contrast" lines change the template instead.
+  bool ReadRecordLines(bool bodyKeys = false);
+  // A reading pass begins: the record count is 0 (the list made if none).
+  void BeginRecords();
+  // A copy of the template record appended to the list and counted.
+  void AppendTemplateCopy();
+  // Applies a "Directory", "Color" or "Contrast" line to the template;
+  // false for any other line.
+  bool ApplyBodyKey(const char16_t* line);
+  // From where the file stands, body keys applied, the first record line
+  // is parsed and its image tested and measured; false, with the error
+  // reported, when it cannot be found or read, and false without a
+  // message when no record line comes.
+  bool CheckFirstBodyRecord();
+  // A record line of the kind into the template; a file name that leaves
+  // the template's folder is refused with an error naming the line.
+  int ParseNamedRecord(const char16_t* line, subtitle_kind_t kind);
+  // The kind an "st_format" line names (a word, blanks, a decimal number).
+  static subtitle_kind_t FormatLineKind(const char16_t* line);
+  void SetKind(subtitle_kind_t kind) { mKind = kind; }
+  // Whether no record has been read.
+  bool HasNoRecords() const { return !mRecords || mRecords->GetSize() == 0; }
   // Leading blanks skipped; null for a comment or an empty line.
   static const char16_t* SignificantLine(const char16_t* line);
 

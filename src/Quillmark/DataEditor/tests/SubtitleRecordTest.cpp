@@ -13,6 +13,7 @@
 #include "FileSpec.h"
 #include "MStringList.h"
 #include "OutsideJudge.h"
+#include "SubtitleTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for one test, removed afterwards.
-struct SubtitleScratch {
-  SubtitleScratch() {
-    std::string pattern = (fs::temp_directory_path() / "qm-subtitle-XXXXXX").string();
-    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~SubtitleScratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string path;
-};
+using SubtitleScratch = subtitletest::TestFolder;
 
 std::vector<std::string> MessageLines(MStringList& list) {
   std::vector<std::string> out;
@@ -47,15 +37,7 @@ std::vector<std::string> MessageLines(MStringList& list) {
   return out;
 }
 
-// The output of a command, empty when it failed.
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
+using subtitletest::CommandOutput;
 
 // A white picture of that size made by ffmpeg.
 bool MakeWhiteImage(const std::string& path, int width, int height) {
@@ -167,6 +149,16 @@ TEST(SubtitleRecord, PathsJoinWithSlashesAndStayInTheirFolder) {
   }
   r.SetFileName(u"sub\\b.bmp");
   EXPECT_EQ(r.GetPath().ToUtf8(), folder.path + "/sub/b.bmp");
+
+  // Without a folder names stay in the current one.
+  MSubPic bare;
+  const struct {
+    const char16_t* name;
+    bool inside;
+  } bareRows[] = {{u"a.bmp", true}, {u"/etc/passwd", false}, {u"..\\x.bmp", false}, {u"", false}};
+  for (const auto& row : bareRows) {
+    EXPECT_EQ(bare.IsPathInsideDirectory(row.name), row.inside) << MString(row.name).ToUtf8();
+  }
 }
 
 TEST(SubtitleRecord, CheckReportsTimesAndImagesInOrder) {
@@ -293,14 +285,16 @@ TEST(SubtitleText, PlainTextAndTextArea) {
 TEST(SubtitleText, RtfFilesReadBackByUnrtf) {
   QM_REQUIRE_JUDGE(kHaveUnrtf, "unrtf");
   SubtitleScratch folder;
+  // The list's alignment values and how unrtf's HTML shows each.
   const struct {
     bool bold, italic, underline;
     int alignment;
+    const char* html;
   } rows[] = {
-      {true, false, false, 0},
-      {false, true, false, 1},
-      {false, false, true, 2},
-      {false, false, false, 3},
+      {true, false, false, 0, "<b>"},
+      {false, true, false, 1, "<div align=\"right\">"},
+      {false, false, true, 2, "<center>"},
+      {false, false, false, 3, "<div align=\"justify\">"},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -320,6 +314,12 @@ TEST(SubtitleText, RtfFilesReadBackByUnrtf) {
     const std::string text = CommandOutput("/usr/bin/unrtf --text '" + path + "' 2>/dev/null");
     EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
     EXPECT_EQ(text.find("old"), std::string::npos);
+    const std::string html = CommandOutput("/usr/bin/unrtf --html '" + path + "' 2>/dev/null");
+    EXPECT_NE(html.find(row.html), std::string::npos) << html;
+    if (row.alignment == 0) {
+      EXPECT_EQ(html.find("align="), std::string::npos) << html;
+      EXPECT_EQ(html.find("<center>"), std::string::npos) << html;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "SubtitleTextFile.h"
 
 #include "OutsideJudge.h"
+#include "SubtitleTestFolder.h"
 #include "dmTestProject.h"
 #include "RuleLines.h"
 
@@ -22,23 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ListFolder {
-  ListFolder() {
-    std::string pattern = (fs::temp_directory_path() / "qm-sst-XXXXXX").string();
-    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~ListFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  // Writes the bytes to a file of the folder; its path.
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string file = path + "/" + name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-  std::string path;
-};
+using ListFolder = subtitletest::TestFolder;
 
 std::string ReadListBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -219,7 +204,8 @@ TEST(SubtitleTextFiles, FactoryAndRereadTwice) {
   CSubtitleTextFile::RegisterReader(kSubtitleFormat2, before);
 
   ReaderScope scope;
-  EXPECT_EQ(CSubtitleTextFile::Create(MString::FromUtf8(folder.Write("evc.sst", "EVC\n"))), nullptr);
+  // The other kinds keep their own readers.
+  EXPECT_NE(CSubtitleTextFile::Create(MString::FromUtf8(folder.Write("evc.sst", "EVC\n"))), nullptr);
   std::unique_ptr<CSubtitleTextFile> reader = CSubtitleTextFile::Create(MString::FromUtf8(path));
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->GetKind(), kSubtitleFormat2);
