@@ -116,6 +116,26 @@ void CountObjectIn(CZuzDatabaseBase* database, CZuzClass* node, int32_t record, 
   node->SetDirty(kZuzChanged, database);
 }
 
+// Enters the object in the slots of its class's record (those whose order
+// holds the tag; every one for kZuzNullTag) and counts it, the budget's
+// purges held meanwhile; then purges when the budget has no room.
+void EnterAndCount(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag) {
+  {
+    const StZuzPurgeHold purges;
+    // The class's record is looked up once: the adds below change no
+    // record's place in the catalogue.
+    TZuzSwizzler<CZuzClass> node;
+    int32_t record = -1;
+    {
+      CZuzObjectGuard write(nullptr);
+      FindOrAddEntry(node, database, object->GetClassID(), record, &write);
+      EnterInSlots(database, object, tag, node, record);
+    }
+    CountObjectIn(database, node.Get(), record, +1, false);
+  }
+  CheckBudget();
+}
+
 // Counts one object more (or less) of the class.
 void CountObject(CZuzDatabaseBase* database, uint32_t classID, int32_t delta, bool clearTarget) {
   TZuzSwizzler<CZuzClass> node;
@@ -241,40 +261,14 @@ void CZuzClass::AddObject(CZuzDatabaseBase* database, CZuzPersistBase* object, C
   // (see CZuzDatabaseBase::ResolveLocation).
   (void)location;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
-  {
-    const StZuzPurgeHold purges;
-    // The class's record is looked up once: the adds below change no
-    // record's place in the catalogue.
-    TZuzSwizzler<CZuzClass> node;
-    int32_t record = -1;
-    {
-      CZuzObjectGuard write(nullptr);
-      FindOrAddEntry(node, database, object->GetClassID(), record, &write);
-      EnterInSlots(database, object, kZuzNullTag, node, record);
-    }
-    CountObjectIn(database, node.Get(), record, +1, false);
-  }
-  CheckBudget();
+  EnterAndCount(database, object, kZuzNullTag);
 }
 
 void CZuzClass::AddObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag) {
   if (!database || !object) return;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
   if (!object->IsStored()) database->AddObject(*object, false, nullptr);
-  {
-    const StZuzPurgeHold purges;
-    // The class's record is looked up once: the adds below change no
-    // record's place in the catalogue.
-    TZuzSwizzler<CZuzClass> node;
-    int32_t record = -1;
-    {
-      CZuzObjectGuard write(nullptr);
-      FindOrAddEntry(node, database, object->GetClassID(), record, &write);
-      EnterInSlots(database, object, tag, node, record);
-    }
-    CountObjectIn(database, node.Get(), record, +1, false);
-  }
-  CheckBudget();
+  EnterAndCount(database, object, tag);
 }
 
 void CZuzClass::RemoveObject(CZuzDatabaseBase* database, CZuzPersistBase* object) {
