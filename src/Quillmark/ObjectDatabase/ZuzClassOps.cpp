@@ -16,7 +16,9 @@
 
 namespace {
 
-// After an add or remove: purges when the budget has no room for a byte.
+// After an add or remove, once every index took it in or let it go (their
+// updates hold the budget's purges: StZuzPurgeHold): purges when the
+// budget has no room for a byte.
 void CheckBudget() {
   if (!ZuzHasRoom(1)) ZuzPurge(1);
 }
@@ -112,6 +114,26 @@ void CountObjectIn(CZuzDatabaseBase* database, CZuzClass* node, int32_t record, 
     --entry.objectCount;
   if (clearTarget && entry.objectCount == 0) entry.targetLocation.Empty();
   node->SetDirty(kZuzChanged, database);
+}
+
+// Enters the object in the slots of its class's record (those whose order
+// holds the tag; every one for kZuzNullTag) and counts it, the budget's
+// purges held meanwhile; then purges when the budget has no room.
+void EnterAndCount(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag) {
+  {
+    const StZuzPurgeHold purges;
+    // The class's record is looked up once: the adds below change no
+    // record's place in the catalogue.
+    TZuzSwizzler<CZuzClass> node;
+    int32_t record = -1;
+    {
+      CZuzObjectGuard write(nullptr);
+      FindOrAddEntry(node, database, object->GetClassID(), record, &write);
+      EnterInSlots(database, object, tag, node, record);
+    }
+    CountObjectIn(database, node.Get(), record, +1, false);
+  }
+  CheckBudget();
 }
 
 // Counts one object more (or less) of the class.
@@ -239,59 +261,45 @@ void CZuzClass::AddObject(CZuzDatabaseBase* database, CZuzPersistBase* object, C
   // (see CZuzDatabaseBase::ResolveLocation).
   (void)location;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
-  // The class's record is looked up once: the adds below change no
-  // record's place in the catalogue.
-  TZuzSwizzler<CZuzClass> node;
-  int32_t record = -1;
-  {
-    CZuzObjectGuard write(nullptr);
-    FindOrAddEntry(node, database, object->GetClassID(), record, &write);
-    EnterInSlots(database, object, kZuzNullTag, node, record);
-  }
-  CountObjectIn(database, node.Get(), record, +1, false);
-  CheckBudget();
+  EnterAndCount(database, object, kZuzNullTag);
 }
 
 void CZuzClass::AddObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag) {
   if (!database || !object) return;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
   if (!object->IsStored()) database->AddObject(*object, false, nullptr);
-  // The class's record is looked up once: the adds below change no
-  // record's place in the catalogue.
-  TZuzSwizzler<CZuzClass> node;
-  int32_t record = -1;
-  {
-    CZuzObjectGuard write(nullptr);
-    FindOrAddEntry(node, database, object->GetClassID(), record, &write);
-    EnterInSlots(database, object, tag, node, record);
-  }
-  CountObjectIn(database, node.Get(), record, +1, false);
-  CheckBudget();
+  EnterAndCount(database, object, tag);
 }
 
 void CZuzClass::RemoveObject(CZuzDatabaseBase* database, CZuzPersistBase* object) {
   if (!database || !object) return;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
-  TZuzSwizzler<CZuzClass> node;
-  int32_t record = -1;
-  FindEntry(node, database, object->GetClassID(), record, nullptr);
-  if (!node) return;
-  LeaveSlots(database, object, kZuzNullTag);
-  // Its object-ID index normally lets it go; one that no index held (its
-  // first slot missing or being rebuilt) leaves the database all the same.
-  if (object->IsStored() && object->GetDatabase() == database) {
-    CZuzObjectGuard guard(object);
-    object->RemoveFromDatabase(*database);
+  {
+    const StZuzPurgeHold purges;
+    TZuzSwizzler<CZuzClass> node;
+    int32_t record = -1;
+    FindEntry(node, database, object->GetClassID(), record, nullptr);
+    if (!node) return;
+    LeaveSlots(database, object, kZuzNullTag);
+    // Its object-ID index normally lets it go; one that no index held (its
+    // first slot missing or being rebuilt) leaves the database all the same.
+    if (object->IsStored() && object->GetDatabase() == database) {
+      CZuzObjectGuard guard(object);
+      object->RemoveFromDatabase(*database);
+    }
+    CountObject(database, object->GetClassID(), -1, true);
   }
-  CountObject(database, object->GetClassID(), -1, true);
   CheckBudget();
 }
 
 void CZuzClass::RemoveObjectByTag(CZuzDatabaseBase* database, CZuzPersistBase* object, uint32_t tag) {
   if (!database || !object) return;
   const TZuzSwizzler<CZuzPersistBase> hold(object);
-  LeaveSlots(database, object, tag);
-  CountObject(database, object->GetClassID(), -1, false);
+  {
+    const StZuzPurgeHold purges;
+    LeaveSlots(database, object, tag);
+    CountObject(database, object->GetClassID(), -1, false);
+  }
   CheckBudget();
 }
 

@@ -787,6 +787,9 @@ void CZuzNode::PlaceEntry(int32_t position, void* entry, void* keyArgument) {
 
 void CZuzNode::InsertAt(CZuzIndex& index, int32_t position, void* entry, void* keyArgument) {
   if (position < 0 || position > m_count) ZuzThrowError(kZuzErrLimit);
+  // A split or a new root allocates nodes: no purge drops or spills the
+  // tree's nodes while they are half changed.
+  const StZuzPurgeHold purges;
   const TZuzSwizzler<CZuzPersistBase> self(this);
   CBusyRestore restore(this);
   SetBusy(false);
@@ -837,6 +840,8 @@ CZuzTnode* CZuzNode::GrowRoot(CZuzIndex& index) {
 
 void CZuzNode::RemoveAt(CZuzIndex& index, int32_t position) {
   if (position < 0 || position >= m_count) ZuzThrowError(kZuzErrLimit);
+  // Merges and collapses load and free nodes: no purge in between.
+  const StZuzPurgeHold purges;
   const TZuzSwizzler<CZuzPersistBase> self(this);
   if (position == 0 || position == m_count - 1)
     CZuzInode::ForgetEdges(this, position == 0, position == m_count - 1);

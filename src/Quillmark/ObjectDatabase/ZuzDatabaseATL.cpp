@@ -12,14 +12,17 @@ CZuzDatabaseATL::CZuzDatabaseATL() = default;
 
 CZuzDatabaseATL::~CZuzDatabaseATL() {
   // Closing needs this class's faces, so it happens here and not in the
-  // base's destructor. A destructor cannot report an error.
+  // base's destructor. A destructor cannot report an error, and one that
+  // runs while an error unwinds (the last holder let go on the way out)
+  // would end the process by raising another: whatever the close raises
+  // stays here, and the base's destructor closes the file regardless.
   try {
     while (IsOpen() && GetUseCount() > 1) Close(0);
     if (IsOpen())
       Close(0);
     else
       CloseBody();
-  } catch (const CZuzException&) {}
+  } catch (...) {}
 }
 
 void CZuzDatabaseBase::CreateDatabaseObject(TZuzSwizzler<CZuzDatabaseBase>& holder, int32_t kind, uint32_t,

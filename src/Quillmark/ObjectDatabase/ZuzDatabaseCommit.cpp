@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -108,6 +109,12 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
   if (m_committing || m_droppingTemporaries || !IsOpen() || IsReadOnly() || IsDamaged()) return false;
   CZuzTransaction* work = transaction ? transaction : m_transaction.Get();
   if (work && work->IsBusy()) return false;
+  // Until the writing starts (and with it the commit's own guard against
+  // spills and nested commits), the steps below change the indexes, the
+  // class runs and the free list: a purge the budget sets off among them
+  // would spill objects or commit (and end `work`) in the middle. It waits
+  // for the end of those steps.
+  std::optional<StZuzPurgeHold> purges(std::in_place);
   // Objects of temporary classes never reach the file.
   {
     const TZuzValueGuard<bool> dropping(m_droppingTemporaries, true);
@@ -143,6 +150,7 @@ bool CZuzDatabaseBase::Commit(bool compact, bool final, CZuzTransaction* transac
       }
     }
   }
+  purges.reset();
 
   std::vector<TZuzSwizzler<CZuzLaundry>> written;
   GatherLaundry(work, written);

@@ -5,6 +5,7 @@
 #include "ZuzDatabase.h"
 #include "ZuzError.h"
 #include "ZuzMember.h"
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
 
@@ -24,7 +25,9 @@ uint32_t RoundUp8(uint32_t size) { return uint32_t((uint64_t(size) + 7) & ~uint6
 
 void MakeFreeList(CZuzSwizzlerBase& result) { result.AssignObject(new CZuzFreeList()); }
 
-// Marks the free list busy for a scope.
+// Marks the free list busy for a scope, and holds the budget's purges
+// meanwhile: a purge would spill, and drop nodes of the list, in the middle
+// of its update.
 class CBusyList {
  public:
   explicit CBusyList(CZuzDatabaseBase& database) : m_database(database) { database.SetFreeListBusy(true); }
@@ -33,6 +36,7 @@ class CBusyList {
   CBusyList& operator=(const CBusyList&) = delete;
 
  private:
+  const StZuzPurgeHold m_purges;
   CZuzDatabaseBase& m_database;
 };
 
@@ -379,6 +383,8 @@ constexpr uint32_t kLargestRun = 256 * 1024;
 uint32_t CZuzDatabaseBase::ReserveObjectSpace(uint32_t classID, uint32_t size) {
   const uint32_t n = RoundUp8(size);
   if (n == 0) return ReserveSpace(size);
+  // The runs and the free list change together: no purge in between.
+  const StZuzPurgeHold purges;
   auto run = std::find_if(m_classRuns.begin(), m_classRuns.end(),
                           [classID](const SClassRun& each) { return each.classID == classID; });
   if (run == m_classRuns.end()) run = m_classRuns.insert(m_classRuns.end(), SClassRun{classID});
@@ -409,6 +415,7 @@ uint32_t CZuzDatabaseBase::ReserveObjectSpace(uint32_t classID, uint32_t size) {
 }
 
 void CZuzDatabaseBase::EndClassRuns() {
+  const StZuzPurgeHold purges;
   std::vector<SClassRun> runs;
   runs.swap(m_classRuns);
   for (const SClassRun& run : runs)

@@ -423,9 +423,10 @@ void ZuzInstallNewHandler() {
 }
 
 bool ZuzHandleOutOfMemory(size_t size) {
-  // Only the engine's thread may purge; elsewhere the allocation fails as
-  // it would without the engine.
-  if (!ZuzIsEngineThread()) return false;
+  // Only the engine's thread may purge, and not under a hold (the purge
+  // would only be posted, and the heap asked again and again); elsewhere
+  // the allocation fails as it would without the engine.
+  if (!ZuzIsEngineThread() || gPurgeHolds.load(std::memory_order_relaxed) > 0) return false;
   try {
     ZuzPurge(Clamp(size));
     return true;

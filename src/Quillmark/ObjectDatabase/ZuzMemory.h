@@ -68,7 +68,12 @@ bool ZuzNearBudget();
 // plain pointers on many objects at once (a paste) would otherwise see a
 // purge past the budget free an object under it. Allocations go on over
 // the budget meanwhile; the purge they ask for is posted to the engine
-// thread, which runs it after the work returns to its queue. Nests.
+// thread, which runs it after the work returns to its queue, and the first
+// allocation past the budget once no hold lives purges in place. Nests.
+// The database holds purges over every update of its own structures (the
+// free list, the class runs, an index node's insert or removal, an
+// object's entry in its indexes, the steps before a commit writes): a
+// purge there would spill objects, or drop nodes, in the middle of it.
 class StZuzPurgeHold {
  public:
   StZuzPurgeHold();

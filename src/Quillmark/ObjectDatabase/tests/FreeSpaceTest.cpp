@@ -7,12 +7,14 @@
 #include "ZuzFormat.h"
 #include "ZuzFreeSpace.h"
 #include "ZuzInode.h"
+#include "ZuzMemory.h"
 #include "ZuzMemoryStream.h"
 #include "ZuzTestStreamDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -321,6 +323,82 @@ TEST_F(FreeSpace, EndedClassRunsBeginAgainFromAClassFirstRecord) {
   EXPECT_EQ(first + 40, database.GetLength());
   EXPECT_EQ(database.ReserveObjectSpace(7002, 40), first + 40);
   EXPECT_EQ(database.ReserveObjectSpace(7001, 40), first + 80);
+}
+
+// A member of the purge ring that counts the purges reaching it, and those
+// that reach it while the database's free list is in the middle of an
+// update.
+class CFreeListWatch : public CZuzRecyclable {
+ public:
+  explicit CFreeListWatch(CZuzDatabaseBase& database) : m_database(database) {}
+  bool Purge(int32_t*) override {
+    ++asked;
+    if (m_database.IsFreeListBusy()) ++duringUpdate;
+    return false;
+  }
+  void Hold(CZuzSwizzlerBase&) override {}
+  int32_t asked = 0;
+  int32_t duringUpdate = 0;
+
+ private:
+  CZuzDatabaseBase& m_database;
+};
+
+// The engine's queue: posted work waits until the test runs it.
+class CPostedWork : public IZuzEngineDispatch {
+ public:
+  CPostedWork() { ZuzSetEngineDispatch(this); }
+  ~CPostedWork() override { ZuzSetEngineDispatch(nullptr); }
+  void Post(std::function<void()> work) override { m_work.push_back(std::move(work)); }
+  void Run() {
+    std::vector<std::function<void()>> work;
+    work.swap(m_work);
+    for (std::function<void()>& each : work) each();
+  }
+
+ private:
+  std::vector<std::function<void()>> m_work;
+};
+
+// With the budget full, the free list's next node passes it, in the middle
+// of the list's update: given back places one by one (as a commit gives
+// back what moved) and the unused rest of class runs (as a commit ends
+// them). The purge the allocation asks for waits until the update is done
+// and runs from the engine's queue after it; run inside, it would spill
+// objects and drop nodes that the split is still moving entries between.
+TEST_F(FreeSpace, APurgeAskedForInTheMiddleOfAnUpdateRunsAfterIt) {
+  for (const bool runs : {false, true}) {
+    SCOPED_TRACE(runs ? "class runs ended" : "places given back");
+    CPostedWork engine;
+    // Held: the purge holds the databases it works on.
+    const TZuzSwizzler<CZuzStreamDatabase> held(new CZuzStreamDatabase(4096));
+    CZuzStreamDatabase& database = *held;
+    // Extents apart from each other, a node's worth and one less.
+    uint32_t mark = 4096;
+    database.SetLength(1 << 20);
+    for (int i = 0; i < 31; ++i, mark += 64) database.GiveBackSpace(mark, 8);
+    // Classes in turn, each placing enough for a run and leaving its
+    // unused rest between its records and the next class's.
+    for (uint32_t classID = 7001; runs && classID < 7065; ++classID) {
+      for (int i = 0; i < 1700; ++i) database.ReserveObjectSpace(classID, 40);
+      database.AllocateSpace(48);
+    }
+    const size_t before = FreeExtents(database).size();
+    CFreeListWatch watch(database);
+    ZuzSetBudget(ZuzGetBytesInUse(), 0);
+    if (runs) {
+      database.EndClassRuns();
+    } else {
+      for (int i = 0; i < 64; ++i, mark += 64) database.GiveBackSpace(mark, 8);
+    }
+    EXPECT_GT(ZuzGetBytesInUse(), ZuzGetBudget()) << "the list grew no node";
+    EXPECT_EQ(watch.asked, 0);
+    EXPECT_EQ(FreeExtents(database).size(), before + 64);
+    engine.Run();
+    EXPECT_GT(watch.asked, 0);
+    EXPECT_EQ(watch.duringUpdate, 0);
+    ZuzSetBudget(0, 0);
+  }
 }
 
 }  // namespace

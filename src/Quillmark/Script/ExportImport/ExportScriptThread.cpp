@@ -224,15 +224,19 @@ bool CExportScriptThread::OpenScriptFile(MFileUniv& file) {
 }
 
 bool CExportScriptThread::WriteTopObjects(MFileUniv* file) {
-  ODVD* root = ODVD::GetDVD(database);
+  // The thread's holder keeps only the object found last: the root is
+  // held here, or the engine thread's purge between the objects' writes
+  // could free it under the last one.
+  const TZuzSwizzler<ooObj> root(ODVD::GetDVD(database));
   if (!root) return true;
-  WriteObject(root->GetModifierVersion(), file);
+  auto* dvd = static_cast<ODVD*>(root.Get());
+  WriteObject(dvd->GetModifierVersion(), file);
   if (!WriteObject(ODataGroup::GetRoot(database), file)) return false;
   if (!WriteObject(OTrackGroup::GetRoot(database), file)) return false;
   if (!WriteObject(OScenario::GetScenario(database, true), file)) return false;
   WriteObject(OProjectInfo::GetProjectInfo(database), file);
   WriteObject(ODefaultInfo::GetRoot(database), file);
-  WriteObject(root->GetColorPaletteList(), file);
+  WriteObject(dvd->GetColorPaletteList(), file);
   return true;
 }
 

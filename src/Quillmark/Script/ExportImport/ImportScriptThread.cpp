@@ -28,6 +28,7 @@
 #include "TextCodec.h"
 #include "FileSpec.h"
 #include "ZuzDatabase.h"
+#include "ZuzMemory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,14 +56,35 @@ bool IsRegularFile(const MString& path) {
   return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Every object of the class (subclasses included), held while the caller
-// works on them.
-std::vector<TZuzSwizzler<ooObj>> HeldObjectsOf(CZuzDatabaseBase* database, int32_t classId) {
-  std::vector<TZuzSwizzler<ooObj>> found;
+// The IDs of every object of the class (subclasses included), in the
+// order of the class's walk.
+std::vector<int32_t> ObjectIDsOf(CZuzDatabaseBase* database, int32_t classId) {
+  std::vector<int32_t> ids;
   std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, classId, nullptr, true));
   for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object; object = ooIterator::SafeNext(walk.get()))
-    found.emplace_back(object);
-  return found;
+    ids.push_back(object->GetObjectID());
+  return ids;
+}
+
+// Visits every object of the class, each found by its ID and held only
+// while it is visited, so that a project larger than the memory budget is
+// never held whole; stops at the first visit that answers false. A visit
+// reaches the object's parts through plain pointers, so the budget's
+// purges wait for its end (StZuzPurgeHold) and run between visits. What
+// the visits changed is committed every so often: changed objects of the
+// file stay in memory until a commit stores them.
+template <typename Visit>
+bool VisitEach(CZuzDatabaseBase* database, int32_t classId, Visit visit) {
+  constexpr size_t kCommitEvery = 512;
+  const std::vector<int32_t> ids = ObjectIDsOf(database, classId);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i != 0 && i % kCommitEvery == 0) ooObj::CommitDatabase(database);
+    const TZuzSwizzler<ooObj> object(ooObj::FindObject(database, classId, ids[i], true));
+    if (!object) continue;
+    const StZuzPurgeHold purges;
+    if (!visit(object.Get())) return false;
+  }
+  return true;
 }
 
 // The conversion of an older workstation script's tree into the project
@@ -93,6 +115,12 @@ void CImportScriptThread::Setup(int32_t mode, uint16_t tapeDrive, CZuzDatabaseBa
   blockSize = blocks;
 }
 
+void CImportScriptThread::ReportStopped(const MString& reason) {
+  MString text;
+  text.Format(u"Task %s stopped: %s", kImportTaskTitle, reason.c_str());
+  ImportError(this, text.c_str());
+}
+
 bool CImportScriptThread::PrePlay() {
   ImportInform(this, u"-----------------------------------------");
   ImportInform(this, u"Start Importing");
@@ -102,13 +130,18 @@ bool CImportScriptThread::PrePlay() {
 void CImportScriptThread::RunSelf() {
   BroadcastMessage(kMessageScriptImportStarted, this);
   result = kResultFailed;
+  // The import runs inline, from a command of the user-interface thread:
+  // an error that ends it (a commit that failed, memory the budget could
+  // not free) is said on the page here, the import fails, and the project
+  // file keeps what its last commit stored.
   try {
     if (database) Import();
-  } catch (...) {
-    // The task base reports why the work stopped; the import failed.
+  } catch (const std::exception& error) {
+    ReportStopped(MString::FromUtf8(error.what()));
     result = kResultFailed;
-    BroadcastMessage(kMessageScriptImportEnded, this);
-    throw;
+  } catch (...) {
+    ReportStopped(MString(u"an unknown exception"));
+    result = kResultFailed;
   }
   BroadcastMessage(kMessageScriptImportEnded, this);
 }
@@ -202,9 +235,9 @@ bool CImportScriptThread::ImportOlderScript() {
 }
 
 bool CImportScriptThread::ValidateImport() {
-  for (TZuzSwizzler<ooObj>& object : HeldObjectsOf(database, kOVideoClassId)) {
-    auto* video = dynamic_cast<OVideo*>(object.Get());
-    if (!video) continue;
+  const bool videosValid = VisitEach(database, kOVideoClassId, [this](ooObj* object) {
+    auto* video = dynamic_cast<OVideo*>(object);
+    if (!video) return true;
     MString status;
     status.Format(u"Validateing Video (%s)", video->GetObjectName().c_str());
     SetStatus(status.c_str());
@@ -213,22 +246,28 @@ bool CImportScriptThread::ValidateImport() {
     else if (!video->CheckFileExists(kMessageTargetImport))
       return false;
     video->UpdatePlays();
-  }
-  for (TZuzSwizzler<ooObj>& track : HeldObjectsOf(database, kOTrackClassId)) {
+    return true;
+  });
+  if (!videosValid) return false;
+  VisitEach(database, kOTrackClassId, [this](ooObj* track) {
     MString status;
     status.Format(u"Validateing Track (%s)", track->GetObjectName().c_str());
     SetStatus(status.c_str());
     track->Validate(kMessageTargetImport);
-  }
-  for (TZuzSwizzler<ooObj>& object : HeldObjectsOf(database, kOMenuClassId)) {
-    if (auto* menu = dynamic_cast<OMenu*>(object.Get())) {
+    return true;
+  });
+  VisitEach(database, kOMenuClassId, [](ooObj* object) {
+    if (auto* menu = dynamic_cast<OMenu*>(object)) {
       menu->ShareMenuList();
       menu->Notify(int32_t(kOMenuCommandListId), 0, 0);
     }
-  }
-  for (TZuzSwizzler<ooObj>& pgc : HeldObjectsOf(database, kOPGCAbstractClassId))
+    return true;
+  });
+  VisitEach(database, kOPGCAbstractClassId, [](ooObj* pgc) {
     for (const uint32_t id : {kOPGCPreCommandId, kOPGCPostCommandId, kOPGCCellCommandId})
       pgc->Notify(int32_t(id), 0, 0);
+    return true;
+  });
   if (ODVD* root = ODVD::GetDVD(database))
     if (OVersion* version = root->GetModifierVersion()) version->SetToCurrent();
   return true;

@@ -69,12 +69,15 @@ class CImportScriptThread : public CExportImportScriptThread {
   bool PasteNativeScript();
   // Reads, checks and converts an older workstation script.
   bool ImportOlderScript();
-  // The media checks and refreshes after a successful paste; false at the
-  // first video asset whose media fails its check.
+  // The media checks and refreshes after a successful paste, one object
+  // at a time (with a commit now and then); false at the first video asset
+  // whose media fails its check.
   bool ValidateImport();
 
  private:
   void Import();
+  // Says on the Import page that an error ended the import.
+  void ReportStopped(const MString& reason);
 
   int32_t result = kResultDone;
   CZuzDatabaseBase* database = nullptr;

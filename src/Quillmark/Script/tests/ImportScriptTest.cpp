@@ -20,6 +20,10 @@
 #include "OTrashCan.h"
 #include "OVersion.h"
 #include "OVideo.h"
+#include "ZuzError.h"
+#include "ZuzFaultyFileIO.h"
+#include "ZuzIntegrity.h"
+#include "ZuzMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +125,16 @@ class ScriptImport : public ScriptTaskFixture {
       if (auto* file = dynamic_cast<ODataFile*>(found))
         paths.push_back(file->ODataFile::GetFilePath().ToUtf8());
     return paths;
+  }
+
+  // The new project's file as it lies on disk, by a second export: the
+  // open project is closed and opened again, its integrity checked.
+  std::string ExportedFromDisk(const std::string& name) {
+    EXPECT_EQ(CloseFile(project), 0);
+    project = ZuzOpenDatabaseFile(projects.WidePath("imported.scn"), kZuzAccessReadWrite);
+    if (!project) return "the file does not open";
+    EXPECT_EQ(ZuzCheckIntegrity(*project), std::vector<std::string>{});
+    return ExportImported(name);
   }
 
   CZuzTempFolder projects;
@@ -361,6 +375,107 @@ TEST_F(ScriptImport, ClearBeforeImportEmptiesTheTrashAndThePalette) {
   probe.ClearBeforeImport();
   EXPECT_EQ(OTrashCan::GetTrashCan(fresh)->GetCount(), 0);
   EXPECT_EQ(root->FindColorPalette(u"DefaultPalette"), nullptr);
+}
+
+// A project larger than the engine's memory budget imports whole: the
+// paste, its commits and the validation of every asset run within what
+// the budget can purge, and a second export (under the budget too) gives
+// what the same import without a budget gives.
+TEST_F(ScriptImport, AProjectLargerThanTheMemoryBudgetImports) {
+  constexpr int kVideos = 1000;
+  for (int i = 0; i < kVideos; ++i) {
+    const TZuzSwizzler<ooObj> video(ooObj::CreateHeld(kOVideoClassId));
+    root->AddData(video.Get());
+    dynamic_cast<OVideo*>(video.Get())
+        ->SetName(MString::FromUtf8("clip " + std::to_string(i)).c_str(), false, false);
+  }
+  ooObj::CommitDatabase(database.Get());
+  std::filesystem::create_directories(files.File("out"));
+  const std::string script = files.File("out/project.scp");
+  ASSERT_TRUE(Export(0, script));
+  ASSERT_EQ(run->result, 0);
+  Import(0, script);
+  ASSERT_EQ(imported->result, 0) << ::testing::PrintToString(page.Texts());
+  const std::string unbudgeted = ExportImported("unbudgeted.scp");
+  // What the projects loaded goes first: the budget then holds little
+  // more than the open projects' own structures.
+  try {
+    ZuzPurge(ZuzGetBytesInUse());
+  } catch (const CZuzException&) {}
+  const int32_t budget = ZuzGetBudget();
+  const int32_t reserve = ZuzGetReserve();
+  ZuzSetBudget(ZuzGetBytesInUse() + (256 << 10), 0);
+  Import(0, script);
+  EXPECT_EQ(imported->result, 0) << ::testing::PrintToString(page.Texts());
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Completed."});
+  const std::string budgeted = ExportImported("budgeted.scp");
+  ZuzSetBudget(budget, reserve);
+  // The videos without a file came in as place holders.
+  size_t holders = 0;
+  for (size_t at = 0; (at = budgeted.find("Place Holder=Yes", at)) != std::string::npos; ++at) ++holders;
+  EXPECT_EQ(holders, size_t(kVideos));
+  EXPECT_TRUE(budgeted == unbudgeted);
+}
+
+// The paste fails in the middle of the script: its audio asset names a
+// file that is not there, so the property engine refuses that object. The
+// import fails with the asset's error, "Importing failed." and 26103, and
+// the new project's file keeps what was pasted before the failure.
+TEST_F(ScriptImport, AFailedPasteLeavesTheProjectFileWithWhatWasPasted) {
+  QM_REQUIRE_JUDGE(JudgesAndFfmpegPresent(), "GNU tar, bsdtar, cmp and ffmpeg");
+  AddMedia();
+  std::filesystem::create_directories(files.File("out"));
+  const std::string script = files.File("out/project.scp");
+  ASSERT_TRUE(Export(0, script));
+  const std::string broken = scriptarchivetest::WriteBelow(
+      files.Path(), "bad/no-audio.scp",
+      Replaced(filetest::ReadAll(script), files.File("sound/tone.ac3"), files.File("gone/tone.ac3")));
+  Import(0, broken);
+  EXPECT_EQ(imported->result, 1);
+  EXPECT_TRUE(page.Said("E:Data file(" + files.File("gone/tone.ac3") + ") does not exist in tone"))
+      << ::testing::PrintToString(page.Texts());
+  EXPECT_TRUE(page.Said("E:Importing failed"));
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Importing failed."});
+  const std::string kept = ExportedFromDisk("kept.scp");
+  EXPECT_NE(kept.find("\tName=intro\r\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("\tName=tone\r\n"), std::string::npos) << kept;
+}
+
+// A commit of the import fails (the disk refuses a write): the error is
+// said on the page, the import fails with "Importing failed." and 26103
+// instead of raising out of the command, and the project's file is as its
+// last commit stored it, whole.
+TEST_F(ScriptImport, AFailedCommitEndsTheImportAndKeepsTheLastCommit) {
+  QM_REQUIRE_JUDGE(JudgesAndFfmpegPresent(), "GNU tar, bsdtar, cmp and ffmpeg");
+  AddMedia();
+  std::filesystem::create_directories(files.File("out"));
+  const std::string script = files.File("out/project.scp");
+  ASSERT_TRUE(Export(0, script));
+  // The file writes of a whole import, counted once.
+  uint64_t writes = 0;
+  {
+    CZuzFaultyFileIO io;
+    io.FailAt(0, CZuzFaultyFileIO::kWrite);
+    Import(0, script);
+    ASSERT_EQ(imported->result, 0) << ::testing::PrintToString(page.Texts());
+    writes = io.GetCount();
+  }
+  ASSERT_GT(writes, 4u);
+  // A write near the end of the import, in its last commits, fails.
+  {
+    CZuzFaultyFileIO io;
+    io.FailAt(writes - 2, CZuzFaultyFileIO::kWrite);
+    Import(0, script);
+    EXPECT_TRUE(io.HasFailed());
+  }
+  EXPECT_EQ(imported->result, 1);
+  EXPECT_TRUE(page.Said("E:Task Import Scenario stopped: File write failed!"))
+      << ::testing::PrintToString(page.Texts());
+  EXPECT_TRUE(page.Said("E:Importing failed"));
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Importing failed."});
+  const std::string kept = ExportedFromDisk("kept.scp");
+  EXPECT_NE(kept.find("\tName=intro\r\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\tName=tone\r\n"), std::string::npos) << kept;
 }
 
 }  // namespace
