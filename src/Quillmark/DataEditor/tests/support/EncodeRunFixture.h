@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SubPicScriptFixture.h"
+#include "dmTaskScope.h"
 
 #include "OStill.h"
 
@@ -16,43 +17,14 @@
 #include "ThreadDispatcher.h"
 
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <vector>
 
-// User messages from any thread: "E:", "W:" or "I:" and the text, with
-// the page and the sender checked as they come (no sender; errors on the
-// default page, information on the page given, the "Build" page unless
-// told); "misplaced " comes first otherwise.
-class EncodeRunMessages : public LListener {
+// User messages from any thread (dmTaskMessages), information expected
+// on the "Build" page unless told.
+class EncodeRunMessages : public dmTaskMessages {
  public:
-  explicit EncodeRunMessages(int32_t informPage = kMessageTargetBuild) : mInformPage(informPage) {
-    CMessageAction::GetMessageAction()->AddListener(this);
-  }
-  ~EncodeRunMessages() override { LeaveAllBroadcasters(); }
-  bool ListenToMessage(int32_t message, void* parameter) override {
-    const auto* info = static_cast<const SMessageActionInfo*>(parameter);
-    if (!info || !info->text || message < kMessageUserBase || message >= kMessageUserBase + 50) return false;
-    const int32_t offset = message - kMessageUserBase;
-    const int32_t kind = offset % 10, page = offset / 10 + 1;
-    if (kind > kMessageKindInform) return false;
-    static const char* const kTags[] = {"E:", "W:", "I:"};
-    const bool placed =
-        info->sender == nullptr &&
-        page ==
-            (kind == kMessageKindInform ? mInformPage : CMessageAction::GetWindowType(kMessageTargetDefault));
-    std::lock_guard lock(mMutex);
-    mLines.push_back(std::string(placed ? "" : "misplaced ") + kTags[kind] + MString(info->text).ToUtf8());
-    return true;
-  }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mMutex);
-    return mLines;
-  }
-  void Clear() {
-    std::lock_guard lock(mMutex);
-    mLines.clear();
-  }
+  explicit EncodeRunMessages(int32_t informPage = kMessageTargetBuild) : dmTaskMessages(informPage) {}
   // The lines that begin with one of the prefixes.
   std::vector<std::string> Starting(std::initializer_list<std::string> prefixes) const {
     std::vector<std::string> kept;
@@ -64,11 +36,6 @@ class EncodeRunMessages : public LListener {
         }
     return kept;
   }
-
- private:
-  const int32_t mInformPage;
-  mutable std::mutex mMutex;
-  std::vector<std::string> mLines;
 };
 
 // The encoding notifications an asset sent, in order (the Is Encoded

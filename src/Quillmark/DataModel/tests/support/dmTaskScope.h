@@ -3,7 +3,7 @@
 // thread, serving the workers' posted work from the dispatcher's queue),
 // the changes made off the engine thread counted, and the user messages
 // sent from any thread as "E:", "W:" or "I:" and the text, marked
-// "misplaced " when they have a sender or miss the default page.
+// "misplaced " when they have a sender or miss their page.
 #pragma once
 
 #include "dmQueueEngine.h"
@@ -54,9 +54,14 @@ class dmTaskScope {
   ooEngineThreadFault mPreviousFault;
 };
 
+// Errors and warnings belong on the default page; information on the page
+// given (the default page unless told).
 class dmTaskMessages : public LListener {
  public:
-  dmTaskMessages() { CMessageAction::GetMessageAction()->AddListener(this); }
+  explicit dmTaskMessages(int32_t informPage = CMessageAction::GetWindowType(kMessageTargetDefault))
+      : mInformPage(informPage) {
+    CMessageAction::GetMessageAction()->AddListener(this);
+  }
   ~dmTaskMessages() override { LeaveAllBroadcasters(); }
   dmTaskMessages(const dmTaskMessages&) = delete;
   dmTaskMessages& operator=(const dmTaskMessages&) = delete;
@@ -69,7 +74,9 @@ class dmTaskMessages : public LListener {
     if (kind > kMessageKindInform) return false;
     static const char* const kTags[] = {"E:", "W:", "I:"};
     const bool placed =
-        info->sender == nullptr && page == CMessageAction::GetWindowType(kMessageTargetDefault);
+        info->sender == nullptr &&
+        page ==
+            (kind == kMessageKindInform ? mInformPage : CMessageAction::GetWindowType(kMessageTargetDefault));
     std::lock_guard lock(mMutex);
     mLines.push_back(std::string(placed ? "" : "misplaced ") + kTags[kind] + MString(info->text).ToUtf8());
     return true;
@@ -96,6 +103,7 @@ class dmTaskMessages : public LListener {
   }
 
  private:
+  const int32_t mInformPage;
   mutable std::mutex mMutex;
   std::vector<std::string> mLines;
 };
