@@ -19,6 +19,7 @@
 #include "OVideoStream.h"
 #include "OScene.h"
 #include "OStillTrack.h"
+#include "OSubPic.h"
 #include "OTrackGroup.h"
 #include "OVideo.h"
 #include "OVideoTrack.h"
@@ -198,8 +199,9 @@ TEST_F(TrackImport, EditorDropGivesTheTrackWhatItTakes) {
 // Stream rows: three audio files at one time on a track without video
 // (whose audio check keeps the drop time): the first takes the drop time;
 // the others meet its play there, which the stream's check refuses, and
-// stay in the data folder without a play. A still on a still-menu row
-// makes nothing.
+// stay in the data folder without a play. A sub-picture row places a
+// picture and refuses one too wide. A still on a still-menu row makes
+// nothing.
 TEST_F(TrackImport, StreamRowDropsPlaceAtTheDropTime) {
   QM_REQUIRE_JUDGE(MediaTools(), "ffmpeg and gm");
   const std::string ac3 = Ac3();
@@ -215,13 +217,29 @@ TEST_F(TrackImport, StreamRowDropsPlaceAtTheDropTime) {
   EXPECT_EQ(stream->GetFirstPlay()->GetStartTimeToVideo().GetTotalFrame(), at.GetTotalFrame());
   EXPECT_EQ(DataNames(), std::vector<std::string>({"A", "B", "C"}));
 
+  // A sub-picture row takes a picture as a sub-picture at the drop time and
+  // refuses one wider than the screen.
+  OSubPicStream* pictures = Keep(dmAddSubPicStream(plain, 1));
+  auto* subPictures = new CSubPicStreamCreateDataObjectThread(pictures, at, kResolutionNTSC);
+  subPictures->AddFile(Copy(Bmp(), "Caption.bmp"));
+  subPictures->AddFile(Copy(cdemedia::Picture("800x480", "BMP", ".bmp"), "Wide.bmp"));
+  messages.Clear();
+  Run(subPictures, kBatchCreateDataObjectThreadType);
+  EXPECT_TRUE(messages.Has("I:1 file(s) accepted, 1 file(s) rejected"))
+      << ::testing::PrintToString(messages.Lines());
+  ASSERT_EQ(pictures->GetPlayCount(), 1);
+  EXPECT_NE(dynamic_cast<OSubPic*>(pictures->GetFirstPlay()->GetData()), nullptr);
+  EXPECT_EQ(dmNameOrEmpty(pictures->GetFirstPlay()->GetData()).ToUtf8(), "Caption");
+  EXPECT_EQ(pictures->GetFirstPlay()->GetStartTimeToVideo().GetTotalFrame(), at.GetTotalFrame());
+  EXPECT_EQ(DataNames(), std::vector<std::string>({"A", "B", "C", "Caption"}));
+
   auto* menu = Keep(dmAddTrack<OStillTrack>(tracks, kOStillMenuTrackClassId, u"Menu"));
   auto* still = new CStillStreamCreateDataObjectThread(menu->GetStillStream(), at, kResolutionNTSC);
   still->AddFile(Copy(Bmp(), "Menu.bmp"));
   Run(still, kBatchCreateDataObjectThreadType);
   EXPECT_TRUE(messages.Has("I:0 file(s) accepted, 1 file(s) rejected"));
   EXPECT_EQ(menu->GetStillStream()->GetPlayCount(), 0);
-  EXPECT_EQ(DataNames().size(), 3u);
+  EXPECT_EQ(DataNames().size(), 4u);
 }
 
 // Asset drops on the track tree (on the engine thread): a folder named
