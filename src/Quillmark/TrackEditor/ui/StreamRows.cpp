@@ -1,7 +1,11 @@
 // The track editor's stream rows by kind: see StreamRows.h.
 #include "StreamRows.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 #include "FileQuery.h"
 #include "Image.h"
@@ -88,6 +92,26 @@ void CKindStreamView::DropFiles(const std::vector<MString>& paths, QPoint point)
     if (MString* path = query.GetPath(i)) task->AddFile(*path);
   // Auto-deleting: the task deletes itself, also when it is refused.
   task->Execute();
+}
+
+void CKindStreamView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasUrls()) return CTrackDataStreamView::dragEnterEvent(event);
+  if (TakesFiles() && GetStream()) event->acceptProposedAction();
+}
+
+void CKindStreamView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!event->mimeData()->hasUrls()) return CTrackDataStreamView::dragMoveEvent(event);
+  if (TakesFiles() && GetStream()) event->acceptProposedAction();
+}
+
+void CKindStreamView::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasUrls()) return CTrackDataStreamView::dropEvent(event);
+  if (!TakesFiles()) return;
+  std::vector<MString> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.emplace_back(reinterpret_cast<const char16_t*>(url.toLocalFile().utf16()));
+  DropFiles(paths, event->position().toPoint());
+  event->acceptProposedAction();
 }
 
 // ---- video-like rows ----------------------------------------------------------------

@@ -42,8 +42,15 @@ class CKindStreamView : public CTrackDataStreamView {
   // The row's create task; null: the row takes no files.
   virtual CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
                                                        resolution_t standard);
+  // The row takes files from the desktop (audio, sub-picture, angle and
+  // still rows).
+  virtual bool TakesFiles() const { return false; }
 
  protected:
+  // Files from the desktop go to DropFiles; other drops to the base.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // "<format> %d" with the stream number; empty without a stream.
   MString NumberedLabel(const char16_t* format);
 };
@@ -87,6 +94,7 @@ class CAngleStreamView : public CVideoStreamView {
   CImage* GetSceneImage(CSceneDisplay* scene) override;
   // Neither plays nor scene lines are dragged here.
   int32_t MouseDownDragSelf(QPoint point, QRect& rect, bool start) override;
+  bool TakesFiles() const override { return true; }
   CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
                                                resolution_t standard) override;
 };
@@ -103,6 +111,7 @@ class CAudioStreamView : public CKindStreamView {
   CAudioStreamView();
   MString GetLabel() override;
   bool GetPlayKind(playchange::EPlayKind& kind) const override;
+  bool TakesFiles() const override { return true; }
   CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
                                                resolution_t standard) override;
 };
@@ -119,6 +128,7 @@ class CSubPicStreamView : public CKindStreamView {
   // Only a sub-picture play with Subpicture Repeat.
   bool CanTrimPlay(OPlayReference* play) override;
   bool GetPlayKind(playchange::EPlayKind& kind) const override;
+  bool TakesFiles() const override { return true; }
   CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
                                                resolution_t standard) override;
 };
@@ -129,6 +139,7 @@ class CStillStreamView : public CKindStreamView {
   MString GetLabel() override;
   bool ShowsDataExtent() override { return false; }
   bool GetPlayKind(playchange::EPlayKind& kind) const override;
+  bool TakesFiles() const override { return true; }
   CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
                                                resolution_t standard) override;
 };

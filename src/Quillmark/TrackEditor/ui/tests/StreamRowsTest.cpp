@@ -2,6 +2,10 @@
 // play moves told to the play-change hook by the row's kind, the
 // sub-picture row's trimming rule and the angle row's refusal to drag.
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -150,6 +154,41 @@ TEST_F(KindRows, SubPicturePlaysTrimOnlyWithRepeatAndAngleRowsNeverDrag) {
   CAngleStreamView* angles = Show<CAngleStreamView>(row->picture);
   QRect rect;
   EXPECT_EQ(angles->MouseDownDragSelf(QPoint(90, 20), rect, true), 0);
+}
+
+// An audio row that says which time a drop of files would start its task
+// at, instead of importing them.
+class tDropRecordingAudioView : public CAudioStreamView {
+ public:
+  CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
+                                               resolution_t /*standard*/) override {
+    starts.emplace_back(stream, time);
+    return nullptr;
+  }
+  std::vector<std::pair<ODataStream*, CTimecode>> starts;
+};
+
+TEST_F(KindRows, FilesDroppedFromTheDesktopStartATaskAtTheTimeUnderThePoint) {
+  OAudioStream* audio = Keep(dmAddAudioStream(row, 1));
+  auto* shown = Show<tDropRecordingAudioView>(nullptr);
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/A.ac3"), QUrl::fromLocalFile("/tmp/B.ac3")});
+  const auto drop = [&] {
+    QDragEnterEvent enter(QPoint(75, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown, &enter);
+    QDropEvent event(QPointF(75, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown, &event);
+  };
+  // Without a stream nothing starts.
+  drop();
+  EXPECT_TRUE(shown->starts.empty());
+  shown->SetStream(audio);
+  drop();
+  ASSERT_EQ(shown->starts.size(), 1u);
+  EXPECT_EQ(shown->starts[0].first, audio);
+  EXPECT_EQ(shown->starts[0].second, CTimecode(0, 0, 2, 15, kFrameType30));
+  // A row that takes no files starts nothing.
+  EXPECT_FALSE(CVideoStreamView().TakesFiles());
 }
 
 }  // namespace
