@@ -68,6 +68,8 @@ CSceneView* CSceneView::CreateSceneView(QWidget* parent) {
   return view;
 }
 
+OScene* CSceneView::GetMovedScene() const { return mMovedScene.Get(); }
+
 OTrack* CSceneView::GetTrack() const { return dynamic_cast<OTrack*>(GetRootObject()); }
 
 void CSceneView::SetTrack(OTrack* track) {

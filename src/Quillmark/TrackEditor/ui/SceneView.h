@@ -62,7 +62,7 @@ class CSceneView : public CTimeLineView, public CDirectObjectInterface, public C
   // The scene of the latest time whose x is at or before x; with select it
   // becomes the only selected object (none found: nothing is selected).
   OScene* SceneAt(int32_t x, bool select);
-  OScene* GetMovedScene() const { return mMovedScene.Get(); }
+  OScene* GetMovedScene() const;
 
   // -- the object interface ----------------------------------------------------
   int32_t SetSelectedObject(CPropertyObject* object) override;
