@@ -174,4 +174,12 @@ bool MoveScene(const CTimeLineGeometry& geometry, OScene* scene, int32_t dx) {
   return scene->SetSceneTime(dx > 0 ? time + frames : time - frames, 0, true);
 }
 
+bool CursorTimeAfterDrag(const CTimeLineGeometry& geometry, const CTimecode& start, int32_t dx,
+                         CTimecode& moved) {
+  if (dx == 0) return false;
+  const int32_t frames = geometry.PixelsToFrames(dx, start.GetFrameRate());
+  moved = dx > 0 ? start + frames : start - frames;
+  return true;
+}
+
 }  // namespace timeline

@@ -80,4 +80,11 @@ OScene* FindSceneAtX(const CTimeLineGeometry& geometry, const std::vector<OScene
 // later for dx > 0; true when the scene took a new time.
 bool MoveScene(const CTimeLineGeometry& geometry, OScene* scene, int32_t dx);
 
+// Where the time cursor lands after a drag of dx pixels from its start:
+// the start moved by the whole frames dx spans at the start's own rate
+// (24, 25 or 30 a second), later for dx > 0, earlier for dx < 0 (stopping
+// at 00:00:00:00). False (and `moved` untouched) for dx = 0.
+bool CursorTimeAfterDrag(const CTimeLineGeometry& geometry, const CTimecode& start, int32_t dx,
+                         CTimecode& moved);
+
 }  // namespace timeline

@@ -1,5 +1,7 @@
 // The stream rows' conversions and editing rules, without a display: a
 // video track of the data model's builders with plays on its main stream.
+#include "PlayChangeHook.h"
+#include "RecordingPlayChangeHook.h"
 #include "TimeLineEdits.h"
 #include "TimeLineGeometry.h"
 #include "TrackDisplaySetting.h"
@@ -270,6 +272,63 @@ TEST_F(TimeLineRulesTest, SceneLinesTakeTheLatestSceneAndMoveByFrames) {
   // 60 pixels at 2 a second on 30 frames: 900 frames later.
   EXPECT_TRUE(timeline::MoveScene(geometry, middle, 60));
   EXPECT_EQ(Text(middle->GetSceneTime()), "00:01:00:00");
+}
+
+struct tlCursorCase {
+  const char* name;
+  double scale;
+  CTimecode start;
+  int32_t dx;
+  bool moves;
+  CTimecode landed;
+};
+
+TEST(TimeLineGeometryTest, TheTimeCursorMovesByFramesAtItsStartsOwnRate) {
+  const tlCursorCase cases[] = {
+      {"60 px at 2 px/s on 30 frames: 900 frames", 2.0, Tc30(0, 0, 10, 0), 60, true, Tc30(0, 0, 40, 0)},
+      {"back 60 px on 30 frames", 2.0, Tc30(0, 0, 40, 0), -60, true, Tc30(0, 0, 10, 0)},
+      {"back past the start stops at zero", 2.0, Tc30(0, 0, 10, 0), -60, true, Tc30(0, 0, 0, 0)},
+      {"30 px at 30 px/s on 25 frames: one second", 30.0, CTimecode(0, 0, 1, 0, kFrameType25), 30, true,
+       CTimecode(0, 0, 2, 0, kFrameType25)},
+      // A 24-frame track's cursor counts 24 frames a second, not 25.
+      {"30 px at 30 px/s on 24 frames: one second", 30.0, CTimecode(0, 0, 1, 0, kFrameType24), 30, true,
+       CTimecode(0, 0, 2, 0, kFrameType24)},
+      {"no move", 2.0, Tc30(0, 0, 10, 0), 0, false, Tc30(0, 0, 10, 0)},
+  };
+  for (const tlCursorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CTimeLineGeometry geometry = Geometry(c.scale, Tc30(0, 0, 0, 0));
+    CTimecode moved = c.start;
+    EXPECT_EQ(timeline::CursorTimeAfterDrag(geometry, c.start, c.dx, moved), c.moves);
+    EXPECT_EQ(Text(moved), Text(c.landed));
+    EXPECT_EQ(moved.GetFrameType(), c.start.GetFrameType());
+  }
+}
+
+TEST_F(TimeLineRulesTest, PlayChangesReachTheInstalledHookByKind) {
+  OPlayReference* play = At(0, 10);
+  OScene* scene = Keep(dmAddScene(track, Tc30(0, 0, 0, 0), u"Opening"));
+  ASSERT_NE(play, nullptr);
+  ASSERT_EQ(playchange::GetHook(), nullptr);
+  // Nothing installed: the calls are skipped.
+  playchange::TellPlayChanged(playchange::EPlayKind::kAudio, play);
+  playchange::TellDesigner(scene);
+  {
+    tRecordingPlayChangeHook hook;
+    EXPECT_EQ(playchange::GetHook(), &hook);
+    using playchange::EPlayKind;
+    for (EPlayKind kind :
+         {EPlayKind::kVideo, EPlayKind::kAudio, EPlayKind::kSubPicture, EPlayKind::kHighlight})
+      playchange::TellPlayChanged(kind, play);
+    playchange::TellDesigner(scene);
+    const std::vector<std::pair<std::string, const void*>> expected = {{"VideoPlayChanged", play},
+                                                                       {"AudioPlayChanged", play},
+                                                                       {"SubPicturePlayChanged", play},
+                                                                       {"HighlightPlayChanged", play},
+                                                                       {"NotifyDesigner", scene}};
+    EXPECT_EQ(hook.calls, expected);
+  }
+  EXPECT_EQ(playchange::GetHook(), nullptr);
 }
 
 TEST(TrackDisplaySettingTest, ASetterAnnouncesOnlyAChange) {

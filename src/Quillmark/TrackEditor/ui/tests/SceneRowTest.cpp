@@ -1,0 +1,243 @@
+// The track editor's label rows, time scale and scene row on the offscreen
+// platform: the header's ticks read at pixels, the cursor's outline, and
+// the scene row's clicks and drags on a 30-frame track of two scenes.
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "DataShowView.h"
+#include "FacetteUiTestSupport.h"
+#include "RecordingPlayChangeHook.h"
+#include "SceneView.h"
+#include "TimeHeaderView.h"
+#include "TimeWrapper.h"
+#include "ZuzObjectAccess.h"
+#include "dmTrackTest.h"
+
+#include "OScene.h"
+#include "OVideoPlay.h"
+#include "OVideoTrack.h"
+#include "ooObjectSelect.h"
+
+namespace {
+
+CTimecode SceneTc(int m, int s, int f = 0) { return CTimecode(0, m, s, f, kFrameType30); }
+
+// Counts the commits the scene row makes.
+class tCountingAccess : public CZuzObjectAccess {
+ public:
+  void CommitChanges(CPropertyObject* object) override {
+    ++commits;
+    CZuzObjectAccess::CommitChanges(object);
+  }
+  int commits = 0;
+};
+
+class tCountedSceneView : public CSceneView {
+ public:
+  tCountedSceneView() {
+    delete mAccess;
+    access = new tCountingAccess();
+    mAccess = access;
+  }
+  tCountingAccess* access;
+};
+
+bool IsDark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+class SceneRow : public dmTrackTest {
+ protected:
+  void SetUp() override {
+    dmTrackTest::SetUp();
+    ooObj::DeselectAll();
+    wrappers = std::make_unique<CTimeWrapperList>();
+    track = Keep(dmAddTrack<OVideoTrack>(tracks, kOVideoTrackClassId, u"Feature"));
+    OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, SceneTc(0, 0), SceneTc(2, 0));
+    video->SetPlaceHolder(true, false);
+    Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, SceneTc(0, 0), video, SceneTc(0, 0),
+         SceneTc(2, 0));
+    opening = Keep(dmAddScene(track, SceneTc(0, 10), u"Opening"));
+    middle = Keep(dmAddScene(track, SceneTc(0, 30), u"Middle"));
+  }
+  void TearDown() override {
+    view.reset();
+    ooObj::DeselectAll();
+    wrappers.reset();
+    dmTrackTest::TearDown();
+  }
+  tCountedSceneView* Show(double scale) {
+    view = std::make_unique<tCountedSceneView>();
+    EXPECT_TRUE(view->Create(QRect(0, 0, 600, 60), static_cast<QWidget*>(nullptr)));
+    view->SetOrigin(SceneTc(0, 0));
+    view->SetScale(scale);
+    view->SetTrack(track);
+    view->show();
+    return view.get();
+  }
+  CTimecode Now() {
+    CTimecode now;
+    EXPECT_TRUE(view->GetCurrentTime(now));
+    return now;
+  }
+
+  std::unique_ptr<CTimeWrapperList> wrappers;
+  OVideoTrack* track = nullptr;
+  OScene* opening = nullptr;
+  OScene* middle = nullptr;
+  std::unique_ptr<tCountedSceneView> view;
+};
+
+TEST(LabelRow, WithoutATimeLineAndWithANewLabelWidth) {
+  CDataShowView* row = CDataShowView::CreateDataShowView(nullptr);
+  std::unique_ptr<CDataShowView> owned(row);
+  EXPECT_TRUE(row->isHidden());
+  EXPECT_EQ(row->GetRowHeight(), 40);
+  EXPECT_TRUE(row->GetLabelText().IsEmpty());
+  auto* header = CTimeHeaderView::CreateTimeHeaderView(row);
+  row->SetTimeLine(header);
+  EXPECT_EQ(row->GetRowHeight(), 40);
+  EXPECT_EQ(row->GetLabelText().ToUtf8(), "Time Scale");
+  EXPECT_EQ(header->geometry(), QRect(120, 0, 200, 48));
+  // A new width waits for the next resize.
+  row->show();
+  row->SetLabelWidth(80);
+  EXPECT_EQ(header->x(), 120);
+  row->resize(400, 40);
+  QApplication::sendPostedEvents();
+  EXPECT_EQ(header->geometry(), QRect(80, 0, 320, 40));
+}
+
+struct tHeaderCase {
+  const char* name;
+  double scale;
+  CTimecode origin;
+  int32_t intervalSeconds;
+  CTimecode firstTick;
+};
+
+TEST(TimeHeader, TicksLieAtTheirTimesFromTheWholeMinuteLeftOfTheView) {
+  const tHeaderCase cases[] = {
+      {"2 px/s: every minute", 2.0, SceneTc(1, 10), 60, SceneTc(1, 0)},
+      {"30 px/s: every 5 seconds", 30.0, SceneTc(1, 10), 5, SceneTc(1, 0)},
+      {"1 px/s: every 2 minutes", 1.0, SceneTc(3, 0), 120, SceneTc(3, 0)},
+      {"8 px/s: every 30 seconds", 8.0, SceneTc(0, 0), 30, SceneTc(0, 0)},
+      {"0.5 px/s: every 5 minutes", 0.5, SceneTc(4, 59), 300, SceneTc(4, 0)},
+  };
+  for (const tHeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTimeHeaderView header;
+    ASSERT_TRUE(header.Create(QRect(0, 0, 600, 40), static_cast<QWidget*>(nullptr)));
+    header.SetOrigin(c.origin);
+    header.SetScale(c.scale);
+    EXPECT_EQ(header.GetTotalHeight(), 40);
+    EXPECT_EQ(CTimeHeaderView::TickIntervalSeconds(c.scale), c.intervalSeconds);
+    EXPECT_EQ(header.FirstTick(), c.firstTick);
+    header.show();
+    facettetest::Grab(&header, c.scale == 2.0 ? "track_header_2" : "track_header_other");
+    const QImage image = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Each tick's column is dark from y 12 to 20; between ticks the band
+    // above the line is not.
+    int ticks = 0;
+    for (CTimecode tick = c.firstTick; header.TimeToX(tick) < 599; tick = tick + c.intervalSeconds * 30) {
+      const int x = header.TimeToX(tick);
+      if (x < 1) continue;
+      SCOPED_TRACE(x);
+      EXPECT_TRUE(IsDark(image, x, 12));
+      EXPECT_TRUE(IsDark(image, x, 16));
+      EXPECT_FALSE(IsDark(image, x + 1, 15));
+      EXPECT_FALSE(IsDark(image, x - 1, 15));
+      ++ticks;
+    }
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(IsDark(image, 300, 20));
+  }
+}
+
+TEST_F(SceneRow, ClicksDragsAndTheCursor) {
+  tCountedSceneView* shown = Show(2.0);
+  ASSERT_EQ(shown->GetItemCount(), 2);
+  EXPECT_EQ(shown->GetLabel().ToUtf8(), "Scenes");
+  EXPECT_EQ(shown->GetTotalHeight(), 60);
+  // Opening's line at x 20, Middle's at x 60.
+  shown->MouseUpSelf(QPoint(45, 10));
+  EXPECT_TRUE(opening->IsSelected());
+  EXPECT_FALSE(middle->IsSelected());
+  shown->MouseUpSelf(QPoint(10, 10));
+  EXPECT_FALSE(opening->IsSelected());
+  EXPECT_EQ(ooObjectSelect::Get()->GetCount(), 0);
+
+  // Ctrl+click sets the time without selecting.
+  shown->MouseDownWithControl(QPoint(100, 10));
+  EXPECT_EQ(Now(), SceneTc(0, 50));
+  EXPECT_EQ(ooObjectSelect::Get()->GetCount(), 0);
+  // A double click on a scene sets its time.
+  shown->MouseDoubleClick(QPoint(30, 10));
+  EXPECT_EQ(Now(), SceneTc(0, 10));
+
+  // The cursor (at x 20) dragged 60 pixels at 2 pixels a second on 30
+  // frames: 900 frames later, live while dragging and at the release.
+  ASSERT_NE(shown->MouseDownDrag(QPoint(21, 45), true), 0);
+  shown->DragMove(QPoint(51, 45));
+  EXPECT_EQ(Now(), SceneTc(0, 25));
+  EXPECT_TRUE(shown->MouseUpDrag(QPoint(81, 45)));
+  EXPECT_EQ(Now(), SceneTc(0, 40));
+  EXPECT_EQ(shown->access->commits, 0);
+}
+
+TEST_F(SceneRow, SceneMovesCommitOnceAndReachTheDesigner) {
+  tCountedSceneView* shown = Show(2.0);
+  shown->MouseDoubleClick(QPoint(0, 10));  // the time off both lines
+  {
+    // No hook installed: a move still works.
+    ASSERT_NE(shown->MouseDownDrag(QPoint(61, 10), true), 0);
+    ASSERT_EQ(shown->GetMovedScene(), middle);
+    shown->DragMove(QPoint(71, 10));
+    EXPECT_TRUE(shown->MouseUpDrag(QPoint(71, 10)));
+    EXPECT_EQ(middle->GetSceneTime(), SceneTc(0, 35));
+    EXPECT_EQ(shown->access->commits, 1);
+  }
+  tRecordingPlayChangeHook hook;
+  // A 0-pixel move leaves the time and the database alone.
+  ASSERT_NE(shown->MouseDownDrag(QPoint(71, 10), true), 0);
+  shown->DragMove(QPoint(71, 10));
+  EXPECT_TRUE(shown->MouseUpDrag(QPoint(71, 10)));
+  EXPECT_EQ(middle->GetSceneTime(), SceneTc(0, 35));
+  EXPECT_EQ(shown->access->commits, 1);
+  EXPECT_TRUE(hook.calls.empty());
+  // 60 pixels right: 900 frames later, told to the designer.
+  ASSERT_NE(shown->MouseDownDrag(QPoint(71, 10), true), 0);
+  shown->DragMove(QPoint(131, 10));
+  EXPECT_TRUE(shown->MouseUpDrag(QPoint(131, 10)));
+  EXPECT_EQ(middle->GetSceneTime(), SceneTc(1, 5));
+  EXPECT_EQ(shown->access->commits, 2);
+  ASSERT_FALSE(hook.calls.empty());
+  EXPECT_EQ(hook.calls.back(),
+            std::make_pair(std::string("NotifyDesigner"), static_cast<const void*>(middle)));
+  EXPECT_EQ(shown->GetMovedScene(), nullptr);
+}
+
+TEST_F(SceneRow, TheCursorIsDrawnAtItsTime) {
+  tCountedSceneView* shown = Show(2.0);
+  shown->MouseDownWithControl(QPoint(200, 10));
+  ASSERT_EQ(Now(), SceneTc(1, 40));
+  facettetest::Grab(shown, "track_scene_row");
+  const QImage image = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int x = 200;
+  const int h = 40;
+  const int g = 20;
+  const QRgb outline = facettetest::Table(Color_Brush(24));
+  // The outline's tip, its sides; its bottom (y 60) lies below the row.
+  for (QPoint p : {QPoint(x, h), QPoint(x - 2, h + 2), QPoint(x - 5, h + 12), QPoint(x + 5, h + 12),
+                   QPoint(x - 5, h + g - 1), QPoint(x + 5, h + g - 1)})
+    EXPECT_EQ(image.pixel(p), outline) << p.x() << "," << p.y();
+  EXPECT_EQ(image.pixel(x - 4, h + 10), facettetest::Table(Color_Brush(18)));
+  EXPECT_EQ(image.pixel(x + 4, h + 10), facettetest::Table(Color_Brush(22)));
+  EXPECT_EQ(image.pixel(x, h + 3), facettetest::Table(Color_Brush(21)));
+  EXPECT_EQ(image.pixel(x, h + 12), facettetest::Table(Color_Brush(21)));
+  EXPECT_EQ(image.pixel(x + 4, h + 12), facettetest::Table(Color_Brush(22)));
+}
+
+}  // namespace

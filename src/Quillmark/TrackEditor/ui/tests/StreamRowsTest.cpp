@@ -1,0 +1,194 @@
+// The stream rows by kind on the offscreen platform: labels and colours,
+// play moves told to the play-change hook by the row's kind, the
+// sub-picture row's trimming rule and the angle row's refusal to drag.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FacetteUiTestSupport.h"
+#include "RecordingPlayChangeHook.h"
+#include "StreamRows.h"
+#include "dmTrackTest.h"
+
+#include "OTrackDataStream.h"
+#include "OTrackPlay.h"
+#include "OVideoTrack.h"
+#include "ooObjectSelect.h"
+
+namespace {
+
+CTimecode KindTc(int s) { return CTimecode(0, 0, s, 0, kFrameType30); }
+
+class KindRows : public dmTrackTest {
+ protected:
+  void SetUp() override {
+    dmTrackTest::SetUp();
+    ooObj::DeselectAll();
+    row = Keep(dmAddPictureTrack<dmPictureTrack>(tracks, u"Pictures"));
+  }
+  void TearDown() override {
+    view.reset();
+    ooObj::DeselectAll();
+    dmTrackTest::TearDown();
+  }
+  OPlayReference* PlayAt(ODataStream* on, int32_t playClass, int startSecond, int seconds) {
+    OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, KindTc(0), KindTc(seconds));
+    video->SetPlaceHolder(true, false);
+    return Play(on, playClass, KindTc(startSecond), video, KindTc(0), KindTc(seconds));
+  }
+  template <class Row>
+  Row* Show(ODataStream* on) {
+    Row* made = CreateStreamRow<Row>(nullptr);
+    view.reset(made);
+    made->resize(600, 60);
+    made->SetOrigin(KindTc(0));
+    made->SetScale(30.0);
+    made->SetStream(on);
+    made->show();
+    return made;
+  }
+  // Presses, moves and releases through the drag-window protocol.
+  void Drag(QPoint from, QPoint to) {
+    ASSERT_NE(view->MouseDownDrag(from, true), 0);
+    view->DragMove(to);
+    EXPECT_TRUE(view->MouseUpDrag(to));
+  }
+
+  dmPictureTrack* row = nullptr;
+  std::unique_ptr<CKindStreamView> view;
+};
+
+struct tKindCase {
+  const char* name;
+  std::unique_ptr<CKindStreamView> (*make)();
+  const char* label;  // with stream number 3
+  Color_Brush item;
+};
+
+template <class Row>
+std::unique_ptr<CKindStreamView> Make() {
+  return std::make_unique<Row>();
+}
+
+TEST_F(KindRows, LabelsAndColoursByKind) {
+  OAudioStream* audio = Keep(dmAddAudioStream(row, 3));
+  const tKindCase cases[] = {
+      {"video", Make<CVideoStreamView>, "Video", Color_Brush(20)},
+      {"angle", Make<CAngleStreamView>, "Angle 3", Color_Brush(20)},
+      {"story", Make<CStoryStreamView>, "Story 3", Color_Brush(20)},
+      {"audio", Make<CAudioStreamView>, "Audio 3", Color_Brush(34)},
+      {"sub-picture", Make<CSubPicStreamView>, "Subpicture 3", Color_Brush(54)},
+      {"still", Make<CStillStreamView>, "Still", Color_Brush(50)},
+      {"image", Make<CImageStreamView>, "Image (Video or Still)", Color_Brush(50)},
+      {"highlight", Make<CHighlightStreamView>, "Highlight", Color_Brush(38)},
+  };
+  for (const tKindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CKindStreamView> made = c.make();
+    const std::string fixed = made->GetLabel().ToUtf8();
+    // Numbered labels are empty without a stream.
+    if (std::string(c.label).find('3') != std::string::npos)
+      EXPECT_TRUE(fixed.empty()) << fixed;
+    else
+      EXPECT_EQ(fixed, c.label);
+    made->SetStream(audio);
+    EXPECT_EQ(made->GetLabel().ToUtf8(), c.label);
+    EXPECT_EQ(made->GetItemBrush(), c.item);
+    made->SetStream(nullptr);
+  }
+}
+
+TEST_F(KindRows, PlayMovesReachTheHookByTheRowsKind) {
+  OPlayReference* play = PlayAt(row->picture, kOPlayReferenceClassId, 1, 2);
+  // No hook installed: the move works all the same.
+  Show<CAudioStreamView>(row->picture);
+  Drag(QPoint(45, 20), QPoint(75, 20));
+  EXPECT_EQ(play->GetStartTimeToVideo(), KindTc(2));
+
+  using Kind = std::unique_ptr<CKindStreamView> (*)();
+  const std::pair<Kind, const char*> rows[] = {{Make<CVideoStreamView>, "VideoPlayChanged"},
+                                               {Make<CAudioStreamView>, "AudioPlayChanged"},
+                                               {Make<CSubPicStreamView>, "SubPicturePlayChanged"},
+                                               {Make<CHighlightStreamView>, "HighlightPlayChanged"}};
+  int second = 2;
+  for (const auto& [make, call] : rows) {
+    SCOPED_TRACE(call);
+    tRecordingPlayChangeHook hook;
+    view = make();
+    ASSERT_TRUE(view->Create(QRect(0, 0, 600, 60), static_cast<QWidget*>(nullptr)));
+    view->SetOrigin(KindTc(0));
+    view->SetScale(30.0);
+    view->SetStream(row->picture);
+    view->show();
+    // A press in the bar's middle moves the play one second later.
+    const int middle = second * 30 + 30;
+    Drag(QPoint(middle, 20), QPoint(middle + 30, 20));
+    ++second;
+    EXPECT_EQ(play->GetStartTimeToVideo(), KindTc(second));
+    ASSERT_FALSE(hook.calls.empty());
+    for (const auto& [name, object] : hook.calls) {
+      EXPECT_EQ(name, call);
+      EXPECT_EQ(object, play);
+    }
+    ooObj::DeselectAll();
+  }
+}
+
+TEST_F(KindRows, SubPicturePlaysTrimOnlyWithRepeatAndAngleRowsNeverDrag) {
+  OPlayReference* play = PlayAt(row->picture, kOPlayReferenceClassId, 1, 2);
+  CSubPicStreamView* subPictures = Show<CSubPicStreamView>(row->picture);
+  EXPECT_FALSE(subPictures->CanTrimPlay(play));
+  EXPECT_FALSE(subPictures->ShowsDataExtent());
+  // A press on the bar's right edge moves the play instead of trimming it.
+  Drag(QPoint(89, 20), QPoint(119, 20));
+  EXPECT_EQ(play->GetStartTimeToVideo(), KindTc(2));
+  EXPECT_EQ(play->GetDuration(), KindTc(2));
+
+  CAngleStreamView* angles = Show<CAngleStreamView>(row->picture);
+  QRect rect;
+  EXPECT_EQ(angles->MouseDownDragSelf(QPoint(90, 20), rect, true), 0);
+}
+
+// An audio row that says which time a drop of files would start its task
+// at, instead of importing them.
+class tDropRecordingAudioView : public CAudioStreamView {
+ public:
+  CBatchCreateDataObjectThread* MakeCreateTask(ODataStream* stream, const CTimecode& time,
+                                               resolution_t /*standard*/) override {
+    starts.emplace_back(stream, time);
+    return nullptr;
+  }
+  std::vector<std::pair<ODataStream*, CTimecode>> starts;
+};
+
+TEST_F(KindRows, FilesDroppedFromTheDesktopStartATaskAtTheTimeUnderThePoint) {
+  OAudioStream* audio = Keep(dmAddAudioStream(row, 1));
+  auto* shown = Show<tDropRecordingAudioView>(nullptr);
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/A.ac3"), QUrl::fromLocalFile("/tmp/B.ac3")});
+  const auto drop = [&] {
+    QDragEnterEvent enter(QPoint(75, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown, &enter);
+    QDropEvent event(QPointF(75, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown, &event);
+  };
+  // Without a stream nothing starts.
+  drop();
+  EXPECT_TRUE(shown->starts.empty());
+  shown->SetStream(audio);
+  drop();
+  ASSERT_EQ(shown->starts.size(), 1u);
+  EXPECT_EQ(shown->starts[0].first, audio);
+  EXPECT_EQ(shown->starts[0].second, CTimecode(0, 0, 2, 15, kFrameType30));
+  // A row that takes no files starts nothing.
+  EXPECT_FALSE(CVideoStreamView().TakesFiles());
+}
+
+}  // namespace
