@@ -1,0 +1,218 @@
+// The track designer over a small project without a display or a player:
+// a video track of three scenes with two angles, two audio and three
+// sub-picture streams and a highlight stream, and a still track. What it
+// follows at a time, what it broadcasts when the time moves, and what it
+// lets go of when the track goes.
+#include <gtest/gtest.h>
+
+#include "DesignerTestRig.h"
+#include "NewTrackDesigner.h"
+#include "SimBroadcastRecorder.h"
+#include "SimTrackTest.h"
+
+#include "OAudio.h"
+#include "OHighlightPlay.h"
+#include "OScene.h"
+#include "OSubPic.h"
+#include "OTrack.h"
+#include "OTrackDataStream.h"
+#include "OTrackPlay.h"
+#include "OVideoStream.h"
+#include "OVideoTrack.h"
+#include "ooDataModelFaces.h"
+#include "ooObj.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class TdDesigner : public CNewTrackDesigner {
+ public:
+  bool IsPlaying() override { return playing; }
+  bool playing = false;
+};
+
+class NewTrackDesigner : public CSimTrackTest {
+ protected:
+  void SetUp() override {
+    CSimTrackTest::SetUp();
+    track = SceneTrack(u"Main", 90, 30);
+    ASSERT_EQ(track->GetSceneCount(), 3);
+    for (int16_t n = 1; n <= 2; ++n) Keep(dmAddAngle(track, n));
+    // Each audio and sub-picture stream plays an asset of its own in
+    // every scene, so that a move across a scene changes every play.
+    for (int16_t n = 1; n <= 3; ++n) {
+      OAudioStream* audioStream = n <= 2 ? Keep(dmAddAudioStream(track, n)) : nullptr;
+      OSubPicStream* subPicStream = Keep(dmAddSubPicStream(track, n));
+      for (int32_t s = 0; s < 3; ++s) {
+        if (audioStream)
+          Play(audioStream, kOAudioPlayClassId, At(30 * s), Asset<OAudio>(kOAC3AudioClassId), Origin(),
+               At(30));
+        Play(subPicStream, kOSubPicPlayClassId, At(30 * s), Asset<OSubPic>(kOSubPicClassId), Origin(),
+             At(30));
+      }
+    }
+    highlights = dmReachHighlightStream(track);
+    ASSERT_NE(highlights, nullptr);
+    highlight = dynamic_cast<OHighlightPlay*>(
+        Play(highlights, kOHighlightPlayClassId, At(30), nullptr, At(0), At(30)));
+    ASSERT_NE(highlight, nullptr);
+  }
+
+  static CTimecode Origin() { return CTimecode(1, 0, 0, 0, kFrameType30); }
+
+  template <class T>
+  T* Asset(int32_t classId) {
+    auto* asset = Keep(dynamic_cast<T*>(ooObj::CreateHeld(classId)));
+    if (!asset) return nullptr;
+    root->AddData(asset);
+    PlaceHolderSpan(asset, kResolutionNTSC, kNonDrop);
+    return asset;
+  }
+
+  // The plays' assets the data model reports at the time, as the designer
+  // should hand them on: the picture of the main stream, audio stream 1,
+  // sub-picture stream 1.
+  struct Assets {
+    ooObj* image;
+    ooObj* audio;
+    ooObj* subPic;
+    bool operator==(const Assets&) const = default;
+  };
+  Assets ModelAssetsAt(const CTimecode& time) {
+    auto data = [&](ooObj* stream) -> ooObj* {
+      OPlayReference* play = dynamic_cast<ODataStream*>(stream)->GetPlayAt(time);
+      return play ? play->GetData() : nullptr;
+    };
+    return {data(track->GetMainStream()), data(track->GetAudioStream(1)), data(track->GetSubPicStream(1))};
+  }
+  Assets DesignerAssets() {
+    return {designer.GetImageAsset(), designer.GetAudioAsset(), designer.GetSubPicAsset()};
+  }
+
+  simtest::CNoPlayers noPlayers;
+  TdDesigner designer;
+  OVideoTrack* track = nullptr;
+  OHighlightStream* highlights = nullptr;
+  OHighlightPlay* highlight = nullptr;
+};
+
+TEST_F(NewTrackDesigner, ShowingATrackFollowsTheChainAtItsStartAndBroadcastsTheTrackLast) {
+  designer.SetTime(At(40), false);  // a time of the designer before the track
+  CSimBroadcastRecorder heard(designer);
+  EXPECT_TRUE(designer.SetContent(track));
+  EXPECT_FALSE(designer.SetContent(track));
+
+  EXPECT_EQ(designer.GetContentKind(), kDesignerContentTrack);
+  EXPECT_EQ(designer.GetTrack(), track);
+  EXPECT_EQ(designer.GetTime(), At(0));
+  EXPECT_EQ(designer.GetScene(), track->GetScene(1));
+  EXPECT_EQ(designer.GetAlternativeVideoList(), track->GetAngleList());
+  EXPECT_EQ(designer.GetImageStream(), track->GetMainStream());
+  EXPECT_EQ(designer.GetAudioStream(), track->GetAudioStream(1));
+  EXPECT_EQ(designer.GetSubPicStream(), track->GetSubPicStream(1));
+  EXPECT_EQ(designer.GetHighlightStream(), highlights);
+  EXPECT_EQ(designer.GetHighlightPlay(false), nullptr);
+  EXPECT_EQ(designer.GetAngleNumber(), 0u);
+  EXPECT_EQ(designer.GetAudioNumber(), 1u);
+  EXPECT_EQ(designer.GetSubPicNumber(), 1u);
+  EXPECT_TRUE(DesignerAssets() == ModelAssetsAt(At(0)));
+  ASSERT_FALSE(heard.Messages().empty());
+  EXPECT_EQ(heard.Messages().back(), kMessageTrackDesignerTrackChanged);
+}
+
+TEST_F(NewTrackDesigner, TheAssetsFollowTheDataModelsPlaysAtEachTime) {
+  designer.SetContent(track);
+  for (int32_t frame : {5, 45, 89}) {
+    designer.SetTime(At(frame), false);
+    EXPECT_TRUE(DesignerAssets() == ModelAssetsAt(At(frame))) << frame;
+    EXPECT_EQ(designer.GetScene(), track->GetSceneAt(At(frame))) << frame;
+  }
+}
+
+TEST_F(NewTrackDesigner, MovingAcrossASceneBroadcastsWhatChangedInOrderAndTheSameTimeNothing) {
+  designer.SetContent(track);
+  designer.SetTime(At(10), false);
+  CSimBroadcastRecorder heard(designer);
+  designer.SetTime(At(10), false);
+  EXPECT_TRUE(heard.Messages().empty());
+
+  // Into the second scene: the main video's play stays (one play for the
+  // whole track); the audio and sub-picture plays, the highlight and its
+  // button colour set change.
+  designer.SetTime(At(35), false);
+  std::vector<int32_t> followed;
+  for (int32_t m : heard.Messages())
+    if (m >= 50410 && m <= 50426) followed.push_back(m);
+  EXPECT_EQ(followed, (std::vector<int32_t>{
+                          kMessageTrackDesignerSceneChanged, kMessageTrackDesignerAudioPlayChanged,
+                          kMessageTrackDesignerSubPicPlayChanged, kMessageTrackDesignerHighlightPlayChanged,
+                          kMessageTrackDesignerButtonColorChanged}));
+  EXPECT_EQ(designer.GetHighlightPlay(false), highlight);
+}
+
+TEST_F(NewTrackDesigner, EdgesOfTheChain) {
+  designer.SetContent(track);
+  // Past every play of the main stream: its last play is the video play.
+  designer.SetTime(At(400), false);
+  EXPECT_NE(designer.GetVideoPlay(), nullptr);
+  EXPECT_EQ(designer.GetVideoPlay(), track->GetMainStream()->GetLastPlay());
+
+  // A button group at or above the highlight's Total, or without a
+  // highlight play, is group 0.
+  designer.SetTime(At(35), false);
+  ASSERT_EQ(designer.GetHighlightPlay(false), highlight);
+  designer.SetButtonGroup(int32_t(highlight->GetTotal()));
+  EXPECT_EQ(designer.GetButtonGroup(), 0);
+  designer.SetTime(At(5), false);
+  designer.SetButtonGroup(1);
+  EXPECT_EQ(designer.GetButtonGroup(), 0);
+
+  // While playing nothing changes.
+  designer.playing = true;
+  EXPECT_TRUE(designer.SetContent(nullptr));
+  EXPECT_EQ(designer.GetTrack(), track);
+  designer.playing = false;
+
+  // A time of another frame type lets go of the scene and the track.
+  designer.SetTime(CTimecode(0, 0, 1, 0, kFrameType25), false);
+  EXPECT_EQ(designer.GetScene(), nullptr);
+  EXPECT_EQ(designer.GetTrack(), nullptr);
+  EXPECT_EQ(designer.GetVideoPlay(), nullptr);
+  EXPECT_EQ(designer.GetAudioStreamList(), nullptr);
+}
+
+TEST_F(NewTrackDesigner, ASceneOfAnotherTrackBringsItsTrackThenItsTime) {
+  designer.SetContent(track);
+  designer.SetTime(At(50), false);
+  designer.SetAudioStreamNumber(2);
+  OVideoTrack* other = SceneTrack(u"Other", 60, 20);
+  OScene* scene = other->GetScene(2);
+  ASSERT_NE(scene, nullptr);
+  designer.SetScene(scene, true);
+  EXPECT_EQ(designer.GetTrack(), other);
+  EXPECT_EQ(designer.GetScene(), scene);
+  EXPECT_EQ(designer.GetTime(), scene->GetSceneTime());
+  EXPECT_EQ(designer.GetAngleNumber(), 0u);
+  EXPECT_EQ(designer.GetAudioNumber(), 1u);
+  EXPECT_EQ(designer.GetSubPicNumber(), 1u);
+}
+
+TEST_F(NewTrackDesigner, RemovingTheShownTrackLetsGoOfEverything) {
+  designer.SetContent(track);
+  designer.SetTime(At(35), false);
+  CSimBroadcastRecorder heard(designer);
+  track->Notify(kooMessageTrashed, 0, 0);
+  EXPECT_EQ(designer.GetTrack(), nullptr);
+  EXPECT_EQ(designer.GetScene(), nullptr);
+  EXPECT_EQ(designer.GetImageStream(), nullptr);
+  EXPECT_EQ(designer.GetVideoPlay(), nullptr);
+  EXPECT_EQ(designer.GetAudioStream(), nullptr);
+  EXPECT_EQ(designer.GetSubPicPlay(), nullptr);
+  EXPECT_EQ(designer.GetHighlightPlay(false), nullptr);
+  const std::vector<int32_t> messages = heard.Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), kMessageDesignerObjectShown), messages.end());
+}
+
+}  // namespace
