@@ -13,6 +13,8 @@
 #include "OAudio.h"
 #include "OHighlightPlay.h"
 #include "OScene.h"
+#include "OStill.h"
+#include "OStillTrack.h"
 #include "OSubPic.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
@@ -213,6 +215,51 @@ TEST_F(NewTrackDesigner, RemovingTheShownTrackLetsGoOfEverything) {
   EXPECT_EQ(designer.GetHighlightPlay(false), nullptr);
   const std::vector<int32_t> messages = heard.Messages();
   EXPECT_NE(std::find(messages.begin(), messages.end(), kMessageDesignerObjectShown), messages.end());
+}
+
+TEST_F(NewTrackDesigner, ShowingAndDroppingTheTrackLeavesNoListenerOnTheProject) {
+  // Every object the chain reaches while the designer shows the track.
+  std::vector<ooObj*> reached = {track,
+                                 track->GetAngleList(),
+                                 track->GetAudioStreamList(),
+                                 track->GetSubPicStreamList(),
+                                 track->GetMainStream(),
+                                 highlights,
+                                 highlight};
+  for (int32_t n = 1; n <= 3; ++n) reached.push_back(track->GetScene(n));
+  for (int32_t frame : {0, 35, 70}) {
+    for (ooObj* stream :
+         {static_cast<ooObj*>(track->GetMainStream()), static_cast<ooObj*>(track->GetAudioStream(1)),
+          static_cast<ooObj*>(track->GetSubPicStream(1))})
+      reached.push_back(dynamic_cast<ODataStream*>(stream)->GetPlayAt(At(frame)));
+  }
+  const LListener* listener = &designer;
+  for (int32_t round = 0; round < 100; ++round) {
+    designer.SetContent(track);
+    designer.SetTime(At(35 * (round % 3)), false);
+    ASSERT_TRUE(track->HasListener(listener));
+    designer.SetContent(nullptr);
+  }
+  EXPECT_EQ(designer.GetTrack(), nullptr);
+  EXPECT_EQ(designer.GetImageAsset(), nullptr);
+  for (ooObj* object : reached) {
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(object->HasListener(listener)) << object->GetClassID();
+  }
+}
+
+TEST_F(NewTrackDesigner, AStillTrackShowsItsStillStream) {
+  auto* still = Keep(dmAddTrack<OStillTrack>(tracks, kOStillShowTrackClassId, u"Still"));
+  ASSERT_NE(still, nullptr);
+  ASSERT_NE(still->GetMainStream(), nullptr);
+  OStill* picture = Asset<OStill>(kOMpiStillClassId);
+  ASSERT_NE(Keep(still->GetMainStream()->InsertPlay(picture, At(0), false, true)), nullptr);
+  designer.SetContent(still);
+  EXPECT_EQ(designer.GetTrack(), still);
+  EXPECT_EQ(designer.GetImageStream(), still->GetMainStream());
+  EXPECT_EQ(designer.GetAlternativeVideoList(), nullptr);
+  EXPECT_NE(designer.GetVideoPlay(), nullptr);
+  EXPECT_EQ(designer.GetImageAsset(), picture);
 }
 
 }  // namespace
