@@ -13,6 +13,8 @@
 #include "OAudio.h"
 #include "OHighlightPlay.h"
 #include "OScene.h"
+#include "OVideoPlay.h"
+#include "OVideoScene.h"
 #include "OStill.h"
 #include "OStillTrack.h"
 #include "OSubPic.h"
@@ -31,6 +33,7 @@ namespace {
 
 class TdDesigner : public CNewTrackDesigner {
  public:
+  using CNewTrackDesigner::mAngleNumber;
   bool IsPlaying() override { return playing; }
   bool playing = false;
 };
@@ -260,6 +263,25 @@ TEST_F(NewTrackDesigner, AStillTrackShowsItsStillStream) {
   EXPECT_EQ(designer.GetAlternativeVideoList(), nullptr);
   EXPECT_NE(designer.GetVideoPlay(), nullptr);
   EXPECT_EQ(designer.GetImageAsset(), picture);
+}
+
+TEST_F(NewTrackDesigner, ANonSeamlessAngleSceneUsesTheAnglePlaysOwnStreams) {
+  OScene* scene = track->GetScene(2);
+  ASSERT_TRUE(scene->SetAngleType(1, false));
+  OAngleScene* angleScene = Keep(dmAddAngleScene(scene, track->GetAngle(1), u"A1"));
+  ASSERT_NE(angleScene, nullptr);
+  ASSERT_TRUE(dmPokeMember(track->GetAngle(1)->GetFirstPlay(), kOPlayDurationId, At(30)));
+  designer.SetContent(track);
+  designer.mAngleNumber = 1;
+  designer.UpdateImageStream();
+  designer.SetTime(At(40), false);
+  ASSERT_EQ(designer.GetImageStream(), static_cast<ODataStream*>(track->GetAngle(1)));
+  auto* play = dynamic_cast<OVideoPlay*>(designer.GetVideoPlay());
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play, track->GetAngle(1)->GetPlayAt(At(40)));
+  EXPECT_EQ(designer.GetAudioStreamList(), play->GetAudioStreamList());
+  EXPECT_EQ(designer.GetSubPicStreamList(), play->GetSubPicStreamList());
+  EXPECT_NE(designer.GetAudioStreamList(), track->GetAudioStreamList());
 }
 
 }  // namespace
