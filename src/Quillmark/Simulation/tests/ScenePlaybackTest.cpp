@@ -18,6 +18,7 @@
 #include "OData.h"
 #include "OTrack.h"
 #include "OVideoStream.h"
+#include "dmListReads.h"
 #include "dmTestProject.h"
 
 #include "BoundedWait.h"

@@ -1,0 +1,243 @@
+// CNewTrackDesigner: the designer of a track and a time on it. From the
+// two it keeps a chain of followed objects current (the scene at the time,
+// the stream giving the picture, its play, the audio and sub-picture
+// stream lists, streams and plays, the highlight stream and play, the
+// button group and its colours) and hands the plays' assets to the asset
+// designer it derives from, so that the frame grabber shows the track as
+// it is at that moment. Each followed object that changes is broadcast
+// (50410 to 50426, the designer as parameter).
+//
+// Every set operation compares first: setting the object held changes
+// nothing and broadcasts nothing.
+//
+// Threads: the user-interface thread, like every designer.
+#pragma once
+
+#include "NewDataDesigner.h"
+
+#include "ObjectCommands.h"
+#include "ObjectInterface.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CZuzObjectAccess;
+class OAudioPlay;
+class OAudioStream;
+class OButton;
+class OButtonColor;
+class OColor;
+class OContrast;
+class OHighlightPlay;
+class OHighlightStream;
+class OScene;
+class OSubPicPlay;
+class OSubPicStream;
+class OTrack;
+class OTrackDataStream;
+class ODataStream;
+class OPlayReference;
+class ooOrderedList;
+
+inline constexpr int32_t kMessageTrackDesignerSceneChanged = 50411;
+inline constexpr int32_t kMessageTrackDesignerAlternativeVideoListChanged = 50412;
+inline constexpr int32_t kMessageTrackDesignerImageStreamChanged = 50413;
+inline constexpr int32_t kMessageTrackDesignerVideoPlayChanged = 50414;
+inline constexpr int32_t kMessageTrackDesignerAudioStreamListChanged = 50415;
+inline constexpr int32_t kMessageTrackDesignerAudioStreamChanged = 50416;
+inline constexpr int32_t kMessageTrackDesignerAudioPlayChanged = 50417;
+inline constexpr int32_t kMessageTrackDesignerSubPicStreamListChanged = 50418;
+inline constexpr int32_t kMessageTrackDesignerSubPicStreamChanged = 50419;
+inline constexpr int32_t kMessageTrackDesignerSubPicPlayChanged = 50420;
+inline constexpr int32_t kMessageTrackDesignerHighlightStreamChanged = 50421;
+inline constexpr int32_t kMessageTrackDesignerHighlightPlayChanged = 50422;
+inline constexpr int32_t kMessageTrackDesignerSelectedButtonChanged = 50423;
+inline constexpr int32_t kMessageTrackDesignerButtonGroupChanged = 50424;
+inline constexpr int32_t kMessageTrackDesignerButtonPicked = 50425;
+inline constexpr int32_t kMessageTrackDesignerButtonColorChanged = 50426;
+
+class CNewTrackDesigner : public CNewDataDesigner,
+                          public CDirectObjectInterface,
+                          public ooObjectCommandsHandler {
+ public:
+  // Makes the object access, selects tool 1, loads the default subtitle
+  // durations and follows its own current time.
+  CNewTrackDesigner();
+  // Clears the object list and lets go of every followed object.
+  ~CNewTrackDesigner() override;
+  CNewTrackDesigner(const CNewTrackDesigner&) = delete;
+  CNewTrackDesigner& operator=(const CNewTrackDesigner&) = delete;
+
+  // ---- the designer's operations ---------------------------------------------------------
+  // Nothing while playing (true). A track is shown (content kind 4); any
+  // other object drops the track and goes to the asset designer; null lets
+  // go of every followed object.
+  bool SetContent(ooObj* object) override;
+  bool HasContent() override;
+  bool CanReset() override;
+  // The stream views, the sub-picture's picture file and the time afresh.
+  void Reset() override;
+  // Nothing without a track. Plays only: the four plays again; otherwise
+  // the lists, streams and palette first and the shown assets after.
+  void UpdateStreamViews(bool playsOnly) override;
+  // With a scene its Scene Time; else the asset designer's.
+  void ContentShown() override;
+  // The track's database, else the shown asset's.
+  CZuzDatabaseBase* GetContentDatabase() override;
+  // The track editor's row changed: the play of the matching followed
+  // stream (or the scene of the track) is found again.
+  void OnAngleChanged(ooObj* object) override;
+  void OnAudioChanged(ooObj* object) override;
+  void OnSubPicChanged(ooObj* object) override;
+  void OnHighlightChanged(ooObj* object) override;
+  void OnSceneChanged(ooObj* object) override;
+  // Another view moved the followed track's time: it becomes the time.
+  void TimeChanged(ooObj* object) override;
+  // The track's time is published for the track, the asset's for others.
+  void TimeHook(ooObj* object) override;
+  // The own controller's time (93452), a redraw (93453) and a new track
+  // (93454); then the asset designer's messages and the object list's.
+  bool ListenToMessage(int32_t message, void* parameter) override;
+  // The followed objects' notifications and the two times' changes.
+  bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+
+  // ---- followed objects ------------------------------------------------------------------
+  // True when the track changed. With a track the stream numbers return to
+  // angle 0, audio 1, sub-picture 1 and the time to the track's start;
+  // 50410 is broadcast last.
+  virtual bool SetTrack(OTrack* track);
+  virtual void UpdateAlternativeVideoList();
+  virtual void SetAlternativeVideoList(ooOrderedList* list);
+  virtual ooOrderedList* GetAlternativeVideoList();
+  virtual void UpdateAudioStreamList();
+  virtual void SetAudioStreamList(ooOrderedList* list);
+  virtual ooOrderedList* GetAudioStreamList();
+  virtual void UpdateSubPicStreamList();
+  virtual void SetSubPicStreamList(ooOrderedList* list);
+  virtual ooOrderedList* GetSubPicStreamList();
+  virtual void UpdateScene();
+  // With alsoTrack the scene's track is set first and afterwards the time
+  // moves to the scene's Scene Time (even when the scene stays).
+  virtual void SetScene(OScene* scene, bool alsoTrack);
+  virtual void UpdateImageStream();
+  virtual void SetImageStream(ODataStream* stream);
+  virtual ODataStream* GetImageStream();
+  virtual void UpdateVideoPlay();
+  virtual void SetVideoPlay(OPlayReference* play);
+  virtual OPlayReference* GetVideoPlay();
+  // The video play's asset to the asset designer, then its time.
+  virtual void ShowVideoPlayData();
+  // The scene's palette, else the content database's default palette.
+  virtual void UpdateColorPalette();
+  virtual void UpdateAudioStream();
+  virtual void SetAudioStream(OAudioStream* stream);
+  virtual OAudioStream* GetAudioStream();
+  virtual void UpdateAudioPlay();
+  virtual void SetAudioPlay(OAudioPlay* play);
+  virtual OAudioPlay* GetAudioPlay();
+  virtual void ShowAudioPlayData();
+  virtual void UpdateSubPicStream();
+  virtual void SetSubPicStream(OSubPicStream* stream);
+  virtual OSubPicStream* GetSubPicStream();
+  virtual void UpdateSubPicPlay();
+  virtual void SetSubPicPlay(OSubPicPlay* play);
+  virtual OSubPicPlay* GetSubPicPlay();
+  virtual void ShowSubPicPlayData();
+  virtual void UpdateHighlightStream();
+  virtual void SetHighlightStream(OHighlightStream* stream);
+  // Made when a track is held without one; the held stream.
+  virtual OHighlightStream* GetHighlightStream();
+  virtual void UpdateHighlightPlay();
+  virtual void SetHighlightPlay(OHighlightPlay* play);
+  // Made at the current time when asked and none is held.
+  virtual OHighlightPlay* GetHighlightPlay(bool create);
+  virtual void ClearSelectedButton();
+  virtual void SetSelectedButton(OButton* button);
+  virtual void UpdateButtonGroup();
+  // A group not below the highlight play's Total (any without one) is 0.
+  virtual void SetButtonGroup(int32_t group);
+
+  // ---- time ------------------------------------------------------------------------------
+  virtual void ResetTimeToTrackStart(bool force);
+  // A different time is stored and published, then the scene follows; the
+  // same time recomputes the scene only with `force`.
+  virtual void SetTime(const CTimecode& time, bool force);
+  virtual CTimecode GetTime();
+  virtual void UpdateTimeFromDataTime();
+  virtual void UpdateDataTime(bool force);
+  virtual void ResetTime();
+
+  // ---- buttons and player settings, given their bodies by later work -----------------
+  virtual void DrawButtons(IDesignCanvas* /*canvas*/) {}
+  virtual void DrawButton(IDesignCanvas* /*canvas*/, OButton* /*button*/) {}
+  virtual bool GetButtonLabel(OButton* /*button*/, MString& /*label*/) { return false; }
+  virtual void BeginSelectionDrag(SViewPoint /*point*/) {}
+  virtual void SelectButtonsInRect(const SViewRect& /*rect*/) {}
+  virtual OButton* SelectButtonAt(SViewPoint /*point*/) { return nullptr; }
+  virtual bool GetSelectionRect(SViewRect& /*rect*/) { return false; }
+  virtual void ValidateAngleNumber() {}
+  virtual void SetAudioStreamNumber(uint32_t /*number*/) {}
+  virtual void SetSubPicStreamNumber(uint32_t /*number*/) {}
+
+  // ---- plain operations ------------------------------------------------------------------
+  OTrack* GetTrack() const;
+  OScene* GetScene() const;
+  int32_t GetButtonGroup() const { return mButtonGroup; }
+  uint32_t GetAngleNumber() const { return mAngleNumber; }
+  uint32_t GetAudioNumber() const { return mAudioNumber; }
+  uint32_t GetSubPicNumber() const { return mSubPicNumber; }
+  OButton* GetSelectedButton() const;
+  OButtonColor* GetButtonColor() const;
+
+  // The default subtitle durations of the preferences ("NTSC Subtitle
+  // Duration", "PAL Subtitle Duration" of "Preference"), in frames.
+  void LoadSubtitleDurations();
+  int32_t GetNtscSubtitleDuration() const { return mNtscSubtitleDuration; }
+  int32_t GetPalSubtitleDuration() const { return mPalSubtitleDuration; }
+
+ protected:
+  // Compares, stops hearing the old object, holds and hears the new one and
+  // broadcasts the message; false when the object was held already.
+  bool Follow(TZuzSwizzler<ooObj>& slot, ooObj* object, int32_t message);
+  // The highlight play's button colour set of the current group.
+  void UpdateButtonColor();
+  // The notifications of the followed objects; false for any other.
+  bool RespondToFollowed(int32_t message, ooObj* object);
+  // 20 or 21 from a followed stream: its play is found again.
+  bool RefreshPlayOf(ooObj* stream);
+  // 1250: the followed object is let go of or found again.
+  bool RespondToTrashed(ooObj* object);
+  // The frame type of the track's start equals that of the current time.
+  bool TrackTimeMatches();
+
+  std::unique_ptr<CZuzObjectAccess> mObjectAccess;
+  TZuzSwizzler<ooObj> mTrack;
+  TZuzSwizzler<ooObj> mTimeObject;
+  TZuzSwizzler<ooObj> mAlternativeVideoList;
+  TZuzSwizzler<ooObj> mAudioStreamList;
+  TZuzSwizzler<ooObj> mSubPicStreamList;
+  TZuzSwizzler<ooObj> mScene;
+  TZuzSwizzler<ooObj> mImageStream;
+  TZuzSwizzler<ooObj> mVideoPlay;
+  TZuzSwizzler<ooObj> mAudioStream;
+  TZuzSwizzler<ooObj> mAudioPlay;
+  TZuzSwizzler<ooObj> mSubPicStream;
+  TZuzSwizzler<ooObj> mSubPicPlay;
+  TZuzSwizzler<ooObj> mHighlightStream;
+  TZuzSwizzler<ooObj> mHighlightPlay;
+  TZuzSwizzler<ooObj> mSelectedButton;
+  int32_t mButtonGroup = 0;
+  TZuzSwizzler<ooObj> mButtonColor;
+  TZuzSwizzler<ooObj> mShownColor;
+  TZuzSwizzler<ooObj> mShownContrast;
+  uint32_t mAngleNumber = 0;
+  uint32_t mAudioNumber = 1;
+  uint32_t mSubPicNumber = 1;
+  CTimecode mTrackTime;
+  std::array<bool, 4> mLinkShown = {true, true, true, true};
+  std::array<int32_t, 4> mLinkColors = {27, 35, 43, 55};
+  void* mLinkSource = nullptr;
+  int32_t mNtscSubtitleDuration = 0;
+  int32_t mPalSubtitleDuration = 0;
+};
