@@ -4,7 +4,7 @@
 // sub-picture streams, pictures and display commands (parental records and
 // program-chain blocks are in SGIParental.h, the action base in MAction.h,
 // titles and menu languages in MVideoTitle.h, program chains in MPGC.h,
-// programs and cells in MProgram.h,
+// programs and cells in MProgram.h, overlays and buttons in MImpose.h,
 // the video, still and audio blocks in MVideo.h, MStill.h and MAudio.h,
 // each with its own block). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
@@ -22,6 +22,7 @@
 #include "MAudio.h"
 #include "MDataFile.h"
 #include "MElement.h"
+#include "MImpose.h"
 #include "MObj.h"
 #include "MPGC.h"
 #include "MProgram.h"
@@ -138,27 +139,6 @@ class MAngleScene : public MScene {
 class MSlideScene : public MScene {
  public:
   MSlideScene() : MScene(28) {}
-};
-
-// ---- actions ------------------------------------------------------------------------
-
-class MImpose : public MAction {
- public:
-  MImpose() : MAction(104) {}
-  bool IsAction() const override { return true; }
-};
-
-class MButton : public MAction {
- public:
-  MButton() : MAction(105) {}
-  bool IsAction() const override { return true; }
-};
-
-// ---- other elements --------------------------------------------------------------------
-
-class MButtonInfo : public MElement {
- public:
-  MButtonInfo() : MElement(106) {}
 };
 
 // ---- media files ------------------------------------------------------------------------
