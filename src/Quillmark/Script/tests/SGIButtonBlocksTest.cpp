@@ -156,41 +156,6 @@ TEST(SGIButtonBlockRefusals, FailTheSubBlockAndTheBlocksAround) {
   }
 }
 
-// Two sets of one overlay: two buttons in two groups, then three.
-const char* const kTwoButtonSets = R"(Impose O : v.menu {
-    Button B1 {
-        EndTimeOfSelection = 00:00:04:20
-        ButtonMode = Mode18x2
-        DisplayType = (Wide_Btn, Pan_Btn)
-        NumericalSelectButtonNo = 2
-        ForcedSelect = 2
-        ButtonColorInfo 2 {
-            SelectionColor = (1, 2, 3, 4)
-            SelectionContrast = (15, 14, 13, 12)
-            ActionColor = (9, 10, 11, 12)
-            ActionContrast = (3, 2, 1, 0)
-        }
-        ButtonNo 1 {
-            ButtonPosition1 = (10, 20, 110, 60)
-            ButtonPosition2 = (30, 40, 80, 90)
-            ButtonAdjacent = (2, 3, 2, 2, 1, True)
-            Command = "LinkPGCN 1"
-        }
-        ButtonNo 2 {
-            ButtonPosition1 = (200, 20, 300, 60)
-            ButtonPosition2 = (210, 40, 260, 90)
-            ButtonAdjacent = (1, 1, 1, 1, 0, False)
-            Command = "JumpTT 1"
-        }
-    }
-    Button B2 {
-        ButtonOffsetNo = 4
-        ButtonNo 3 {
-        }
-    }
-}
-)";
-
 std::vector<int> AreaOf(OButton* button, int32_t group) {
   MRect area;
   button->GetHighlightAreaRect(group, area);
@@ -208,7 +173,7 @@ std::vector<int> LevelsOf(OSubPictureLevels* levels) {
 using SGIHighlightConversion = SGIHighlightProject;
 
 TEST_F(SGIHighlightConversion, FillsThePlayAndWarnsOfMissingNeighbours) {
-  ASSERT_TRUE(Read(kTwoButtonSets));
+  ASSERT_TRUE(Read(kSGITwoButtonSets));
   filetest::MessageLog log;
   ASSERT_TRUE(ButtonSet(0)->Convert(play));
   EXPECT_EQ(log.messages, (ButtonLines{"W:No Down Button No.3"}));
@@ -250,12 +215,12 @@ TEST_F(SGIHighlightConversion, FillsThePlayAndWarnsOfMissingNeighbours) {
   EXPECT_EQ(other->GetOffsetNumber(), 4);
   ASSERT_EQ(other->GetButtonCount(), 3);
   EXPECT_EQ(ButtonNameOf(other->GetButton(0)), "Button_3");
-  ASSERT_TRUE(Read(kTwoButtonSets));
+  ASSERT_TRUE(Read(kSGITwoButtonSets));
   EXPECT_EQ(importer.GetRoot().NextButtonName().ToUtf8(), "Button_1");
 }
 
 TEST_F(SGIHighlightConversion, LinkMenuSetsTheCommandsWhenTheCountsAgree) {
-  ASSERT_TRUE(Read(kTwoButtonSets));
+  ASSERT_TRUE(Read(kSGITwoButtonSets));
   ASSERT_TRUE(ButtonSet(0)->Convert(play));
   filetest::MessageLog log;
   ASSERT_TRUE(ButtonSet(0)->LinkMenu(play));

@@ -59,39 +59,12 @@ class SGICommandTemplate : public CNavTemplate {
   OMenu* mMenu;
 };
 
-const char* const kPciButtonSet = R"(Impose O : v.menu {
-    Button B {
-        ButtonMode = Mode18x2
-        DisplayType = (Wide_Btn, Pan_Btn)
-        ButtonOffsetNo = 3
-        ForcedSelect = 2
-        ButtonColorInfo 2 {
-            SelectionColor = (1, 2, 3, 4)
-            SelectionContrast = (15, 14, 13, 12)
-            ActionColor = (9, 10, 11, 12)
-            ActionContrast = (3, 2, 1, 0)
-        }
-        ButtonNo 1 {
-            ButtonPosition1 = (10, 20, 110, 60)
-            ButtonPosition2 = (30, 40, 80, 90)
-            ButtonAdjacent = (2, 3, 2, 2, 1, True)
-            Command = "LinkPGCN 1"
-        }
-        ButtonNo 2 {
-            ButtonPosition1 = (200, 20, 300, 60)
-            ButtonPosition2 = (210, 40, 260, 90)
-            ButtonAdjacent = (1, 1, 1, 1, 0, False)
-            Command = "JumpTT 1"
-        }
-    }
-}
-)";
-
 using SGIHighlightPciInterop = SGIHighlightProject;
 
 TEST_F(SGIHighlightPciInterop, ReadBackAsTheScriptWroteIt) {
   QM_REQUIRE_JUDGE(true, "libdvdread");
-  ASSERT_TRUE(Read(kPciButtonSet));
+  ASSERT_TRUE(Read(kSGITwoButtonSets));
+  // The first of the overlay's two sets.
   ASSERT_TRUE(ButtonSet(0)->Convert(play));
   ASSERT_TRUE(ButtonSet(0)->LinkMenu(play));
 
@@ -110,7 +83,8 @@ TEST_F(SGIHighlightPciInterop, ReadBackAsTheScriptWroteIt) {
   EXPECT_EQ(info.btngr_ns, 2u);
   EXPECT_EQ(info.btngr1_dsp_ty, 1u);
   EXPECT_EQ(info.btngr2_dsp_ty, 4u);
-  EXPECT_EQ(info.btn_ofn, 3);
+  EXPECT_EQ(info.btn_ofn, 0);
+  EXPECT_EQ(info.nsl_btn_ns, 2);
   EXPECT_EQ(info.btn_ns, 2);
   EXPECT_EQ(info.fosl_btnn, 2);
   // Colour set 2, selection then action: colours then contrasts, each

@@ -23,6 +23,41 @@
 #include "ZuzSwizzler.h"
 #include "dmListReads.h"
 
+// Two sets of one overlay: two buttons in two groups, then three.
+inline const char* const kSGITwoButtonSets = R"(Impose O : v.menu {
+    Button B1 {
+        EndTimeOfSelection = 00:00:04:20
+        ButtonMode = Mode18x2
+        DisplayType = (Wide_Btn, Pan_Btn)
+        NumericalSelectButtonNo = 2
+        ForcedSelect = 2
+        ButtonColorInfo 2 {
+            SelectionColor = (1, 2, 3, 4)
+            SelectionContrast = (15, 14, 13, 12)
+            ActionColor = (9, 10, 11, 12)
+            ActionContrast = (3, 2, 1, 0)
+        }
+        ButtonNo 1 {
+            ButtonPosition1 = (10, 20, 110, 60)
+            ButtonPosition2 = (30, 40, 80, 90)
+            ButtonAdjacent = (2, 3, 2, 2, 1, True)
+            Command = "LinkPGCN 1"
+        }
+        ButtonNo 2 {
+            ButtonPosition1 = (200, 20, 300, 60)
+            ButtonPosition2 = (210, 40, 260, 90)
+            ButtonAdjacent = (1, 1, 1, 1, 0, False)
+            Command = "JumpTT 1"
+        }
+    }
+    Button B2 {
+        ButtonOffsetNo = 4
+        ButtonNo 3 {
+        }
+    }
+}
+)";
+
 class SGIHighlightProject : public dmProgramChainTest {
  protected:
   void SetUp() override {
