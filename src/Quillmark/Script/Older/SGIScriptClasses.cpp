@@ -1,7 +1,6 @@
 // The script classes that the frame knows by their place in the tree.
 #include "SGIScriptClasses.h"
 
-#include "OProgram.h"
 #include "SGIContainers.h"
 #include "SGIScriptFile.h"
 #include "UStringUtils.h"
@@ -9,11 +8,5 @@
 bool MTrack::LinkMains(MVolManager&) { return true; }
 
 MScene* MTrack::FindScene(const MString&) { return nullptr; }
-
-bool MProgram::CheckCells(MData*) { return true; }
-
-bool MProgram::Convert(OProgram* program) { return program && EnterNameMap(program); }
-
-bool MProgram::Link(OProgram*) { return true; }
 
 int32_t MSubPicStream::ReadMember(const MString&, CSGIScriptFile&) { return -1; }

@@ -4,6 +4,7 @@
 // sub-picture streams, pictures and display commands (parental records and
 // program-chain blocks are in SGIParental.h, the action base in MAction.h,
 // titles and menu languages in MVideoTitle.h, program chains in MPGC.h,
+// programs and cells in MProgram.h, overlays and buttons in MImpose.h,
 // the video, still and audio blocks in MVideo.h, MStill.h and MAudio.h,
 // each with its own block). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
@@ -21,8 +22,10 @@
 #include "MAudio.h"
 #include "MDataFile.h"
 #include "MElement.h"
+#include "MImpose.h"
 #include "MObj.h"
 #include "MPGC.h"
+#include "MProgram.h"
 #include "MStill.h"
 #include "MVideo.h"
 #include "MVideoTitle.h"
@@ -35,7 +38,6 @@ class MMenuAction;
 class MScene;
 class MTitleAction;
 class MVolManager;
-class OProgram;
 class OScenario;
 class OVTS;
 
@@ -107,8 +109,21 @@ class MScene : public MElement {
  public:
   MScene() : MElement(4) {}
 
+  // The scene's angle in a cell block: 0 the block's own scene, 1, 2, ...
+  // its members' scenes; -1 in no angle block.
+  int32_t GetAngleNumber() const { return mAngleNumber; }
+  void SetAngleNumber(int32_t number) { mAngleNumber = number; }
+  // Appends the scene of a cell block's member as one of this scene's
+  // angles (not owned).
+  void AddLinkedCell(MScene* scene) { mLinkedCells.push_back(scene); }
+  int32_t GetLinkedCellCount() const { return static_cast<int32_t>(mLinkedCells.size()); }
+
  protected:
   explicit MScene(int32_t elementKind) : MElement(elementKind) {}
+
+ private:
+  int32_t mAngleNumber = -1;
+  std::vector<MScene*> mLinkedCells;
 };
 
 class MSceneBlock : public MScene {
@@ -124,53 +139,6 @@ class MAngleScene : public MScene {
 class MSlideScene : public MScene {
  public:
   MSlideScene() : MScene(28) {}
-};
-
-// ---- actions ------------------------------------------------------------------------
-
-class MProgram : public MAction {
- public:
-  MProgram() : MAction(102) {}
-  bool IsAction() const override { return true; }
-  // The check of the program's cells against the domain's tracks: true.
-  bool CheckCells(MData* tracks);
-  // Pass 1 enters the program into the element-name map with the project
-  // program (null fails); pass 2 links nothing yet: true.
-  bool Convert(OProgram* program);
-  bool Link(OProgram* program);
-};
-
-class MCell : public MAction {
- public:
-  MCell() : MAction(103) {}
-  bool IsAction() const override { return true; }
-
- protected:
-  explicit MCell(int32_t elementKind) : MAction(elementKind) {}
-};
-
-class MCellBlock : public MCell {
- public:
-  MCellBlock() : MCell(112) {}
-};
-
-class MImpose : public MAction {
- public:
-  MImpose() : MAction(104) {}
-  bool IsAction() const override { return true; }
-};
-
-class MButton : public MAction {
- public:
-  MButton() : MAction(105) {}
-  bool IsAction() const override { return true; }
-};
-
-// ---- other elements --------------------------------------------------------------------
-
-class MButtonInfo : public MElement {
- public:
-  MButtonInfo() : MElement(106) {}
 };
 
 // ---- media files ------------------------------------------------------------------------
