@@ -13,6 +13,12 @@
 #include "FileSpec.h"
 #include "Image.h"
 #include "MessageAction.h"
+#include "OConversion.h"
+#include "ODcsStream.h"
+#include "OPoint.h"
+#include "ORGBColor.h"
+#include "OSubPic.h"
+#include "OSubPicDcs.h"
 #include "RuleLines.h"
 
 namespace {
@@ -112,6 +118,99 @@ void MSubPicDisplay::SetImageSize(int32_t width, int32_t height, int32_t frameTy
   }
   if (y2 > last) y2 = last;
   if (y2 - y1 != bottom - top) bottom = top + (y2 - y1);
+}
+
+namespace {
+
+// The colour and contrast objects number the kinds from the background up;
+// the display settings from emphasis 2 down.
+int32_t LevelIndex(int displayIndex) { return 3 - displayIndex; }
+
+}  // namespace
+
+void MSubPicDisplay::FromDisplayStart(OSubPicDcsDisplayStart& command) {
+  if (OColor* color = command.GetColor())
+    for (int i = 0; i < 4; ++i) colors[i] = static_cast<uint8_t>(color->GetIndex(LevelIndex(i)) + 1);
+  if (OContrast* contrast = command.GetContrast())
+    for (int i = 0; i < 4; ++i) contrasts[i] = static_cast<uint8_t>(contrast->GetContrast(LevelIndex(i)));
+  forcedStart = command.IsForcedStart();
+  if (ODisplayArea* display = command.GetDisplayArea()) {
+    x1 = display->GetLeft();
+    y1 = display->GetTop();
+    x2 = display->GetLeft() + display->GetWidth() - 1;
+    y2 = display->GetTop() + display->GetHeight() - 1;
+  }
+  // A sub-picture's screen size is OSubPic's own; its picture's size is the
+  // image's.
+  if (auto* subPic = dynamic_cast<OSubPic*>(command.FindParentOfClass(kOSubPicClassId))) {
+    imageWidth = subPic->OImage::GetWidth();
+    imageHeight = subPic->OImage::GetHeight();
+  }
+  if (OPixelArea* pixels = command.GetPixelArea()) {
+    top = pixels->GetTop();
+    bottom = pixels->GetBottom();
+  }
+}
+
+void MSubPicDisplay::ToDisplayStart(OSubPicDcsDisplayStart& command) const {
+  if (OColor* color = command.GetColor())
+    for (int i = 0; i < 4; ++i) color->SetIndex(LevelIndex(i), colors[i] - 1);
+  if (OContrast* contrast = command.GetContrast())
+    for (int i = 0; i < 4; ++i) contrast->SetContrast(LevelIndex(i), contrasts[i]);
+  OPixelArea* pixels = command.GetPixelArea();
+  if (pixels) {
+    pixels->SetTop(static_cast<int16_t>(top), true);
+    pixels->SetBottom(static_cast<int16_t>(bottom), true);
+  }
+  ODisplayArea* display = command.GetDisplayArea();
+  const auto placeDisplay = [&] {
+    if (!display) return;
+    display->SetLeft(static_cast<int16_t>(x1), true);
+    display->SetTop(static_cast<int16_t>(y1), true);
+    display->SetWidth(static_cast<int16_t>(imageWidth), true);
+    display->SetHeight(static_cast<int16_t>(y2 - y1 + 1), true);
+  };
+  placeDisplay();
+  if (OImageArea* image = command.GetImageArea()) {
+    image->SetWidth(static_cast<int16_t>(imageWidth), true);
+    image->SetHeight(static_cast<int16_t>(imageHeight), true);
+    command.UpdateImageArea(display, pixels, image, static_cast<int16_t>(imageWidth),
+                            static_cast<int16_t>(imageHeight));
+  }
+  placeDisplay();
+  command.SetForcedStart(forcedStart);
+}
+
+void MSubPicDisplay::FitToDisplayStart(OSubPicDcsDisplayStart& command, int32_t width, int32_t height,
+                                       int32_t frameType) {
+  if (top >= bottom || y1 >= y2) SetImageSize(width, height, frameType);
+  ToDisplayStart(command);
+}
+
+void RuleFromConversionRule(CConversionRules& table, OConversionRule& rule) {
+  for (int kind = 0; kind < CConversionRules::kRuleCount; ++kind) {
+    OConversion* conversion = rule.GetConversion(kind);
+    if (!conversion) continue;
+    if (ORGBColor* colour = conversion->GetRGBColor())
+      table.SetValues(kind, colour->GetRed() & 0xFF, colour->GetGreen() & 0xFF, colour->GetBlue() & 0xFF);
+    table.SetCompare(kind, conversion->GetRed(), conversion->GetGreen(), conversion->GetBlue());
+  }
+}
+
+void RuleToConversionRule(const CConversionRules& table, OConversionRule& rule) {
+  for (int kind = 0; kind < CConversionRules::kRuleCount; ++kind) {
+    OConversion* conversion = rule.GetConversion(kind);
+    if (!conversion) continue;
+    const CConversionRules::SRule& entry = table.GetRule(kind);
+    conversion->SetRed(entry.Compare(0));
+    conversion->SetGreen(entry.Compare(1));
+    conversion->SetBlue(entry.Compare(2));
+    if (ORGBColor* colour = conversion->GetRGBColor()) {
+      colour->SetRed(entry.Value(0));
+      colour->SetGreen(entry.Value(1));
+      colour->SetBlue(entry.Value(2));
+    }
+  }
 }
 
 MSubPic::MSubPic() { SetFrameType(kFrameType30); }
