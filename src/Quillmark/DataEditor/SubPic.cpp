@@ -158,10 +158,9 @@ void MSubPicDisplay::ToDisplayStart(OSubPicDcsDisplayStart& command) const {
   if (OContrast* contrast = command.GetContrast())
     for (int i = 0; i < 4; ++i) contrast->SetContrast(LevelIndex(i), contrasts[i]);
   OPixelArea* pixels = command.GetPixelArea();
-  if (pixels) {
-    pixels->SetTop(static_cast<int16_t>(top), true);
-    pixels->SetBottom(static_cast<int16_t>(bottom), true);
-  }
+  // Stored as they are: checked one by one, the lines would be held to the
+  // screen through an image area that is only placed below.
+  if (pixels) pixels->SetLines(static_cast<int16_t>(top), static_cast<int16_t>(bottom));
   ODisplayArea* display = command.GetDisplayArea();
   const auto placeDisplay = [&] {
     if (!display) return;
@@ -171,9 +170,10 @@ void MSubPicDisplay::ToDisplayStart(OSubPicDcsDisplayStart& command) const {
     display->SetHeight(static_cast<int16_t>(y2 - y1 + 1), true);
   };
   placeDisplay();
+  // The image area takes the picture's size and its place from the display
+  // and pixel areas in one step: sized first on its own, it would hold the
+  // pixel lines to the screen from where it stood before.
   if (OImageArea* image = command.GetImageArea()) {
-    image->SetWidth(static_cast<int16_t>(imageWidth), true);
-    image->SetHeight(static_cast<int16_t>(imageHeight), true);
     command.UpdateImageArea(display, pixels, image, static_cast<int16_t>(imageWidth),
                             static_cast<int16_t>(imageHeight));
   }
