@@ -597,3 +597,36 @@ void MSubPic::ApplyFormat3ImageSize() {
   d.imageWidth = mText.GetTextAreaWidth();
   d.imageHeight = mText.GetTextAreaHeight();
 }
+
+void MSubPic::ApplyTo(OSubPic& subPic) {
+  subPic.SetType(mKind);
+  subPic.SetDropType(GetDropType());
+  const auto type = static_cast<frame_type_t>(mFrameType);
+  CTimecode start = GetStartTime();
+  CTimecode end = GetEndTime();
+  start.SetFrameType(type);
+  end.SetFrameType(type);
+  if (GetDropType() == kDropFrame) {
+    start.Drop2Nondrop(mBackgroundStart);
+    end.Drop2Nondrop(mBackgroundStart);
+  }
+  const CTimecode span = end - start;
+  subPic.SetImageFile(GetPath(), static_cast<int16_t>(mDisplay.imageWidth),
+                      static_cast<int16_t>(mDisplay.imageHeight));
+  if (OSubPicDcsDisplayStart* command = subPic.GetDisplayStart()) {
+    command->SetResolution(GetResolution());
+    mDisplay.ToDisplayStart(*command);
+    command->SetDropType(GetDropType());
+  }
+  mText.ApplyTo(subPic);
+  if (mKind != kKindText)
+    if (OConversionRule* rule = subPic.GetConversionRule()) RuleToConversionRule(mRules, *rule);
+  if (mDisplayStop) {
+    if (OSubPicDcsDisplayStop* stop = OSubPicDcsDisplayStop::Create()) {
+      stop->SetResolution(GetResolution());
+      stop->SetStartTimeToVideo(span, true);
+      stop->SetDuration(CTimecode(0, 0, 1, 0, type), false);
+      subPic.AddCommand(stop, false);
+    }
+  }
+}

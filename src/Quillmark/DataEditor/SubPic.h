@@ -16,6 +16,7 @@
 #include "Timecode.h"
 
 class OConversionRule;
+class OSubPic;
 class OSubPicDcsDisplayStart;
 
 // The kinds of subtitle list, numbered as the subtitle objects store them.
@@ -140,6 +141,12 @@ class MSubPic : public CDuration {
   // Checks the record's times (and its image, for an image subtitle),
   // adding one text to messages per fault; true when there was none.
   bool Check(MStringList& messages);
+
+  // Makes the sub-picture show this record: its kind, drop type, picture,
+  // display start, text, colour rules and, with a display stop, a stop
+  // command at the record's span (drop-frame times taken as non-drop from
+  // the background start). The play is the caller's.
+  void ApplyTo(OSubPic& subPic);
   bool CheckImage(MStringList& messages);
 
  private:

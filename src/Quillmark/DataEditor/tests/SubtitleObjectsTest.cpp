@@ -337,3 +337,45 @@ TEST_F(SubtitleSettingsTest, RecordsAreCheckedAgainstEachOther) {
     EXPECT_EQ(Texts(capture), c.faults);
   }
 }
+
+TEST_F(SubtitleObjects, ARecordBecomesASubPicture) {
+  const struct {
+    CTimecode start, end, background;
+    drop_nondrop_t drop;
+    const char* stopAt;
+  } cases[] = {
+      {{0, 0, 10, 0, kFrameType30}, {0, 0, 12, 15, kFrameType30}, {}, kNonDrop, "00:00:02:15"},
+      // Across a minute two drop-frame labels are skipped.
+      {{1, 0, 59, 0, kFrameType30},
+       {1, 1, 0, 2, kFrameType30},
+       {1, 0, 0, 0, kFrameType30},
+       kDropFrame,
+       "00:00:01:00"},
+  };
+  for (const auto& c : cases) {
+    MSubPic record;
+    record.SetDirectory(u"/pictures");
+    record.SetFileName(u"s01.bmp");
+    record.SetBackgroundStart(c.background);
+    record.SetDropType(c.drop);
+    record.SetStartTime(c.start);
+    record.SetEndTime(c.end);
+    record.GetDisplay().SetImageSize(600, 100, kFrameType30);
+    record.GetDisplay().colors[MSubPicDisplay::kBackground] = 4;
+    ASSERT_TRUE(record.GetConversionRules().ParseRule("PA ( 1 2 3 = = = )", true));
+    OSubPic* subPic = SubPicture(720, 480);
+    record.ApplyTo(*subPic);
+
+    EXPECT_EQ(subPic->ODataFile::GetFilePath().ToUtf8(), "/pictures/s01.bmp");
+    EXPECT_EQ(subPic->OImage::GetWidth(), 600);
+    OSubPicDcsDisplayStart* command = subPic->GetDisplayStart();
+    EXPECT_EQ(CommandAreas(*command), (Areas{60, 380, 600, 100, 0, 99}));
+    EXPECT_EQ(command->GetColor()->GetIndex(0), 3);
+    EXPECT_EQ(subPic->GetConversionRule()->GetPattern()->GetRGBColor()->GetBlue(), 3);
+    OSubPicDcs* stop = subPic->GetDisplayStop();
+    ASSERT_NE(stop, nullptr);
+    MString at;
+    stop->GetStartTimeToVideo().GetTime(at);
+    EXPECT_EQ(at.ToUtf8(), c.stopAt);
+  }
+}
