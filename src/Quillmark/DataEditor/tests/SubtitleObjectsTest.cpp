@@ -196,7 +196,7 @@ class SubtitleSettingsTest : public SubtitleObjects {
 };
 
 TEST_F(SubtitleSettingsTest, AFormat2HeaderIsWrittenToTheSettings) {
-  if (!kObjectsHaveFfmpeg) GTEST_SKIP() << "ffmpeg is missing";
+  QM_REQUIRE_JUDGE(kObjectsHaveFfmpeg, "ffmpeg");
   ASSERT_TRUE(WhitePicture(folder, "s01.bmp", 600, 100));
   OSubTitle* subTitle = Settings(kResolutionNTSC);
   // An empty pixel area: the areas come from the first picture.
@@ -314,7 +314,7 @@ TEST_F(SubtitleSettingsTest, PreparingForPalClearsTheDropType) {
 }
 
 TEST_F(SubtitleSettingsTest, RecordsAreCheckedAgainstEachOther) {
-  if (!kObjectsHaveFfmpeg) GTEST_SKIP() << "ffmpeg is missing";
+  QM_REQUIRE_JUDGE(kObjectsHaveFfmpeg, "ffmpeg");
   ASSERT_TRUE(WhitePicture(folder, "a.bmp", 600, 100));
   const struct {
     const char* records;
