@@ -2,6 +2,8 @@
 // checks of one record.
 #include "SubPic.h"
 
+#include "SubtitleTimeText.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -84,12 +86,6 @@ MString JoinedPath(const MString& folder, const char16_t* name) {
   if (!path.empty() && path.back() != u'/') path += u'/';
   path += Slashed(name);
   return MString(path);
-}
-
-MString TimeText(const CTimecode& time) {
-  MString text;
-  time.GetTime(text);
-  return text;
 }
 
 }  // namespace
@@ -342,16 +338,18 @@ bool MSubPic::Check(MStringList& messages) {
     ok = false;
   }
   if (mDisplayStop && start >= end) {
-    messages.AddFormat(u"The start time should be smaller than end_time. [%s - %s]", TimeText(start),
-                       TimeText(end));
+    messages.AddFormat(u"The start time should be smaller than end_time. [%s - %s]", SubtitleTimeText(start),
+                       SubtitleTimeText(end));
     ok = false;
   }
   if (mFrameType == kFrameType25 && (start.GetFrame() >= 25 || end.GetFrame() >= 25)) {
-    messages.AddFormat(u"This timecode is wrong value for PAL. [%s - %s]", TimeText(start), TimeText(end));
+    messages.AddFormat(u"This timecode is wrong value for PAL. [%s - %s]", SubtitleTimeText(start),
+                       SubtitleTimeText(end));
     ok = false;
   }
   if (mFrameType == kFrameType30 && (start.GetFrame() >= 30 || end.GetFrame() >= 30)) {
-    messages.AddFormat(u"The timecode is wrong value [%s - %s]", TimeText(start), TimeText(end));
+    messages.AddFormat(u"The timecode is wrong value [%s - %s]", SubtitleTimeText(start),
+                       SubtitleTimeText(end));
     ok = false;
   }
   if (mKind != kKindText && !CheckImage(messages)) ok = false;

@@ -4,6 +4,8 @@
 // against each other and against the plays already on their stream.
 #include "SubtitleTextFile.h"
 
+#include "SubtitleTimeText.h"
+
 #include "OConversion.h"
 #include "ODcsStream.h"
 #include "OPoint.h"
@@ -18,12 +20,6 @@ namespace {
 
 // What the settings object stores of a folder.
 constexpr int kMaxDirectoryPathLength = 255;
-
-MString TimeText(const CTimecode& time) {
-  MString text;
-  time.GetTime(text);
-  return text;
-}
 
 template <class... Args>
 MString Formatted(const char16_t* format, const Args&... args) {
@@ -185,13 +181,13 @@ bool CSubtitleTextFile::CheckRecords(OSubPicStream& stream) {
       ok = false;
     }
     if (previous && previous->GetDisplayStop() && previous->GetEndTime() >= start) {
-      ReportError(Formatted(u"Timecode is overlapping at this sub-picture. [%s - %s]", TimeText(start),
-                            TimeText(end)));
+      ReportError(Formatted(u"Timecode is overlapping at this sub-picture. [%s - %s]",
+                            SubtitleTimeText(start), SubtitleTimeText(end)));
       ok = false;
     }
     if (record.GetDisplayStop() && start >= end) {
-      ReportError(Formatted(u"The start time should be smaller than end_time. [%s - %s]", TimeText(start),
-                            TimeText(end)));
+      ReportError(Formatted(u"The start time should be smaller than end_time. [%s - %s]",
+                            SubtitleTimeText(start), SubtitleTimeText(end)));
       ok = false;
     }
     CTimecode spanStart = start;
@@ -201,7 +197,8 @@ bool CSubtitleTextFile::CheckRecords(OSubPicStream& stream) {
       spanEnd.Drop2Nondrop(backgroundStart);
     }
     if (stream.CoversEitherTime(spanStart, spanEnd)) {
-      ReportError(Formatted(u"The timecode is overlapping. [%s - %s]", TimeText(start), TimeText(end)));
+      ReportError(Formatted(u"The timecode is overlapping. [%s - %s]", SubtitleTimeText(start),
+                            SubtitleTimeText(end)));
       ok = false;
     }
     CThreadStatus::SetStatus(Formatted(u"%d Checking now.", i + 1));
