@@ -2,6 +2,8 @@
 // checks of one record.
 #include "SubPic.h"
 
+#include "SubtitleTimeText.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,12 @@
 #include "FileSpec.h"
 #include "Image.h"
 #include "MessageAction.h"
+#include "OConversion.h"
+#include "ODcsStream.h"
+#include "OPoint.h"
+#include "ORGBColor.h"
+#include "OSubPic.h"
+#include "OSubPicDcs.h"
 #include "RuleLines.h"
 
 namespace {
@@ -80,12 +88,6 @@ MString JoinedPath(const MString& folder, const char16_t* name) {
   return MString(path);
 }
 
-MString TimeText(const CTimecode& time) {
-  MString text;
-  time.GetTime(text);
-  return text;
-}
-
 }  // namespace
 
 void MSubPicDisplay::SetImageSize(int32_t width, int32_t height, int32_t frameType) {
@@ -112,6 +114,99 @@ void MSubPicDisplay::SetImageSize(int32_t width, int32_t height, int32_t frameTy
   }
   if (y2 > last) y2 = last;
   if (y2 - y1 != bottom - top) bottom = top + (y2 - y1);
+}
+
+namespace {
+
+// The colour and contrast objects number the kinds from the background up;
+// the display settings from emphasis 2 down.
+int32_t LevelIndex(int displayIndex) { return 3 - displayIndex; }
+
+}  // namespace
+
+void MSubPicDisplay::FromDisplayStart(OSubPicDcsDisplayStart& command) {
+  if (OColor* color = command.GetColor())
+    for (int i = 0; i < 4; ++i) colors[i] = static_cast<uint8_t>(color->GetIndex(LevelIndex(i)) + 1);
+  if (OContrast* contrast = command.GetContrast())
+    for (int i = 0; i < 4; ++i) contrasts[i] = static_cast<uint8_t>(contrast->GetContrast(LevelIndex(i)));
+  forcedStart = command.IsForcedStart();
+  if (ODisplayArea* display = command.GetDisplayArea()) {
+    x1 = display->GetLeft();
+    y1 = display->GetTop();
+    x2 = display->GetLeft() + display->GetWidth() - 1;
+    y2 = display->GetTop() + display->GetHeight() - 1;
+  }
+  // A sub-picture's screen size is OSubPic's own; its picture's size is the
+  // image's.
+  if (auto* subPic = dynamic_cast<OSubPic*>(command.FindParentOfClass(kOSubPicClassId))) {
+    imageWidth = subPic->OImage::GetWidth();
+    imageHeight = subPic->OImage::GetHeight();
+  }
+  if (OPixelArea* pixels = command.GetPixelArea()) {
+    top = pixels->GetTop();
+    bottom = pixels->GetBottom();
+  }
+}
+
+void MSubPicDisplay::ToDisplayStart(OSubPicDcsDisplayStart& command) const {
+  if (OColor* color = command.GetColor())
+    for (int i = 0; i < 4; ++i) color->SetIndex(LevelIndex(i), colors[i] - 1);
+  if (OContrast* contrast = command.GetContrast())
+    for (int i = 0; i < 4; ++i) contrast->SetContrast(LevelIndex(i), contrasts[i]);
+  OPixelArea* pixels = command.GetPixelArea();
+  // Stored as they are: checked one by one, the lines would be held to the
+  // screen through an image area that is only placed below.
+  if (pixels) pixels->SetLines(static_cast<int16_t>(top), static_cast<int16_t>(bottom));
+  ODisplayArea* display = command.GetDisplayArea();
+  const auto placeDisplay = [&] {
+    if (!display) return;
+    display->SetLeft(static_cast<int16_t>(x1), true);
+    display->SetTop(static_cast<int16_t>(y1), true);
+    display->SetWidth(static_cast<int16_t>(imageWidth), true);
+    display->SetHeight(static_cast<int16_t>(y2 - y1 + 1), true);
+  };
+  placeDisplay();
+  // The image area takes the picture's size and its place from the display
+  // and pixel areas in one step: sized first on its own, it would hold the
+  // pixel lines to the screen from where it stood before.
+  if (OImageArea* image = command.GetImageArea()) {
+    command.UpdateImageArea(display, pixels, image, static_cast<int16_t>(imageWidth),
+                            static_cast<int16_t>(imageHeight));
+  }
+  placeDisplay();
+  command.SetForcedStart(forcedStart);
+}
+
+void MSubPicDisplay::FitToDisplayStart(OSubPicDcsDisplayStart& command, int32_t width, int32_t height,
+                                       int32_t frameType) {
+  if (top >= bottom || y1 >= y2) SetImageSize(width, height, frameType);
+  ToDisplayStart(command);
+}
+
+void RuleFromConversionRule(CConversionRules& table, OConversionRule& rule) {
+  for (int kind = 0; kind < CConversionRules::kRuleCount; ++kind) {
+    OConversion* conversion = rule.GetConversion(kind);
+    if (!conversion) continue;
+    if (ORGBColor* colour = conversion->GetRGBColor())
+      table.SetValues(kind, colour->GetRed() & 0xFF, colour->GetGreen() & 0xFF, colour->GetBlue() & 0xFF);
+    table.SetCompare(kind, conversion->GetRed(), conversion->GetGreen(), conversion->GetBlue());
+  }
+}
+
+void RuleToConversionRule(const CConversionRules& table, OConversionRule& rule) {
+  for (int kind = 0; kind < CConversionRules::kRuleCount; ++kind) {
+    OConversion* conversion = rule.GetConversion(kind);
+    if (!conversion) continue;
+    const CConversionRules::SRule& entry = table.GetRule(kind);
+    conversion->SetRed(entry.Compare(0));
+    conversion->SetGreen(entry.Compare(1));
+    conversion->SetBlue(entry.Compare(2));
+    if (ORGBColor* colour = conversion->GetRGBColor()) {
+      colour->SetRed(entry.Value(0));
+      colour->SetGreen(entry.Value(1));
+      colour->SetBlue(entry.Value(2));
+    }
+  }
 }
 
 MSubPic::MSubPic() { SetFrameType(kFrameType30); }
@@ -243,16 +338,18 @@ bool MSubPic::Check(MStringList& messages) {
     ok = false;
   }
   if (mDisplayStop && start >= end) {
-    messages.AddFormat(u"The start time should be smaller than end_time. [%s - %s]", TimeText(start),
-                       TimeText(end));
+    messages.AddFormat(u"The start time should be smaller than end_time. [%s - %s]", SubtitleTimeText(start),
+                       SubtitleTimeText(end));
     ok = false;
   }
   if (mFrameType == kFrameType25 && (start.GetFrame() >= 25 || end.GetFrame() >= 25)) {
-    messages.AddFormat(u"This timecode is wrong value for PAL. [%s - %s]", TimeText(start), TimeText(end));
+    messages.AddFormat(u"This timecode is wrong value for PAL. [%s - %s]", SubtitleTimeText(start),
+                       SubtitleTimeText(end));
     ok = false;
   }
   if (mFrameType == kFrameType30 && (start.GetFrame() >= 30 || end.GetFrame() >= 30)) {
-    messages.AddFormat(u"The timecode is wrong value [%s - %s]", TimeText(start), TimeText(end));
+    messages.AddFormat(u"The timecode is wrong value [%s - %s]", SubtitleTimeText(start),
+                       SubtitleTimeText(end));
     ok = false;
   }
   if (mKind != kKindText && !CheckImage(messages)) ok = false;
@@ -497,4 +594,37 @@ void MSubPic::ApplyFormat3ImageSize() {
   d.bottom = d.y2 - d.y1;
   d.imageWidth = mText.GetTextAreaWidth();
   d.imageHeight = mText.GetTextAreaHeight();
+}
+
+void MSubPic::ApplyTo(OSubPic& subPic) {
+  subPic.SetType(mKind);
+  subPic.SetDropType(GetDropType());
+  const auto type = static_cast<frame_type_t>(mFrameType);
+  CTimecode start = GetStartTime();
+  CTimecode end = GetEndTime();
+  start.SetFrameType(type);
+  end.SetFrameType(type);
+  if (GetDropType() == kDropFrame) {
+    start.Drop2Nondrop(mBackgroundStart);
+    end.Drop2Nondrop(mBackgroundStart);
+  }
+  const CTimecode span = end - start;
+  subPic.SetImageFile(GetPath(), static_cast<int16_t>(mDisplay.imageWidth),
+                      static_cast<int16_t>(mDisplay.imageHeight));
+  if (OSubPicDcsDisplayStart* command = subPic.GetDisplayStart()) {
+    command->SetResolution(GetResolution());
+    mDisplay.ToDisplayStart(*command);
+    command->SetDropType(GetDropType());
+  }
+  mText.ApplyTo(subPic);
+  if (mKind != kKindText)
+    if (OConversionRule* rule = subPic.GetConversionRule()) RuleToConversionRule(mRules, *rule);
+  if (mDisplayStop) {
+    if (OSubPicDcsDisplayStop* stop = OSubPicDcsDisplayStop::Create()) {
+      stop->SetResolution(GetResolution());
+      stop->SetStartTimeToVideo(span, true);
+      stop->SetDuration(CTimecode(0, 0, 1, 0, type), false);
+      subPic.AddCommand(stop, false);
+    }
+  }
 }

@@ -15,6 +15,10 @@
 #include "SubPicText.h"
 #include "Timecode.h"
 
+class OConversionRule;
+class OSubPic;
+class OSubPicDcsDisplayStart;
+
 // The kinds of subtitle list, numbered as the subtitle objects store them.
 enum subtitle_kind_t : int32_t {
   kSubtitleUnknown = 0,
@@ -53,7 +57,25 @@ class MSubPicDisplay {
   // Centres an image of that size on the frame, standing on its last line
   // (479 at 30 frames a second, 574 otherwise); lines 0 and 1 stay unused.
   void SetImageSize(int32_t width, int32_t height, int32_t frameType);
+
+  // These settings from a display-start command: colours (counted from 1),
+  // contrasts, forced start, display area and pixel area; a command under
+  // a sub-picture gives that sub-picture's image size too.
+  void FromDisplayStart(OSubPicDcsDisplayStart& command);
+  // These settings into the command: colours, contrasts, pixel area,
+  // display area, image area (the command then lines its areas up and the
+  // display area is written again) and forced start.
+  void ToDisplayStart(OSubPicDcsDisplayStart& command) const;
+  // As ToDisplayStart; empty or inverted areas are first derived from the
+  // image size.
+  void FitToDisplayStart(OSubPicDcsDisplayStart& command, int32_t width, int32_t height, int32_t frameType);
 };
+
+// The colour values and operators of a rule object's four conversions into
+// the rule table's entries of the same pixel kind, and back (missing
+// conversions are created).
+void RuleFromConversionRule(CConversionRules& table, OConversionRule& rule);
+void RuleToConversionRule(const CConversionRules& table, OConversionRule& rule);
 
 class MSubPic : public CDuration {
  public:
@@ -119,6 +141,12 @@ class MSubPic : public CDuration {
   // Checks the record's times (and its image, for an image subtitle),
   // adding one text to messages per fault; true when there was none.
   bool Check(MStringList& messages);
+
+  // Makes the sub-picture show this record: its kind, drop type, picture,
+  // display start, text, colour rules and, with a display stop, a stop
+  // command at the record's span (drop-frame times taken as non-drop from
+  // the background start). The play is the caller's.
+  void ApplyTo(OSubPic& subPic);
   bool CheckImage(MStringList& messages);
 
  private:

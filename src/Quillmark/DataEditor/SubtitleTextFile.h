@@ -12,6 +12,10 @@
 #include "MStringList.h"
 #include "SubPic.h"
 
+class CTimecode;
+class OSubPicStream;
+class OSubTitle;
+
 class CSubtitleLineFile {
  public:
   enum { kModeClosed = 0, kModeEightBit = 1, kModeUtf16 = 2 };
@@ -116,6 +120,22 @@ class CSubtitleTextFile {
 
   // The kind from the file's first significant line.
   void DetectFormat();
+
+  // Fills the template record from the subtitle settings, reads the first
+  // record and the header and, when a header was read, writes it back to
+  // the settings (name, display start, conversion rule, format, folder).
+  // True when the header was read; a folder longer than the settings
+  // store is refused with an error and gives false.
+  bool InitFromSubTitle(OSubTitle& subTitle);
+  // The settings' dimensions checked, then the template filled for
+  // reading the records to encode; false when the dimensions fail.
+  bool PrepareForEncoding(OSubTitle& subTitle, const CTimecode& backgroundStart);
+  // The display start's areas against the picture size and the frame of
+  // the settings' resolution; every fault reported, then the values.
+  bool CheckDimensions(OSubTitle& subTitle);
+  // Every record checked in list order against its neighbours and the
+  // plays already on the stream; every fault reported.
+  bool CheckRecords(OSubPicStream& stream);
 
  protected:
   // The reading loop of the line-oriented readers: from where the file
