@@ -11,7 +11,7 @@
 // missing) with the sub-picture's unit laid over it (rendered and encoded
 // on demand) in the designer's palette. The sub-picture's display command
 // and its areas can be dragged in the picture, its conversion colours
-// picked from its original picture, and the shown picture saved. The
+// picked from its source picture, and the shown picture saved. The
 // encoders are reached through the installed IDesignerEncoder.
 //
 // Threads: the user-interface thread, like every designer.
@@ -125,7 +125,7 @@ class CNewDataDesigner : public CNewObjectDesigner {
   int32_t GetContentDisplayModes() override;
   // The base's, then the grabber's.
   void StoreDisplayMode(decoder_tv_shape_t mode) override;
-  // Select and pick an original colour (0x101) in the display-colour view
+  // Select and pick a source colour (0x101) in the display-colour view
   // of a shown sub-picture without a text being edited; else select (1).
   int32_t GetAllowedToolModes() override;
   // Edit subtitle text, original image, display colour.
@@ -179,7 +179,7 @@ class CNewDataDesigner : public CNewObjectDesigner {
   // A hook after the palette or the colour view changed; nothing here.
   virtual void UpdateColors() {}
   // Each stores a different path; the video and sub-picture files go to
-  // the grabber, a new sub-picture image file drops the original picture.
+  // the grabber, a new sub-picture image file drops the source picture.
   virtual void SetVideoFile(const MFileSpecWin& file);
   virtual void SetVideoDataFile(const MFileSpecWin& file);
   virtual void SetAudioFile(const MFileSpecWin& file);
@@ -201,7 +201,7 @@ class CNewDataDesigner : public CNewObjectDesigner {
   // The held palette; else the project's default palette of the content's
   // database; null without content.
   virtual OColorPalette* GetColorPalette();
-  // The display command's original picture in its image area, framed, and
+  // The display command's source picture in its image area, framed, and
   // its pixel areas framed.
   virtual void DrawDisplayCommandAreas(IDesignCanvas* canvas);
   // The text rectangle framed in the colour that shows over the picture.

@@ -184,7 +184,7 @@ TEST_F(NewDataDesignerEdit, TheSubPicturesUnitReachesTheGrabberWhenShownOrForced
   OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, At(0), At(30));
   OSubPic* subPic = SubPicture(u"Sub", Picture("sub.bmp", 64, 32));
 
-  // Alone it is encoded and shown; its picture is the original.
+  // Alone it is encoded and shown; its picture is its source image.
   designer.SetContent(subPic);
   EXPECT_EQ(encoder.subPictures, 1);
   EXPECT_TRUE(subPic->IsEncoded());
@@ -515,7 +515,7 @@ TEST_F(NewDataDesignerEdit, TabsViewsCursorsAndDrawingFollowTheAsset) {
   for (const char16_t* name : names) SetEditViewMaker(MString(name), {});
 
   // The design cursor by the tool: the picker only over a sub-picture's
-  // original picture.
+  // source picture.
   struct Cursor {
     int32_t colorMode;
     int32_t tool;
@@ -529,7 +529,7 @@ TEST_F(NewDataDesignerEdit, TabsViewsCursorsAndDrawingFollowTheAsset) {
     EXPECT_EQ(designer.GetDesignCursor(), c.cursor) << c.colorMode << " " << c.tool;
   }
 
-  // Drawn: the display command's frames over the original picture in the
+  // Drawn: the display command's frames over the source picture in the
   // display-colour view, the caption for an audio file alone.
   CDddCanvas canvas;
   designer.SetSubPicColorMode(2);
