@@ -1,8 +1,10 @@
 // The track editor's label rows, time scale and scene row on the offscreen
 // platform: the header's ticks read at pixels, the cursor's outline, and
-// the scene row's clicks and drags on a 30-frame track of two scenes.
+// the scene row's clicks, drags, and drags out on a 30-frame
+// track of two scenes.
 #include <QApplication>
 #include <QImage>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
+#include "QuillmarkDragDrop.h"
 #include "RecordingPlayChangeHook.h"
 #include "SceneView.h"
 #include "TimeHeaderView.h"
@@ -88,6 +91,24 @@ class SceneRow : public dmTrackTest {
   OScene* opening = nullptr;
   OScene* middle = nullptr;
   std::unique_ptr<tCountedSceneView> view;
+};
+
+// Keeps the blocks of the drags the drag source starts instead of running
+// them.
+class tSceneDragRecorder {
+ public:
+  tSceneDragRecorder() {
+    CQuillmarkDragSource::Startup();
+    CQuillmarkDragSource::SetDragRunner(
+        [this](QMimeData* data) { blocks.push_back(data->data(kQuillmarkDataMime)); });
+  }
+  ~tSceneDragRecorder() {
+    CQuillmarkDragSource::SetDragRunner(nullptr);
+    CQuillmarkDragSource::Shutdown();
+  }
+  tSceneDragRecorder(const tSceneDragRecorder&) = delete;
+  tSceneDragRecorder& operator=(const tSceneDragRecorder&) = delete;
+  std::vector<QByteArray> blocks;
 };
 
 TEST(LabelRow, WithoutATimeLineAndWithANewLabelWidth) {
@@ -217,6 +238,42 @@ TEST_F(SceneRow, SceneMovesCommitOnceAndReachTheDesigner) {
   EXPECT_EQ(hook.calls.back(),
             std::make_pair(std::string("NotifyDesigner"), static_cast<const void*>(middle)));
   EXPECT_EQ(shown->GetMovedScene(), nullptr);
+}
+
+TEST_F(SceneRow, APressOffTheScenesLineDragsTheSceneOut) {
+  tSceneDragRecorder drags;
+  tCountedSceneView* shown = Show(2.0);
+  shown->MouseDownWithControl(QPoint(150, 10));  // the cursor clear of the presses
+  const CTimecode now = Now();
+  // Hovering drags nothing out.
+  EXPECT_EQ(shown->MouseDownDrag(QPoint(40, 10), false), 0);
+  EXPECT_TRUE(drags.blocks.empty());
+  // A press inside Opening, off its line: the scene goes to the drag source
+  // selected, and nothing moves.
+  EXPECT_EQ(shown->MouseDownDrag(QPoint(40, 10), true), 0);
+  ASSERT_EQ(drags.blocks.size(), 1u);
+  std::vector<SQuillmarkDragRecord> records;
+  ASSERT_TRUE(ReadQuillmarkDragData(drags.blocks[0], records));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].classId, 170);
+  EXPECT_EQ(ooObj::FindObject(database.Get(), records[0].classId, records[0].objectId, true), opening);
+  EXPECT_TRUE(opening->IsSelected());
+  EXPECT_FALSE(middle->IsSelected());
+  EXPECT_EQ(opening->GetSceneTime(), SceneTc(0, 10));
+  EXPECT_EQ(Now(), now);
+  EXPECT_EQ(shown->GetMovedScene(), nullptr);
+  EXPECT_EQ(shown->access->commits, 0);
+
+  // On Middle's line the press moves the scene instead (grabbed while it
+  // is dragged); left of the first scene nothing is dragged out.
+  ASSERT_NE(shown->MouseDownDrag(QPoint(61, 10), true), 0);
+  shown->DragMove(QPoint(101, 10));
+  facettetest::Grab(shown, "track_scene_row_moving");
+  EXPECT_TRUE(shown->MouseUpDrag(QPoint(61, 10)));
+  EXPECT_EQ(shown->MouseDownDrag(QPoint(10, 10), true), 0);
+  EXPECT_EQ(drags.blocks.size(), 1u);
+  EXPECT_FALSE(opening->IsSelected());
+  EXPECT_EQ(middle->GetSceneTime(), SceneTc(0, 30));
 }
 
 TEST_F(SceneRow, TheCursorIsDrawnAtItsTime) {
