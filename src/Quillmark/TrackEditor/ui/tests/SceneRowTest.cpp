@@ -1,6 +1,6 @@
 // The track editor's label rows, time scale and scene row on the offscreen
 // platform: the header's ticks read at pixels, the cursor's outline, and
-// the scene row's clicks, drags, and drags out on a 30-frame
+// the scene row's clicks, drags, drags out and context menu on a 30-frame
 // track of two scenes.
 #include <QApplication>
 #include <QImage>
@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
+#include "ObjectInterface.h"
 #include "QuillmarkDragDrop.h"
 #include "RecordingPlayChangeHook.h"
+#include "RowMenuRecorder.h"
 #include "SceneView.h"
 #include "TimeHeaderView.h"
 #include "TimeWrapper.h"
@@ -67,6 +70,7 @@ class SceneRow : public dmTrackTest {
   }
   void TearDown() override {
     view.reset();
+    frame.reset();
     ooObj::DeselectAll();
     wrappers.reset();
     dmTrackTest::TearDown();
@@ -80,6 +84,15 @@ class SceneRow : public dmTrackTest {
     view->show();
     return view.get();
   }
+  // The row as a child of a frame that records the commands it is sent.
+  tCountedSceneView* ShowInFrame(double scale) {
+    frame = std::make_unique<rowmenutest::tCommandFrame>();
+    frame->resize(600, 60);
+    Show(scale)->setParent(frame.get());
+    frame->show();
+    view->show();
+    return view.get();
+  }
   CTimecode Now() {
     CTimecode now;
     EXPECT_TRUE(view->GetCurrentTime(now));
@@ -90,6 +103,7 @@ class SceneRow : public dmTrackTest {
   OVideoTrack* track = nullptr;
   OScene* opening = nullptr;
   OScene* middle = nullptr;
+  std::unique_ptr<rowmenutest::tCommandFrame> frame;
   std::unique_ptr<tCountedSceneView> view;
 };
 
@@ -274,6 +288,29 @@ TEST_F(SceneRow, APressOffTheScenesLineDragsTheSceneOut) {
   EXPECT_EQ(drags.blocks.size(), 1u);
   EXPECT_FALSE(opening->IsSelected());
   EXPECT_EQ(middle->GetSceneTime(), SceneTc(0, 30));
+}
+
+TEST_F(SceneRow, TheMenuIsTheSceneUnderThePoints) {
+  tCountedSceneView* shown = ShowInFrame(2.0);
+  const std::vector<std::string> viewItems = {"Cut", "Copy", "Paste", "Clear", "-"};
+  {
+    // Over Middle's frame: Middle is the menu's object, and the chosen
+    // command goes to the frame.
+    rowmenutest::tMenuPick pick("Copy", "track_scene_row_menu");
+    rowmenutest::OpenContextMenu(shown, QPoint(80, 10));
+    EXPECT_EQ(pick.items, viewItems);
+  }
+  EXPECT_TRUE(middle->IsSelected());
+  EXPECT_FALSE(opening->IsSelected());
+  EXPECT_EQ(frame->commands, std::vector<uint32_t>{kCommandEditCopy});
+  {
+    // Left of the first scene: the view's items alone, nothing chosen.
+    rowmenutest::tMenuPick pick("");
+    rowmenutest::OpenContextMenu(shown, QPoint(10, 10));
+    EXPECT_EQ(pick.items, viewItems);
+  }
+  EXPECT_EQ(frame->commands.size(), 1u);
+  EXPECT_TRUE(middle->IsSelected());
 }
 
 TEST_F(SceneRow, TheCursorIsDrawnAtItsTime) {

@@ -1,6 +1,7 @@
 // The stream rows by kind on the offscreen platform: labels and colours,
 // play moves told to the play-change hook by the row's kind, the
-// sub-picture row's trimming rule and the angle row's refusal to drag.
+// sub-picture row's trimming rule, the angle row's refusal to drag, and
+// the highlight row's new highlights and menu.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,13 +9,17 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FacetteUiTestSupport.h"
+#include "ObjectInterface.h"
 #include "RecordingPlayChangeHook.h"
+#include "RowMenuRecorder.h"
 #include "StreamRows.h"
+#include "ZuzObjectAccess.h"
 #include "dmTrackTest.h"
 
 #include "OTrackDataStream.h"
@@ -35,6 +40,7 @@ class KindRows : public dmTrackTest {
   }
   void TearDown() override {
     view.reset();
+    frame.reset();
     ooObj::DeselectAll();
     dmTrackTest::TearDown();
   }
@@ -62,6 +68,7 @@ class KindRows : public dmTrackTest {
   }
 
   dmPictureTrack* row = nullptr;
+  std::unique_ptr<rowmenutest::tCommandFrame> frame;
   std::unique_ptr<CKindStreamView> view;
 };
 
@@ -189,6 +196,74 @@ TEST_F(KindRows, FilesDroppedFromTheDesktopStartATaskAtTheTimeUnderThePoint) {
   EXPECT_EQ(shown->starts[0].second, CTimecode(0, 0, 2, 15, kFrameType30));
   // A row that takes no files starts nothing.
   EXPECT_FALSE(CVideoStreamView().TakesFiles());
+}
+
+// A highlight row that counts its commits.
+class tCommitCountingHighlightView : public CHighlightStreamView {
+ public:
+  tCommitCountingHighlightView() {
+    delete mAccess;
+    access = new tCommitCounter();
+    mAccess = access;
+  }
+  class tCommitCounter : public CZuzObjectAccess {
+   public:
+    void CommitChanges(CPropertyObject* object) override {
+      ++commits;
+      CZuzObjectAccess::CommitChanges(object);
+    }
+    int commits = 0;
+  };
+  tCommitCounter* access;
+};
+
+TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
+  // A menu picture with a scene at its start.
+  dmPictureTrack* track = PictureTrack(u"Menu", 0);
+  Keep(dmAddScene(track, KindTc(0), u"Buttons"));
+  OHighlightStream* highlights = Keep(dmReachHighlightStream(track));
+  ASSERT_NE(highlights, nullptr);
+  // Without a stream nothing is made.
+  auto* shown = Show<tCommitCountingHighlightView>(nullptr);
+  shown->NewHighlightAt(KindTc(3));
+  EXPECT_EQ(shown->access->commits, 0);
+
+  shown->SetStream(highlights);
+  shown->NewHighlightAt(KindTc(3));
+  ASSERT_EQ(highlights->GetPlayCount(), 1);
+  OPlayReference* made = highlights->GetFirstPlay();
+  EXPECT_EQ(shown->GetItemCount(), 1);
+  EXPECT_EQ(shown->access->commits, 1);
+
+  // The menu over the highlight: the view's items with "Align Highlight",
+  // then the highlight's own commands; the chosen one goes to the frame.
+  frame = std::make_unique<rowmenutest::tCommandFrame>();
+  frame->resize(600, 60);
+  shown->setParent(frame.get());
+  frame->show();
+  shown->show();
+  const QRect bar = shown->GetPlayRect(made);
+  ASSERT_FALSE(bar.isEmpty());
+  {
+    rowmenutest::tMenuPick pick("Align Highlight", "track_highlight_row_menu");
+    rowmenutest::OpenContextMenu(shown, bar.center());
+    ASSERT_GE(pick.items.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(pick.items.begin(), pick.items.begin() + 6),
+              (std::vector<std::string>{"Cut", "Copy", "Paste", "Clear", "-", "Align Highlight"}));
+    EXPECT_EQ(pick.ids[5], uint32_t(kCommandAlignHighlight));
+    EXPECT_NE(std::find(pick.items.begin(), pick.items.end(), "Remove All Button Links"), pick.items.end());
+  }
+  EXPECT_TRUE(made->IsSelected());
+  EXPECT_EQ(frame->commands, std::vector<uint32_t>{33323});
+  // Other rows' menus hold no "Align Highlight".
+  view = std::make_unique<CVideoStreamView>();
+  ASSERT_TRUE(view->Create(QRect(0, 0, 600, 60), frame.get()));
+  view->SetStream(track->picture);
+  view->show();
+  rowmenutest::tMenuPick pick("");
+  rowmenutest::OpenContextMenu(view.get(), QPoint(30, 20));
+  EXPECT_EQ(std::find(pick.items.begin(), pick.items.end(), "Align Highlight"), pick.items.end());
+  EXPECT_FALSE(pick.items.empty());
 }
 
 }  // namespace
