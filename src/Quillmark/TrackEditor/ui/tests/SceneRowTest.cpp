@@ -16,11 +16,10 @@
 #include "ObjectInterface.h"
 #include "QuillmarkDragDrop.h"
 #include "RecordingPlayChangeHook.h"
-#include "RowMenuRecorder.h"
+#include "TrackRowTestKit.h"
 #include "SceneView.h"
 #include "TimeHeaderView.h"
 #include "TimeWrapper.h"
-#include "ZuzObjectAccess.h"
 #include "dmTrackTest.h"
 
 #include "OScene.h"
@@ -32,25 +31,7 @@ namespace {
 
 CTimecode SceneTc(int m, int s, int f = 0) { return CTimecode(0, m, s, f, kFrameType30); }
 
-// Counts the commits the scene row makes.
-class tCountingAccess : public CZuzObjectAccess {
- public:
-  void CommitChanges(CPropertyObject* object) override {
-    ++commits;
-    CZuzObjectAccess::CommitChanges(object);
-  }
-  int commits = 0;
-};
-
-class tCountedSceneView : public CSceneView {
- public:
-  tCountedSceneView() {
-    delete mAccess;
-    access = new tCountingAccess();
-    mAccess = access;
-  }
-  tCountingAccess* access;
-};
+using tCountedSceneView = rowtest::tCommitCounted<CSceneView>;
 
 bool IsDark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
@@ -86,7 +67,7 @@ class SceneRow : public dmTrackTest {
   }
   // The row as a child of a frame that records the commands it is sent.
   tCountedSceneView* ShowInFrame(double scale) {
-    frame = std::make_unique<rowmenutest::tCommandFrame>();
+    frame = std::make_unique<rowtest::tCommandFrame>();
     frame->resize(600, 60);
     Show(scale)->setParent(frame.get());
     frame->show();
@@ -103,7 +84,7 @@ class SceneRow : public dmTrackTest {
   OVideoTrack* track = nullptr;
   OScene* opening = nullptr;
   OScene* middle = nullptr;
-  std::unique_ptr<rowmenutest::tCommandFrame> frame;
+  std::unique_ptr<rowtest::tCommandFrame> frame;
   std::unique_ptr<tCountedSceneView> view;
 };
 
@@ -296,8 +277,8 @@ TEST_F(SceneRow, TheMenuIsTheSceneUnderThePoints) {
   {
     // Over Middle's frame: Middle is the menu's object, and the chosen
     // command goes to the frame.
-    rowmenutest::tMenuPick pick("Copy", "track_scene_row_menu");
-    rowmenutest::OpenContextMenu(shown, QPoint(80, 10));
+    rowtest::tMenuPick pick("Copy", "track_scene_row_menu");
+    rowtest::OpenContextMenu(shown, QPoint(80, 10));
     EXPECT_EQ(pick.items, viewItems);
   }
   EXPECT_TRUE(middle->IsSelected());
@@ -305,8 +286,8 @@ TEST_F(SceneRow, TheMenuIsTheSceneUnderThePoints) {
   EXPECT_EQ(frame->commands, std::vector<uint32_t>{kCommandEditCopy});
   {
     // Left of the first scene: the view's items alone, nothing chosen.
-    rowmenutest::tMenuPick pick("");
-    rowmenutest::OpenContextMenu(shown, QPoint(10, 10));
+    rowtest::tMenuPick pick("");
+    rowtest::OpenContextMenu(shown, QPoint(10, 10));
     EXPECT_EQ(pick.items, viewItems);
   }
   EXPECT_EQ(frame->commands.size(), 1u);

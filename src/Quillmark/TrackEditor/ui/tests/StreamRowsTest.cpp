@@ -19,10 +19,9 @@
 #include "Image.h"
 #include "ObjectInterface.h"
 #include "RecordingPlayChangeHook.h"
-#include "RowMenuRecorder.h"
+#include "TrackRowTestKit.h"
 #include "StreamRows.h"
 #include "TrackDisplays.h"
-#include "ZuzObjectAccess.h"
 #include "dmTrackTest.h"
 
 #include "OScene.h"
@@ -83,7 +82,7 @@ class KindRows : public dmTrackTest {
   }
 
   dmPictureTrack* row = nullptr;
-  std::unique_ptr<rowmenutest::tCommandFrame> frame;
+  std::unique_ptr<rowtest::tCommandFrame> frame;
   std::unique_ptr<CKindStreamView> view;
 };
 
@@ -295,25 +294,6 @@ TEST_F(KindRows, VideoLikeRowsShowTheirScenesThumbnails) {
   }
 }
 
-// A highlight row that counts its commits.
-class tCommitCountingHighlightView : public CHighlightStreamView {
- public:
-  tCommitCountingHighlightView() {
-    delete mAccess;
-    access = new tCommitCounter();
-    mAccess = access;
-  }
-  class tCommitCounter : public CZuzObjectAccess {
-   public:
-    void CommitChanges(CPropertyObject* object) override {
-      ++commits;
-      CZuzObjectAccess::CommitChanges(object);
-    }
-    int commits = 0;
-  };
-  tCommitCounter* access;
-};
-
 TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
   // A menu picture with a scene at its start.
   dmPictureTrack* track = PictureTrack(u"Menu", 0);
@@ -321,7 +301,7 @@ TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
   OHighlightStream* highlights = Keep(dmReachHighlightStream(track));
   ASSERT_NE(highlights, nullptr);
   // Without a stream nothing is made.
-  auto* shown = Show<tCommitCountingHighlightView>(nullptr);
+  auto* shown = Show<rowtest::tCommitCounted<CHighlightStreamView>>(nullptr);
   shown->NewHighlightAt(KindTc(3));
   EXPECT_EQ(shown->access->commits, 0);
 
@@ -334,7 +314,7 @@ TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
 
   // The menu over the highlight: the view's items with "Align Highlight",
   // then the highlight's own commands; the chosen one goes to the frame.
-  frame = std::make_unique<rowmenutest::tCommandFrame>();
+  frame = std::make_unique<rowtest::tCommandFrame>();
   frame->resize(600, 60);
   shown->setParent(frame.get());
   frame->show();
@@ -342,8 +322,8 @@ TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
   const QRect bar = shown->GetPlayRect(made);
   ASSERT_FALSE(bar.isEmpty());
   {
-    rowmenutest::tMenuPick pick("Align Highlight", "track_highlight_row_menu");
-    rowmenutest::OpenContextMenu(shown, bar.center());
+    rowtest::tMenuPick pick("Align Highlight", "track_highlight_row_menu");
+    rowtest::OpenContextMenu(shown, bar.center());
     ASSERT_GE(pick.items.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(pick.items.begin(), pick.items.begin() + 6),
               (std::vector<std::string>{"Cut", "Copy", "Paste", "Clear", "-", "Align Highlight"}));
@@ -357,8 +337,8 @@ TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
   ASSERT_TRUE(view->Create(QRect(0, 0, 600, 60), frame.get()));
   view->SetStream(track->picture);
   view->show();
-  rowmenutest::tMenuPick pick("");
-  rowmenutest::OpenContextMenu(view.get(), QPoint(30, 20));
+  rowtest::tMenuPick pick("");
+  rowtest::OpenContextMenu(view.get(), QPoint(30, 20));
   EXPECT_EQ(std::find(pick.items.begin(), pick.items.end(), "Align Highlight"), pick.items.end());
   EXPECT_FALSE(pick.items.empty());
 }

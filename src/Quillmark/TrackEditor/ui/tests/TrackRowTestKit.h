@@ -1,4 +1,5 @@
-// The rows' context menus in tests: a frame that records the commands its
+// Shared by the track editor rows' tests: a row whose commits are counted,
+// and for the rows' context menus a frame that records the commands its
 // menus send, a chooser that records the menu shown (and grabs it to PNG)
 // and picks an entry by its text, and a right click sent to a row.
 #pragma once
@@ -17,8 +18,30 @@
 #include "CommandHandler.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectMenuWindow.h"
+#include "ZuzObjectAccess.h"
 
-namespace rowmenutest {
+namespace rowtest {
+
+class tCommitCountingAccess : public CZuzObjectAccess {
+ public:
+  void CommitChanges(CPropertyObject* object) override {
+    ++commits;
+    CZuzObjectAccess::CommitChanges(object);
+  }
+  int commits = 0;
+};
+
+// A row of the class that commits through a counting access.
+template <class Row>
+class tCommitCounted : public Row {
+ public:
+  tCommitCounted() {
+    delete this->mAccess;
+    access = new tCommitCountingAccess();
+    this->mAccess = access;
+  }
+  tCommitCountingAccess* access;
+};
 
 class tCommandFrame : public QWidget, public ICommandTarget {
  public:
@@ -73,4 +96,4 @@ inline void OpenContextMenu(QWidget* widget, QPoint at) {
   QApplication::sendEvent(widget, &event);
 }
 
-}  // namespace rowmenutest
+}  // namespace rowtest
