@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,15 +134,37 @@ struct tHeaderCase {
   CTimecode origin;
   int32_t intervalSeconds;
   CTimecode firstTick;
+  CTimecode labelledTick;  // a tick whose text is read (with label)
+  const char* label;
 };
+
+// Pixels of the header's text band (y 22 to 38) from x to x + width that
+// differ from the text drawn alone, in the header's font, black on white.
+int TickLabelMismatches(const QImage& header, int x, const char* text, int& inked) {
+  QImage alone = facettetest::Canvas(header.width(), header.height());
+  QPainter painter(&alone);
+  painter.setFont(*UViewUtils::GetFont());
+  const int width = painter.fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+  painter.drawText(QPoint(x, 22 + painter.fontMetrics().ascent()), QString::fromUtf8(text));
+  painter.end();
+  int mismatches = 0;
+  inked = 0;
+  for (int y = 22; y < 39; ++y)
+    for (int px = x; px < x + width; ++px) {
+      const int expected = qGray(alone.pixel(px, y));
+      if (expected < 128) ++inked;
+      if (std::abs(qGray(header.pixel(px, y)) - expected) > 48) ++mismatches;
+    }
+  return mismatches;
+}
 
 TEST(TimeHeader, TicksLieAtTheirTimesFromTheWholeMinuteLeftOfTheView) {
   const tHeaderCase cases[] = {
-      {"2 px/s: every minute", 2.0, SceneTc(1, 10), 60, SceneTc(1, 0)},
-      {"30 px/s: every 5 seconds", 30.0, SceneTc(1, 10), 5, SceneTc(1, 0)},
-      {"1 px/s: every 2 minutes", 1.0, SceneTc(3, 0), 120, SceneTc(3, 0)},
-      {"8 px/s: every 30 seconds", 8.0, SceneTc(0, 0), 30, SceneTc(0, 0)},
-      {"0.5 px/s: every 5 minutes", 0.5, SceneTc(4, 59), 300, SceneTc(4, 0)},
+      {"2 px/s: every minute", 2.0, SceneTc(1, 10), 60, SceneTc(1, 0), SceneTc(2, 0), "00:02:00:00"},
+      {"30 px/s: every 5 seconds", 30.0, SceneTc(1, 10), 5, SceneTc(1, 0), SceneTc(1, 15), "00:01:15:00"},
+      {"1 px/s: every 2 minutes", 1.0, SceneTc(3, 0), 120, SceneTc(3, 0), {}, nullptr},
+      {"8 px/s: every 30 seconds", 8.0, SceneTc(0, 0), 30, SceneTc(0, 0), {}, nullptr},
+      {"0.5 px/s: every 5 minutes", 0.5, SceneTc(4, 59), 300, SceneTc(4, 0), {}, nullptr},
   };
   for (const tHeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +193,14 @@ TEST(TimeHeader, TicksLieAtTheirTimesFromTheWholeMinuteLeftOfTheView) {
     }
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(IsDark(image, 300, 20));
+    if (c.label) {
+      // The tick's timecode text below it, at its x.
+      int inked = 0;
+      EXPECT_EQ(TickLabelMismatches(image, header.TimeToX(c.labelledTick), c.label, inked), 0);
+      EXPECT_GT(inked, 20);
+      // The same place read as a neighbouring time does not match.
+      EXPECT_GT(TickLabelMismatches(image, header.TimeToX(c.labelledTick), "00:03:05:00", inked), 0);
+    }
   }
 }
 
