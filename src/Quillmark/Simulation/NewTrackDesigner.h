@@ -178,7 +178,7 @@ class CNewTrackDesigner : public CNewDataDesigner,
   virtual void UpdateDataTime(bool force);
   virtual void ResetTime();
 
-  // ---- buttons and player settings, given their bodies by later work -----------------
+  // ---- buttons (given their bodies by later work) and stream numbers ------------------
   virtual void DrawButtons(IDesignCanvas* /*canvas*/) {}
   virtual void DrawButton(IDesignCanvas* /*canvas*/, OButton* /*button*/) {}
   virtual bool GetButtonLabel(OButton* /*button*/, MString& /*label*/) { return false; }

@@ -44,6 +44,13 @@ int32_t AlternativeSceneCount(OScene* scene) {
   return angles > 0 ? angles : dmCount(scene->GetStorySceneList());
 }
 
+// A stream number from 1 to the count is kept; false for any other.
+bool KeepStreamNumber(uint32_t& kept, uint32_t number, int32_t count) {
+  if (number < 1 || int64_t(number) > count) return false;
+  kept = number;
+  return true;
+}
+
 }  // namespace trackservices
 
 using namespace trackservices;
@@ -123,9 +130,7 @@ int32_t CNewTrackDesigner::GetAudioNumberSelf() {
 }
 
 void CNewTrackDesigner::SetAudioStreamNumber(uint32_t number) {
-  if (!GetTrack() || number < 1 || number > uint32_t(GetAudioCount())) return;
-  mAudioNumber = number;
-  UpdateAudioStream();
+  if (GetTrack() && KeepStreamNumber(mAudioNumber, number, GetAudioCount())) UpdateAudioStream();
 }
 
 // The designer base takes the controller's numbers back through these.
@@ -160,9 +165,7 @@ int32_t CNewTrackDesigner::GetSubPicNumberSelf() {
 }
 
 void CNewTrackDesigner::SetSubPicStreamNumber(uint32_t number) {
-  if (!GetTrack() || number < 1 || number > uint32_t(GetSubPicCount())) return;
-  mSubPicNumber = number;
-  UpdateSubPicStream();
+  if (GetTrack() && KeepStreamNumber(mSubPicNumber, number, GetSubPicCount())) UpdateSubPicStream();
 }
 
 void CNewTrackDesigner::SetSubPicNumber(int32_t number) {
