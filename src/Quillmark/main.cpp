@@ -30,6 +30,7 @@
 #include "DataImport.h"
 #include "DataModuleView.h"
 #include "DefaultSettingsDialog.h"
+#include "DesignPaletteEditor.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "LayoutModuleView.h"
@@ -107,6 +108,7 @@ int main(int argc, char* argv[]) {
   InstallScriptImport();
   InstallDataTrackEncoder();
   InstallDataDesignerEncoder();
+  InstallDesignPaletteEditor();
   InstallDataImportEncoder();
   InstallNavigationObjectCreation();
   // The VOB threads show the layout information whose Multiplexer
