@@ -1,11 +1,13 @@
-// The plain edit views over scenes of a small project: the title, the
-// property list, the message once the object is in the trash, and the
-// object pulled again from the designer.
+// The plain edit views over scenes and assets of a small project: the
+// title, the property list, the message once the object is in the trash,
+// the designer's broadcasts that make a view pull its object again, and
+// the six simple views' classes, messages and updates.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationEntryKinds.h"
@@ -14,6 +16,7 @@
 #include "NewObjectEditView.h"
 #include "PropertyListView.h"
 #include "SimTrackTest.h"
+#include "SimpleObjectEditViews.h"
 
 #include "OScene.h"
 
@@ -90,6 +93,55 @@ TEST_F(EditViewDataTest, AScenesViewTitlesItDropsItToTheTrashAndFollowsTheDesign
   EXPECT_EQ(plain->GetPropertyList()->geometry(), QRect(0, 0, 500, 120));
   delete view;
   EXPECT_FALSE(designer.HasListener(view));
+}
+
+TEST_F(EditViewDataTest, TheSimpleViewsDifferByClassMessageAndUpdate) {
+  OVideoTrack* track = SceneTrack(u"T", 30, 30);
+  ooObj* object = track->GetFirstScene();
+  struct Case {
+    CNewObjectEditView* (*make)(QWidget*);
+    int32_t classId;
+    std::string message;
+    int32_t update;
+  };
+  const Case cases[] = {
+      {[](QWidget* p) -> CNewObjectEditView* { return CNewSceneEditView::Create(p); }, 170,
+       "No Scene Present", 50411},
+      {[](QWidget* p) -> CNewObjectEditView* { return CNewActionEditView::Create(p); }, 230, "No VTS Present",
+       50430},
+      {[](QWidget* p) -> CNewObjectEditView* { return CNewAudioDesignEditView::Create(p); }, 90,
+       "No Audio Present", 50402},
+      {[](QWidget* p) -> CNewObjectEditView* { return CNewVideoDesignEditView::Create(p); }, 95,
+       "No Video Present", 50400},
+      {[](QWidget* p) -> CNewObjectEditView* { return CNewStillDesignEditView::Create(p); }, 85,
+       "No Still Present", 50400},
+      {[](QWidget* p) -> CNewObjectEditView* { return CNewHighlightEditView::Create(p); }, 136,
+       "No Highlight Present", 50422},
+  };
+  QWidget host;
+  host.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ContentDesigner designer;
+    CNewObjectEditView* view = c.make(&host);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 770, 137));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->GetMessage().ToUtf8(), c.message);
+    EXPECT_TRUE(view->ShowsMessage());
+    EXPECT_TRUE(view->AcceptsClass(c.classId));
+    EXPECT_FALSE(view->AcceptsClass(c.classId + 1));
+    view->SetEditObject(object, c.classId + 1, 0, true);
+    EXPECT_EQ(view->GetObject(c.classId), nullptr);
+    view->SetDesigner(&designer);
+    designer.content = object;
+    designer.contentClass = c.classId;
+    designer.Announce(c.update == 50400 ? 50402 : 50400);
+    EXPECT_EQ(view->GetObject(c.classId), nullptr) << "pulled on another view's broadcast";
+    designer.Announce(c.update);
+    EXPECT_EQ(view->GetObject(c.classId), object);
+    EXPECT_FALSE(view->ShowsMessage());
+    delete view;
+  }
 }
 
 }  // namespace
