@@ -1,23 +1,31 @@
 // The plain edit views over scenes and assets of a small project: the
 // title, the property list, the message once the object is in the trash,
-// the designer's broadcasts that make a view pull its object again, and
-// the six simple views' classes, messages and updates.
+// the designer's broadcasts that make a view pull its object again, the
+// six simple views' classes, messages and updates, and the asset
+// designer's tabs made through the registered views.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationEntryKinds.h"
 #include "EditPageTestRig.h"
+#include "EditViewMakers.h"
 #include "FacetteUiTestSupport.h"
+#include "NewObjectEditPage.h"
 #include "NewObjectEditView.h"
 #include "PropertyListView.h"
 #include "SimTrackTest.h"
 #include "SimpleObjectEditViews.h"
+#include "SimulationUiInstall.h"
 
+#include "NewDataDesigner.h"
+#include "OAudio.h"
 #include "OScene.h"
 
 namespace {
@@ -142,6 +150,38 @@ TEST_F(EditViewDataTest, TheSimpleViewsDifferByClassMessageAndUpdate) {
     EXPECT_FALSE(view->ShowsMessage());
     delete view;
   }
+}
+
+TEST_F(EditViewDataTest, TheRegisteredViewsServeTheDesigners) {
+  InstallSimulationUi();
+  OVideoTrack* track = SceneTrack(u"T", 30, 30);
+  ContentDesigner designer;
+  QWidget host;
+  std::unique_ptr<CNewObjectEditView> scene(
+      MakeEditView(MString(u"Scene"), nullptr, &designer, track->GetFirstScene(), 170));
+  ASSERT_NE(dynamic_cast<CNewSceneEditView*>(scene.get()), nullptr);
+  EXPECT_EQ(scene->GetDesigner(), &designer);
+  EXPECT_EQ(scene->GetObject(170), track->GetFirstScene());
+
+  // The asset designer's "Audio" tab.
+  auto* audio = Keep(dynamic_cast<OAudio*>(ooObj::CreateHeld(kOAC3AudioClassId)));
+  ASSERT_NE(audio, nullptr);
+  root->AddData(audio);
+  CNewDataDesigner assets;
+  assets.SetContent(audio);
+  std::unique_ptr<CNewObjectEditView> view(assets.CreateEditView(nullptr, MString(u"Audio")));
+  ASSERT_NE(dynamic_cast<CNewAudioDesignEditView*>(view.get()), nullptr);
+  EXPECT_EQ(view->GetObject(90), audio);
+  EXPECT_EQ(view->GetDesigner(), &assets);
+  // Through the page: the tab and its view.
+  CNewObjectEditPage page;
+  page.SetDesigner(&assets);
+  ASSERT_EQ(page.GetTabBar()->count(), 1);
+  EXPECT_EQ(page.GetTabBar()->tabText(0), QStringLiteral("Audio"));
+  auto* shown = dynamic_cast<CNewAudioDesignEditView*>(page.GetView());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetObject(90), audio);
+  page.SetDesigner(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The simulation front end's start-up registrations. See
+// SimulationUiInstall.h.
+#include "SimulationUiInstall.h"
+
+#include "EditViewMakers.h"
+#include "NewObjectEditPage.h"
+#include "SimpleObjectEditViews.h"
+
+namespace {
+
+// The maker of a simple view's tab: the view of the page, given its
+// designer and then its object.
+template <class View>
+EditViewMaker SimpleViewMaker() {
+  return [](CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj* object, int32_t classId) {
+    CNewObjectEditView* view = View::Create(page);
+    view->SetDesigner(designer);
+    view->SetEditObject(object, classId, 0, true);
+    return view;
+  };
+}
+
+}  // namespace
+
+void InstallSimulationUi() {
+  SetEditTabAdder([](CNewObjectEditPage* page, const MString& name) {
+    if (page) page->AddTab(name);
+  });
+  SetEditViewMaker(MString(u"Still"), SimpleViewMaker<CNewStillDesignEditView>());
+  SetEditViewMaker(MString(u"Video"), SimpleViewMaker<CNewVideoDesignEditView>());
+  SetEditViewMaker(MString(u"Audio"), SimpleViewMaker<CNewAudioDesignEditView>());
+  SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
+  SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
+}
