@@ -3,10 +3,22 @@
 #include "SimulationUiInstall.h"
 
 #include "EditViewMakers.h"
+#include "NavigationCommandHandler.h"
 #include "NewObjectEditPage.h"
 #include "SimpleObjectEditViews.h"
+#include "ToolBarButtons.h"
 
 namespace {
+
+CToolBarTextButton::StringSource gOtherStrings = nullptr;
+
+// The navigation buttons' texts; every other id from the source installed
+// before.
+QString ToolBarString(uint32_t id) {
+  QString text = CNavigationCommandHandler::GetButtonText(id);
+  if (text.isEmpty() && gOtherStrings) text = gOtherStrings(id);
+  return text;
+}
 
 // The maker of a simple view's tab: the view of the page, given its
 // designer and then its object.
@@ -31,4 +43,8 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Audio"), SimpleViewMaker<CNewAudioDesignEditView>());
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
+  if (CToolBarTextButton::GetStringSource() != &ToolBarString) {
+    gOtherStrings = CToolBarTextButton::GetStringSource();
+    CToolBarTextButton::SetStringSource(&ToolBarString);
+  }
 }

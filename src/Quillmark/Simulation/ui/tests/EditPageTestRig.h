@@ -12,8 +12,11 @@
 #include <string>
 
 #include "DesignerTestRig.h"
+#include "EditViewMakers.h"
 #include "MString.h"
 #include "QuillmarkProfile.h"
+#include "SimulationUiInstall.h"
+#include "ToolBarButtons.h"
 
 namespace editpagetest {
 
@@ -66,6 +69,25 @@ class ContentDesigner : public simtest::CRecordingDesigner {
 
   ooObj* content = nullptr;
   int32_t contentClass = 0;
+};
+
+// The program's start-up registrations of the simulation windows for the
+// test's lifetime: the registry's makers and tab adder and the tool bars'
+// strings are put back afterwards.
+class InstalledSimulationUi {
+ public:
+  InstalledSimulationUi() : mStrings(CToolBarTextButton::GetStringSource()) { InstallSimulationUi(); }
+  ~InstalledSimulationUi() {
+    for (const char16_t* tab : {u"Still", u"Video", u"Audio", u"Scene", u"Navigation"})
+      SetEditViewMaker(MString(tab), {});
+    SetEditTabAdder({});
+    CToolBarTextButton::SetStringSource(mStrings);
+  }
+  InstalledSimulationUi(const InstalledSimulationUi&) = delete;
+  InstalledSimulationUi& operator=(const InstalledSimulationUi&) = delete;
+
+ private:
+  CToolBarTextButton::StringSource mStrings;
 };
 
 }  // namespace editpagetest

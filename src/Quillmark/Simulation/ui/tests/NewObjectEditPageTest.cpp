@@ -1,10 +1,12 @@
-// The object edit page offscreen, with the profile in a temporary
-// configuration folder: the tabs a designer offers per mode and the one
-// the page remembers, the coalesced rebuild, the view's place, button
-// style, and a grab of the page.
+// The object edit page and the "Edit Object" bar offscreen, with the
+// profile in a temporary configuration folder: the tabs a designer offers
+// per mode and the one the page remembers, the coalesced rebuild, the
+// view's place, the bar's start with its page, the navigation buttons'
+// texts after every reset of their bar, and a grab of the page.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QTabBar>
 
 #include <algorithm>
@@ -13,8 +15,12 @@
 
 #include "EditPageTestRig.h"
 #include "FacetteUiTestSupport.h"
+#include "NavigationCommandHandler.h"
 #include "NewObjectEditPage.h"
 #include "NewObjectEditView.h"
+#include "NewObjectEditWindow.h"
+#include "QuillmarkToolBar.h"
+#include "ToolBarButtons.h"
 
 namespace {
 
@@ -226,6 +232,77 @@ TEST_F(EditPageTest, InButtonStyleOnlyTheSelectedTabShowsTheFirstImage) {
   EXPECT_NE(image(0), selected);
   facettetest::Grab(page, "edit-page-buttons");
   delete page;
+}
+
+TEST_F(EditPageTest, TheBarMakesItsPageWithTheDesignerGivenBefore) {
+  designer.editTabs = {"Scene", "Audio"};
+  CNewObjectEditWindow early;
+  early.SetEditText(MString(u"Scene"), MString(u"x"));
+  early.SetDesigner(&designer);
+  EXPECT_EQ(early.GetEditPage(), nullptr);
+  EXPECT_EQ(designer.tabRequests, 0);
+
+  QMainWindow frame;
+  frame.resize(800, 400);
+  CNewObjectEditWindow* bar = CNewObjectEditWindow::CreateObjectEditWindow(&frame, false);
+  EXPECT_EQ(bar->windowTitle(), QStringLiteral("Edit Object"));
+  EXPECT_EQ(bar->GetBarId(), 262);
+  EXPECT_EQ(bar->size(), QSize(600, 120));
+  EXPECT_FALSE(bar->isFloating());
+  EXPECT_EQ(frame.dockWidgetArea(bar), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(bar->allowedAreas(), Qt::AllDockWidgetAreas);
+  frame.show();
+  EXPECT_TRUE(bar->isVisible());
+  ASSERT_NE(bar->GetEditPage(), nullptr);
+  EXPECT_TRUE(bar->GetEditPage()->isVisible());
+  EXPECT_EQ(bar->GetEditPage()->GetDesigner(), nullptr);
+
+  bar->SetDesigner(&designer);
+  EXPECT_EQ(EpTabs(*bar->GetEditPage()), designer.editTabs);
+  bar->SetEditText(MString(u"Audio"), MString(u"Sub"));
+  EXPECT_EQ(bar->GetEditPage()->GetTabBar()->currentIndex(), 1);
+  EXPECT_EQ(designer.last->selected, std::vector<std::string>{"Sub"});
+  bar->RemoveChildWindows();
+  EXPECT_EQ(bar->GetEditPage(), nullptr);
+
+  // Made after SetDesigner, the page starts with the designer.
+  CNewObjectEditWindow late;
+  late.SetDesigner(&designer);
+  ASSERT_TRUE(late.Create(&frame, QStringLiteral("Edit Object"), 0x8034, 0, QRect(0, 0, 600, 120)));
+  ASSERT_NE(late.GetEditPage(), nullptr);
+  EXPECT_EQ(late.GetEditPage()->GetDesigner(), &designer);
+  EXPECT_EQ(EpTabs(*late.GetEditPage()), designer.editTabs);
+}
+
+TEST_F(EditPageTest, EveryResetOfTheBarLabelsTheNavigationButtons) {
+  editpagetest::InstalledSimulationUi installed;
+  CQuillmarkToolBar bar;
+  CNavigationCommandHandler handler;
+  const uint32_t commands[3] = {33258, 33257, 33255};
+  const uint32_t texts[3] = {61446, 61447, 61448};
+  std::copy(commands, commands + 3, handler.mCommandIds);
+  std::copy(texts, texts + 3, handler.mTextIds);
+  bar.AddCommandHandler(&handler);
+  for (int reset = 0; reset < 2; ++reset) {
+    SCOPED_TRACE(reset);
+    bar.ResetHandlers();
+    ASSERT_EQ(bar.GetMapCount(), 3);
+    EXPECT_TRUE(bar.GetButtonsMap()[3].IsTerminator());
+    ASSERT_TRUE(bar.SetButtons(commands, 3));
+    std::vector<std::string> labels;
+    for (int i = 0; i < bar.GetButtonCount(); ++i) {
+      auto* button = dynamic_cast<CToolBarTextButton*>(bar.GetButton(i));
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->GetId(), commands[i]);
+      labels.push_back(button->GetLabel().toStdString());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Menu", "Title", "Return"}));
+  }
+  // A handler on no bar adds nothing.
+  CNavigationCommandHandler loose;
+  loose.ResetSelf();
+  EXPECT_EQ(bar.GetMapCount(), 3);
+  bar.RemoveCommandHandler(&handler);
 }
 
 // The box around the dark pixels (the smoothed text's ink).

@@ -22,7 +22,6 @@
 #include "PropertyListView.h"
 #include "SimTrackTest.h"
 #include "SimpleObjectEditViews.h"
-#include "SimulationUiInstall.h"
 
 #include "NewDataDesigner.h"
 #include "OAudio.h"
@@ -153,7 +152,7 @@ TEST_F(EditViewDataTest, TheSimpleViewsDifferByClassMessageAndUpdate) {
 }
 
 TEST_F(EditViewDataTest, TheRegisteredViewsServeTheDesigners) {
-  InstallSimulationUi();
+  editpagetest::InstalledSimulationUi installed;
   OVideoTrack* track = SceneTrack(u"T", 30, 30);
   ContentDesigner designer;
   QWidget host;
