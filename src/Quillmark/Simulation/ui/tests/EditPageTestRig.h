@@ -5,57 +5,31 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "DesignerTestRig.h"
 #include "EditViewMakers.h"
 #include "MString.h"
+#include "ProfileFolder.h"
 #include "QuillmarkProfile.h"
 #include "SimulationUiInstall.h"
 #include "ToolBarButtons.h"
 
 namespace editpagetest {
 
-// The program's profile in a temporary XDG_CONFIG_HOME for the test; the
-// previous folder and profile come back afterwards.
-class ProfileFolder {
+// The program's profile in a temporary configuration folder, with what a
+// test reads and writes there.
+class ProfileFolder : public ScopedProfileFolder {
  public:
-  ProfileFolder() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) mOldConfig = old;
-    mOldProfile = CQuillmarkProfile::GetProfilePath();
-    std::string pattern = (std::filesystem::temp_directory_path() / "editpage-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    ::setenv("XDG_CONFIG_HOME", mFolder.c_str(), 1);
-    CQuillmarkProfile::SetAppProfile();
-  }
-  ~ProfileFolder() {
-    CQuillmarkProfile::SetProfilePath(mOldProfile.IsEmpty() ? nullptr : mOldProfile.c_str());
-    if (mOldConfig)
-      ::setenv("XDG_CONFIG_HOME", mOldConfig->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
-  }
   // What the profile file holds under the key, read again from the file;
   // "(none)" when the key is absent.
   static std::string Stored(const char16_t* section, const char16_t* key) {
-    CQuillmarkProfile::SetProfilePath(CQuillmarkProfile::GetProfilePath().c_str());
+    Reload();
     return CQuillmarkProfile::GetProfileStringW(section, key, u"(none)").ToUtf8();
   }
   static void Store(const char16_t* section, const char16_t* key, const char16_t* text) {
     ASSERT_TRUE(CQuillmarkProfile::WriteProfileStringW(section, key, text));
   }
-
- private:
-  std::string mFolder;
-  std::optional<std::string> mOldConfig;
-  MString mOldProfile;
 };
 
 // A designer whose content object of one class a test sets, and whose
