@@ -10,7 +10,8 @@
 // "New" runs the project wizard, and a dropped track with stories the
 // multi-story wizard; "Export" runs the script export; the data module's
 // still and sub-picture encoders serve the track module, whose import
-// task makes files dropped on the scenario graph into navigation objects.
+// task makes files dropped on the scenario graph into navigation objects;
+// the simulation front end's edit views serve its designers' tabs.
 // A termination
 // request (SIGTERM, SIGINT) closes the program as closing its main window
 // does.
@@ -46,6 +47,7 @@
 #include "ZephalCreateDataObjectThread.h"
 #include "ScriptExportDialog.h"
 #include "ScriptImportDialog.h"
+#include "SimulationUiInstall.h"
 #include "SortTracksAction.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
@@ -111,6 +113,7 @@ int main(int argc, char* argv[]) {
   InstallDesignPaletteEditor();
   InstallDataImportEncoder();
   InstallNavigationObjectCreation();
+  InstallSimulationUi();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

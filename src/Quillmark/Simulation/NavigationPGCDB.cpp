@@ -13,6 +13,7 @@
 #include "NVCommand.h"
 #include "NavigationCmdDecoder.h"
 #include "OPGC.h"
+#include "OCell.h"
 #include "OPGCAbstract.h"
 #include "OProgram.h"
 #include "OTitle.h"

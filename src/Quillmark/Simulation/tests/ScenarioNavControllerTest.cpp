@@ -13,6 +13,8 @@
 
 #include "dmTestProject.h"
 
+#include "OHighlightPlay.h"
+
 #include "MessageAction.h"
 #include "MessageIds.h"
 
