@@ -1,0 +1,124 @@
+// The track editor's stream container on the offscreen platform: which
+// rows a track's streams get, reused and added, how the shown rows stack
+// when a kind is switched off, which assets it takes, and which subtitle
+// import Import Subtitle opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FacetteUiTestSupport.h"
+#include "StreamShowViews.h"
+#include "TrackDisplaySetting.h"
+#include "TrackStreamContainerView.h"
+#include "dmTrackTest.h"
+
+#include "OAudio.h"
+#include "OStillTrack.h"
+#include "OVideo.h"
+#include "OVideoTrack.h"
+#include "ooDataModelFaces.h"
+
+namespace {
+
+class RecordingSubtitleHook : public ISubtitleImportHook {
+ public:
+  void RunImportDialog(OTrack* track, CTrackStreamContainerView* /*container*/) override {
+    calls.push_back("dialog");
+    last = track;
+  }
+  void OpenImportWindow(OTrack* track, ooObj* data) override {
+    calls.push_back(data ? "window with data" : "window");
+    last = track;
+  }
+  std::vector<std::string> calls;
+  OTrack* last = nullptr;
+};
+
+class StreamContainer : public dmTrackTest {
+ protected:
+  void TearDown() override {
+    delete container;
+    dmTrackTest::TearDown();
+  }
+  OVideoTrack* VideoTrack(const std::u16string& name) {
+    return dmNewVideoTrack(database.Get(), name, [this](auto* o) { return Keep(o); });
+  }
+  CTrackStreamContainerView* Container(OTrack* track) {
+    container = new CTrackStreamContainerView();
+    container->Create(QRect(0, 0, 600, 48), static_cast<QWidget*>(nullptr), 0);
+    container->SetTrack(track);
+    return container;
+  }
+  static int Shown(const std::vector<CTrackStreamShowView*>& rows) {
+    int shown = 0;
+    for (CTrackStreamShowView* row : rows) shown += row->GetStream() && !row->isHidden();
+    return shown;
+  }
+
+  CTrackStreamContainerView* container = nullptr;
+};
+
+// The container's rows for a video track, case by case.
+TEST_F(StreamContainer, ContainerRowsFollowTheStreams) {
+  OVideoTrack* track = VideoTrack(u"Rows");
+  for (int16_t n = 1; n <= 3; ++n) Keep(dmAddAudioStream(track, n));
+  Container(track);
+  EXPECT_EQ(container->GetAudioRows().size(), 8u);
+  EXPECT_EQ(container->GetSubPicRows().size(), 32u);
+  EXPECT_EQ(Shown(container->GetAudioRows()), 3) << "3 audio streams, 3 audio rows";
+
+  for (int16_t n = 1; n <= 9; ++n) Keep(dmAddAngle(track, n));
+  ASSERT_EQ(container->GetAngleRows().size(), 9u) << "a ninth angle gets a new row";
+  EXPECT_EQ(container->GetAngleRows()[8]->GetTrackStream()->GetStreamNumber(), 9);
+
+  CTrackStreamShowView* second = container->GetAudioRow(2);
+  ASSERT_NE(second->GetStream(), nullptr);
+  ASSERT_TRUE(track->GetAudioStreamList()->Remove(second->GetStream(), false));
+  EXPECT_EQ(second->GetStream(), nullptr) << "the removed stream's row is free";
+  EXPECT_EQ(Shown(container->GetAudioRows()), 2);
+  OAudioStream* again = Keep(dmAddAudioStream(track, 2));
+  EXPECT_EQ(second->GetStream(), again) << "a new stream 2 takes the same row";
+
+  const int32_t tall = container->GetRowsHeight();
+  const int32_t firstAudioY = container->GetAudioRows()[0]->y();
+  const int32_t step = container->GetAngleRows()[0]->GetRowHeight() - 1;
+  CTrackDisplaySetting settings;
+  container->SetDisplaySettings(&settings);
+  settings.SetShowAngles(false);
+  EXPECT_EQ(container->GetRowsHeight(), tall - 9 * step) << "the gap closes and the height shrinks";
+  EXPECT_EQ(container->GetAudioRows()[0]->y(), firstAudioY - 9 * step);
+  container->SetDisplaySettings(nullptr);
+}
+
+TEST_F(StreamContainer, ContainerTakesAudioAndSubPictureAssetsOnly) {
+  OVideoTrack* track = VideoTrack(u"Drops");
+  Container(track);
+  EXPECT_EQ(container->WillAcceptClass(kOVideoClassId), kObjectOperationNone);
+  EXPECT_EQ(container->WillAcceptClass(kOAC3AudioClassId), kObjectOperationCopy);
+  EXPECT_EQ(container->WillAcceptClass(kOSubPicClassId), kObjectOperationCopy);
+  EXPECT_EQ(container->GetHighlightObject(), track);
+  OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, CTimecode(0, 0, 0, 0, kFrameType30),
+                        CTimecode(0, 0, 10, 0, kFrameType30));
+  EXPECT_FALSE(container->DropObject(video, track));
+}
+
+TEST_F(StreamContainer, SubtitleImportChoosesItsHookByControl) {
+  RecordingSubtitleHook hook;
+  CTrackStreamContainerView::InstallSubtitleImportHook(&hook);
+  OVideoTrack* track = VideoTrack(u"Subtitles");
+  Container(track);
+  container->ImportSubtitle(true);
+  container->ImportSubtitle(false);
+  OTrack* slides = Keep(dmAddTrack<OTrack>(tracks, kOSlideShowTrackClassId, u"Slides"));
+  container->SetTrack(slides);
+  container->ImportSubtitle(true);
+  OTrack* still = Keep(dmAddTrack<OTrack>(tracks, kOStillShowTrackClassId, u"Still"));
+  container->SetTrack(still);
+  container->ImportSubtitle(false);
+  CTrackStreamContainerView::InstallSubtitleImportHook(nullptr);
+  EXPECT_EQ(hook.calls, (std::vector<std::string>{"dialog", "window", "window"}));
+  EXPECT_EQ(hook.last, slides);
+}
+
+}  // namespace
