@@ -264,6 +264,22 @@ void CTrackStreamContainerView::SetTrack(OTrack* track) {
   ArrangeRows();
 }
 
+void CTrackStreamContainerView::ReloadListRows(ooOrderedList* list) {
+  std::vector<CTrackStreamShowView*>* rows = list == mStoryList.Get()   ? &mStoryRows
+                                             : list == mAngleList.Get() ? &mAngleRows
+                                             : list == mAudioList.Get() ? &mAudioRows
+                                                                        : &mSubPicRows;
+  for (CTrackStreamShowView* row : *rows) row->SetStream(nullptr);
+  for (int32_t i = 0, count = CountOf(list); i < count; ++i)
+    if (OTrackDataStream* stream = StreamAt(list, i))
+      FindRow(*rows, stream->GetStreamNumber(),
+              rows == &mStoryRows   ? &CTrackStreamContainerView::MakeStoryRow
+              : rows == &mAngleRows ? &CTrackStreamContainerView::MakeAngleRow
+              : rows == &mAudioRows ? &CTrackStreamContainerView::MakeAudioRow
+                                    : &CTrackStreamContainerView::MakeSubPicRow)
+          ->SetStream(stream);
+}
+
 void CTrackStreamContainerView::ReloadAngleDependentRows() {
   OTrack* track = mTrack.Get();
   if (!track) return;
@@ -401,9 +417,12 @@ bool CTrackStreamContainerView::Respond(int32_t message, LNotifier* notifier, in
     row->SetStream(item);
   } else if (ourList && message == kMessageListItemRemoved) {
     if (CTrackStreamShowView* row = RowShowing(item)) row->SetStream(nullptr);
+    // A list emptied at once names no item: its rows are read again.
+    if (!item) ReloadListRows(list);
     if (list == mAngleList.Get()) ReloadAngleDependentRows();
   } else if (notifier == mTrack.Get() && message == kOTrackHighlightStreamMadeMessage) {
-    GetHighlightRow()->SetStream(item);
+    // The track sends the stream itself, not as a property object.
+    GetHighlightRow()->SetStream(reinterpret_cast<OHighlightStream*>(value2));
   } else if (notifier == mTrack.Get() && message == kOTrackHighlightStreamRemovedMessage) {
     if (mHighlightRow) mHighlightRow->SetStream(nullptr);
   } else {

@@ -146,6 +146,8 @@ class CTrackStreamContainerView : public CPlainWindow,
   CTrackStreamShowView* MakeAudioRow();
   CTrackStreamShowView* MakeSubPicRow();
   void ListenToLists(bool listen);
+  // The rows of the list's kind show its streams again.
+  void ReloadListRows(ooOrderedList* list);
   void ClearRows();
   // The row of the list showing the stream; null for none.
   CTrackStreamShowView* RowShowing(ooObj* stream);

@@ -11,6 +11,7 @@
 #include "StreamShowViews.h"
 #include "TrackDisplaySetting.h"
 #include "TrackStreamContainerView.h"
+#include "DataStreamView.h"
 #include "dmTrackTest.h"
 
 #include "OAudio.h"
@@ -89,6 +90,38 @@ TEST_F(StreamContainer, ContainerRowsFollowTheStreams) {
   EXPECT_EQ(container->GetRowsHeight(), tall - 9 * step) << "the gap closes and the height shrinks";
   EXPECT_EQ(container->GetAudioRows()[0]->y(), firstAudioY - 9 * step);
   container->SetDisplaySettings(nullptr);
+
+  // A list emptied at once frees every row of its kind.
+  track->GetAudioStreamList()->RemoveAll();
+  EXPECT_EQ(Shown(container->GetAudioRows()), 0);
+
+  // The track's highlight stream (it needs a sub-picture stream) gets the
+  // highlight row, below the rest.
+  Keep(dmAddSubPicStream(track, 1));
+  OHighlightStream* highlights = Keep(track->CreateHighlightStream());
+  ASSERT_NE(highlights, nullptr);
+  ASSERT_NE(container->GetHighlightRow()->GetStream(), nullptr);
+  EXPECT_EQ(container->GetHighlightRow()->GetStream(), highlights);
+  EXPECT_EQ(container->GetHighlightRow()->y() + container->GetHighlightRow()->GetRowHeight() - 1,
+            container->GetRowsHeight());
+}
+
+// A row's play timing change (6239) reaches the container's listeners as
+// 6723 with the container.
+TEST_F(StreamContainer, RowTimingChangesAreReportedAsRowsChanged) {
+  struct tHeard : LListener {
+    bool ListenToMessage(int32_t message, void* parameter) override {
+      if (message == kMessageStreamRowsChanged) from.push_back(parameter);
+      return true;
+    }
+    std::vector<void*> from;
+  } heard;
+  OVideoTrack* track = VideoTrack(u"Timing");
+  Keep(dmAddAudioStream(track, 1));
+  Container(track)->AddListener(&heard);
+  auto* line = container->GetAudioRow(1)->GetTimeLine();
+  line->BroadcastMessage(kMessagePlayTimingChanged, line);
+  EXPECT_EQ(heard.from, std::vector<void*>{container});
 }
 
 TEST_F(StreamContainer, ContainerTakesAudioAndSubPictureAssetsOnly) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "FacetteUiTestSupport.h"
 #include "TimeHeaderView.h"
 #include "TimeView.h"
+#include "TimeWrapper.h"
 #include "TrackStreamContainerView.h"
 #include "TrackView.h"
 #include "TrackViewRules.h"
@@ -47,8 +49,13 @@ void FlushRepaints(QWidget* top) {
 
 class TrackEditorWindow : public dmTrackTest {
  protected:
+  void SetUp() override {
+    dmTrackTest::SetUp();
+    wrappers = std::make_unique<CTimeWrapperList>();
+  }
   void TearDown() override {
     delete view;
+    wrappers.reset();
     dmTrackTest::TearDown();
   }
   OVideoTrack* VideoTrack(const std::u16string& name) {
@@ -66,6 +73,7 @@ class TrackEditorWindow : public dmTrackTest {
   }
 
   CTrackView* view = nullptr;
+  std::unique_ptr<CTimeWrapperList> wrappers;
 };
 
 TEST_F(TrackEditorWindow, ImportChapterMakesScenesFromTheChosenFile) {
@@ -88,6 +96,21 @@ TEST_F(TrackEditorWindow, ImportChapterMakesScenesFromTheChosenFile) {
   for (int32_t i = 1; i <= track->GetSceneCount(); ++i)
     times.push_back(WinText(track->GetScene(i)->GetSceneTime()));
   EXPECT_EQ(times, (std::vector<std::string>{"00:00:01:00", "00:00:05:00", "00:00:09:15"}));
+}
+
+// New Scene makes a scene at the track's current time; enabled once the
+// track has one.
+TEST_F(TrackEditorWindow, NewSceneAtTheCurrentTime) {
+  view = CTrackView::CreateTrackView(nullptr);
+  OVideoTrack* track = Feature();
+  view->SetTrack(track);
+  ASSERT_TRUE(view->SetCurrentTime(CTimecode(0, 0, 12, 0, kFrameType30)));
+  EXPECT_FALSE(view->GetTimeView()->IsCommandEnabled(trackview::kCmdNewScene));
+  view->DoCommand(trackview::kCmdNewScene);
+  ASSERT_EQ(track->GetSceneCount(), 1);
+  EXPECT_EQ(WinText(track->GetScene(1)->GetSceneTime()), "00:00:12:00");
+  EXPECT_TRUE(view->GetTimeView()->IsCommandEnabled(trackview::kCmdNewScene));
+  EXPECT_EQ(view->GetTimeView()->GetSceneReferences().size(), 1u) << "the rows draw its line";
 }
 
 TEST_F(TrackEditorWindow, ZoomAndFiveSecondScrolling) {
@@ -123,6 +146,10 @@ TEST_F(TrackEditorWindow, ZoomAndFiveSecondScrolling) {
   EXPECT_EQ(WinText(time->GetOffsetTime()), "00:00:05:00");
   EXPECT_EQ(WinText(time->GetContainer()->GetOrigin()), "00:01:10:00") << "start + offset reach the rows";
 
+  // TimeToX measures against the offset time alone.
+  EXPECT_EQ(time->TimeToX(CTimecode(0, 0, 7, 0, kFrameType30)), 4);
+  EXPECT_EQ(time->XToTime(124).GetSecond(), time->GetOffsetTime().GetSecond() + 2);
+
   track->Notify(kooMessageTrashed, 0, 0);
   EXPECT_EQ(view->GetTrack(), nullptr) << "a trashed track empties the editor";
   EXPECT_EQ(time->GetTrack(), nullptr);
@@ -156,12 +183,12 @@ TEST_F(TrackEditorWindow, CommandTables) {
   view = recording;
   ASSERT_TRUE(view->Create(QRect(0, 0, 320, 240), static_cast<QWidget*>(nullptr), 0));
   auto* time = static_cast<RecordingTimeView*>(view->GetTimeView());
-  for (uint32_t id : kForwardedCommands)
-    if (id != kCmdImportChapter && id != kCmdImportSubtitle) view->DoCommand(id);
+  for (uint32_t id : kForwardedCommands) view->DoCommand(id);
   for (uint32_t id : {kCmdFirstScene, kCmdLastScene, kCmdNextIFrame, kCmdNextScene, kCmdPreviousIFrame,
                       kCmdPreviousScene, kCmdScreenView})
     view->DoCommand(id);
-  EXPECT_EQ(time->done.size(), kForwardedCommands.size() - 2) << "the forwarded ids only";
+  EXPECT_EQ(time->done, std::vector<uint32_t>(kForwardedCommands.begin(), kForwardedCommands.end()))
+      << "the forwarded ids only";
   EXPECT_TRUE(view->IsCommandEnabled(kCmdScreenView));
   EXPECT_TRUE(view->IsCommandEnabled(kCmdStreamView));
   EXPECT_FALSE(view->IsCommandEnabled(kCmdNextScene));
