@@ -304,6 +304,8 @@ void CTrackStreamContainerView::ReloadAngleDependentRows() {
     if (OTrackDataStream* stream = StreamAt(subPics, i))
       GetSubPicRow(stream->GetStreamNumber())->SetStream(stream);
   if (highlights || mHighlightRow) GetHighlightRow()->SetStream(dynamic_cast<ODataStream*>(highlights));
+  // Rows that took other streams are placed (and shown) again.
+  ArrangeRows();
   RePaintAll();
 }
 

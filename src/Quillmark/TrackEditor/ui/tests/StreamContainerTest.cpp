@@ -11,12 +11,14 @@
 #include "StreamShowViews.h"
 #include "TrackDisplaySetting.h"
 #include "TrackStreamContainerView.h"
+#include "VideoFocus.h"
 #include "DataStreamView.h"
 #include "dmTrackTest.h"
 
 #include "OAudio.h"
 #include "OStillTrack.h"
 #include "OVideo.h"
+#include "OVideoPlay.h"
 #include "OVideoTrack.h"
 #include "ooDataModelFaces.h"
 
@@ -50,6 +52,16 @@ class StreamContainer : public dmTrackTest {
     container->Create(QRect(0, 0, 600, 48), static_cast<QWidget*>(nullptr), 0);
     container->SetTrack(track);
     return container;
+  }
+  // A video track whose main play shows a twenty-minute place holder.
+  OVideoTrack* Feature() {
+    OVideoTrack* made = VideoTrack(u"Feature");
+    const CTimecode start(0, 0, 0, 0, kFrameType30);
+    const CTimecode length(0, 20, 0, 0, kFrameType30);
+    OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, start, length);
+    video->SetPlaceHolder(true, false);
+    Play(made->GetMainVideoStream(), kOMainVideoPlayClassId, start, video, start, length);
+    return made;
   }
   static int Shown(const std::vector<CTrackStreamShowView*>& rows) {
     int shown = 0;
@@ -134,6 +146,42 @@ TEST_F(StreamContainer, ContainerTakesAudioAndSubPictureAssetsOnly) {
   OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, CTimecode(0, 0, 0, 0, kFrameType30),
                         CTimecode(0, 0, 10, 0, kFrameType30));
   EXPECT_FALSE(container->DropObject(video, track));
+
+  // An AC-3 asset (a place holder of ten seconds) becomes an audio play
+  // of the track on a new audio stream, which gets its row.
+  OVideoTrack* feature = Feature();
+  container->SetTrack(feature);
+  auto* ac3 = Keep(dynamic_cast<ODataFile*>(ooObj::CreateHeld(kOAC3AudioClassId)));
+  ASSERT_NE(ac3, nullptr);
+  root->AddData(ac3);
+  CDuration span = dmSpan(CTimecode(0, 0, 0, 0, kFrameType30), CTimecode(0, 0, 10, 0, kFrameType30));
+  ac3->SetDurationRecord(span);
+  ac3->SetPlaceHolder(true, false);
+  EXPECT_TRUE(container->DropObject(ac3, feature));
+  EXPECT_EQ(feature->GetAudioStreamCount(), 1);
+  EXPECT_EQ(Shown(container->GetAudioRows()), 1);
+}
+
+// An angle play with its own audio stream, once focused, gives the audio
+// rows the play's streams; without the focus the track's come back.
+TEST_F(StreamContainer, FocusedAnglePlayWithOwnStreamsTakesTheAudioRows) {
+  OVideoTrack* track = Feature();
+  OAudioStream* trackAudio = Keep(dmAddAudioStream(track, 1));
+  Keep(dmAddAudioStream(track, 2));
+  OAngle* angle = Keep(dmAddAngle(track, 1));
+  auto* play = dynamic_cast<OVideoPlay*>(
+      Keep(dmAddPlay(angle, kOAnglePlayClassId, CTimecode(0, 0, 0, 0, kFrameType30))));
+  ASSERT_NE(play, nullptr);
+  OAudioStream* own =
+      Keep(dmAddNumberedStream<OAudioStream>(play->GetAudioStreamList(), kOAudioStreamClassId, 1));
+  Container(track);
+  EXPECT_EQ(Shown(container->GetAudioRows()), 2);
+  container->GetVideoFocus()->SetFocusPlay(play);
+  EXPECT_EQ(Shown(container->GetAudioRows()), 1);
+  EXPECT_EQ(container->GetAudioRow(1)->GetStream(), own);
+  container->GetVideoFocus()->SetFocusPlay(nullptr);
+  EXPECT_EQ(Shown(container->GetAudioRows()), 2);
+  EXPECT_EQ(container->GetAudioRow(1)->GetStream(), trackAudio);
 }
 
 TEST_F(StreamContainer, SubtitleImportChoosesItsHookByControl) {
