@@ -15,6 +15,7 @@
 
 #include "CommandProcess.h"
 #include "DragWindow.h"
+#include "Duration.h"
 #include "ObjectInterface.h"
 #include "TimeInterest.h"
 #include "Timecode.h"

@@ -233,6 +233,8 @@ void CTrackStreamContainerView::ListenToLists(bool listen) {
     if (list) listen ? list->AddListener(this) : list->RemoveListener(this);
 }
 
+OTrack* CTrackStreamContainerView::GetTrack() const { return mTrack.Get(); }
+
 void CTrackStreamContainerView::SetTrack(OTrack* track) {
   if (track == mTrack.Get()) return;
   ListenToLists(false);

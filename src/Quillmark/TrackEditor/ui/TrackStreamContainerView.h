@@ -81,7 +81,7 @@ class CTrackStreamContainerView : public CPlainWindow,
 
   // -- set by the time view ----------------------------------------------------
   void SetTrack(OTrack* track);
-  OTrack* GetTrack() const { return mTrack.Get(); }
+  OTrack* GetTrack() const;
   void SetOrigin(const CTimecode& origin);
   const CTimecode& GetOrigin() const { return mOrigin; }
   void SetLabelWidth(uint16_t width);
