@@ -1,8 +1,10 @@
-// Tests of the older script's "SubPicSet" blocks: what a set and its
-// "StreamID" sub-blocks read and refuse, the file preparation, and, in a
-// project from the data model's builder with BMP pictures written at test
-// time, the conversion into sub-picture folders, the plays placed on a
-// track's sub-picture streams and the highlight play of an overlay.
+// Tests of the older script's "SubPicSet" and "SubTitle" blocks: what a
+// set and its "StreamID" sub-blocks read and refuse, the file preparation,
+// and, in a project from the data model's builder with BMP pictures
+// written at test time, the conversion into sub-picture folders, the
+// plays placed on a track's sub-picture streams and the highlight play of
+// an overlay; then the subtitle's sets with their offsets, PAL times,
+// format versions and file paths.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "MImpose.h"
 #include "MSgiSubPic.h"
 #include "MSubPicSet.h"
+#include "MSubTitle.h"
 #include "MVolManager.h"
 #include "OHighlightPlay.h"
 #include "OSubPic.h"
@@ -366,6 +369,105 @@ TEST_F(SGISubPicSetProject, AnOverlayHighlightsFromItsFirstButtonSet) {
   // An overlay without buttons makes nothing.
   EXPECT_TRUE(set->AddOverlayHighlight(track, *bare, span));
   EXPECT_EQ(highlights->GetPlayCount(), 1);
+}
+
+// ---- subtitles -----------------------------------------------------------------------------
+
+TEST(SGISubTitleReading, OffsetsDurationsAndPALTimes) {
+  struct Row {
+    const char* standard;
+    frame_type_t rate;
+    CTimecode end;
+  };
+  for (const Row& row : {Row{"", kFrameType30, SetAt(4, 29)},
+                         Row{"Resolution = PAL", kFrameType25, SetAt(4, 24, kFrameType25)}}) {
+    SCOPED_TRACE(row.standard);
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported = ReadSetScript(
+        importer,
+        SetScript(std::string("SubTitle W {\n ") + row.standard +
+                  "\n BaseTime = 00:00:01:24\n"
+                  " SubPicSet A { PlayDuration = (00:00:10:00, 00:00:14:29) DataDuration = (00:01:00:00, "
+                  "00:02:00:00) }\n SubPicSet B { PlayDuration = (00:00:20:00, 00:00:21:00) }\n}\n"));
+    ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+    MSubTitle* subtitle = MediaOf<MSubTitle>(importer, u"W");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->GetElementKind(), 7);
+    EXPECT_EQ(subtitle->GetBaseTime(), SetAt(1, 24, row.rate));
+    ASSERT_EQ(subtitle->GetSetCount(), 2);
+    EXPECT_EQ(subtitle->GetSetOffset(0), SetAt(10, 0, row.rate));
+    EXPECT_EQ(subtitle->GetSetOffset(1), SetAt(20, 0, row.rate));
+    // Both durations are the play duration moved to the start.
+    const MSubPicSet& set = subtitle->GetSet(0);
+    for (const CDuration* duration : {&set.GetPlayDuration(), &set.GetDataDuration()}) {
+      EXPECT_EQ(duration->GetStartTime(), SetAt(0, 0, row.rate));
+      EXPECT_EQ(duration->GetEndTime(), row.end);
+    }
+    // The sets stay the subtitle's.
+    EXPECT_EQ(importer.GetRoot().FindMedia(u"A"), nullptr);
+  }
+}
+
+TEST(SGISubTitleReading, VersionsModesAndPaths) {
+  filetest::TempFolder restore;
+  const MString directory = MString::FromUtf8(restore.Path());
+  const std::string moved = restore.Path() + "/subpict/";
+  struct Row {
+    int version;
+    const char* sets;
+    std::vector<int32_t> modes;
+    std::string path;
+  };
+  const Row rows[] = {
+      {13, "SubPicSet A { SubPicSetMode = OverlaySubtitle } SubPicSet B { }", {0, 0}, moved + "w.sub"},
+      {14, "SubPicSet A { SubPicSetMode = OverlaySubtitle } SubPicSet B { }", {2, 1}, "w.sub"},
+      {14, "SubPicSet A { } SubPicSet B { SubPicSetMode = OverlaySubtitle }", {1, 2}, moved + "w.sub"},
+      // Without sets the path stays.
+      {14, "", {}, "w.sub"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.version) + " " + row.sets);
+    CSGIScriptImporter importer;
+    const std::string sets = std::string(row.sets);
+    const std::string withPictures = sets.empty() ? sets
+                                                  : sets.substr(0, sets.find('}')) +
+                                                        " StreamID 0 { SubPic { FilePath = \"a.bmp\" } } " +
+                                                        sets.substr(sets.find('}'));
+    ASSERT_TRUE(ReadSetScript(
+                    importer,
+                    SetScript("SubTitle W {\n FilePath = \"w.sub\"\n " + withPictures + "\n}\n", row.version))
+                    .result);
+    MSubTitle* subtitle = MediaOf<MSubTitle>(importer, u"W");
+    ASSERT_TRUE(subtitle->PrepareFiles(importer.GetRoot(), &directory, u"subpict"));
+    std::vector<int32_t> modes;
+    for (int32_t i = 0; i < subtitle->GetSetCount(); ++i) modes.push_back(subtitle->GetSet(i).GetSetMode());
+    EXPECT_EQ(modes, row.modes);
+    EXPECT_EQ(subtitle->GetFilePath().ToUtf8(), row.path);
+    // The sets' pictures move all the same.
+    if (subtitle->GetSetCount() > 0) {
+      EXPECT_EQ(subtitle->GetSet(0).GetStream(0).GetPicture(0).GetFilePath().ToUtf8(), moved + "a.bmp");
+    }
+  }
+}
+
+TEST_F(SGISubPicSetProject, ASubtitleConvertsIntoAFolderOfItsSets) {
+  ASSERT_TRUE(Read(SetScript("SubTitle W {\n DropType = Drop\n SubPicSet A { StreamID 0 {\n" + Picture(1) +
+                             " } }\n SubPicSet B { StreamID 1 {\n" + Picture(2) + " } }\n}\n")));
+  MSubTitle* subtitle = MediaOf<MSubTitle>(importer, u"W");
+  ASSERT_TRUE(subtitle->ConvertInto(root));
+  for (const auto& [key, set] : {std::pair{u" 0 A-1-1", "A"}, std::pair{u" 0 B-2-1", "B"}}) {
+    SCOPED_TRACE(set);
+    auto* made = dynamic_cast<OSubPic*>(FindConvertedObjectByKey(database.Get(), key, kOSubPicClassId));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetDropType(), kDropFrame);
+    auto* folder = dynamic_cast<ODataGroup*>(made->FindParentOfClass(kODataGroupClassId));
+    auto* outer = folder ? dynamic_cast<ODataGroup*>(folder->FindParentOfClass(kODataGroupClassId)) : nullptr;
+    ASSERT_NE(outer, nullptr);
+    char16_t name[256] = {};
+    EXPECT_EQ(MString(folder->GetName(name)).ToUtf8(), set);
+    EXPECT_EQ(MString(outer->GetName(name)).ToUtf8(), "W");
+    EXPECT_EQ(outer->FindParentOfClass(kODataGroupClassId), root);
+  }
 }
 
 }  // namespace
