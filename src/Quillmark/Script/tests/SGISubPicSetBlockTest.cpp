@@ -291,6 +291,25 @@ TEST_F(SGISubPicSetProject, ConvertsIntoAFolderAndPlacesAtTheOffset) {
             (std::vector<CTimecode>{SetAt(11, 0), SetAt(13, 0), SetAt(21, 0), SetAt(23, 0)}));
 }
 
+// An angle play makes the stream of the number alone.
+TEST_F(SGISubPicSetProject, AnAnglePlayTakesTheStreamOfItsNumber) {
+  ASSERT_TRUE(Read(SetScript("SubPicSet S {\n StreamID 2 {\n" + Picture(1) + " }\n}\n")));
+  MSubPicSet* set = MediaOf<MSubPicSet>(importer, u"S");
+  ASSERT_TRUE(set->ConvertInto(root, kNonDrop));
+  OVideoTrack* track = Track(u"T");
+  OScene* block = Keep(dmAddScene(track, SetAt(30, 0), u"Block"));
+  OAngleScene* angle = Keep(dmAddAngleScene(block, Keep(dmAddAngle(track, 1)), u"Angle"));
+  auto* play = dynamic_cast<OAlternativeVideoPlay*>(angle->GetVideoPlay());
+  ASSERT_NE(play, nullptr);
+  ASSERT_TRUE(set->PlaceOnAnglePlay(play, SetAt(30, 0)));
+  EXPECT_EQ(play->GetSubPicStreamCount(), 1);
+  auto* stream = dynamic_cast<OSubPicStream*>(play->GetSubPicStream(3));
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(stream->GetPlayCount(), 1);
+  EXPECT_EQ(stream->GetFirstPlay()->GetStartTimeToVideo(), SetAt(31, 0));
+  EXPECT_EQ(track->GetSubPicStreamCount(), 0);
+}
+
 TEST_F(SGISubPicSetProject, APALSetPlacesAt25FrameTimes) {
   ASSERT_TRUE(
       Read(SetScript("SubPicSet P {\n Resolution = PAL\n StreamID 0 {\n" + Picture(1) +
