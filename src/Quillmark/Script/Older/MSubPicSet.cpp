@@ -45,14 +45,11 @@ MSubPicStream::~MSubPicStream() = default;
 
 int32_t MSubPicStream::ReadBlock(CSGIScriptFile& file) {
   MString name;
-  if (file.ReadBlockName(name) != 1) {
-    file.PrintSyntaxError(u"syntax error");
-    return 0;
-  }
+  const int32_t read = ReadSGISubBlock(
+      file, &name, [this](const MString& key, CSGIScriptFile& in) { return ReadMember(key, in); });
   // The number as an integer value reads it: its sign and leading digits.
   mStreamId = UStringUtils::atoi(name.c_str());
-  return ReadSGISubBlockMembers(
-      file, [this](const MString& key, CSGIScriptFile& in) { return ReadMember(key, in); });
+  return read;
 }
 
 int32_t MSubPicStream::ReadMember(const MString& key, CSGIScriptFile& file) {
