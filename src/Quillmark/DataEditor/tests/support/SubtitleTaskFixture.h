@@ -12,7 +12,9 @@
 #include "EncodeSubTitleThread.h"
 #include "SubtitleTextFile.h"
 
+#include "OConversion.h"
 #include "OData.h"
+#include "ODefaultInfoDE.h"
 #include "OSubTitle.h"
 #include "OTrackDataStream.h"
 #include "ooList.h"
@@ -91,6 +93,11 @@ class SubtitleTaskFixture : public dmTrackTest {
     root->AddData(settings);
     settings->SetResolution(kResolutionNTSC);
     settings->SetDirectoryPath(MString::FromUtf8(pictures));
+    // The project's default sub-picture rule, as the window gives it.
+    ODefaultInfoDE* defaults = ODefaultInfoDE::GetDefaultInfoDE(database.Get());
+    if (ODefaultInfoSubPic* subPics = defaults ? defaults->GetDefaultSubPic() : nullptr)
+      if (auto* rule = dynamic_cast<OConversionRule*>(subPics->GetDefaultSubpictureConversionRule()))
+        settings->SetConversionRule(rule);
     if (auto reader = CSubtitleTextFile::Create(MString::FromUtf8(list))) reader->InitFromSubTitle(*settings);
     return settings;
   }
