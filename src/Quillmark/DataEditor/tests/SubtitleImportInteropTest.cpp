@@ -120,18 +120,8 @@ TEST_F(SubtitleImportJudged, ThreeRecordsDecodeAsTheListSays) {
 #ifdef DATA_EDITOR_HAVE_AVCODEC
     const glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unitPath));
     ASSERT_TRUE(judged.ok);
-    // The decoder crops the transparent edges: the rectangle lies inside
-    // the display area (columns 60 to 659, lines 380 to 479).
-    ASSERT_GE(judged.x, 60);
-    ASSERT_GE(judged.y, 380);
-    ASSERT_LE(judged.x + judged.w, 660);
-    ASSERT_LE(judged.y + judged.h, 480);
-    int mismatches = 0;
-    for (int y = 0; y < judged.h; ++y)
-      for (int x = 0; x < judged.w; ++x)
-        mismatches += (judged.codes[size_t(y * judged.w + x)] & 3) !=
-                      pictures[i].codes[size_t((judged.y - 380 + y) * 600 + judged.x - 60 + x)];
-    EXPECT_EQ(mismatches, 0);
+    // Inside the display area (columns 60 to 659, lines 380 to 479).
+    EXPECT_EQ(glossentest::MismatchedCodes(judged, pictures[i].codes, 600, 100, 60, 380), 0);
     for (int code = 1; code < 4; ++code) {
       const auto& entry = palette.GetAtConst(kImportColourOfCode[code]);
       const uint32_t rgb =
