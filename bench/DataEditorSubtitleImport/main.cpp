@@ -4,10 +4,10 @@
 // the program's event loop serves them, a commit every 100 records),
 // beside the floor: the same lists only read and checked (the reader's
 // preparation, the records read, the records checked against their
-// stream), in the same process. Each side's figure is the median of
-// several rounds, in records per second; the ratio is the floor's time
-// over ours. The peak resident size is the process's after the floor's
-// rounds and after ours.
+// stream), in the same process. Each round imports into a new project;
+// each side's figure is the median of several rounds, in records per
+// second; the ratio is the floor's time over ours. The peak resident size
+// is the process's after the first round's floor and after every round.
 //   DataEditorSubtitleImportBench   (QM_BENCH_ROUNDS rounds, default 3)
 #include "../BenchProcess.h"
 #include "dmQueueEngine.h"
@@ -190,25 +190,26 @@ int main() {
   BenchErrors errors;
   std::vector<double> ours, floor;
   long floorPeakKb = 0, oursPeakKb = 0;
-  {
-    TZuzSwizzler<CZuzDatabaseBase> database = ZuzNewDatabaseFile((folder / "bench.scn").u16string());
+  // Each round imports into a project of its own, so that no round finds
+  // the sub-pictures of the one before.
+  for (int round = 0; round < rounds; ++round) {
+    const fs::path file = folder / ("bench" + std::to_string(round) + ".scn");
+    TZuzSwizzler<CZuzDatabaseBase> database = ZuzNewDatabaseFile(file.u16string());
     if (!database) return 1;
     dmBuildProject(*database, 1, 1);
     ODataGroup* root = ODataGroup::GetRoot(database.Get());
     TZuzSwizzler<OTrackGroup> tracks(OTrackGroup::Create());
     ooObj::InsertIntoDatabase(database.Get(), tracks.Get());
-    std::vector<std::vector<BenchStream>> tracksMade;
-    for (int round = 0; round < rounds; ++round)
-      tracksMade.push_back(NewTrack(database.Get(), root, tracks.Get(), lists, pictures, round));
-    for (int round = 0; round < rounds; ++round) floor.push_back(FloorRound(tracksMade[size_t(round)]));
-    floorPeakKb = PeakKb();
-    for (int round = 0; round < rounds; ++round) ours.push_back(OursRound(tracksMade[size_t(round)]));
-    oursPeakKb = PeakKb();
-    tracksMade.clear();
+    std::vector<BenchStream> streams = NewTrack(database.Get(), root, tracks.Get(), lists, pictures, round);
+    floor.push_back(FloorRound(streams));
+    if (round == 0) floorPeakKb = PeakKb();
+    ours.push_back(OursRound(streams));
+    streams.clear();
     tracks = nullptr;
     ooObjectHolder::Clear();
     database->Close(0);
   }
+  oursPeakKb = PeakKb();
   ZuzSetEngineDispatch(nullptr);
   CThreadDispatcher::DeleteAll();
   for (size_t i = 0; i < ours.size(); ++i)
