@@ -13,6 +13,7 @@
 #include "OSubTitle.h"
 #include "OTrackDataStream.h"
 
+#include "ScopeLocks.h"
 #include "ThreadStatus.h"
 #include "Timecode.h"
 
@@ -196,7 +197,14 @@ bool CSubtitleTextFile::CheckRecords(OSubPicStream& stream) {
       spanStart.Drop2Nondrop(backgroundStart);
       spanEnd.Drop2Nondrop(backgroundStart);
     }
-    if (stream.CoversEitherTime(spanStart, spanEnd)) {
+    bool covered = false;
+    {
+      // The encoding task checks on its worker, which reads the stream's
+      // plays under the global lock.
+      StGlobalLock global;
+      covered = stream.CoversEitherTime(spanStart, spanEnd);
+    }
+    if (covered) {
       ReportError(Formatted(u"The timecode is overlapping. [%s - %s]", SubtitleTimeText(start),
                             SubtitleTimeText(end)));
       ok = false;

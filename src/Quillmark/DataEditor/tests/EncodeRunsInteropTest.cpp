@@ -83,17 +83,8 @@ int WrongPixels(const std::vector<uint8_t>& screen, int lines, const std::vector
 int LibavcodecMismatches(const std::string& unitPath, const std::vector<int>& codes, int width, int height,
                          int top) {
 #ifdef DATA_EDITOR_HAVE_AVCODEC
-  glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unitPath));
-  judged.y -= top;
-  if (!judged.ok || judged.x < 0 || judged.y < 0 || judged.x + judged.w > width ||
-      judged.y + judged.h > height)
-    return -1;
-  int mismatches = 0;
-  for (int y = 0; y < judged.h; ++y)
-    for (int x = 0; x < judged.w; ++x)
-      mismatches += (judged.codes[size_t(y * judged.w + x)] & 3) !=
-                    codes[size_t((judged.y + y) * width + judged.x + x)];
-  return mismatches;
+  const glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unitPath));
+  return judged.ok ? glossentest::MismatchedCodes(judged, codes, width, height, 0, top) : -1;
 #else
   (void)unitPath, (void)codes, (void)width, (void)height, (void)top;
   return -1;

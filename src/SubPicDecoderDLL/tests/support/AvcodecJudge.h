@@ -69,6 +69,20 @@ inline Judged DecodeWithLibavcodec(const Bytes& unit) {
   return out;
 }
 
+// The codes of the judged rectangle (libavcodec may crop it to what is
+// drawn) that differ from a picture's codes (width x height) shown with
+// its top left at (left, top); -1 when the rectangle leaves the picture.
+inline int MismatchedCodes(const Judged& judged, const std::vector<int>& codes, int width, int height,
+                           int left, int top) {
+  const int x0 = judged.x - left, y0 = judged.y - top;
+  if (x0 < 0 || y0 < 0 || x0 + judged.w > width || y0 + judged.h > height) return -1;
+  int mismatches = 0;
+  for (int y = 0; y < judged.h; ++y)
+    for (int x = 0; x < judged.w; ++x)
+      mismatches += (judged.codes[size_t(y * judged.w + x)] & 3) != codes[size_t((y0 + y) * width + x0 + x)];
+  return mismatches;
+}
+
 // A unit from libavcodec's encoder: the bitmap's values index colours,
 // ARGB (given from palette entries so they map exactly).
 inline Bytes EncodeWithLibavcodec(const Bitmap& bitmap, int x, int y, const uint32_t argb[4],
