@@ -10,7 +10,8 @@
 // "New" runs the project wizard, and a dropped track with stories the
 // multi-story wizard; "Export" runs the script export; the data module's
 // still and sub-picture encoders serve the track module, whose import
-// task makes files dropped on the scenario graph into navigation objects.
+// task makes files dropped on the scenario graph into navigation objects;
+// the design view's window is the designers' design-view maker.
 // A termination
 // request (SIGTERM, SIGINT) closes the program as closing its main window
 // does.
@@ -35,6 +36,7 @@
 #include "LayoutModuleView.h"
 #include "Mpeg2AudioDlg.h"
 #include "MultiStoryWizard.h"
+#include "NewObjectDesignView.h"
 #include "ParentalEditDlg.h"
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
@@ -109,6 +111,7 @@ int main(int argc, char* argv[]) {
   InstallDataDesignerEncoder();
   InstallDataImportEncoder();
   InstallNavigationObjectCreation();
+  InstallDesignViewMaker();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

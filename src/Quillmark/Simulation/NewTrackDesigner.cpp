@@ -3,6 +3,7 @@
 // the track and the time within the shown video asset).
 #include "NewTrackDesigner.h"
 
+#include "DesignViewMaker.h"
 #include "QuillmarkNavController.h"
 #include "ScenarioNavController.h"
 #include "StreamSelection.h"
@@ -697,4 +698,11 @@ bool CNewTrackDesigner::RespondToTrashed(ooObj* object) {
     return false;
   }
   return true;
+}
+
+// ---- the design view ---------------------------------------------------------------------
+
+QWidget* CNewTrackDesigner::CreateDesignView(CNewObjectDesigner* designer, QWidget* parent) {
+  DesignViewMaker maker = GetDesignViewMaker();
+  return maker != nullptr ? maker(designer, parent) : nullptr;
 }

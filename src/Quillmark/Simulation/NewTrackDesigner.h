@@ -39,6 +39,7 @@ class OTrackDataStream;
 class ODataStream;
 class OPlayReference;
 class ooOrderedList;
+class QWidget;
 
 inline constexpr int32_t kMessageTrackDesignerSceneChanged = 50411;
 inline constexpr int32_t kMessageTrackDesignerAlternativeVideoListChanged = 50412;
@@ -68,6 +69,11 @@ class CNewTrackDesigner : public CNewDataDesigner,
   ~CNewTrackDesigner() override;
   CNewTrackDesigner(const CNewTrackDesigner&) = delete;
   CNewTrackDesigner& operator=(const CNewTrackDesigner&) = delete;
+
+  // The designer's design view, made by the installed maker
+  // (DesignViewMaker.h): a hidden child of the parent at (0, 0, 400, 300),
+  // created, which the caller places and shows. Null without a maker.
+  static QWidget* CreateDesignView(CNewObjectDesigner* designer, QWidget* parent);
 
   // ---- the designer's operations ---------------------------------------------------------
   // Nothing while playing (true). A track is shown (content kind 4); any

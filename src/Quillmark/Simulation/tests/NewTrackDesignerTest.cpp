@@ -5,6 +5,7 @@
 // lets go of when the track goes.
 #include <gtest/gtest.h>
 
+#include "DesignViewMaker.h"
 #include "DesignerTestRig.h"
 #include "NewTrackDesigner.h"
 #include "SimBroadcastRecorder.h"
@@ -282,6 +283,34 @@ TEST_F(NewTrackDesigner, ANonSeamlessAngleSceneUsesTheAnglePlaysOwnStreams) {
   EXPECT_EQ(designer.GetAudioStreamList(), play->GetAudioStreamList());
   EXPECT_EQ(designer.GetSubPicStreamList(), play->GetSubPicStreamList());
   EXPECT_NE(designer.GetAudioStreamList(), track->GetAudioStreamList());
+}
+
+// What the fake design-view maker was asked for; the view it answers is a
+// token that is never used as a window.
+struct STdMakerCalls {
+  int calls = 0;
+  CNewObjectDesigner* designer = nullptr;
+  QWidget* parent = nullptr;
+};
+STdMakerCalls gTdMakerCalls;
+
+QWidget* TdFakeViewMaker(CNewObjectDesigner* designer, QWidget* parent) {
+  gTdMakerCalls = {gTdMakerCalls.calls + 1, designer, parent};
+  return reinterpret_cast<QWidget*>(&gTdMakerCalls);
+}
+
+TEST_F(NewTrackDesigner, TheDesignViewComesFromTheInstalledMaker) {
+  const DesignViewMaker previous = SetDesignViewMaker(nullptr);
+  gTdMakerCalls = {};
+  auto* parent = reinterpret_cast<QWidget*>(&designer);
+  EXPECT_EQ(CNewTrackDesigner::CreateDesignView(&designer, parent), nullptr);
+  SetDesignViewMaker(TdFakeViewMaker);
+  QWidget* view = CNewTrackDesigner::CreateDesignView(&designer, parent);
+  SetDesignViewMaker(previous);
+  EXPECT_EQ(view, reinterpret_cast<QWidget*>(&gTdMakerCalls));
+  EXPECT_EQ(gTdMakerCalls.calls, 1);
+  EXPECT_EQ(gTdMakerCalls.designer, static_cast<CNewObjectDesigner*>(&designer));
+  EXPECT_EQ(gTdMakerCalls.parent, parent);
 }
 
 }  // namespace
