@@ -98,7 +98,9 @@ class CNewTrackDesigner : public CNewDataDesigner,
   void OnSubPicChanged(ooObj* object) override;
   void OnHighlightChanged(ooObj* object) override;
   void OnSceneChanged(ooObj* object) override;
-  // Another view moved the followed track's time: it becomes the time.
+  // Another view moved the followed track's time: it becomes the time;
+  // the shown picture's time becomes the data time. Without a track the
+  // asset designer's.
   void TimeChanged(ooObj* object) override;
   // The track's time is published for the track, the asset's for others.
   void TimeHook(ooObj* object) override;
