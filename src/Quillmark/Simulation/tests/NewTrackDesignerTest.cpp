@@ -2,7 +2,9 @@
 // a video track of three scenes with two angles, two audio and three
 // sub-picture streams and a highlight stream, and a still track. What it
 // follows at a time, what it broadcasts when the time moves, and what it
-// lets go of when the track goes.
+// lets go of when the track goes; two views sharing the track's time, the
+// controller's messages, the track editor's row hooks and the
+// notifications of the followed objects; its design view's maker.
 #include <gtest/gtest.h>
 
 #include "DesignViewMaker.h"
