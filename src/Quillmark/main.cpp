@@ -11,7 +11,8 @@
 // multi-story wizard; "Export" runs the script export; the data module's
 // still and sub-picture encoders serve the track module, whose import
 // task makes files dropped on the scenario graph into navigation objects;
-// the simulation front end's edit views serve its designers' tabs.
+// the simulation front end's edit views serve its designers' tabs, and
+// the design view's window is the designers' design-view maker.
 // A termination
 // request (SIGTERM, SIGINT) closes the program as closing its main window
 // does.
@@ -37,6 +38,7 @@
 #include "LayoutModuleView.h"
 #include "Mpeg2AudioDlg.h"
 #include "MultiStoryWizard.h"
+#include "NewObjectDesignView.h"
 #include "ParentalEditDlg.h"
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
@@ -114,6 +116,7 @@ int main(int argc, char* argv[]) {
   InstallDataImportEncoder();
   InstallNavigationObjectCreation();
   InstallSimulationUi();
+  InstallDesignViewMaker();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

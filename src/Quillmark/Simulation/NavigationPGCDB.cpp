@@ -12,6 +12,7 @@
 
 #include "NVCommand.h"
 #include "NavigationCmdDecoder.h"
+#include "OCell.h"
 #include "OPGC.h"
 #include "OCell.h"
 #include "OPGCAbstract.h"

@@ -3,6 +3,7 @@
 // the track and the time within the shown video asset).
 #include "NewTrackDesigner.h"
 
+#include "DesignViewMaker.h"
 #include "QuillmarkNavController.h"
 #include "ScenarioNavController.h"
 #include "StreamSelection.h"
@@ -529,12 +530,19 @@ void CNewTrackDesigner::OnSceneChanged(ooObj* object) {
 }
 
 void CNewTrackDesigner::TimeChanged(ooObj* object) {
-  if (object && GetTrack() && object == mTimeObject.Get()) {
-    CTimecode time;
-    if (CTimeInterest::GetTime(object, time, true)) SetTime(time, false);
+  if (!GetTrack()) {
+    CNewDataDesigner::TimeChanged(object);
     return;
   }
-  CNewDataDesigner::TimeChanged(object);
+  // With a track only the track's time and the picture's count: the audio
+  // and sub-picture assets keep times of their own, which are no time
+  // within the picture.
+  CTimecode time;
+  if (object && object == mTimeObject.Get()) {
+    if (CTimeInterest::GetTime(object, time, true)) SetTime(time, false);
+  } else if (object && object == GetImageAsset()) {
+    if (CTimeInterest::GetTime(object, time, false)) SetCurrentTime(time, false);
+  }
 }
 
 void CNewTrackDesigner::TimeHook(ooObj* object) {
@@ -550,7 +558,8 @@ bool CNewTrackDesigner::ListenToMessage(int32_t message, void* parameter) {
     return true;
   }
   if (message == kMessageNavPlayStarts) Invalidate(0);
-  if (message == kMessageNavTrackChanged) SetTrack(static_cast<OTrack*>(static_cast<ooObj*>(parameter)));
+  // The scenario controller sends the track as an OTrack*.
+  if (message == kMessageNavTrackChanged) SetTrack(static_cast<OTrack*>(parameter));
   if (CNewDataDesigner::ListenToMessage(message, parameter)) return true;
   // A notification was unpacked into Respond already, which asked the
   // object list.
@@ -697,4 +706,11 @@ bool CNewTrackDesigner::RespondToTrashed(ooObj* object) {
     return false;
   }
   return true;
+}
+
+// ---- the design view ---------------------------------------------------------------------
+
+QWidget* CNewTrackDesigner::CreateDesignView(CNewObjectDesigner* designer, QWidget* parent) {
+  DesignViewMaker maker = GetDesignViewMaker();
+  return maker != nullptr ? maker(designer, parent) : nullptr;
 }

@@ -40,6 +40,7 @@ class OTrackDataStream;
 class ODataStream;
 class OPlayReference;
 class ooOrderedList;
+class QWidget;
 
 inline constexpr int32_t kMessageTrackDesignerSceneChanged = 50411;
 inline constexpr int32_t kMessageTrackDesignerAlternativeVideoListChanged = 50412;
@@ -79,6 +80,11 @@ class CNewTrackDesigner : public CNewDataDesigner,
   CNewTrackDesigner(const CNewTrackDesigner&) = delete;
   CNewTrackDesigner& operator=(const CNewTrackDesigner&) = delete;
 
+  // The designer's design view, made by the installed maker
+  // (DesignViewMaker.h): a hidden child of the parent at (0, 0, 400, 300),
+  // created, which the caller places and shows. Null without a maker.
+  static QWidget* CreateDesignView(CNewObjectDesigner* designer, QWidget* parent);
+
   // ---- the designer's operations ---------------------------------------------------------
   // Nothing while playing (true). A track is shown (content kind 4); any
   // other object drops the track and goes to the asset designer; null lets
@@ -102,7 +108,9 @@ class CNewTrackDesigner : public CNewDataDesigner,
   void OnSubPicChanged(ooObj* object) override;
   void OnHighlightChanged(ooObj* object) override;
   void OnSceneChanged(ooObj* object) override;
-  // Another view moved the followed track's time: it becomes the time.
+  // Another view moved the followed track's time: it becomes the time;
+  // the shown picture's time becomes the data time. Without a track the
+  // asset designer's.
   void TimeChanged(ooObj* object) override;
   // The track's time is published for the track, the asset's for others.
   void TimeHook(ooObj* object) override;

@@ -15,6 +15,7 @@
 
 #include "CursorUtils.h"
 #include "DesignPainterContext.h"
+#include "DesignViewMaker.h"
 #include "NewDataDesigner.h"
 #include "NewObjectDesigner.h"
 #include "NewScaledCanvas.h"
@@ -48,6 +49,12 @@ CNewObjectDesignView* CNewObjectDesignView::Create(CNewObjectDesigner* designer,
   view->CDragWindow::Create(QRect(0, 0, 400, 300), parent, 0);
   view->OnCreate();
   return view;
+}
+
+void InstallDesignViewMaker() {
+  SetDesignViewMaker([](CNewObjectDesigner* designer, QWidget* parent) -> QWidget* {
+    return CNewObjectDesignView::Create(designer, parent);
+  });
 }
 
 CNewObjectDesignView::CNewObjectDesignView(CNewObjectDesigner* designer, QWidget* parent)

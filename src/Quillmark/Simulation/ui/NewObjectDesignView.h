@@ -128,3 +128,7 @@ class CNewObjectDesignView : public CDragWindow, public LListener {
   std::thread::id mCreatingThread;
   std::unique_ptr<CSimDragView> mSimView;
 };
+
+// Installs CNewObjectDesignView::Create as the designers' design-view maker
+// (DesignViewMaker.h); the program does so at start-up.
+void InstallDesignViewMaker();

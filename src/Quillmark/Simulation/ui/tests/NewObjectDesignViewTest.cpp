@@ -1,7 +1,8 @@
 // The design view and the canvas's painter context offscreen: the
 // safe-area frame and labels at pixels, the factory's hidden child with its
 // text editor, painting by mode, the right click, drops, the modifier state
-// after a press, and the broadcasts the simulation window waits for.
+// after a press, and the broadcasts the simulation window waits for; the
+// track designer's views come from the maker the program installs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #include "DesignPainterContext.h"
+#include "DesignViewMaker.h"
 #include "DesignerTestRig.h"
 #include "FacetteUiTestSupport.h"
 #include "NewObjectDesignView.h"
 #include "NewScaledCanvas.h"
+#include "NewTrackDesigner.h"
 #include "SimDragView.h"
 #include "StyledEdit.h"
 
@@ -175,6 +178,25 @@ TEST_F(DesignViewTest, FactoryMakesAHiddenChildWithItsTextEditorAndEngineView) {
   ASSERT_NE(engineView, nullptr);
   EXPECT_EQ(engineView->GetDragWindow(), view);
   EXPECT_EQ(view->GetDesigner(), &designer);
+}
+
+TEST(TrackDesignViewTest, TheInstalledMakerGivesTheTrackDesignerItsView) {
+  simtest::CNoPlayers noPlayers;
+  const DesignViewMaker previous = SetDesignViewMaker(nullptr);
+  QWidget parent;
+  CNewTrackDesigner designer;
+  EXPECT_EQ(CNewTrackDesigner::CreateDesignView(&designer, &parent), nullptr);
+  InstallDesignViewMaker();
+  auto* view = dynamic_cast<CNewObjectDesignView*>(CNewTrackDesigner::CreateDesignView(&designer, &parent));
+  SetDesignViewMaker(previous);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDesigner(), &designer);
+  EXPECT_EQ(view->parentWidget(), &parent);
+  EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 300));
+  EXPECT_TRUE(view->isHidden());
+  EXPECT_EQ(designer.GetDesignView(), view->GetSimDesignView());
+  delete view;
+  EXPECT_EQ(designer.GetDesignView(), nullptr);
 }
 
 TEST_F(DesignViewTest, PaintsByModeAndFillsBlackWithoutAPicture) {
