@@ -4,7 +4,10 @@
 
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
+#include "NewObjectDesigner.h"
 #include "NewObjectEditPage.h"
+#include "NewParamSimView.h"
+#include "QuillmarkNavController.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
 
@@ -32,6 +35,23 @@ EditViewMaker SimpleViewMaker() {
   };
 }
 
+// The designer's player controller, when it has one.
+CQuillmarkNavController* DesignerController(CNewObjectDesigner* designer) {
+  return designer ? designer->GetController() : nullptr;
+}
+
+// The maker of a register view's tab: the view over the parameters of the
+// designer's controller, the designer as its scenario designer.
+template <class View>
+EditViewMaker ParamViewMaker() {
+  return [](CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*, int32_t) {
+    CQuillmarkNavController* controller = DesignerController(designer);
+    View* view = View::Create(page, controller ? controller->GetDvdParameter() : nullptr);
+    view->SetScenarioDesigner(designer);
+    return static_cast<CNewObjectEditView*>(view);
+  };
+}
+
 }  // namespace
 
 void InstallSimulationUi() {
@@ -43,6 +63,9 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Audio"), SimpleViewMaker<CNewAudioDesignEditView>());
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
+  // The parameter tabs a scenario designer shows while playing.
+  SetEditViewMaker(MString(u"System Params"), ParamViewMaker<CNewSystemParamSimView>());
+  SetEditViewMaker(MString(u"General Params"), ParamViewMaker<CNewGeneralParamSimView>());
   if (CToolBarTextButton::GetStringSource() != &ToolBarString) {
     gOtherStrings = CToolBarTextButton::GetStringSource();
     CToolBarTextButton::SetStringSource(&ToolBarString);
