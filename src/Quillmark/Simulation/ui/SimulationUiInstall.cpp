@@ -7,6 +7,7 @@
 #include "NewObjectDesigner.h"
 #include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
+#include "NewScenarioControlSimView.h"
 #include "QuillmarkNavController.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
@@ -52,6 +53,11 @@ EditViewMaker ParamViewMaker() {
   };
 }
 
+CNewObjectEditView* MakeControlsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
+                                     int32_t) {
+  return CNewScenarioControlSimView::Create(page, DesignerController(designer));
+}
+
 }  // namespace
 
 void InstallSimulationUi() {
@@ -64,6 +70,7 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
   // The parameter tabs a scenario designer shows while playing.
+  SetEditViewMaker(MString(u"Controls"), &MakeControlsView);
   SetEditViewMaker(MString(u"System Params"), ParamViewMaker<CNewSystemParamSimView>());
   SetEditViewMaker(MString(u"General Params"), ParamViewMaker<CNewGeneralParamSimView>());
   if (CToolBarTextButton::GetStringSource() != &ToolBarString) {

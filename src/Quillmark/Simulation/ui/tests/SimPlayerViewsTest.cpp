@@ -1,13 +1,16 @@
-// The simulation's register views offscreen over a designer whose
-// controllers hold a real register file: both formats, following the
-// machine, writing what the author edited (and refusing what does not
-// match the format shown), and following the designer's controller as it
-// is replaced and destroyed.
+// The simulation's player views offscreen over a designer whose controllers
+// hold a real register file and player setting: the register views in both
+// formats, following the machine and writing what the author edited (and
+// refusing what does not match the format shown), the remote control and
+// its button number across a tab change, and every view following the
+// designer's controller as it is replaced and destroyed.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
 
 #include <atomic>
 #include <memory>
@@ -16,13 +19,16 @@
 
 #include "BoundedWait.h"
 #include "DesignerTestRig.h"
+#include "DrawButton.h"
 #include "EditPageTestRig.h"
 #include "EditViewMakers.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
 #include "NavigationParams.h"
 #include "NavigationPlayerSetting.h"
+#include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
+#include "NewScenarioControlSimView.h"
 #include "QuillmarkNavController.h"
 #include "SimThread.h"
 
@@ -264,6 +270,70 @@ TEST_F(SimPlayerViewsTest, RegisterViewsDropDyingParamsAndTakeTheNewControllers)
   std::unique_ptr<CNewGeneralParamSimView> bare(CNewGeneralParamSimView::Create(nullptr, nullptr));
   EXPECT_EQ(SpvText(bare->GetField(0)), "");
   bare->GetSetButton()->click();
+}
+
+// ---- the remote control -------------------------------------------------------------------------
+
+TEST_F(SimPlayerViewsTest, TheRemoteSendsItsKeysAndTheButtonNumber) {
+  CSpvController* controller = designer->Controller();
+  controller->setting.SetNumericalButtonNumber(17);
+  auto view = Make<CNewScenarioControlSimView>(u"Controls");
+  QSpinBox* spin = view->GetSpin();
+  EXPECT_EQ(spin->value(), 17);
+  EXPECT_EQ(spin->geometry(), QRect(110, 5, 55, 20));
+  spin->setValue(300);
+  EXPECT_EQ(spin->value(), 255);
+  spin->setValue(0);
+  EXPECT_EQ(spin->value(), 1);
+  spin->setValue(42);
+  view->GetEnterButton()->click();
+  EXPECT_EQ(controller->setting.GetNumericalButtonNumber(), 42);
+
+  for (int32_t id = 4; id <= 12; ++id) {
+    CDrawButton* key = view->GetKeyButton(id);
+    ASSERT_NE(key, nullptr) << id;
+    EXPECT_NE(key->GetBitmap(0), nullptr) << id;
+    key->click();
+  }
+  EXPECT_EQ(controller->keys, (std::vector<std::string>{"Number 42", "Left", "Right", "Up", "Down", "Enter",
+                                                        "Title", "Menu", "Return", "Jump"}));
+  EXPECT_EQ(view->GetKeyButton(9)->geometry(), QRect(35, 50, 40, 25));
+  EXPECT_EQ(view->GetKeyButton(9)->toolTip().toStdString(), "Title");
+  EXPECT_EQ(view->GetKeyButton(8)->geometry(), QRect(80, 120, 30, 30));
+  facettetest::Grab(view.get(), "Controls");
+
+  // Without a controller nothing happens.
+  std::unique_ptr<CNewScenarioControlSimView> bare(CNewScenarioControlSimView::Create(nullptr, nullptr));
+  bare->GetEnterButton()->click();
+  bare->GetKeyButton(4)->click();
+  EXPECT_EQ(controller->keys.size(), size_t(10));
+}
+
+TEST_F(SimPlayerViewsTest, TheButtonNumberSurvivesATabChangeAndFollowsTheController) {
+  CNewObjectEditPage page;
+  page.SetDesigner(designer.get());
+  QCoreApplication::sendPostedEvents();
+  QTabBar* tabs = page.GetTabBar();
+  ASSERT_EQ(tabs->count(), 4);
+  tabs->setCurrentIndex(1);
+  auto* controls = dynamic_cast<CNewScenarioControlSimView*>(page.GetView());
+  ASSERT_NE(controls, nullptr);
+  controls->GetSpin()->setValue(99);
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(designer->Controller()->setting.GetNumericalButtonNumber(), 99);
+  tabs->setCurrentIndex(1);
+  controls = dynamic_cast<CNewScenarioControlSimView*>(page.GetView());
+  ASSERT_NE(controls, nullptr);
+  EXPECT_EQ(controls->GetSpin()->value(), 99);
+
+  // A new controller brings its own number.
+  designer->SetMode(kDesignerModeHardwareSimulation);
+  QCoreApplication::sendPostedEvents();
+  controls = dynamic_cast<CNewScenarioControlSimView*>(page.GetView());
+  ASSERT_NE(controls, nullptr);
+  EXPECT_EQ(controls->GetController(), designer->Controller());
+  EXPECT_EQ(controls->GetSpin()->value(), 1);
+  page.SetDesigner(nullptr);
 }
 
 }  // namespace
