@@ -8,6 +8,7 @@
 #include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
 #include "NewScenarioControlSimView.h"
+#include "NewSettingsSimView.h"
 #include "QuillmarkNavController.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
@@ -58,6 +59,14 @@ CNewObjectEditView* MakeControlsView(CNewObjectEditPage* page, CNewObjectDesigne
   return CNewScenarioControlSimView::Create(page, DesignerController(designer));
 }
 
+CNewObjectEditView* MakeSettingsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
+                                     int32_t) {
+  CNewSettingsSimView* view = CNewSettingsSimView::Create(page);
+  if (CQuillmarkNavController* controller = DesignerController(designer))
+    view->SetPlayerSetting(controller->GetPlayerSetting());
+  return view;
+}
+
 }  // namespace
 
 void InstallSimulationUi() {
@@ -70,6 +79,7 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
   // The parameter tabs a scenario designer shows while playing.
+  SetEditViewMaker(MString(u"Settings"), &MakeSettingsView);
   SetEditViewMaker(MString(u"Controls"), &MakeControlsView);
   SetEditViewMaker(MString(u"System Params"), ParamViewMaker<CNewSystemParamSimView>());
   SetEditViewMaker(MString(u"General Params"), ParamViewMaker<CNewGeneralParamSimView>());

@@ -2,11 +2,13 @@
 // hold a real register file and player setting: the register views in both
 // formats, following the machine and writing what the author edited (and
 // refusing what does not match the format shown), the remote control and
-// its button number across a tab change, and every view following the
-// designer's controller as it is replaced and destroyed.
+// its button number across a tab change, the player settings both ways,
+// and every view following the designer's controller as it is replaced
+// and destroyed.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,6 +31,7 @@
 #include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
 #include "NewScenarioControlSimView.h"
+#include "NewSettingsSimView.h"
 #include "QuillmarkNavController.h"
 #include "SimThread.h"
 
@@ -113,6 +116,12 @@ class CSpvRegisterWrites : public LListener {
 void SpvType(CEntryField* field, const char* text) {
   field->selectAll();
   field->insert(QString::fromLatin1(text));
+}
+
+// The item as the author chooses it in the list.
+void SpvChoose(QComboBox* list, int index) {
+  list->setCurrentIndex(index);
+  emit list->activated(index);
 }
 
 std::string SpvText(const QLineEdit* field) { return field->text().toStdString(); }
@@ -320,6 +329,7 @@ TEST_F(SimPlayerViewsTest, TheButtonNumberSurvivesATabChangeAndFollowsTheControl
   ASSERT_NE(controls, nullptr);
   controls->GetSpin()->setValue(99);
   tabs->setCurrentIndex(0);
+  EXPECT_NE(dynamic_cast<CNewSettingsSimView*>(page.GetView()), nullptr);
   EXPECT_EQ(designer->Controller()->setting.GetNumericalButtonNumber(), 99);
   tabs->setCurrentIndex(1);
   controls = dynamic_cast<CNewScenarioControlSimView*>(page.GetView());
@@ -334,6 +344,80 @@ TEST_F(SimPlayerViewsTest, TheButtonNumberSurvivesATabChangeAndFollowsTheControl
   EXPECT_EQ(controls->GetController(), designer->Controller());
   EXPECT_EQ(controls->GetSpin()->value(), 1);
   page.SetDesigner(nullptr);
+}
+
+// ---- the player settings ------------------------------------------------------------------------
+
+TEST_F(SimPlayerViewsTest, SettingsShowTheSettingAndWriteTheAuthorsChoices) {
+  std::unique_ptr<CNewSettingsSimView> view(CNewSettingsSimView::Create(nullptr));
+  EXPECT_EQ(view->geometry(), CNewSettingsSimView::kSettingsRect);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(view->GetLanguageList(i)->currentText().toStdString(), "English") << i;
+  EXPECT_FALSE(view->GetParentalBox()->isChecked());
+  EXPECT_FALSE(view->GetLevelList()->isEnabled());
+  EXPECT_EQ(view->GetRegionList()->currentIndex(), 0);
+  EXPECT_EQ(view->GetLevelList()->count(), 8);
+  EXPECT_EQ(view->GetRegionList()->itemText(6).toStdString(), "8");
+  // Without a setting the author's choices change nothing but the list.
+  view->GetParentalBox()->click();
+  EXPECT_TRUE(view->GetLevelList()->isEnabled());
+  view->GetParentalBox()->click();
+
+  CNavigationPlayerSetting& setting = designer->Controller()->setting;
+  setting.SetDiscLanguageName(u"french");
+  setting.SetSubpictureLanguageName(u"GER");
+  setting.SetAudioLanguageName(u"Klingon");
+  setting.SetParentalLevel(15);
+  setting.SetRegionArea(8);
+  view->SetPlayerSetting(&setting);
+  EXPECT_EQ(view->GetLanguageList(0)->currentText().toStdString(), "French");
+  EXPECT_EQ(view->GetLanguageList(1)->currentText().toStdString(), "German");
+  EXPECT_EQ(view->GetLanguageList(2)->currentText().toStdString(), "English");
+  EXPECT_FALSE(view->GetParentalBox()->isChecked());
+  EXPECT_FALSE(view->GetLevelList()->isEnabled());
+  EXPECT_EQ(view->GetRegionList()->currentText().toStdString(), "4");
+  // Region 7 has no item: the list keeps its selection.
+  setting.SetRegionArea(64);
+  view->Refresh();
+  EXPECT_EQ(view->GetRegionList()->currentText().toStdString(), "4");
+  facettetest::Grab(view.get(), "Settings");
+
+  // Checking "Parental" sets the level of the level list's item.
+  view->GetLevelList()->setCurrentIndex(4);
+  view->GetParentalBox()->click();
+  EXPECT_EQ(setting.GetParentalLevel(), 5);
+  EXPECT_TRUE(view->GetLevelList()->isEnabled());
+  SpvChoose(view->GetLevelList(), 2);
+  EXPECT_EQ(setting.GetParentalLevel(), 3);
+  view->GetParentalBox()->click();
+  EXPECT_EQ(setting.GetParentalLevel(), 15);
+  EXPECT_FALSE(view->GetLevelList()->isEnabled());
+
+  SpvChoose(view->GetRegionList(), 6);
+  EXPECT_EQ(setting.GetRegionArea(), 128);
+  QComboBox* menu = view->GetLanguageList(0);
+  const int japanese = menu->findText(QStringLiteral("Japanese"));
+  ASSERT_GE(japanese, 0);
+  SpvChoose(menu, japanese);
+  EXPECT_EQ(setting.GetDiscLanguageName().ToUtf8(), "Japanese");
+  setting.SetParentalLevel(4);
+  view->Refresh();
+  EXPECT_TRUE(view->GetParentalBox()->isChecked());
+  EXPECT_EQ(view->GetLevelList()->currentText().toStdString(), "4");
+}
+
+TEST_F(SimPlayerViewsTest, SettingsFollowTheDesignersController) {
+  designer->Controller()->setting.SetRegionArea(2);
+  auto view = Make<CNewSettingsSimView>(u"Settings");
+  EXPECT_EQ(view->GetPlayerSetting(), &designer->Controller()->setting);
+  EXPECT_EQ(view->GetRegionList()->currentText().toStdString(), "2");
+  designer->SetMode(kDesignerModeHardwareSimulation);
+  EXPECT_EQ(view->GetPlayerSetting(), &designer->Controller()->setting);
+  SpvChoose(view->GetRegionList(), 4);
+  EXPECT_EQ(designer->Controller()->setting.GetRegionArea(), 16);
+  designer.reset();
+  EXPECT_EQ(view->GetPlayerSetting(), nullptr);
+  SpvChoose(view->GetRegionList(), 3);
 }
 
 }  // namespace
