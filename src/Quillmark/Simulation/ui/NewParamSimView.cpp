@@ -16,9 +16,6 @@
 
 namespace {
 
-// A rectangle given by its edges.
-QRect Edges(int left, int top, int right, int bottom) { return ToQRect(SViewRect{left, top, right, bottom}); }
-
 const char kInvalidFrame[] = "CEntryField { border: 2px solid red; }";
 
 template <class View>
@@ -47,12 +44,12 @@ int32_t CNewParamSimView::OnCreate() {
   setFont(*UViewUtils::GetFont());
   mHexadecimal = new QCheckBox(QStringLiteral("Hexadecimal Display"), this);
   mHexadecimal->setProperty("controlId", kHexadecimalId);
-  mHexadecimal->setGeometry(Edges(2, 2, 140, 25));
+  mHexadecimal->setGeometry(ToQRect(SViewRect{2, 2, 140, 25}));
   mHexadecimal->show();
   QObject::connect(mHexadecimal, &QCheckBox::clicked, this, [this] { ShowValues(); });
   mSet = new QPushButton(QStringLiteral("Set"), this);
   mSet->setProperty("controlId", kSetId);
-  mSet->setGeometry(Edges(150, 2, 190, 25));
+  mSet->setGeometry(ToQRect(SViewRect{150, 2, 190, 25}));
   mSet->show();
   QObject::connect(mSet, &QPushButton::clicked, this, [this] { ApplyValues(); });
   return 0;
@@ -153,8 +150,9 @@ int32_t CNewGeneralParamSimView::OnCreate() {
   for (int32_t i = 0; i < kGeneralParamViewCount; ++i) {
     const int x = 100 * (i / 4);
     const int y = 25 * (i % 4);
-    AddField(QString::fromStdU16String(GeneralParamLabel(i)), Edges(x + 2, y + 33, x + 25, y + 50),
-             Edges(x + 28, y + 30, x + 90, y + 50), false);
+    AddField(QString::fromStdU16String(GeneralParamLabel(i)),
+             ToQRect(SViewRect{x + 2, y + 33, x + 25, y + 50}),
+             ToQRect(SViewRect{x + 28, y + 30, x + 90, y + 50}), false);
   }
   if (GetParams()) ShowValues();
   return 0;
@@ -194,8 +192,8 @@ int32_t CNewSystemParamSimView::OnCreate() {
   for (int32_t i = 0; i < kSystemParamViewCount; ++i) {
     const int* c = kColumns[i / 7];
     const int y = 25 * (i % 7);
-    AddField(ToQString(SystemParamLabel(i)), Edges(c[0], y + 32, c[1], y + 50),
-             Edges(c[2], y + 30, c[2] + 43, y + 50), true);
+    AddField(ToQString(SystemParamLabel(i)), ToQRect(SViewRect{c[0], y + 32, c[1], y + 50}),
+             ToQRect(SViewRect{c[2], y + 30, c[2] + 43, y + 50}), true);
     GetField(i)->setTextMargins(2, 0, 2, 0);
   }
   if (GetParams()) ShowValues();

@@ -20,10 +20,6 @@
 
 namespace {
 
-QRect ControlEdges(int left, int top, int right, int bottom) {
-  return ToQRect(SViewRect{left, top, right, bottom});
-}
-
 // The key's picture: an arrow for the arrow keys, a dot for Enter, the
 // key's name for the others; black on the button face.
 CImage* MakeKeyPicture(const SRemoteButton& key) {
@@ -81,16 +77,16 @@ int32_t CNewScenarioControlSimView::OnCreate() {
   setFont(*UViewUtils::GetFont());
   mLabel = new QLabel(QStringLiteral("Button Number"), this);
   mLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  mLabel->setGeometry(ControlEdges(10, 8, 100, 28));
+  mLabel->setGeometry(ToQRect(SViewRect{10, 8, 100, 28}));
   mLabel->show();
   mSpin = new QSpinBox(this);
   mSpin->setProperty("controlId", kSpinId);
   mSpin->setRange(1, 255);
-  mSpin->setGeometry(ControlEdges(110, 5, 165, 25));
+  mSpin->setGeometry(ToQRect(SViewRect{110, 5, 165, 25}));
   mSpin->show();
   mEnter = new QPushButton(QStringLiteral("Enter"), this);
   mEnter->setProperty("controlId", kEnterId);
-  mEnter->setGeometry(ControlEdges(175, 5, 220, 25));
+  mEnter->setGeometry(ToQRect(SViewRect{175, 5, 220, 25}));
   mEnter->show();
   QObject::connect(mEnter, &QPushButton::clicked, this, [this] { EnterNumber(); });
   for (int32_t i = 0; i < kRemoteButtonCount; ++i) {

@@ -22,7 +22,7 @@ class QSpinBox;
 class CNewScenarioControlSimView : public CNewObjectEditView {
  public:
   static constexpr int32_t kEnterId = 1;
-  static constexpr int32_t kNumberId = 2;
+  // The number field and its spin, one control here.
   static constexpr int32_t kSpinId = 3;
 
   explicit CNewScenarioControlSimView(QWidget* parent = nullptr);

@@ -19,16 +19,12 @@
 
 namespace {
 
-QRect SettingsEdges(int left, int top, int right, int bottom) {
-  return ToQRect(SViewRect{left, top, right, bottom});
-}
-
 // A drop-down list at the edges: its height is the closed list's, the
 // bottom edge the open list's extent.
 QComboBox* MakeList(QWidget* parent, int32_t id, int left, int top, int right) {
   auto* list = new QComboBox(parent);
   list->setProperty("controlId", id);
-  list->setGeometry(SettingsEdges(left, top, right, top + 20));
+  list->setGeometry(ToQRect(SViewRect{left, top, right, top + 20}));
   list->show();
   return list;
 }
@@ -58,8 +54,8 @@ int32_t CNewSettingsSimView::OnCreate() {
   QStringList names;
   for (int i = 0; i < UDvdLanguage::GetLanguageCount(); ++i) names.push_back(ToQString(table[i].name));
   for (int32_t i = 0; i < 3; ++i) {
-    mLanguageLabels[i] =
-        MakeLabel(this, ToQString(SettingsLanguageLabel(i)), SettingsEdges(10, 30 * i + 5, 100, 30 * i + 25));
+    mLanguageLabels[i] = MakeLabel(this, ToQString(SettingsLanguageLabel(i)),
+                                   ToQRect(SViewRect{10, 30 * i + 5, 100, 30 * i + 25}));
     mLanguages[i] = MakeList(this, kLanguageListIds[i], 110, 30 * i + 3, 200);
     mLanguages[i]->addItems(names);
     mLanguages[i]->setCurrentIndex(0);
@@ -67,14 +63,14 @@ int32_t CNewSettingsSimView::OnCreate() {
   }
   mParental = new QCheckBox(QStringLiteral("Parental"), this);
   mParental->setProperty("controlId", kParentalId);
-  mParental->setGeometry(SettingsEdges(230, 5, 295, 25));
+  mParental->setGeometry(ToQRect(SViewRect{230, 5, 295, 25}));
   mParental->show();
   QObject::connect(mParental, &QCheckBox::clicked, this, [this] { ParentalClicked(); });
   mLevels = MakeList(this, kLevelListId, 300, 5, 350);
   for (int32_t level = 1; level <= kParentalLevelItemCount; ++level) mLevels->addItem(QString::number(level));
   mLevels->setCurrentIndex(0);
   QObject::connect(mLevels, &QComboBox::activated, this, [this] { LevelChosen(); });
-  mRegionLabel = MakeLabel(this, QStringLiteral("Regional"), SettingsEdges(240, 35, 290, 55));
+  mRegionLabel = MakeLabel(this, QStringLiteral("Regional"), ToQRect(SViewRect{240, 35, 290, 55}));
   mRegions = MakeList(this, kRegionListId, 300, 33, 350);
   for (int32_t item = 0; item < kRegionItemCount; ++item) mRegions->addItem(ToQString(RegionItemText(item)));
   mRegions->setCurrentIndex(0);
