@@ -31,6 +31,7 @@
 #include "DataImport.h"
 #include "DataModuleView.h"
 #include "DefaultSettingsDialog.h"
+#include "DesignPaletteEditor.h"
 #include "FrameHooks.h"
 #include "IdleDriver.h"
 #include "LayoutModuleView.h"
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
   InstallScriptImport();
   InstallDataTrackEncoder();
   InstallDataDesignerEncoder();
+  InstallDesignPaletteEditor();
   InstallDataImportEncoder();
   InstallNavigationObjectCreation();
   InstallSimulationUi();

@@ -17,6 +17,11 @@ EditTabAdder& Adder() {
   return adder;
 }
 
+EditObjectGiver& Giver() {
+  static EditObjectGiver giver;
+  return giver;
+}
+
 }  // namespace
 
 void SetEditViewMaker(const MString& tabName, EditViewMaker maker) {
@@ -37,4 +42,10 @@ void SetEditTabAdder(EditTabAdder adder) { Adder() = std::move(adder); }
 
 void AddEditTab(CNewObjectEditPage* page, const MString& tabName) {
   if (Adder()) Adder()(page, tabName);
+}
+
+void SetEditObjectGiver(EditObjectGiver giver) { Giver() = std::move(giver); }
+
+void GiveEditObject(CNewObjectEditView* view, ooObj* object, int32_t classId) {
+  if (view && Giver()) Giver()(view, object, classId);
 }

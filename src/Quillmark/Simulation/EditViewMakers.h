@@ -33,3 +33,13 @@ CNewObjectEditView* MakeEditView(const MString& tabName, CNewObjectEditPage* pag
 void SetEditTabAdder(EditTabAdder adder);
 // Adds the tab to the page through the adder; nothing without one.
 void AddEditTab(CNewObjectEditPage* page, const MString& tabName);
+
+// Hands a made view one more of its objects with the object's class id
+// (the views' SetEditObject, registered by the window layer with them);
+// a designer whose tab edits several objects gives the maker the first
+// and the view the others through it.
+using EditObjectGiver = std::function<void(CNewObjectEditView* view, ooObj* object, int32_t classId)>;
+void SetEditObjectGiver(EditObjectGiver giver);
+// Gives the object to the view through the giver; nothing without a view
+// or a giver.
+void GiveEditObject(CNewObjectEditView* view, ooObj* object, int32_t classId);

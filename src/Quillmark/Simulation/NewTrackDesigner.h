@@ -28,6 +28,7 @@ class OAudioStream;
 class OButton;
 class OButtonColor;
 class OColor;
+class OColorPalette;
 class OContrast;
 class OHighlightPlay;
 class OHighlightStream;
@@ -56,6 +57,15 @@ inline constexpr int32_t kMessageTrackDesignerSelectedButtonChanged = 50423;
 inline constexpr int32_t kMessageTrackDesignerButtonGroupChanged = 50424;
 inline constexpr int32_t kMessageTrackDesignerButtonPicked = 50425;
 inline constexpr int32_t kMessageTrackDesignerButtonColorChanged = 50426;
+
+// Asks the author for a colour palette of the project (the window layer's
+// palette editor; tests answer themselves), starting from the given one.
+// True with the chosen palette.
+class IDesignPaletteChooser {
+ public:
+  virtual ~IDesignPaletteChooser();
+  virtual bool ChoosePalette(QWidget* parent, CZuzDatabaseBase* database, OColorPalette*& palette) = 0;
+};
 
 class CNewTrackDesigner : public CNewDataDesigner,
                           public CDirectObjectInterface,
@@ -168,7 +178,7 @@ class CNewTrackDesigner : public CNewDataDesigner,
   virtual void UpdateDataTime(bool force);
   virtual void ResetTime();
 
-  // ---- buttons and player settings, given their bodies by later work -----------------
+  // ---- buttons (given their bodies by later work) and stream numbers ------------------
   virtual void DrawButtons(IDesignCanvas* /*canvas*/) {}
   virtual void DrawButton(IDesignCanvas* /*canvas*/, OButton* /*button*/) {}
   virtual bool GetButtonLabel(OButton* /*button*/, MString& /*label*/) { return false; }
@@ -176,9 +186,82 @@ class CNewTrackDesigner : public CNewDataDesigner,
   virtual void SelectButtonsInRect(const SViewRect& /*rect*/) {}
   virtual OButton* SelectButtonAt(SViewPoint /*point*/) { return nullptr; }
   virtual bool GetSelectionRect(SViewRect& /*rect*/) { return false; }
-  virtual void ValidateAngleNumber() {}
-  virtual void SetAudioStreamNumber(uint32_t /*number*/) {}
-  virtual void SetSubPicStreamNumber(uint32_t /*number*/) {}
+  // The angle number kept when it does not pass the scene's angle scenes
+  // (or, without any, story scenes), else 0; the picture stream follows.
+  virtual void ValidateAngleNumber();
+  // A number from 1 to the track's count of streams is kept and its stream
+  // followed; any other changes nothing.
+  virtual void SetAudioStreamNumber(uint32_t number);
+  virtual void SetSubPicStreamNumber(uint32_t number);
+
+  // ---- services to the window, the controller and the edit page -----------------------
+  // Without a track each is the asset designer's. While a player plays
+  // with a controller the next and can operations are the controller's.
+  // A track's controller, given the track from the current time.
+  CQuillmarkNavController* CreateController() override;
+  // The controller is given the track and the current time again.
+  void PrepareToPlay() override;
+  // The followed object of the class (the lists of class 54 by member id);
+  // an image stream or play only when it is of the class asked for; the
+  // highlight stream made when missing, the highlight play never.
+  ooObj* GetContentObject(int32_t classId, int32_t memberId) override;
+  void DescribeContent(MString& text) override;
+  // "Track", "Scene", "Still" or "Video" while a picture is shown, "Audio",
+  // "Subpicture and Highlight".
+  void AddEditTabs(CNewObjectEditPage* page) override;
+  // The registered view of a track tab, handed this designer and the
+  // tab's objects with their class ids (after the sub-picture tab's,
+  // 50424); the asset designer's for any other name.
+  CNewObjectEditView* CreateEditView(CNewObjectEditPage* page, const MString& tabName) override;
+  // By the Aspect Ratio of the track's video and the track's Display Mode.
+  int32_t GetContentDisplayModes() override;
+  // The base's, then the sub-picture stream that suits the shape from the
+  // current number, the button group and its colours.
+  void SetDisplayMode(decoder_tv_shape_t mode) override;
+  // The base's, then the angle, audio and sub-picture numbers and the
+  // sub-picture switch.
+  void PrepareControllerSettings() override;
+  // The base's (the audio and sub-picture numbers through the stream
+  // number setters), then the grabber's sub-picture switch.
+  void TakeStreamNumbersFromController() override;
+  // Angles of the track (else stories) plus 1; 1 without either.
+  int32_t GetAngleCount() override;
+  int32_t GetAngleNumberSelf() override;
+  // A number below the angle count is kept; the picture stream is found
+  // again in every case.
+  void SetAngleNumber(int32_t number) override;
+  bool HasAngles() override;
+  bool CanNextAngle() override;
+  void NextAngle() override;
+  bool HasStories() override;
+  bool CanNextStory() override;
+  int32_t GetAudioCount() override;
+  int32_t GetAudioNumberSelf() override;
+  void SetAudioNumber(int32_t number) override;
+  void NextAudio() override;
+  bool CanSwitchSubPic() override;
+  // The frame grabber's sub-picture display.
+  bool IsSubPicOnSelf() override;
+  void SwitchSubPicSelf() override;
+  int32_t GetSubPicCount() override;
+  int32_t GetSubPicNumberSelf() override;
+  void SetSubPicNumber(int32_t number) override;
+  // The next stream that suits the display shape.
+  void NextSubPic() override;
+  // Reset while no player plays.
+  bool CanRewind() override;
+  void Rewind() override;
+  bool CanChoosePalette() override;
+  // The installed palette chooser on the track's palette; the chosen one
+  // goes to every scene of the track and its colours to the grabber.
+  void ChoosePalette(QWidget* parent) override;
+
+  // True in 4:3; else the track's sub-picture stream of the number exists
+  // and its Display Mode suits the display shape.
+  bool IsSubPicStreamForDisplayMode(int32_t number);
+  // The chooser of ChoosePalette (null: none, nothing is chosen); answers
+  // the one before. Not owned.
+  static IDesignPaletteChooser* SetPaletteChooser(IDesignPaletteChooser* chooser);
 
   // ---- plain operations ------------------------------------------------------------------
   OTrack* GetTrack() const;
@@ -197,6 +280,8 @@ class CNewTrackDesigner : public CNewDataDesigner,
   int32_t GetPalSubtitleDuration() const { return mPalSubtitleDuration; }
 
  protected:
+  // A player plays and the designer has a controller.
+  bool IsPlayingWithOwnController();
   // Compares, stops hearing the old object, holds and hears the new one and
   // broadcasts the message; false when the object was held already.
   bool Follow(TZuzSwizzler<ooObj>& slot, ooObj* object, int32_t message);

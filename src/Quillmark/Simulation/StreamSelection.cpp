@@ -64,11 +64,13 @@ bool SubPicSuitsShape(OTrack* track, int32_t stream, decoder_tv_shape_t shape) {
   OSubPicStream* subPic = stream >= 1 && stream <= track->GetSubPicStreamCount()
                               ? track->GetSubPicStream(static_cast<int16_t>(stream))
                               : nullptr;
-  if (!subPic) return false;
-  const int32_t mode = subPic->GetDisplayMode();
-  if (shape == kTvShapeNormal) return mode == 0;
+  return subPic && SubPicDisplayModeSuitsShape(subPic->GetDisplayMode(), shape);
+}
+
+bool SubPicDisplayModeSuitsShape(int32_t displayMode, decoder_tv_shape_t shape) {
+  if (shape == kTvShapeNormal) return displayMode == 0;
   const int32_t bit = ShapeBit(shape);
-  return bit != 0 && (mode & bit) != 0;
+  return bit != 0 && (displayMode & bit) != 0;
 }
 
 int32_t GetButtonGroupForShape(OHighlightPlay* highlight, decoder_tv_shape_t shape) {

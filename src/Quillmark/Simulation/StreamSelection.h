@@ -41,6 +41,9 @@ int32_t NextAngleIndex(OScene* scene, int32_t n);
 // Every stream suits a track of 4:3 video; otherwise the stream must exist
 // and its Display Mode hold the shape's bit (normal: Display Mode 0).
 bool SubPicSuitsShape(OTrack* track, int32_t stream, decoder_tv_shape_t shape);
+// The Display Mode of a sub-picture stream holds the shape's bit (normal:
+// Display Mode 0); false for a value that is none of the four shapes.
+bool SubPicDisplayModeSuitsShape(int32_t displayMode, decoder_tv_shape_t shape);
 
 // The first of button groups 0 to 2 whose Button Mode holds the shape's
 // bit (wide on a track of 4:3 video: group 0); 0 when none, for normal,

@@ -78,6 +78,17 @@ void MDataFile::RetimeForPAL() {
   RetimeSGIDurationForPAL(mPlayStartText, mPlayEndText, mPlayDuration);
 }
 
+void MDataFile::MovePlayDurationToStart() {
+  CDuration moved = mPlayDuration;
+  moved.SetStartTime(CTimecode(0, 0, 0, 0, mPlayDuration.GetStartTime().GetFrameType()));
+  moved.GetStartTime().GetTime(mPlayStartText);
+  moved.GetEndTime().GetTime(mPlayEndText);
+  mDataStartText = mPlayStartText;
+  mDataEndText = mPlayEndText;
+  mPlayDuration = moved;
+  mDataDuration = moved;
+}
+
 bool MDataFile::ConvertInto(ODataFile* data) {
   if (!data) return true;
   data->SetFilePath(mFilePath, true);

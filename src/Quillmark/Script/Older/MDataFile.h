@@ -36,6 +36,10 @@ class MDataFile : public MElement {
   // Reads both durations again from their texts at 25 frames a second and
   // gives them the PAL resolution; a duration never given reads as zero.
   void RetimeForPAL();
+  // Both durations become the play duration moved to start at 00:00:00:00
+  // (its length kept), and so do their texts, which a later PAL re-timing
+  // reads.
+  void MovePlayDurationToStart();
   // The steps every media file's conversion shares: the file path (the
   // data model validates it and reads the file), the resolution, the drop
   // type, the element-name map; true (the data model reports what it

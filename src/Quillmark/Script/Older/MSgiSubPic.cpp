@@ -18,6 +18,7 @@
 #include "QuillmarkFileType.h"
 #include "SGIConversionContext.h"
 #include "SGIConversionServices.h"
+#include "SGIMediaPreparation.h"
 #include "SGIMemberReaders.h"
 #include "SGIRetime.h"
 #include "SGIScriptFile.h"
@@ -226,11 +227,7 @@ void MSgiSubPic::RetimeForPAL() {
 }
 
 bool MSgiSubPic::RelocateFilePath(const MString* directory, const char16_t* folderWord) {
-  if (!directory) return true;
-  MString path;
-  path.Format(u"%s/%s/%s", *directory, folderWord, mFilePath);
-  mFilePath = path;
-  return true;
+  return !directory || RelocateSGIMediaPath(mFilePath, *directory, folderWord);
 }
 
 void MakeSubPictureKey(const MString& setName, int32_t streamIndex, int32_t pictureNumber, MString& key) {

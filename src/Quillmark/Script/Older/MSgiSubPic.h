@@ -70,8 +70,9 @@ class MSgiSubPic : public MObj {
   // Every time of the picture and its commands keeps its digits and counts
   // 25 frames a second.
   void RetimeForPAL();
-  // With a directory, the file path becomes "<directory>/<folder word>/<path>";
-  // without one nothing changes. True.
+  // With a directory, the file path becomes "<directory>/<folder word>/<path>"
+  // (the script's "\" read as "/"): false after the error of a path that
+  // leaves the directory. Without one nothing changes: true.
   bool RelocateFilePath(const MString* directory, const char16_t* folderWord);
 
   const CConversionRules& GetConversionRule() const { return *mConversionRule; }

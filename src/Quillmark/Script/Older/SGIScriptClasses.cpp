@@ -8,5 +8,3 @@
 bool MTrack::LinkMains(MVolManager&) { return true; }
 
 MScene* MTrack::FindScene(const MString&) { return nullptr; }
-
-int32_t MSubPicStream::ReadMember(const MString&, CSGIScriptFile&) { return -1; }

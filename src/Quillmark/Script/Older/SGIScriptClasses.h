@@ -6,7 +6,8 @@
 // titles and menu languages in MVideoTitle.h, program chains in MPGC.h,
 // programs and cells in MProgram.h, overlays and buttons in MImpose.h,
 // the video, still and audio blocks in MVideo.h, MStill.h and MAudio.h,
-// each with its own block). Each has its element kind
+// the sub-picture sets and their streams in MSubPicSet.h and the subtitles
+// in MSubTitle.h, each with its own block). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
 // every action the "Visible" flag; any other class reads only the keywords
 // of its bases, and the steps the containers run on it (adoption checks,
@@ -27,6 +28,8 @@
 #include "MPGC.h"
 #include "MProgram.h"
 #include "MStill.h"
+#include "MSubPicSet.h"
+#include "MSubTitle.h"
 #include "MVideo.h"
 #include "MVideoTitle.h"
 #include "SGIDiscAttributes.h"
@@ -154,23 +157,4 @@ class MMainVideo : public MVideo {
 class MMainStill : public MMainVideo {
  public:
   MMainStill() : MMainVideo(8) {}
-};
-
-class MSubTitle : public MDataFile {
- public:
-  MSubTitle() : MDataFile(7) {}
-};
-
-class MSubPicSet : public MDataFile {
- public:
-  MSubPicSet() : MDataFile(10) {}
-};
-
-// ---- sub-picture streams, pictures and display commands -------------------------------------
-
-// Objects of their own blocks that are no elements: no keyword yet. The
-// pictures and their commands are in MSgiSubPic.h and MSubPicDcs.h.
-class MSubPicStream : public MObj {
- public:
-  int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
 };

@@ -184,9 +184,10 @@ TEST(SGISubPicBlock, RelocatedFilePath) {
   ASSERT_TRUE(read.ok);
   EXPECT_TRUE(read.picture->RelocateFilePath(nullptr, u"subpict"));
   EXPECT_EQ(read.picture->GetFilePath().ToUtf8(), "p.bmp");
-  const MString directory(u"/restore/D");
+  filetest::TempFolder restore;
+  const MString directory = MString::FromUtf8(restore.Path());
   EXPECT_TRUE(read.picture->RelocateFilePath(&directory, u"subpict"));
-  EXPECT_EQ(read.picture->GetFilePath().ToUtf8(), "/restore/D/subpict/p.bmp");
+  EXPECT_EQ(read.picture->GetFilePath().ToUtf8(), restore.File("subpict/p.bmp"));
 }
 
 // ---- in a project -------------------------------------------------------------------

@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "DesignerTestRig.h"
+#include "EditViewMakers.h"
 #include "NewTrackDesigner.h"
 #include "SimBroadcastRecorder.h"
+#include "SimControllerFakes.h"
 #include "SimTrackTest.h"
+#include "TrackNavController.h"
 
 #include "OAudio.h"
+#include "OColorPalette.h"
+#include "OImage.h"
+#include "ORGBColor.h"
 #include "OHighlightPlay.h"
 #include "OScene.h"
 #include "OVideoPlay.h"
@@ -24,9 +30,15 @@
 #include "OVideoStream.h"
 #include "OVideoTrack.h"
 #include "ooDataModelFaces.h"
+#include "ooList.h"
 #include "ooObj.h"
 
+#include "BoundedWait.h"
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -284,4 +296,384 @@ TEST_F(NewTrackDesigner, ANonSeamlessAngleSceneUsesTheAnglePlaysOwnStreams) {
   EXPECT_NE(designer.GetAudioStreamList(), track->GetAudioStreamList());
 }
 
+// ---- the services to the window, the controller and the edit page ------------------------
+
+class TdsDesigner : public TdDesigner {
+ public:
+  using CNewTrackDesigner::mAudioNumber;
+  using CNewTrackDesigner::mSubPicNumber;
+};
+
+// The first scene has both angles as angle scenes; the second none.
+class NewTrackDesignerServices : public NewTrackDesigner {
+ protected:
+  void SetUp() override {
+    NewTrackDesigner::SetUp();
+    for (int16_t n = 1; n <= 2; ++n)
+      ASSERT_NE(
+          Keep(dmAddAngleScene(track->GetScene(1), track->GetAngle(n), u"A" + std::u16string(1, u'0' + n))),
+          nullptr);
+  }
+
+  // A 16:9 track of one scene whose sub-picture streams 1 to 3 suit wide,
+  // letterbox and normal.
+  OVideoTrack* WideTrack() {
+    OVideoTrack* wide = SceneTrack(u"Wide", 30, 30, 1);
+    const uint8_t modes[] = {1, 2, 0};
+    for (int16_t n = 1; n <= 3; ++n) {
+      OSubPicStream* stream = Keep(dmAddSubPicStream(wide, n));
+      EXPECT_TRUE(dmPokeMember(stream, kOSubPicStreamDisplayModeId, modes[n - 1]));
+    }
+    return wide;
+  }
+
+  TdsDesigner services;
+};
+
+TEST_F(NewTrackDesignerServices, TheStreamNumbersKeepTheirRangesAndTheFollowedStreamsFollow) {
+  services.SetContent(track);
+  EXPECT_EQ(services.GetAngleCount(), 3);
+  EXPECT_TRUE(services.HasAngles());
+  EXPECT_FALSE(services.HasStories());
+
+  // At or above the count the number stays, but the picture stream is
+  // found again anyway.
+  services.mAngleNumber = 1;
+  ASSERT_EQ(services.GetImageStream(), track->GetMainStream());
+  services.SetAngleNumber(3);
+  EXPECT_EQ(services.GetAngleNumberSelf(), 1);
+  EXPECT_EQ(services.GetImageStream(), static_cast<ODataStream*>(track->GetAngle(1)));
+
+  // NextAngle steps through the scene's angles and back to the main one.
+  std::vector<int32_t> angles;
+  for (int i = 0; i < 3; ++i) {
+    services.NextAngle();
+    angles.push_back(services.GetAngleNumberSelf());
+  }
+  EXPECT_EQ(angles, (std::vector<int32_t>{2, 0, 1}));
+  // A scene without angle scenes takes the main stream.
+  services.SetTime(At(35), false);
+  EXPECT_EQ(services.GetAngleNumberSelf(), 0);
+  EXPECT_EQ(services.GetImageStream(), track->GetMainStream());
+  EXPECT_FALSE(services.HasAngles());
+
+  // Above the count (or 0) an audio or sub-picture number changes nothing
+  // and nothing is found again.
+  services.mAudioNumber = 2;
+  CSimBroadcastRecorder heard(services);
+  for (uint32_t refused : {0u, 3u}) services.SetAudioStreamNumber(refused);
+  for (uint32_t refused : {0u, 4u}) services.SetSubPicStreamNumber(refused);
+  EXPECT_TRUE(heard.Messages().empty());
+  EXPECT_EQ(services.GetAudioNumberSelf(), 2);
+  EXPECT_EQ(services.GetAudioStream(), track->GetAudioStream(1));
+
+  services.SetAudioStreamNumber(2);
+  services.SetSubPicStreamNumber(3);
+  EXPECT_EQ(services.GetAudioStream(), track->GetAudioStream(2));
+  EXPECT_EQ(services.GetSubPicStream(), track->GetSubPicStream(3));
+  services.NextAudio();
+  services.NextSubPic();
+  EXPECT_EQ(services.GetAudioStream(), track->GetAudioStream(1));
+  EXPECT_EQ(services.GetSubPicStream(), track->GetSubPicStream(1));
+
+  // The sub-picture switch is the frame grabber's.
+  const bool on = services.IsSubPicOnSelf();
+  services.SwitchSubPicSelf();
+  EXPECT_EQ(services.GetFrameGrabber().IsSubPicEnabled(), !on);
+  EXPECT_EQ(services.IsSubPicOnSelf(), !on);
+}
+
+// In 4:3 every sub-picture stream suits every shape; on 16:9 video only
+// the streams whose Display Mode holds the shape's bit, and a new shape
+// moves the sub-picture number to the next stream that suits it.
+TEST_F(NewTrackDesignerServices, SubPictureStreamsSuitTheDisplayShape) {
+  services.SetContent(track);
+  for (decoder_tv_shape_t shape : {kTvShapeWide, kTvShapeLetterbox, kTvShapeNormal}) {
+    services.StoreDisplayMode(shape);
+    for (int32_t n = 1; n <= 3; ++n)
+      EXPECT_TRUE(services.IsSubPicStreamForDisplayMode(n)) << shape << " " << n;
+  }
+
+  OVideoTrack* wide = WideTrack();
+  services.SetContent(wide);
+  ASSERT_EQ(services.GetAspectRatio(), 1);
+  struct Case {
+    decoder_tv_shape_t shape;
+    std::vector<bool> suits;  // streams 1 to 4
+  };
+  for (const Case& c :
+       {Case{kTvShapeWide, {true, false, false, false}}, Case{kTvShapeLetterbox, {false, true, false, false}},
+        Case{kTvShapeNormal, {false, false, true, false}},
+        Case{kTvShapePanScan, {false, false, false, false}}}) {
+    services.StoreDisplayMode(c.shape);
+    std::vector<bool> suits;
+    for (int32_t n = 1; n <= 4; ++n) suits.push_back(services.IsSubPicStreamForDisplayMode(n));
+    EXPECT_EQ(suits, c.suits) << c.shape;
+  }
+
+  services.StoreDisplayMode(kTvShapeNormal);
+  services.SetSubPicStreamNumber(2);
+  services.SetDisplayMode(kTvShapeWide);
+  EXPECT_EQ(services.GetDisplayMode(), kTvShapeWide);
+  EXPECT_EQ(services.GetSubPicNumberSelf(), 1);
+  EXPECT_EQ(services.GetSubPicStream(), wide->GetSubPicStream(1));
+  services.NextSubPic();  // no other stream suits wide
+  EXPECT_EQ(services.GetSubPicNumberSelf(), 1);
+}
+
+TEST_F(NewTrackDesignerServices, ObjectsByClass) {
+  services.SetContent(track);
+  services.SetTime(At(35), false);
+  ASSERT_EQ(services.GetHighlightPlay(false), highlight);
+  OPlayReference* videoPlay = services.GetVideoPlay();
+  ASSERT_NE(videoPlay, nullptr);
+  ASSERT_NE(services.GetAudioPlay(), nullptr);
+  ASSERT_NE(services.GetSubPicPlay(), nullptr);
+  struct Case {
+    int32_t classId;
+    uint32_t memberId;
+    ooObj* expected;
+  };
+  const Case cases[] = {
+      {kooOrderedListClassId, kOTrackAudioStreamsId, track->GetAudioStreamList()},
+      {kooOrderedListClassId, kOTrackSubPicStreamsId, track->GetSubPicStreamList()},
+      {kooOrderedListClassId, kOVideoTrackAnglesId, track->GetAngleList()},
+      {kooOrderedListClassId, 0x20C04720, nullptr},
+      {kOAudioPlayClassId, 0, services.GetAudioPlay()},
+      {kOVideoPlayClassId, 0, videoPlay},
+      {kOStillPlayClassId, 0, nullptr},
+      {kOSubPicPlayClassId, 0, services.GetSubPicPlay()},
+      {kOHighlightPlayClassId, 0, highlight},
+      {kOTrackPlayClassId, 0, videoPlay},
+      {kOAudioStreamClassId, 0, track->GetAudioStream(1)},
+      {kOSubPicStreamClassId, 0, track->GetSubPicStream(1)},
+      {kOImageStreamClassId, 0, track->GetMainStream()},
+      {kOVideoStreamClassId, 0, track->GetMainStream()},
+      {kOStillStreamClassId, 0, nullptr},
+      {kOHighlightStreamClassId, 0, highlights},
+      {kOSceneClassId, 0, track->GetScene(2)},
+      {kOTrackClassId, 0, track},
+      {kOMpegVideoClassId, 0, video},  // the asset designer's answer
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(services.GetContentObject(c.classId, int32_t(c.memberId)), c.expected)
+        << c.classId << " " << std::hex << c.memberId;
+  }
+
+  // A still track: its play answers as a still play, not a video play.
+  auto* still = Keep(dmAddTrack<OStillTrack>(tracks, kOStillShowTrackClassId, u"Still"));
+  ASSERT_NE(Keep(still->GetMainStream()->InsertPlay(Asset<OStill>(kOMpiStillClassId), At(0), false, true)),
+            nullptr);
+  services.SetContent(still);
+  ASSERT_NE(services.GetVideoPlay(), nullptr);
+  EXPECT_EQ(services.GetContentObject(kOVideoPlayClassId, 0), nullptr);
+  EXPECT_EQ(services.GetContentObject(kOStillPlayClassId, 0), services.GetVideoPlay());
+  EXPECT_EQ(services.GetContentObject(kOStillStreamClassId, 0), still->GetMainStream());
+  EXPECT_EQ(services.GetContentObject(kOVideoStreamClassId, 0), nullptr);
+
+  // A track without a highlight stream gets one when asked for it.
+  OVideoTrack* other = SceneTrack(u"Other", 30, 30);
+  Keep(dmAddSubPicStream(other, 1));
+  ASSERT_EQ(other->GetHighlightStream(), nullptr);
+  services.SetContent(other);
+  ooObj* made = services.GetContentObject(kOHighlightStreamClassId, 0);
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(made, other->GetHighlightStream());
+}
+TEST_F(NewTrackDesignerServices, DisplayShapesByAspectRatioAndDisplayMode) {
+  struct Case {
+    int32_t aspect;
+    int32_t displayMode;
+    int32_t shapes;
+  };
+  const Case cases[] = {
+      {0, 0, 8}, {0, 3, 8}, {1, 0, 5}, {1, 3, 5}, {2, 0, 7}, {2, 1, 6}, {2, 2, 5}, {2, 3, 15}, {2, 9, 6},
+  };
+  int32_t made = 0;
+  for (const Case& c : cases) {
+    OVideoTrack* shaped = SceneTrack(u"Shape" + std::u16string(1, char16_t(u'a' + made++)), 30, 30, c.aspect);
+    ASSERT_TRUE(dmPokeMember(shaped, kOTrackDisplayModeId, c.displayMode));
+    services.SetContent(shaped);
+    EXPECT_EQ(services.GetContentDisplayModes(), c.shapes) << c.aspect << " " << c.displayMode;
+  }
+  // Without a track, the shown asset's (the last track's 4:3 pan-scan).
+  services.SetContent(video);
+  EXPECT_EQ(services.GetContentDisplayModes(), 6);
+}
+
+// The tabs of a track and the views made for them through the registered
+// makers, which are handed the designer and the first object, the views
+// then given the others.
+TEST_F(NewTrackDesignerServices, EditTabsAndTheirViewsObjects) {
+  std::vector<std::string> tabs;
+  struct Given {
+    std::string tab;
+    ooObj* object;
+    int32_t classId;
+    bool operator==(const Given&) const = default;
+  };
+  std::vector<Given> given;
+  std::string made;
+  CNewObjectEditView* const fakeView = reinterpret_cast<CNewObjectEditView*>(&given);
+  SetEditTabAdder([&](CNewObjectEditPage*, const MString& name) { tabs.push_back(name.ToUtf8()); });
+  SetEditObjectGiver([&](CNewObjectEditView* view, ooObj* object, int32_t classId) {
+    EXPECT_EQ(view, fakeView);
+    given.push_back({made, object, classId});
+  });
+  const char16_t* names[] = {u"Track", u"Scene", u"Video", u"Still", u"Audio", u"Subpicture and Highlight"};
+  for (const char16_t* name : names)
+    SetEditViewMaker(MString(name),
+                     [&, name](CNewObjectEditPage*, CNewObjectDesigner* d, ooObj* object,
+                               int32_t classId) -> CNewObjectEditView* {
+                       EXPECT_EQ(d, &services);
+                       made = MString(name).ToUtf8();
+                       given.push_back({made, object, classId});
+                       return fakeView;
+                     });
+
+  services.SetContent(track);
+  services.SetTime(At(35), false);
+  services.AddEditTabs(nullptr);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Track", "Scene", "Video", "Audio", "Subpicture and Highlight"}));
+
+  CSimBroadcastRecorder heard(services);
+  for (const char16_t* name : names) EXPECT_EQ(services.CreateEditView(nullptr, MString(name)), fakeView);
+  EXPECT_EQ(heard.Messages(), (std::vector<int32_t>{kMessageTrackDesignerButtonGroupChanged}));
+  const std::vector<Given> expected = {
+      {"Track", track, kOTrackClassId},
+      {"Scene", track->GetScene(2), kOSceneClassId},
+      {"Video", track->GetMainStream(), kOVideoStreamClassId},
+      {"Video", services.GetVideoPlay(), kOVideoPlayClassId},
+      {"Still", nullptr, kOStillStreamClassId},
+      {"Still", nullptr, kOStillPlayClassId},
+      {"Audio", track->GetAudioStream(1), kOAudioStreamClassId},
+      {"Audio", services.GetAudioPlay(), kOAudioPlayClassId},
+      {"Subpicture and Highlight", track->GetSubPicStream(1), kOSubPicStreamClassId},
+      {"Subpicture and Highlight", services.GetSubPicPlay(), kOSubPicPlayClassId},
+      {"Subpicture and Highlight", services.GetSubPicAsset(), kOSubPicClassId},
+      {"Subpicture and Highlight", highlight, kOHighlightPlayClassId},
+  };
+  EXPECT_TRUE(given == expected);
+
+  // No picture shown: no "Video" or "Still" tab; a still: "Still".
+  OVideoTrack* empty = Keep(dmAddTrack<OVideoTrack>(tracks, kOVideoTrackClassId, u"Empty"));
+  auto* still = Keep(dmAddTrack<OStillTrack>(tracks, kOStillShowTrackClassId, u"Still"));
+  ASSERT_NE(Keep(still->GetMainStream()->InsertPlay(Asset<OStill>(kOMpiStillClassId), At(0), false, true)),
+            nullptr);
+  for (OTrack* shown : {static_cast<OTrack*>(empty), static_cast<OTrack*>(still)}) {
+    services.SetContent(shown);
+    tabs.clear();
+    services.AddEditTabs(nullptr);
+    std::vector<std::string> expectedTabs = {"Track", "Scene", "Audio", "Subpicture and Highlight"};
+    if (shown == still) expectedTabs.insert(expectedTabs.begin() + 2, "Still");
+    EXPECT_EQ(tabs, expectedTabs);
+  }
+
+  SetEditTabAdder({});
+  SetEditObjectGiver({});
+  for (const char16_t* name : names) SetEditViewMaker(MString(name), {});
+}
+
+// A player that stops on the streams a test sets.
+class CTdsPlayer : public CFakeSimThread {
+ public:
+  explicit CTdsPlayer(std::atomic<int>& alive) : mAlive(alive) { ++mAlive; }
+  ~CTdsPlayer() override { --mAlive; }
+
+ private:
+  std::atomic<int>& mAlive;
+};
+
+class CTdsPlayers : public IPlayerThreadFactory {
+ public:
+  CSimThread* CreateHardwareThread() override { return nullptr; }
+  CSimThread* CreateSoftwareThread() override { return made = new CTdsPlayer(alive); }
+  CTdsPlayer* made = nullptr;
+  std::atomic<int> alive{0};
+};
+
+class TdsPlayingDesigner : public CNewTrackDesigner {
+ public:
+  int32_t GetAllowedModes() override { return kDesignerModeDesign | kDesignerModeSoftwareSimulation; }
+};
+
+// After playback the designer follows the audio stream, the sub-picture
+// stream and the angle the player stopped on.
+TEST_F(NewTrackDesignerServices, AfterPlaybackTheStreamsFollowThePlayer) {
+  CTdsPlayers players;
+  IPlayerThreadFactory* before = CNewObjectDesigner::SetPlayerThreadFactory(&players);
+  auto designer = std::make_unique<TdsPlayingDesigner>();
+  designer->ShowObject(track);
+  designer->SetMode(kDesignerModeSoftwareSimulation);
+  ASSERT_NE(players.made, nullptr);
+  auto* controller = dynamic_cast<CTrackNavController*>(designer->GetController());
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->GetCurrentTrack(), track);
+  designer->Play();
+  EXPECT_EQ(controller->GetThread(), players.made);
+  EXPECT_EQ(controller->GetAngleId(), 0u);
+
+  players.made->SetAudio(2);
+  players.made->SetSubPic(3);
+  controller->SetAngleId(1);
+  players.made->EnableSubPic(false);
+  players.made->BroadcastMessage(kMessageSimStopped, players.made);
+
+  EXPECT_EQ(designer->GetAngleNumber(), 1);
+  EXPECT_EQ(designer->GetImageStream(), static_cast<ODataStream*>(track->GetAngle(1)));
+  EXPECT_EQ(designer->GetAudioNumber(), 2);
+  EXPECT_EQ(designer->GetAudioStream(), track->GetAudioStream(2));
+  EXPECT_EQ(designer->GetSubPicNumber(), 3);
+  EXPECT_EQ(designer->GetSubPicStream(), track->GetSubPicStream(3));
+  EXPECT_FALSE(designer->GetFrameGrabber().IsSubPicEnabled());
+
+  designer.reset();
+  qm::test::PollUntil([&] { return players.alive.load() == 0; }, "the player thread deleted");
+  CNewObjectDesigner::SetPlayerThreadFactory(before);
+}
+
+// Answers the palette chooser with a palette, after changing its first
+// colour when told to; or cancels.
+class CTdsPaletteChooser : public IDesignPaletteChooser {
+ public:
+  CTdsPaletteChooser() { before = CNewTrackDesigner::SetPaletteChooser(this); }
+  ~CTdsPaletteChooser() override { CNewTrackDesigner::SetPaletteChooser(before); }
+  bool ChoosePalette(QWidget*, CZuzDatabaseBase*, OColorPalette*& palette) override {
+    offered = palette;
+    if (!answer) return false;
+    if (recolour) answer->GetColor(0)->SetRed(int16_t(answer->GetColor(0)->GetRed() ^ 0x55));
+    palette = answer;
+    return true;
+  }
+  OColorPalette* answer = nullptr;
+  bool recolour = false;
+  OColorPalette* offered = nullptr;
+  IDesignPaletteChooser* before = nullptr;
+};
+
+TEST_F(NewTrackDesignerServices, AChosenPaletteGoesToEverySceneAndItsColoursToTheGrabber) {
+  CTdsPaletteChooser chooser;
+  services.SetContent(track);
+  EXPECT_TRUE(services.CanChoosePalette());
+  OColorPalette* first = track->GetColorPalette();
+  ASSERT_NE(first, nullptr);
+
+  services.ChoosePalette(nullptr);  // cancelled
+  EXPECT_EQ(chooser.offered, first);
+  EXPECT_EQ(track->GetScene(3)->GetColorPalette(), first);
+
+  OColorPalette* chosen = Keep(OColorPalette::Create(database.Get(), u"Chosen"));
+  for (int32_t k = 0; k < 16; ++k) chosen->GetColor(k)->SetRed(int16_t(10 * k));
+  // A new palette, then the same one with a colour changed in the chooser.
+  for (bool recolour : {false, true}) {
+    chooser.answer = chosen;
+    chooser.recolour = recolour;
+    services.ChoosePalette(nullptr);
+    for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(track->GetScene(n)->GetColorPalette(), chosen) << n;
+    ExpectPaletteColors(services.GetFrameGrabber().GetColorPalette(), chosen);
+  }
+
+  services.playing = true;
+  EXPECT_FALSE(services.CanChoosePalette());
+}
 }  // namespace

@@ -83,6 +83,10 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Controls"), &MakeControlsView);
   SetEditViewMaker(MString(u"System Params"), ParamViewMaker<CNewSystemParamSimView>());
   SetEditViewMaker(MString(u"General Params"), ParamViewMaker<CNewGeneralParamSimView>());
+  // A tab that shows several objects hands the others to its view here.
+  SetEditObjectGiver([](CNewObjectEditView* view, ooObj* object, int32_t classId) {
+    if (view) view->SetEditObject(object, classId, 0, true);
+  });
   if (CToolBarTextButton::GetStringSource() != &ToolBarString) {
     gOtherStrings = CToolBarTextButton::GetStringSource();
     CToolBarTextButton::SetStringSource(&ToolBarString);

@@ -9,6 +9,7 @@
 #include "DragIndicator.h"
 #include "Image.h"
 #include "ObjectMenu.h"
+#include "ObjectMenuWindow.h"
 #include "ObjectQt.h"
 #include "TimeLineEdits.h"
 #include "TrackDisplays.h"
@@ -348,6 +349,10 @@ bool CDataStreamView::SetItemValue(CPropertyObject* object, uint32_t id, int32_t
 
 CPropertyObject* CDataStreamView::GetMenuObject(void* /*window*/, const SMenuPoint& point) {
   return FindPlayAt(PhysicalToLogicalPoint(mapFromGlobal(QPoint(point.x, point.y))));
+}
+
+void CDataStreamView::TrackObjectMenu(CObjectMenu* menu, void* window, const SMenuPoint& point) {
+  if (menu && window) ShowObjectMenu(*menu, static_cast<QWidget*>(window), QPoint(point.x, point.y));
 }
 
 void CDataStreamView::contextMenuEvent(QContextMenuEvent* event) {

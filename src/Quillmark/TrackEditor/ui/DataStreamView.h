@@ -104,6 +104,8 @@ class CDataStreamView : public CTimeLineView, public CQuillmarkZuzDropFilter, pu
   bool SetItemValue(CPropertyObject* object, uint32_t id, int32_t value1, intptr_t value2) override;
   // The play under the point (screen coordinates), or null.
   CPropertyObject* GetMenuObject(void* window, const SMenuPoint& point) override;
+  // Shows the menu at the point; the chosen command goes to the frame.
+  void TrackObjectMenu(CObjectMenu* menu, void* window, const SMenuPoint& point) override;
 
   // -- drops -------------------------------------------------------------------
   // The last point a drag was over (window coordinates).

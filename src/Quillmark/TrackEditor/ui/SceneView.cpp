@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "Image.h"
+#include "ObjectMenuWindow.h"
 #include "ObjectQt.h"
 #include "PlayChangeHook.h"
 #include "QuillmarkDragDrop.h"
@@ -314,6 +315,10 @@ bool CSceneView::SetItemValue(CPropertyObject* object, uint32_t id, int32_t valu
 
 CPropertyObject* CSceneView::GetMenuObject(void* /*window*/, const SMenuPoint& point) {
   return SceneAt(PhysicalToLogicalPoint(mapFromGlobal(QPoint(point.x, point.y))).x(), false);
+}
+
+void CSceneView::TrackObjectMenu(CObjectMenu* menu, void* window, const SMenuPoint& point) {
+  if (menu && window) ShowObjectMenu(*menu, static_cast<QWidget*>(window), QPoint(point.x, point.y));
 }
 
 void CSceneView::contextMenuEvent(QContextMenuEvent* event) {

@@ -78,6 +78,8 @@ class CSceneView : public CTimeLineView, public CDirectObjectInterface, public C
   // and repaints.
   bool SetItemValue(CPropertyObject* object, uint32_t id, int32_t value1, intptr_t value2) override;
   CPropertyObject* GetMenuObject(void* window, const SMenuPoint& point) override;
+  // Shows the menu at the point; the chosen command goes to the frame.
+  void TrackObjectMenu(CObjectMenu* menu, void* window, const SMenuPoint& point) override;
 
   // -- the track's time --------------------------------------------------------
   void TimeChanged(ooObj* object) override;

@@ -1,20 +1,27 @@
 // The track editor's label rows, time scale and scene row on the offscreen
 // platform: the header's ticks read at pixels, the cursor's outline, and
-// the scene row's clicks and drags on a 30-frame track of two scenes.
+// the scene row's clicks, drags, drags out and context menu on a 30-frame
+// track of two scenes.
 #include <QApplication>
 #include <QImage>
+#include <QMimeData>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
+#include "ObjectInterface.h"
+#include "QuillmarkDragDrop.h"
 #include "RecordingPlayChangeHook.h"
+#include "TrackRowTestKit.h"
 #include "SceneView.h"
 #include "TimeHeaderView.h"
 #include "TimeWrapper.h"
-#include "ZuzObjectAccess.h"
 #include "dmTrackTest.h"
 
 #include "OScene.h"
@@ -26,25 +33,7 @@ namespace {
 
 CTimecode SceneTc(int m, int s, int f = 0) { return CTimecode(0, m, s, f, kFrameType30); }
 
-// Counts the commits the scene row makes.
-class tCountingAccess : public CZuzObjectAccess {
- public:
-  void CommitChanges(CPropertyObject* object) override {
-    ++commits;
-    CZuzObjectAccess::CommitChanges(object);
-  }
-  int commits = 0;
-};
-
-class tCountedSceneView : public CSceneView {
- public:
-  tCountedSceneView() {
-    delete mAccess;
-    access = new tCountingAccess();
-    mAccess = access;
-  }
-  tCountingAccess* access;
-};
+using tCountedSceneView = rowtest::tCommitCounted<CSceneView>;
 
 bool IsDark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
@@ -64,6 +53,7 @@ class SceneRow : public dmTrackTest {
   }
   void TearDown() override {
     view.reset();
+    frame.reset();
     ooObj::DeselectAll();
     wrappers.reset();
     dmTrackTest::TearDown();
@@ -77,6 +67,15 @@ class SceneRow : public dmTrackTest {
     view->show();
     return view.get();
   }
+  // The row as a child of a frame that records the commands it is sent.
+  tCountedSceneView* ShowInFrame(double scale) {
+    frame = std::make_unique<rowtest::tCommandFrame>();
+    frame->resize(600, 60);
+    Show(scale)->setParent(frame.get());
+    frame->show();
+    view->show();
+    return view.get();
+  }
   CTimecode Now() {
     CTimecode now;
     EXPECT_TRUE(view->GetCurrentTime(now));
@@ -87,7 +86,26 @@ class SceneRow : public dmTrackTest {
   OVideoTrack* track = nullptr;
   OScene* opening = nullptr;
   OScene* middle = nullptr;
+  std::unique_ptr<rowtest::tCommandFrame> frame;
   std::unique_ptr<tCountedSceneView> view;
+};
+
+// Keeps the blocks of the drags the drag source starts instead of running
+// them.
+class tSceneDragRecorder {
+ public:
+  tSceneDragRecorder() {
+    CQuillmarkDragSource::Startup();
+    CQuillmarkDragSource::SetDragRunner(
+        [this](QMimeData* data) { blocks.push_back(data->data(kQuillmarkDataMime)); });
+  }
+  ~tSceneDragRecorder() {
+    CQuillmarkDragSource::SetDragRunner(nullptr);
+    CQuillmarkDragSource::Shutdown();
+  }
+  tSceneDragRecorder(const tSceneDragRecorder&) = delete;
+  tSceneDragRecorder& operator=(const tSceneDragRecorder&) = delete;
+  std::vector<QByteArray> blocks;
 };
 
 TEST(LabelRow, WithoutATimeLineAndWithANewLabelWidth) {
@@ -116,15 +134,37 @@ struct tHeaderCase {
   CTimecode origin;
   int32_t intervalSeconds;
   CTimecode firstTick;
+  CTimecode labelledTick;  // a tick whose text is read (with label)
+  const char* label;
 };
+
+// Pixels of the header's text band (y 22 to 38) from x to x + width that
+// differ from the text drawn alone, in the header's font, black on white.
+int TickLabelMismatches(const QImage& header, int x, const char* text, int& inked) {
+  QImage alone = facettetest::Canvas(header.width(), header.height());
+  QPainter painter(&alone);
+  painter.setFont(*UViewUtils::GetFont());
+  const int width = painter.fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+  painter.drawText(QPoint(x, 22 + painter.fontMetrics().ascent()), QString::fromUtf8(text));
+  painter.end();
+  int mismatches = 0;
+  inked = 0;
+  for (int y = 22; y < 39; ++y)
+    for (int px = x; px < x + width; ++px) {
+      const int expected = qGray(alone.pixel(px, y));
+      if (expected < 128) ++inked;
+      if (std::abs(qGray(header.pixel(px, y)) - expected) > 48) ++mismatches;
+    }
+  return mismatches;
+}
 
 TEST(TimeHeader, TicksLieAtTheirTimesFromTheWholeMinuteLeftOfTheView) {
   const tHeaderCase cases[] = {
-      {"2 px/s: every minute", 2.0, SceneTc(1, 10), 60, SceneTc(1, 0)},
-      {"30 px/s: every 5 seconds", 30.0, SceneTc(1, 10), 5, SceneTc(1, 0)},
-      {"1 px/s: every 2 minutes", 1.0, SceneTc(3, 0), 120, SceneTc(3, 0)},
-      {"8 px/s: every 30 seconds", 8.0, SceneTc(0, 0), 30, SceneTc(0, 0)},
-      {"0.5 px/s: every 5 minutes", 0.5, SceneTc(4, 59), 300, SceneTc(4, 0)},
+      {"2 px/s: every minute", 2.0, SceneTc(1, 10), 60, SceneTc(1, 0), SceneTc(2, 0), "00:02:00:00"},
+      {"30 px/s: every 5 seconds", 30.0, SceneTc(1, 10), 5, SceneTc(1, 0), SceneTc(1, 15), "00:01:15:00"},
+      {"1 px/s: every 2 minutes", 1.0, SceneTc(3, 0), 120, SceneTc(3, 0), {}, nullptr},
+      {"8 px/s: every 30 seconds", 8.0, SceneTc(0, 0), 30, SceneTc(0, 0), {}, nullptr},
+      {"0.5 px/s: every 5 minutes", 0.5, SceneTc(4, 59), 300, SceneTc(4, 0), {}, nullptr},
   };
   for (const tHeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +193,14 @@ TEST(TimeHeader, TicksLieAtTheirTimesFromTheWholeMinuteLeftOfTheView) {
     }
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(IsDark(image, 300, 20));
+    if (c.label) {
+      // The tick's timecode text below it, at its x.
+      int inked = 0;
+      EXPECT_EQ(TickLabelMismatches(image, header.TimeToX(c.labelledTick), c.label, inked), 0);
+      EXPECT_GT(inked, 20);
+      // The same place read as a neighbouring time does not match.
+      EXPECT_GT(TickLabelMismatches(image, header.TimeToX(c.labelledTick), "00:03:05:00", inked), 0);
+    }
   }
 }
 
@@ -217,6 +265,65 @@ TEST_F(SceneRow, SceneMovesCommitOnceAndReachTheDesigner) {
   EXPECT_EQ(hook.calls.back(),
             std::make_pair(std::string("NotifyDesigner"), static_cast<const void*>(middle)));
   EXPECT_EQ(shown->GetMovedScene(), nullptr);
+}
+
+TEST_F(SceneRow, APressOffTheScenesLineDragsTheSceneOut) {
+  tSceneDragRecorder drags;
+  tCountedSceneView* shown = Show(2.0);
+  shown->MouseDownWithControl(QPoint(150, 10));  // the cursor clear of the presses
+  const CTimecode now = Now();
+  // Hovering drags nothing out.
+  EXPECT_EQ(shown->MouseDownDrag(QPoint(40, 10), false), 0);
+  EXPECT_TRUE(drags.blocks.empty());
+  // A press inside Opening, off its line: the scene goes to the drag source
+  // selected, and nothing moves.
+  EXPECT_EQ(shown->MouseDownDrag(QPoint(40, 10), true), 0);
+  ASSERT_EQ(drags.blocks.size(), 1u);
+  std::vector<SQuillmarkDragRecord> records;
+  ASSERT_TRUE(ReadQuillmarkDragData(drags.blocks[0], records));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].classId, 170);
+  EXPECT_EQ(ooObj::FindObject(database.Get(), records[0].classId, records[0].objectId, true), opening);
+  EXPECT_TRUE(opening->IsSelected());
+  EXPECT_FALSE(middle->IsSelected());
+  EXPECT_EQ(opening->GetSceneTime(), SceneTc(0, 10));
+  EXPECT_EQ(Now(), now);
+  EXPECT_EQ(shown->GetMovedScene(), nullptr);
+  EXPECT_EQ(shown->access->commits, 0);
+
+  // On Middle's line the press moves the scene instead (grabbed while it
+  // is dragged); left of the first scene nothing is dragged out.
+  ASSERT_NE(shown->MouseDownDrag(QPoint(61, 10), true), 0);
+  shown->DragMove(QPoint(101, 10));
+  facettetest::Grab(shown, "track_scene_row_moving");
+  EXPECT_TRUE(shown->MouseUpDrag(QPoint(61, 10)));
+  EXPECT_EQ(shown->MouseDownDrag(QPoint(10, 10), true), 0);
+  EXPECT_EQ(drags.blocks.size(), 1u);
+  EXPECT_FALSE(opening->IsSelected());
+  EXPECT_EQ(middle->GetSceneTime(), SceneTc(0, 30));
+}
+
+TEST_F(SceneRow, TheMenuIsTheSceneUnderThePoints) {
+  tCountedSceneView* shown = ShowInFrame(2.0);
+  const std::vector<std::string> viewItems = {"Cut", "Copy", "Paste", "Clear", "-"};
+  {
+    // Over Middle's frame: Middle is the menu's object, and the chosen
+    // command goes to the frame.
+    rowtest::tMenuPick pick("Copy", "track_scene_row_menu");
+    rowtest::OpenContextMenu(shown, QPoint(80, 10));
+    EXPECT_EQ(pick.items, viewItems);
+  }
+  EXPECT_TRUE(middle->IsSelected());
+  EXPECT_FALSE(opening->IsSelected());
+  EXPECT_EQ(frame->commands, std::vector<uint32_t>{kCommandEditCopy});
+  {
+    // Left of the first scene: the view's items alone, nothing chosen.
+    rowtest::tMenuPick pick("");
+    rowtest::OpenContextMenu(shown, QPoint(10, 10));
+    EXPECT_EQ(pick.items, viewItems);
+  }
+  EXPECT_EQ(frame->commands.size(), 1u);
+  EXPECT_TRUE(middle->IsSelected());
 }
 
 TEST_F(SceneRow, TheCursorIsDrawnAtItsTime) {

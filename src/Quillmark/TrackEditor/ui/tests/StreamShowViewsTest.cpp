@@ -14,6 +14,7 @@
 #include "ObjectQt.h"
 #include "StreamRows.h"
 #include "StreamShowViews.h"
+#include "dmTestProject.h"
 #include "dmTrackTest.h"
 
 #include "OTrackDataStream.h"
@@ -129,6 +130,18 @@ TEST_F(ShowViews, SubPictureModeButtonsByTheTracksVideo) {
     EXPECT_EQ(stream->GetDisplayMode() & 1, 1);
     EXPECT_EQ(show->GetModeButton(54024)->GetCheck(), 1);
     facettetest::Grab(show, "track_subpicture_show_view");
+    // All three released: Normal is refused on wide video, and the buttons
+    // are read back from the stream.
+    const int32_t before = stream->GetDisplayMode();
+    for (const auto& [id, rect] : places) show->GetModeButton(id)->SetCheck(0);
+    dmMessageCapture refusal;
+    show->GetModeButton(54024)->click();
+    ASSERT_EQ(refusal.messages.size(), 1u);
+    EXPECT_EQ(refusal.messages[0].text, "Cannot set display mode to Normal because video(still) is 16x9");
+    EXPECT_EQ(stream->GetDisplayMode(), before);
+    EXPECT_EQ(show->GetModeButton(54024)->GetCheck(), before & 1);
+    EXPECT_EQ(show->GetModeButton(54026)->GetCheck(), (before & 2) ? 1 : 0);
+    EXPECT_EQ(show->GetModeButton(54025)->GetCheck(), c.panScanEnabled && (before & 4) ? 1 : 0);
   }
 }
 

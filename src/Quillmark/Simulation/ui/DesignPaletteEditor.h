@@ -1,0 +1,14 @@
+// CDesignPaletteEditor: the track designer's palette chooser on the
+// shell's "Color Palette Editor", opened modally on the palette the
+// designer offers; the palette selected at OK is the choice.
+#pragma once
+
+#include "NewTrackDesigner.h"
+
+class CDesignPaletteEditor : public IDesignPaletteChooser {
+ public:
+  bool ChoosePalette(QWidget* parent, CZuzDatabaseBase* database, OColorPalette*& palette) override;
+};
+
+// Makes the editor the track designer's palette chooser (at start-up).
+void InstallDesignPaletteEditor();
