@@ -4,7 +4,12 @@
 
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
+#include "NewObjectDesigner.h"
 #include "NewObjectEditPage.h"
+#include "NewParamSimView.h"
+#include "NewScenarioControlSimView.h"
+#include "NewSettingsSimView.h"
+#include "QuillmarkNavController.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
 
@@ -32,6 +37,36 @@ EditViewMaker SimpleViewMaker() {
   };
 }
 
+// The designer's player controller, when it has one.
+CQuillmarkNavController* DesignerController(CNewObjectDesigner* designer) {
+  return designer ? designer->GetController() : nullptr;
+}
+
+// The maker of a register view's tab: the view over the parameters of the
+// designer's controller, the designer as its scenario designer.
+template <class View>
+EditViewMaker ParamViewMaker() {
+  return [](CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*, int32_t) {
+    CQuillmarkNavController* controller = DesignerController(designer);
+    View* view = View::Create(page, controller ? controller->GetDvdParameter() : nullptr);
+    view->SetScenarioDesigner(designer);
+    return static_cast<CNewObjectEditView*>(view);
+  };
+}
+
+CNewObjectEditView* MakeControlsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
+                                     int32_t) {
+  return CNewScenarioControlSimView::Create(page, DesignerController(designer));
+}
+
+CNewObjectEditView* MakeSettingsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
+                                     int32_t) {
+  CNewSettingsSimView* view = CNewSettingsSimView::Create(page);
+  if (CQuillmarkNavController* controller = DesignerController(designer))
+    view->SetPlayerSetting(controller->GetPlayerSetting());
+  return view;
+}
+
 }  // namespace
 
 void InstallSimulationUi() {
@@ -43,6 +78,11 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Audio"), SimpleViewMaker<CNewAudioDesignEditView>());
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
+  // The parameter tabs a scenario designer shows while playing.
+  SetEditViewMaker(MString(u"Settings"), &MakeSettingsView);
+  SetEditViewMaker(MString(u"Controls"), &MakeControlsView);
+  SetEditViewMaker(MString(u"System Params"), ParamViewMaker<CNewSystemParamSimView>());
+  SetEditViewMaker(MString(u"General Params"), ParamViewMaker<CNewGeneralParamSimView>());
   // A tab that shows several objects hands the others to its view here.
   SetEditObjectGiver([](CNewObjectEditView* view, ooObj* object, int32_t classId) {
     if (view) view->SetEditObject(object, classId, 0, true);
