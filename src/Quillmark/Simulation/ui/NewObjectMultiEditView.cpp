@@ -102,7 +102,8 @@ void CNewObjectMultiEditView::RemoveChildWindows() {
   delete mNext;
   mNext = nullptr;
   if (mList) {
-    const QSignalBlocker quiet(mList);
+    // Blocked for good: a blocker would outlive the list it blocks.
+    mList->blockSignals(true);
     delete mList;
     mList = nullptr;
   }

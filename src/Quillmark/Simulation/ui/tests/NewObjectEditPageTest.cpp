@@ -30,12 +30,16 @@ using editpagetest::ProfileFolder;
 class CEpRecordingView : public CNewDirectObjectEditView {
  public:
   explicit CEpRecordingView(QWidget* parent = nullptr) : CNewDirectObjectEditView(parent) {}
+  ~CEpRecordingView() override {
+    if (detachedWhenGone) *detachedWhenGone = detached;
+  }
   void Select(const MString& name) override { selected.push_back(name.ToUtf8()); }
   void AfterAttach() override { ++attached; }
   void BeforeDetach() override { ++detached; }
   std::vector<std::string> selected;
   int attached = 0;
   int detached = 0;
+  int* detachedWhenGone = nullptr;  // set to `detached` as the view goes
 };
 
 // Offers the tabs it is given per mode and builds a recording view whose
@@ -208,7 +212,7 @@ TEST_F(EditPageTest, TheViewSitsSixPixelsInsideTheTabAreaAndShowTabSelects) {
   // A view is detached before it goes.
   CEpRecordingView* before = designer.last;
   int detachedWhenGone = -1;
-  QObject::connect(before, &QObject::destroyed, [&] { detachedWhenGone = before->detached; });
+  before->detachedWhenGone = &detachedWhenGone;
   page->ShowTab(MString(u"Still"), MString());
   EXPECT_EQ(detachedWhenGone, 1);
   page->SetDesigner(nullptr);
