@@ -3,8 +3,9 @@
 # qm_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
 # Builds one GoogleTest executable and registers its tests with CTest
 # under the given labels. A library's tests share a few programs: their
-# sources compile a few at a time in one translation unit (a unity build,
-# so GoogleTest's headers are parsed once per batch), which is why each
+# sources compile thirty-two at a time in one translation unit (a unity
+# build, so the headers they share are parsed, and the templates those
+# instantiate compiled, once per batch), which is why each
 # test source keeps its helpers and tests in an anonymous namespace under
 # names its neighbours do not use. Test code is compiled with
 # QM_TEST_CODE_FLAGS (-Og by default, -O0 under CI): the code under test
@@ -12,7 +13,7 @@
 function(qm_add_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   target_compile_options(${name} PRIVATE ${QM_TEST_CODE_FLAGS})
   if(QM_TEST_PCH)
     # Position-independent as Qt asks of its users: then one precompiled
