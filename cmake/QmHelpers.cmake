@@ -3,8 +3,9 @@
 # qm_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
 # Builds one GoogleTest executable and registers its tests with CTest
 # under the given labels. A library's tests share a few programs: their
-# sources compile a few at a time in one translation unit (a unity build,
-# so GoogleTest's headers are parsed once per batch), which is why each
+# sources compile thirty-two at a time in one translation unit (a unity
+# build, so the headers they share are parsed, and the templates those
+# instantiate compiled, once per batch), which is why each
 # test source keeps its helpers and tests in an anonymous namespace under
 # names its neighbours do not use. Test code is compiled with
 # QM_TEST_CODE_FLAGS (-Og by default, -O0 under CI): the code under test
@@ -12,7 +13,7 @@
 function(qm_add_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   target_compile_options(${name} PRIVATE ${QM_TEST_CODE_FLAGS})
   if(QM_TEST_PCH)
     # Position-independent as Qt asks of its users: then one precompiled
@@ -160,8 +161,12 @@ endfunction()
 # Builds one benchmark driver and registers it with CTest under the label
 # "bench", which the test script leaves out; run it by hand with
 # `ctest -L bench -V` or directly from build/bin. QM_BENCH_FLAGS are added
-# to its compile options: CI only checks that the drivers build, at Release's
-# optimisation (their -O3 warnings are Release's) without debug information.
+# to its compile options: CI, which builds the drivers but never runs them,
+# compiles and links them cheaply (-O0 -g0) and, with
+# QM_BENCH_RELEASE_CHECK, also gives each driver a target of its units
+# compiled at the build type's optimisation (`<name>ReleaseCheck`, objects
+# only, outside `all`), so that a warning GCC gives only at -O3 in a driver
+# still fails CI: scripts/header-units names the units a change reaches.
 function(qm_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
@@ -170,6 +175,40 @@ function(qm_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} ${B_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS bench)
+  if(QM_BENCH_RELEASE_CHECK)
+    # Made at the end of the driver's folder, so that it sees the links,
+    # include folders and definitions the folder adds after this call, and
+    # the folder's own imported targets (the name is written into the
+    # deferred call: its arguments are read when it runs).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qm_bench_release_check [[${name}]])")
+  endif()
+endfunction()
+
+# The object library <name>ReleaseCheck: the sources of the benchmark driver
+# <name> compiled with the driver's links, include folders and definitions
+# at the build type's own optimisation, without debug information. Joins the
+# target `bench-release-check`.
+function(qm_bench_release_check name)
+  if(NOT TARGET bench-release-check)
+    add_custom_target(bench-release-check)
+  endif()
+  get_target_property(sources ${name} SOURCES)
+  get_target_property(source_dir ${name} SOURCE_DIR)
+  set(files "")
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${source_dir}/${source})
+    endif()
+    list(APPEND files ${source})
+  endforeach()
+  add_library(${name}ReleaseCheck OBJECT EXCLUDE_FROM_ALL ${files})
+  set_target_properties(${name}ReleaseCheck PROPERTIES UNITY_BUILD OFF)
+  get_target_property(libs ${name} LINK_LIBRARIES)
+  target_link_libraries(${name}ReleaseCheck PRIVATE ${libs})
+  target_include_directories(${name}ReleaseCheck PRIVATE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name}ReleaseCheck PRIVATE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+  target_compile_options(${name}ReleaseCheck PRIVATE -g0)
+  add_dependencies(bench-release-check ${name}ReleaseCheck)
 endfunction()
 
 # qm_require_judge("${<PREFIX>_FOUND}" <name>)
@@ -306,7 +345,7 @@ function(qm_relocatable_unity)
     endif()
     get_target_property(batch_size ${target} UNITY_BUILD_BATCH_SIZE)
     if(NOT batch_size)
-      set(batch_size 8)
+      set(batch_size ${CMAKE_UNITY_BUILD_BATCH_SIZE})
     endif()
     get_target_property(source_dir ${target} SOURCE_DIR)
     get_target_property(binary_dir ${target} BINARY_DIR)

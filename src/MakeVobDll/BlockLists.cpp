@@ -109,7 +109,12 @@ int WriteBlockMuxList(const std::string& source, const std::string& target, int 
       for (size_t i = 9; numbers && i < 16; ++i) numbers = IsNumber(f[i].text);
       if (numbers && std::atoi(f[9].text.c_str()) >= 1 && std::atoi(f[10].text.c_str()) >= 1 &&
           std::atoi(f[11].text.c_str()) >= 1) {
-        for (size_t i = 9; i < 16; ++i) trailing += " " + std::to_string(std::atoi(f[i].text.c_str()));
+        // Appended in two steps: GCC 12 at -O3 reads `" " + std::to_string(...)`
+        // inlined into a larger unit as an overlapping copy (-Wrestrict).
+        for (size_t i = 9; i < 16; ++i) {
+          trailing += ' ';
+          trailing += std::to_string(std::atoi(f[i].text.c_str()));
+        }
       }
     } else if (type == 7) {
       if (vobStart < blockStart || vobStart >= blockEnd) continue;
