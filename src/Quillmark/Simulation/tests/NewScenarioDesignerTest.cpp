@@ -389,4 +389,18 @@ TEST_F(NewScenarioDesigner, OnlyPreviewModeBuildsAPreviewController) {
   designer.SetDesignMode();
 }
 
+TEST_F(NewScenarioDesigner, ATrackKeepsTheTrackDesignersPlayerSettings) {
+  // The window's one designer previews tracks too: the angle chosen in
+  // design mode reaches the track controller.
+  CSdIdlePlayers players;
+  designer.SetContent(track);
+  designer.SetAngleNumber(1);
+  ASSERT_EQ(designer.GetAngleNumber(), 1u);
+  designer.SetMode(kDesignerModeSoftwareSimulation);
+  ASSERT_NE(designer.GetController(), nullptr);
+  designer.PrepareControllerSettings();
+  EXPECT_EQ(designer.GetController()->GetAngleId(), 1u);
+  designer.SetDesignMode();
+}
+
 }  // namespace
