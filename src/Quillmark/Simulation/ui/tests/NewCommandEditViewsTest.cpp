@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTabBar>
 #include <QWidget>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "CmdWidgets.h"
 #include "MultiCmdView.h"
 #include "NewCommandEditViews.h"
+#include "NewObjectEditPage.h"
 #include "NewScenarioDesigner.h"
 #include "SimTrackTest.h"
 #include "SingleCmdView.h"
@@ -357,6 +359,36 @@ TEST_F(NcvViews, TheScenarioDesignersCommandTabsAreTheRegisteredViews) {
     const bool given = MString(tab) == u"Settings" || MString(tab) == u"Controls";
     EXPECT_EQ(view->GetDesigner(), given ? &designer : nullptr) << MString(tab).ToUtf8();
   }
+}
+
+TEST_F(NcvViews, ThePagesSubPageChoosesTheListAndSwitchingTabsSaves) {
+  editpagetest::ProfileFolder folder;
+  editpagetest::InstalledSimulationUi installed;
+  simtest::CNoPlayers noPlayers;
+  Lists(1, 2, 1);
+  CNewScenarioDesigner designer;
+  designer.SetContent(chain);
+  std::unique_ptr<CNewObjectEditPage> page(CNewObjectEditPage::Create(nullptr, false));
+  page->resize(780, 300);
+  page->SetDesigner(&designer);
+  ASSERT_GE(page->GetTabBar()->count(), 2);
+  EXPECT_EQ(page->GetTabBar()->tabText(0).toStdString(), "PGC Commands");
+  EXPECT_EQ(page->GetTabBar()->tabText(1).toStdString(), "Navigation");
+
+  page->ShowTab(MString(u"PGC Commands"), MString(u"Post"));
+  auto* view = dynamic_cast<CNewPGCCommandEditView*>(page->GetView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetShownList(), CNewPGCCommandEditView::kListPost);
+  EXPECT_EQ(NcvEditorWords(view->GetEditor()), NcvWords(2, 200));
+  C_NVCommandList edited;
+  NcvFill(edited, 3, 20);
+  view->GetEditor()->SetCommands(edited);
+  // The view goes with the tab; its edits stay.
+  page->ShowTab(MString(u"Navigation"), MString());
+  C_NVCommandList stored;
+  chain->GetPostCommands(stored);
+  EXPECT_EQ(NcvWords(stored), NcvWords(3, 20));
+  page->SetDesigner(nullptr);
 }
 
 }  // namespace
