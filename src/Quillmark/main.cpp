@@ -49,6 +49,7 @@
 #include "ZephalCreateDataObjectThread.h"
 #include "ScriptExportDialog.h"
 #include "ScriptImportDialog.h"
+#include "ScenarioButtonChooser.h"
 #include "SimulationUiInstall.h"
 #include "SortTracksAction.h"
 #include "TimeHooks.h"
@@ -117,6 +118,7 @@ int main(int argc, char* argv[]) {
   InstallNavigationObjectCreation();
   InstallSimulationUi();
   InstallDesignViewMaker();
+  InstallScenarioButtonChooser();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {
