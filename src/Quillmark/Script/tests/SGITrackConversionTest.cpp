@@ -3,7 +3,8 @@
 // and an AC-3 audio that ffmpeg makes: the main play judged by ffprobe's
 // frame count and naming the video's file, the track's name, folder and
 // Divx settings, its audio streams in creation order with their adjust
-// flags, and the languages a title set gives a title track's streams.
+// flags, and the languages a title set gives a title track's streams; the
+// same streams on an angle play; still tracks from their first slide.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "FileTestSupport.h"
 #include "MVolManager.h"
 #include "MpegProbeSupport.h"
+#include "OStillTrack.h"
 #include "OTrackDataStream.h"
 #include "OTrackGroup.h"
 #include "OVideo.h"
@@ -217,12 +219,44 @@ Track Adjusted : VM {
   }
 }
 
-TEST_F(SGITrackConversion, TrackWithoutItsProjectVideoConvertsNothing) {
+TEST_F(SGITrackConversion, AngleTrackFillsTheAnglePlaysStreams) {
+  QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(MakeMedia());
+  ASSERT_TRUE(ReadAndConvertMedia(
+      "Track Feature : v.title {\n MainVideo M {\n  Video = \"movie\"\n }\n}\n"
+      "Track Side : v.title {\n MainVideo M {\n  Video = \"movie\"\n  Scene s {\n  }\n }\n"
+      " AudioStream1 = (speech@00:00:00:00)\n AudioStreamAdjust1 = False\n}\n"));
+  bool converted = false;
+  OVideoTrack* track = ConvertTrack(u"Feature", converted);
+  ASSERT_TRUE(converted);
+  OAngle* angle = track->CreateAngleForData(track->GetMainVideoPlay()->GetVideo());
+  ASSERT_NE(angle, nullptr);
+  auto* anglePlay = dynamic_cast<OAlternativeVideoPlay*>(angle->GetFirstPlay());
+  ASSERT_NE(anglePlay, nullptr);
+  MTrack* side = ScriptTrack(u"Side");
+  ASSERT_TRUE(side->LinkMains(importer->GetRoot()));
+  filetest::MessageLog log;
+  ASSERT_TRUE(side->ConvertAngleTrack(anglePlay));
+  EXPECT_EQ(log.messages, TrackLines{});
+  // The play's own stream, with the block's flag and the title set's
+  // language; the track's streams stay as they were.
+  ASSERT_EQ(anglePlay->GetAudioStreamCount(), 1);
+  auto* stream = dynamic_cast<OAudioStream*>(anglePlay->GetAudioStream(1));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_FALSE(stream->GetSynchronization());
+  EXPECT_EQ(stream->GetLanguage(), MString(UDvdLanguage::GetLanguageName(u"en")));
+  EXPECT_EQ(track->GetAudioStreamCount(), 0);
+  // An angle's track makes no project track of its own.
+  EXPECT_EQ(side->GetProjectTrack(), nullptr);
+}
+
+TEST_F(SGITrackConversion, TracksNeedTheirVideoOrSlides) {
   QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeMedia());
   ASSERT_TRUE(
       ReadAndConvertMedia("Video other {\n}\nTrack T : VM {\n MainVideo M {\n  Video = \"other\"\n }\n}\n"
-                          "Track U : VM {\n MainStill S {\n }\n}\n"));
+                          "Track U : VM {\n MainStill S {\n }\n}\n"
+                          "Track W : VM {\n MainStill S {\n  Scene s {\n  }\n }\n}\n"));
   for (const char16_t* name : {u"T", u"U"}) {
     SCOPED_TRACE(MString(name).ToUtf8());
     filetest::MessageLog log;
@@ -232,6 +266,15 @@ TEST_F(SGITrackConversion, TrackWithoutItsProjectVideoConvertsNothing) {
     EXPECT_EQ(log.messages, TrackLines{});
     EXPECT_EQ(track->GetMainVideoPlay(), nullptr);
     EXPECT_EQ(ScriptTrack(name)->GetProjectTrack(), nullptr);
+  }
+  // A still track takes its first slide scene; without one it fails.
+  for (const char16_t* name : {u"U", u"W"}) {
+    SCOPED_TRACE(MString(name).ToUtf8());
+    auto* still = Keep(dynamic_cast<OStillTrack*>(ooObj::CreateHeld(kOSlideShowTrackClassId)));
+    ASSERT_NE(still, nullptr);
+    const bool slides = MString(name) == MString(u"W");
+    EXPECT_EQ(ScriptTrack(name)->ConvertStillTrack(still, OTrackGroup::GetRoot(database.Get())), slides);
+    EXPECT_EQ(ScriptTrack(name)->GetProjectTrack(), slides ? still : nullptr);
   }
 }
 
