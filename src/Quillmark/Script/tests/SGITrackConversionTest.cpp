@@ -41,13 +41,14 @@ bool TrackJudgesPresent() {
          qm::test::JudgeProgramPresent(mpegprobe::kMpeg2enc);
 }
 
-// A second of ffmpeg's test pictures.
+// Two seconds of ffmpeg's test pictures (the media blocks' tests make the
+// same).
 const mpegprobe::Fixture kTrackVideo = {
-    "sgi-track.m2v",
+    "sgi-ntsc.m2v",
     2,
     0,
     false,
-    {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "30", "-c:v", "mpeg2video", "-aspect", "4:3",
+    {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "60", "-c:v", "mpeg2video", "-aspect", "4:3",
      "-b:v", "2M", "-maxrate", "4M", "-bufsize", "327680", "-g", "12", "-bf", "2"},
     {}};
 
@@ -170,6 +171,10 @@ Track Adjusted : VM {
     AudioStreamAdjust3 = False
 }
 )"));
+  // A second scene two GOPs into the video: the track is split there.
+  ScriptTrack(u"Feature")
+      ->GetFirstMain()
+      ->AddScene(CTimecode(0, 0, 0, 24, kFrameType30), std::make_unique<MScene>());
   const MString english = UDvdLanguage::GetLanguageName(u"en");
   ASSERT_FALSE(english.IsEmpty());
   const long frames = TrackProbedFrames(videoPath);
@@ -180,13 +185,14 @@ Track Adjusted : VM {
     int32_t divxInterval;
     std::string language;  // of audio stream 1
     bool synchronized;
+    int32_t split;  // the second scene's time in frames of the video; -1 none
   } cases[] = {
       // A title set's title track takes its audio languages; a menu track
       // takes none.
-      {u"Feature", true, 5, english.ToUtf8(), true},
-      {u"Lobby", false, 2, "Not Specified", true},
+      {u"Feature", true, 5, english.ToUtf8(), true, 24},
+      {u"Lobby", false, 2, "Not Specified", true, -1},
       // Stream 3 alone becomes the track's first stream, with its flag.
-      {u"Adjusted", false, 2, "Not Specified", false},
+      {u"Adjusted", false, 2, "Not Specified", false, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(MString(c.name).ToUtf8());
@@ -208,7 +214,13 @@ Track Adjusted : VM {
     EXPECT_EQ(play->GetDuration().GetTotalFrame() - 1, frames);
     ASSERT_NE(play->GetVideo(), nullptr);
     EXPECT_EQ(MString(play->GetVideo()->ODataFile::GetFilePath()).ToUtf8(), videoPath);
-    EXPECT_NE(track->GetFirstScene(), nullptr);
+    // The first scene at the video's start, a later one split off at its
+    // time (which the track moves to the nearest GOP's start).
+    ASSERT_EQ(track->GetSceneCount(), c.split < 0 ? 1 : 2);
+    EXPECT_EQ(track->GetSceneTime(track->GetScene(1)).GetTotalFrame() - 1, 0);
+    if (c.split >= 0) {
+      EXPECT_NEAR(track->GetSceneTime(track->GetScene(2)).GetTotalFrame() - 1, c.split, 6);
+    }
     EXPECT_EQ(track->GetDivx(), c.divx);
     EXPECT_EQ(track->GetDivxInterval(), c.divxInterval);
     ASSERT_EQ(track->GetAudioStreamCount(), 1);
