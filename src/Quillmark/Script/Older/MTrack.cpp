@@ -174,6 +174,8 @@ bool MTrack::IsAudioAdjusted(int32_t index) const {
   return index >= 0 && index < kAudioStreams && mAudioAdjust[index];
 }
 
+OTrack* MTrack::GetProjectTrack() const { return mProjectTrack.Get(); }
+
 // ---- conversion --------------------------------------------------------------------------
 
 bool MTrack::ConvertVideoTrack(OVideoTrack* track, OTrackGroup* folder) {

@@ -69,7 +69,8 @@ class MTrack : public MElement {
   bool LinkMains(MVolManager& root);
   // The adjust (synchronisation) flag of audio stream index 0 to 7.
   bool IsAudioAdjusted(int32_t index) const;
-  OTrack* GetProjectTrack() const { return mProjectTrack.Get(); }
+  // The project track the block became; none before its conversion.
+  OTrack* GetProjectTrack() const;
 
   // The project video track named after the block, in the folder, playing
   // the first main block's video from 00:00:00:00 for the video's play
