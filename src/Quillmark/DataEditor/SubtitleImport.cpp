@@ -87,10 +87,23 @@ uint32_t CSubtitleImportRows::TotalCount() const {
   return total;
 }
 
+void FitSubtitleSettings(OSubTitle& settings, CZuzDatabaseBase* database, int32_t resolution,
+                         int32_t dropType, const MString& imageFolder) {
+  settings.SetResolution(static_cast<resolution_t>(resolution));
+  settings.SetDropType(static_cast<drop_nondrop_t>(dropType));
+  settings.SetDirectoryPath(imageFolder);
+  ODefaultInfoDE* defaults = database ? ODefaultInfoDE::GetDefaultInfoDE(database) : nullptr;
+  if (ODefaultInfoSubPic* subPics = defaults ? defaults->GetDefaultSubPic() : nullptr)
+    if (auto* rule = dynamic_cast<OConversionRule*>(subPics->GetDefaultSubpictureConversionRule()))
+      settings.SetConversionRule(rule);
+}
+
 TZuzSwizzler<OSubTitle> NewSubtitleSettings(CZuzDatabaseBase* database, int32_t resolution, int32_t dropType,
                                             const MString& imageFolder, bool withDisplayStart) {
   TZuzSwizzler<OSubTitle> settings(OSubTitle::Create());
   if (!settings) return settings;
+  // In the project (in no folder), so the property browser can select it.
+  if (database) ooObj::InsertIntoDatabase(database, settings.Get());
   ODefaultInfoDE* defaults = database ? ODefaultInfoDE::GetDefaultInfoDE(database) : nullptr;
   if (withDisplayStart && defaults) {
     // A sub-picture made as the data editor makes one gives its display
@@ -101,12 +114,7 @@ TZuzSwizzler<OSubTitle> NewSubtitleSettings(CZuzDatabaseBase* database, int32_t 
       if (OSubPicDcsDisplayStart* start = sample->GetDisplayStart()) settings->SetDisplayStart(start);
     }
   }
-  settings->SetResolution(static_cast<resolution_t>(resolution));
-  settings->SetDropType(static_cast<drop_nondrop_t>(dropType));
-  settings->SetDirectoryPath(imageFolder);
-  if (ODefaultInfoSubPic* subPics = defaults ? defaults->GetDefaultSubPic() : nullptr)
-    if (auto* rule = dynamic_cast<OConversionRule*>(subPics->GetDefaultSubpictureConversionRule()))
-      settings->SetConversionRule(rule);
+  FitSubtitleSettings(*settings, database, resolution, dropType, imageFolder);
   return settings;
 }
 

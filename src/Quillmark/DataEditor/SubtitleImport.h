@@ -71,12 +71,18 @@ class CSubTitleImportState {
   bool mImporting = false;
 };
 
-// A new settings object (held) for a list: resolution and drop type of the
+// A new settings object (held, in the database when one is given) for a
+// list: resolution and drop type of the
 // target, the image folder, the project's default sub-picture conversion
 // rule (without it the pictures encode empty) and, with withDisplayStart,
 // the display start of a sub-picture made with the data editor's defaults.
 TZuzSwizzler<OSubTitle> NewSubtitleSettings(CZuzDatabaseBase* database, int32_t resolution, int32_t dropType,
                                             const MString& imageFolder, bool withDisplayStart);
+
+// The target's resolution and drop type, the image folder and the
+// project's default conversion rule given to existing settings.
+void FitSubtitleSettings(OSubTitle& settings, CZuzDatabaseBase* database, int32_t resolution,
+                         int32_t dropType, const MString& imageFolder);
 
 // The icon of each record: 0 in order; 1 the first starts before the
 // background start (none: not tested), or a record starts at or before the

@@ -47,10 +47,13 @@ QColor ImportFrameBrush(int index) {
 
 QString ImportFrameText(const MString& text) { return QString::fromUtf16(text.c_str(), text.GetLength()); }
 
-void ImportFrameError(const MString& text) { CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault); }
+void ImportFrameError(const MString& text) {
+  CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
+}
 
 OData* VideoDataOf(OTrack* track) {
-  return track && track->IsInstanceOf(kOVideoTrackClassId) ? dynamic_cast<OData*>(track->GetVideoData()) : nullptr;
+  return track && track->IsInstanceOf(kOVideoTrackClassId) ? dynamic_cast<OData*>(track->GetVideoData())
+                                                           : nullptr;
 }
 
 }  // namespace
@@ -107,14 +110,16 @@ void CSubTitleFileView::OnFilePath(int n) {
     MString text;
     text.Format(u"Can't open subtitle file(%s) or this file is not subtitle file.", path);
     ImportFrameError(text);
-    CMessageAction::Inform(nullptr, u"-----------------------------------------------------", kMessageTargetDefault);
+    CMessageAction::Inform(nullptr, u"-----------------------------------------------------",
+                           kMessageTargetDefault);
     return;
   }
   // Format 2 lists name their image folder themselves.
   MString folder;
   const subtitle_kind_t kind = reader->GetKind();
   if (kind == kSubtitleFormat3 || kind == kSubtitleHouse)
-    ChooseSubtitleImageFolder(this, MString(u"Select directory including the sub-picture image file."), folder);
+    ChooseSubtitleImageFolder(this, MString(u"Select directory including the sub-picture image file."),
+                              folder);
 
   SSubtitleImportRow& row = mRows.Row(n);
   GetPathField(n)->setText(ImportFrameText(path));

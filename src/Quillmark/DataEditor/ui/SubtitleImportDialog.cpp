@@ -70,7 +70,8 @@ constexpr int kRecordRole = Qt::UserRole;
 class CSubtitlePreviewEditView : public CNewSimpleObjectEditView {
  public:
   explicit CSubtitlePreviewEditView(QWidget* parent = nullptr)
-      : CNewSimpleObjectEditView(parent, CSubtitleImportDialog::kSubPicClassId, u"No Subpicture Present", 50404) {}
+      : CNewSimpleObjectEditView(parent, CSubtitleImportDialog::kSubPicClassId, u"No Subpicture Present",
+                                 50404) {}
 };
 
 }  // namespace
@@ -129,7 +130,8 @@ void CSubtitleImportDialogFileList::Load(int row) {
 
 // ---- the dialog ------------------------------------------------------------------------------------------
 
-CSubtitleImportDialog::CSubtitleImportDialog(OTrack* track, QWidget* parent) : QDialog(parent), mTrack(track) {
+CSubtitleImportDialog::CSubtitleImportDialog(OTrack* track, QWidget* parent)
+    : QDialog(parent), mTrack(track) {
   setWindowTitle(QStringLiteral("Subtitle Import"));
   setModal(true);
   resize(960, 640);
@@ -156,7 +158,8 @@ CSubtitleImportDialog::CSubtitleImportDialog(OTrack* track, QWidget* parent) : Q
   mFileList = new CSubtitleImportDialogFileList(this, nullptr);
   mFileList->LayOutRows(mScroller->viewport()->width() - mScroller->verticalScrollBar()->sizeHint().width());
   mScroller->SetContent(mFileList, true);
-  mScroller->SetLineSteps(CSubtitleImportDialogFileList::kRowHeight, CSubtitleImportDialogFileList::kRowHeight);
+  mScroller->SetLineSteps(CSubtitleImportDialogFileList::kRowHeight,
+                          CSubtitleImportDialogFileList::kRowHeight);
 
   mRowField = new QLineEdit(this);
   mRowField->setReadOnly(true);
@@ -172,8 +175,8 @@ CSubtitleImportDialog::CSubtitleImportDialog(OTrack* track, QWidget* parent) : Q
   mRecordList->setGeometry(400, 250, 550, 300);
   mRecordList->setRootIsDecorated(false);
   mRecordList->setColumnCount(4);
-  mRecordList->setHeaderLabels({QStringLiteral("SP"), QStringLiteral("Start Time"), QStringLiteral("End Time"),
-                                QStringLiteral("SP Image Path")});
+  mRecordList->setHeaderLabels({QStringLiteral("SP"), QStringLiteral("Start Time"),
+                                QStringLiteral("End Time"), QStringLiteral("SP Image Path")});
   mRecordList->setColumnWidth(0, 47);
   mRecordList->setColumnWidth(1, 69);
   mRecordList->setColumnWidth(2, 69);
@@ -235,17 +238,16 @@ void CSubtitleImportDialog::ShowTotals() {
 
 void CSubtitleImportDialog::FormatEstimate(MString& text) { text = ::FormatEstimate(GetTotal()); }
 
-void CSubtitleImportDialog::FitSettings(OSubTitle& settings, const MString& folder, bool withFolder) {
+void CSubtitleImportDialog::FitSettings(SSubtitleImportRow& entry, const MString& folder) {
   OTrack* track = mTrack.Get();
   auto* video = track ? dynamic_cast<OData*>(track->GetVideoData()) : nullptr;
   const int32_t resolution = video ? video->GetResolution() : (track ? track->GetResolution() : 0);
   const int32_t dropType = video ? video->GetDropType() : (track ? track->GetDropType() : 0);
-  TZuzSwizzler<OSubTitle> fresh = NewSubtitleSettings(track ? track->GetDatabase() : nullptr, resolution,
-                                                      dropType, withFolder ? folder : MString(), false);
-  settings.SetResolution(fresh->GetResolution());
-  settings.SetDropType(fresh->GetDropType());
-  settings.SetDirectoryPath(fresh->GetDirectoryPath());
-  settings.SetConversionRule(fresh->GetConversionRule());
+  CZuzDatabaseBase* database = track ? track->GetDatabase() : nullptr;
+  if (!entry.settings)
+    entry.settings = NewSubtitleSettings(database, resolution, dropType, folder, false);
+  else
+    FitSubtitleSettings(*entry.settings, database, resolution, dropType, folder);
 }
 
 bool CSubtitleImportDialog::LoadSubtitleFile(int row, const MString& path, MString& folder) {
@@ -273,10 +275,9 @@ bool CSubtitleImportDialog::LoadSubtitleFile(int row, const MString& path, MStri
     const bool needsFolder = kind == kSubtitleHouse || kind == kSubtitleFormat3;
     bool failed = needsFolder && folder.IsEmpty() && !ChooseImageDirectory(kind, folder);
     if (!failed) {
-      if (!entry.settings) entry.settings = TZuzSwizzler<OSubTitle>(OSubTitle::Create());
+      FitSettings(entry, needsFolder ? folder : MString());
       failed = !entry.settings;
       if (!failed) {
-        FitSettings(*entry.settings, folder, needsFolder);
         failed = !mReader->InitFromSubTitle(*entry.settings);
         ShowRowLabels(row, path, 0);
         failed = failed || !mReader->Reread() || !mReader->GetRecordList();
@@ -350,9 +351,10 @@ void CSubtitleImportDialog::PreviewAt(const CTimecode& time, OSubPic* subPic) {
 
 bool CSubtitleImportDialog::ChooseImageDirectory(int kind, MString& folder) {
   MString title;
-  title.Format(u"%s Subtitle format requires a manual selection of the image directory.\nSelect the directory "
-               u"containing the sub-picture image files.",
-               kind == kSubtitleHouse ? u"VideoTron" : u"Quillmark Format 3");
+  title.Format(
+      u"%s Subtitle format requires a manual selection of the image directory.\nSelect the directory "
+      u"containing the sub-picture image files.",
+      kind == kSubtitleHouse ? u"VideoTron" : u"Quillmark Format 3");
   return ChooseSubtitleImageFolder(this, title, folder);
 }
 
@@ -398,8 +400,8 @@ void CSubtitleImportDialog::OnOK() {
       refused = true;
     }
   if (refused) return;
-  if (!CAskUser::YesNo(SubtitleImportQuestion(static_cast<uint32_t>(filled.size()), GetTotal()), kAskIconQuestion,
-                       true))
+  if (!CAskUser::YesNo(SubtitleImportQuestion(static_cast<uint32_t>(filled.size()), GetTotal()),
+                       kAskIconQuestion, true))
     return;
   setEnabled(false);
   const bool done = CreateStreams() && StartEncoding();

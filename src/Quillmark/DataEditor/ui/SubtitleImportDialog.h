@@ -126,7 +126,8 @@ class CSubtitleImportDialog : public QDialog {
   void ShowTotals();
   bool ListRecords();
   void PreviewAt(const CTimecode& time, OSubPic* subPic);
-  void FitSettings(OSubTitle& settings, const MString& folder, bool withFolder);
+  // The row's settings made when missing, fitted to the track.
+  void FitSettings(SSubtitleImportRow& entry, const MString& folder);
 
   TZuzSwizzler<OTrack> mTrack;
   std::unique_ptr<CNewTrackDesigner> mDesigner;

@@ -90,15 +90,30 @@ void CWndScroller::Scroll(Qt::Orientation orientation, EScrollCode code, int32_t
   QScrollBar* bar = Bar(index);
   int position = bar->value();
   switch (code) {
-    case kLineUp: position -= mLineStep[index]; break;
-    case kLineDown: position += mLineStep[index]; break;
-    case kPageUp: position -= bar->pageStep(); break;
-    case kPageDown: position += bar->pageStep(); break;
-    case kThumbTrack: position = thumb; break;
-    case kTop: position = bar->minimum(); break;
-    case kBottom: position = bar->maximum(); break;
+    case kLineUp:
+      position -= mLineStep[index];
+      break;
+    case kLineDown:
+      position += mLineStep[index];
+      break;
+    case kPageUp:
+      position -= bar->pageStep();
+      break;
+    case kPageDown:
+      position += bar->pageStep();
+      break;
+    case kThumbTrack:
+      position = thumb;
+      break;
+    case kTop:
+      position = bar->minimum();
+      break;
+    case kBottom:
+      position = bar->maximum();
+      break;
     case kThumbPosition:
-    case kEndScroll: break;
+    case kEndScroll:
+      break;
   }
   bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
@@ -126,9 +141,11 @@ bool CWndScroller::eventFilter(QObject* object, QEvent* event) {
       if (!hasFocus()) setFocus(Qt::MouseFocusReason);
       break;
     case QEvent::ChildAdded:
-      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) WatchChildren(child);
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        WatchChildren(child);
       break;
-    default: break;
+    default:
+      break;
   }
   return handled;
 }
