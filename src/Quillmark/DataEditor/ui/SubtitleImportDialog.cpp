@@ -156,7 +156,8 @@ CSubtitleImportDialog::CSubtitleImportDialog(OTrack* track, QWidget* parent)
   mScroller->setGeometry(400, 10, 550, 200);
   mScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mFileList = new CSubtitleImportDialogFileList(this, nullptr);
-  mFileList->LayOutRows(mScroller->viewport()->width() - mScroller->verticalScrollBar()->sizeHint().width());
+  mScroller->setFrameShape(QFrame::NoFrame);
+  mFileList->LayOutRows(mScroller->width() - mScroller->verticalScrollBar()->sizeHint().width());
   mScroller->SetContent(mFileList, true);
   mScroller->SetLineSteps(CSubtitleImportDialogFileList::kRowHeight,
                           CSubtitleImportDialogFileList::kRowHeight);
@@ -177,9 +178,11 @@ CSubtitleImportDialog::CSubtitleImportDialog(OTrack* track, QWidget* parent)
   mRecordList->setColumnCount(4);
   mRecordList->setHeaderLabels({QStringLiteral("SP"), QStringLiteral("Start Time"),
                                 QStringLiteral("End Time"), QStringLiteral("SP Image Path")});
-  mRecordList->setColumnWidth(0, 47);
-  mRecordList->setColumnWidth(1, 69);
-  mRecordList->setColumnWidth(2, 69);
+  // The stated widths, widened where this font's texts need more.
+  const QFontMetrics metrics = mRecordList->fontMetrics();
+  mRecordList->setColumnWidth(0, std::max(47, metrics.horizontalAdvance(QStringLiteral("0000")) + 40));
+  mRecordList->setColumnWidth(1, std::max(69, metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + 12));
+  mRecordList->setColumnWidth(2, std::max(69, metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + 12));
   mRecordList->setColumnWidth(3, mRecordList->width());
   mRecordList->setIconSize(QSize(16, 16));
   connect(mRecordList, &QTreeWidget::itemClicked, this,

@@ -391,7 +391,9 @@ TEST_F(SubtitleImportDialogs, DialogAsksOneFolderPerRowAndReloadsOnFocus) {
   ASSERT_NE(dialog->GetDesignView(), nullptr);
   EXPECT_EQ(dialog->GetDesignView()->width(), 360);
   EXPECT_EQ(dialog->GetRecordList()->headerItem()->text(0).toStdString(), "SP");
-  EXPECT_EQ(dialog->GetRecordList()->columnWidth(1), 69);
+  EXPECT_GE(dialog->GetRecordList()->columnWidth(1), 69);
+  EXPECT_TRUE(dialog->GetDesignView()->isVisible());
+  EXPECT_GT(dialog->GetFileList()->GetField(0)->width(), 300);
   EXPECT_EQ(dialog->GetScroller()->GetLineStepY(), CSubtitleImportDialogFileList::kRowHeight);
   CSubtitleImportDialogFileList* rows = dialog->GetFileList();
   EXPECT_EQ(rows->GetField(3)->objectName().toInt(), 2208);
