@@ -165,6 +165,7 @@ TEST(SubtitleImportScroller, OneContentAndTheFocusOnAClick) {
 // answer may run a hook first (a nested event while the picker is up).
 struct SitFolderAnswers {
   int asked = 0;
+  std::string title;
   std::string folder;
   std::function<void()> during;
 };
@@ -174,8 +175,9 @@ class SitFolderBrowser : public CFolderBrowser {
   explicit SitFolderBrowser(SitFolderAnswers* answers) : mAnswers(answers) {}
 
  protected:
-  QString ChooseFolder(QWidget*, const QString&) override {
+  QString ChooseFolder(QWidget*, const QString& title) override {
     ++mAnswers->asked;
+    mAnswers->title = title.toStdString();
     if (mAnswers->during) mAnswers->during();
     return QString::fromStdString(mAnswers->folder);
   }
@@ -186,6 +188,20 @@ class SitFolderBrowser : public CFolderBrowser {
 
 bool SitAllReadOnly(const char16_t*) { return true; }
 
+// The answered file dialog that keeps the filters it was shown with.
+class SitFileDialog : public AnsweredFileDialog {
+ public:
+  SitFileDialog(std::string answer, std::vector<std::string>* filters)
+      : AnsweredFileDialog(std::move(answer)), mFilters(filters) {}
+  bool ExecuteSelf() override {
+    *mFilters = Filters();
+    return AnsweredFileDialog::ExecuteSelf();
+  }
+
+ private:
+  std::vector<std::string>* mFilters;
+};
+
 class SubtitleImportWindows : public SubtitleTaskFixture {
  protected:
   void SetUp() override {
@@ -193,7 +209,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
     InstallDesignViewMaker();
     mFileMaker = SetSubtitleFileDialogMaker([this](QWidget*) {
       ++fileDialogs;
-      return std::make_unique<AnsweredFileDialog>(nextFile);
+      return std::make_unique<SitFileDialog>(nextFile, &fileFilters);
     });
     mFolderMaker =
         SetSubtitleFolderBrowserMaker([this] { return std::make_unique<SitFolderBrowser>(&folders); });
@@ -263,6 +279,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
   OVideo* video = nullptr;
   std::string nextFile;
   int fileDialogs = 0;
+  std::vector<std::string> fileFilters;
   SitFolderAnswers folders;
   ScriptedAnswerer answers;
 
@@ -298,6 +315,7 @@ TEST_F(SubtitleImportWindows, WindowImportsRowsOneAndThreeOntoTheirStreams) {
   EXPECT_EQ(view->GetPathField(3)->text().toStdString(), three);
   EXPECT_EQ(view->GetCheckedRow(), 3);
   EXPECT_EQ(folders.asked, 0) << "a format 2 list names its own folder";
+  EXPECT_EQ(fileFilters, (std::vector<std::string>{"sub title file (.sst) *.sst", "All files (*.*) *.*"}));
   ASSERT_TRUE(view->GetRows().Row(3).settings);
   EXPECT_TRUE(Selected(view->GetRows().Row(3).settings.Get())) << "the new settings are shown";
 
@@ -359,6 +377,7 @@ TEST_F(SubtitleImportWindows, WindowRefusesAReadOnlyFolderAndStillReadsTheList) 
   const std::string list = Format3("text.sst");
   ChooseFor(frame, 2, list);
   EXPECT_EQ(folders.asked, 1);
+  EXPECT_EQ(folders.title, "Select directory including the sub-picture image file.");
   ASSERT_FALSE(answers.asked.empty());
   EXPECT_EQ(answers.asked.back().text.ToUtf8(), "Cannot write temporary files to read-only drive");
   SSubtitleImportRow& row = frame->GetFileView()->GetRows().Row(2);
@@ -403,6 +422,9 @@ TEST_F(SubtitleImportDialogs, DialogAsksOneFolderPerRowAndReloadsOnFocus) {
   const std::string text = Format3("text.sst");
   rows->GetField(0)->setText(QString::fromStdString(text));
   EXPECT_EQ(folders.asked, 1);
+  EXPECT_EQ(folders.title,
+            "Quillmark Format 3 Subtitle format requires a manual selection of the image directory.\n"
+            "Select the directory containing the sub-picture image files.");
   EXPECT_EQ(rows->GetImageFolder(0).ToUtf8(), pictures);
   const std::string four = Format2("four.sst", 4);
   rows->GetField(1)->setText(QString::fromStdString(four));
@@ -425,6 +447,10 @@ TEST_F(SubtitleImportDialogs, DialogAsksOneFolderPerRowAndReloadsOnFocus) {
   EXPECT_EQ(dialog->GetRowField()->text().toStdString(), "01");
   EXPECT_EQ(dialog->GetRecordList()->topLevelItemCount(), 1) << testing::PrintToString(log.Lines());
   EXPECT_EQ(dialog->GetTotal(), 5u);
+  // The browse button starts at the row's path and offers the lists.
+  nextFile.clear();
+  rows->GetButton(1)->click();
+  EXPECT_EQ(fileFilters, (std::vector<std::string>{"Sub title file (.sst) *.sst", "All files (*.*) *.*"}));
   facettetest::Grab(dialog.get(), "subtitle-import-dialog");
 }
 
