@@ -230,6 +230,10 @@ CSubTitleImportFrame* CSubTitleImportFrame::Show(OTrack* track, ooObj* data, QWi
   return frame;
 }
 
+OTrack* CSubTitleImportFrame::GetTrack() const { return mTrack.Get(); }
+
+ooObj* CSubTitleImportFrame::GetData() const { return mData.Get(); }
+
 CSubTitleFileView* CSubTitleImportFrame::GetFileView() const { return mFilePane->GetFileView(); }
 
 void CSubTitleImportFrame::resizeEvent(QResizeEvent* event) {

@@ -146,8 +146,8 @@ class CSubTitleImportFrame : public CFancyFrame, public ISubTitleImportOwner {
   // else the window goes.
   bool CloseWindow();
 
-  OTrack* GetTrack() const { return mTrack.Get(); }
-  ooObj* GetData() const { return mData.Get(); }
+  OTrack* GetTrack() const;
+  ooObj* GetData() const;
   const CSubTitleImportState& GetState() const { return mState; }
   CSubTitleFilePaneView* GetFilePane() const { return mFilePane; }
   CSubTitleMessageView* GetMessagePane() const { return mMessagePane; }

@@ -215,6 +215,10 @@ CSubtitleImportDialog::~CSubtitleImportDialog() {
   mDesignView = nullptr;
 }
 
+OTrack* CSubtitleImportDialog::GetTrack() const { return mTrack.Get(); }
+
+OSubPic* CSubtitleImportDialog::GetPreviewSubPic() const { return mPreview.Get(); }
+
 void CSubtitleImportDialog::ShowRowLabels(int row, const MString& path, uint32_t count) {
   mRowField->setText(DialogText(DialogNumber("%02lu", static_cast<unsigned long>(row + 1))));
   mPathField->setText(path.IsEmpty() ? QStringLiteral("...") : DialogText(path));

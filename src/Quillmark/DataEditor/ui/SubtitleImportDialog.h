@@ -102,7 +102,7 @@ class CSubtitleImportDialog : public QDialog {
   void accept() override { OnOK(); }
 
   // ---- for the track module's command and tests -------------------------------------------
-  OTrack* GetTrack() const { return mTrack.Get(); }
+  OTrack* GetTrack() const;
   CSubtitleImportDialogFileList* GetFileList() const { return mFileList; }
   CWndScroller* GetScroller() const { return mScroller; }
   QTreeWidget* GetRecordList() const { return mRecordList; }
@@ -114,7 +114,7 @@ class CSubtitleImportDialog : public QDialog {
   CNewTrackDesigner* GetDesigner() const { return mDesigner.get(); }
   QWidget* GetDesignView() const { return mDesignView; }
   CNewObjectEditView* GetEditView() const { return mEditView; }
-  OSubPic* GetPreviewSubPic() const { return mPreview.Get(); }
+  OSubPic* GetPreviewSubPic() const;
   const CSubtitleImportRows& GetRows() const { return mRows; }
   uint32_t GetTotal() const { return mRows.TotalCount(); }
   // The icon number each record item shows, in order.
