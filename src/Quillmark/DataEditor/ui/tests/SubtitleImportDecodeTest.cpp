@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignViewMaker.h"
 #include "NewObjectDesignView.h"
 #include "ScriptedAnswerer.h"
 #include "SubPicEncode.h"
@@ -38,11 +39,24 @@ constexpr bool kSidJudgeAvcodec = true;
 constexpr bool kSidJudgeAvcodec = false;
 #endif
 
-class SubtitleImportDecoded : public SubtitleTaskFixture {};
+class SubtitleImportDecoded : public SubtitleTaskFixture {
+ protected:
+  void SetUp() override {
+    SubtitleTaskFixture::SetUp();
+    mMaker = GetDesignViewMaker();
+    InstallDesignViewMaker();
+  }
+  void TearDown() override {
+    SetDesignViewMaker(mMaker);
+    SubtitleTaskFixture::TearDown();
+  }
+
+ private:
+  DesignViewMaker mMaker = nullptr;
+};
 
 TEST_F(SubtitleImportDecoded, DialogImportDecodesAsTheListSays) {
   QM_REQUIRE_JUDGE(kSidJudgeAvcodec, "libavcodec");
-  InstallDesignViewMaker();
   OVideoTrack* film = dmNewVideoTrack(database.Get(), u"Decoded", [this](auto* o) { return Keep(o); });
   const CTimecode zero(0, 0, 0, 0, kFrameType30);
   const CTimecode length(0, 1, 0, 0, kFrameType30);

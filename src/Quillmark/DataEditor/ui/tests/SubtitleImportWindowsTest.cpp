@@ -32,6 +32,7 @@
 
 #include "AnsweredFileDialog.h"
 #include "BrowserField.h"
+#include "DesignViewMaker.h"
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
 #include "NewObjectDesignView.h"
@@ -206,6 +207,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
  protected:
   void SetUp() override {
     SubtitleTaskFixture::SetUp();
+    mDesignViewMaker = GetDesignViewMaker();
     InstallDesignViewMaker();
     mFileMaker = SetSubtitleFileDialogMaker([this](QWidget*) {
       ++fileDialogs;
@@ -226,6 +228,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
     SetSubtitleFileDialogMaker(mFileMaker);
     SetSubtitleFolderBrowserMaker(mFolderMaker);
     MFileSpecWin::SetReadOnlyVolumeQuery(nullptr);
+    SetDesignViewMaker(mDesignViewMaker);
     SubtitleTaskFixture::TearDown();
   }
   // A format 2 list of `count` records naming its image folder.
@@ -284,6 +287,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
   ScriptedAnswerer answers;
 
  private:
+  DesignViewMaker mDesignViewMaker = nullptr;
   SubtitleFileDialogMaker mFileMaker;
   SubtitleFolderBrowserMaker mFolderMaker;
 };
