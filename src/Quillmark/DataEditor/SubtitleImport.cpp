@@ -98,6 +98,21 @@ void FitSubtitleSettings(OSubTitle& settings, CZuzDatabaseBase* database, int32_
       settings.SetConversionRule(rule);
 }
 
+void CSubtitleImportRows::MarkImported() {
+  for (SSubtitleImportRow& row : mRows)
+    if (!row.path.IsEmpty() && row.settings) row.imported = true;
+}
+
+void CSubtitleImportRows::DiscardUnimported() {
+  for (SSubtitleImportRow& row : mRows) DiscardSubtitleSettings(row);
+}
+
+void DiscardSubtitleSettings(SSubtitleImportRow& row) {
+  if (row.settings && !row.imported && row.settings->GetDatabase()) row.settings->MoveToTrash();
+  row.settings.Clear();
+  row.imported = false;
+}
+
 TZuzSwizzler<OSubTitle> NewSubtitleSettings(CZuzDatabaseBase* database, int32_t resolution, int32_t dropType,
                                             const MString& imageFolder, bool withDisplayStart) {
   TZuzSwizzler<OSubTitle> settings(OSubTitle::Create());

@@ -36,6 +36,8 @@ struct SSubtitleImportRow {
   // lists); empty for format 2, whose list names its own.
   MString imageFolder;
   uint32_t count = 0;
+  // The settings went to a started import, which keeps them.
+  bool imported = false;
 };
 
 // The rows, numbered 1 to 32.
@@ -49,6 +51,10 @@ class CSubtitleImportRows {
   // The rows with a path, in order.
   std::vector<int> RowsWithPath() const;
   uint32_t TotalCount() const;
+  // Rows with a path are marked as handed to a started import.
+  void MarkImported();
+  // Every row's settings that no import took go to the trash.
+  void DiscardUnimported();
 
  private:
   std::array<SSubtitleImportRow, kSubtitleImportRowCount> mRows;
@@ -78,6 +84,10 @@ class CSubTitleImportState {
 // the display start of a sub-picture made with the data editor's defaults.
 TZuzSwizzler<OSubTitle> NewSubtitleSettings(CZuzDatabaseBase* database, int32_t resolution, int32_t dropType,
                                             const MString& imageFolder, bool withDisplayStart);
+
+// A row's settings that no import took go to the project's trash (which
+// the program empties while idle); the row lets them go either way.
+void DiscardSubtitleSettings(SSubtitleImportRow& row);
 
 // The target's resolution and drop type, the image folder and the
 // project's default conversion rule given to existing settings.

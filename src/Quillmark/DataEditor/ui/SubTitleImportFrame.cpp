@@ -127,6 +127,7 @@ void CSubTitleFileView::OnFilePath(int n) {
   row.path = path;
   row.imageFolder = folder;
   OTrack* track = mFrame->GetTrack();
+  DiscardSubtitleSettings(row);
   row.settings = NewSubtitleSettings(track ? track->GetDatabase() : nullptr, mFrame->GetResolution(),
                                      mFrame->GetDropType(), folder, true);
   CPropertyWindow::ShowObject(row.settings.Get());
@@ -211,6 +212,7 @@ CSubTitleImportFrame::CSubTitleImportFrame(QWidget* parent) : CFancyFrame(parent
 
 CSubTitleImportFrame::~CSubTitleImportFrame() {
   if (gSubTitleImportFrame == this) gSubTitleImportFrame = nullptr;
+  GetFileView()->GetRows().DiscardUnimported();
 }
 
 CSubTitleImportFrame* CSubTitleImportFrame::GetFrame() { return gSubTitleImportFrame; }
@@ -312,6 +314,7 @@ bool CSubTitleImportFrame::RunImport() {
     mTask = nullptr;
     return false;
   }
+  GetFileView()->GetRows().MarkImported();
   return true;
 }
 

@@ -213,6 +213,7 @@ CSubtitleImportDialog::~CSubtitleImportDialog() {
   }
   delete mDesignView;
   mDesignView = nullptr;
+  mRows.DiscardUnimported();
 }
 
 OTrack* CSubtitleImportDialog::GetTrack() const { return mTrack.Get(); }
@@ -387,7 +388,9 @@ bool CSubtitleImportDialog::StartEncoding() {
     delete task;
     return false;
   }
-  return task->Execute();
+  if (!task->Execute()) return false;
+  mRows.MarkImported();
+  return true;
 }
 
 void CSubtitleImportDialog::OnOK() {

@@ -51,6 +51,7 @@
 #include "OVideoPlay.h"
 #include "OVideoTrack.h"
 #include "dmListReads.h"
+#include "OTrashCan.h"
 #include "ooObjectSelect.h"
 
 namespace {
@@ -354,6 +355,15 @@ TEST_F(SubtitleImportWindows, EachStreamButtonShowsItsOwnSettings) {
     ASSERT_NE(own, nullptr) << n;
     EXPECT_TRUE(Selected(own)) << n;
   }
+  // A row's settings replaced, or left when the window goes, are trashed.
+  TZuzSwizzler<OSubTitle> first = view->GetRows().Row(1).settings;
+  TZuzSwizzler<OSubTitle> last = view->GetRows().Row(32).settings;
+  OTrashCan* trash = OTrashCan::GetTrashCan(database.Get());
+  ChooseFor(frame, 1, list);
+  EXPECT_GE(trash->IndexOf(first.Get()), 0);
+  EXPECT_LT(trash->IndexOf(last.Get()), 0);
+  delete frame;
+  EXPECT_GE(trash->IndexOf(last.Get()), 0);
 }
 
 TEST_F(SubtitleImportWindows, CancelStopsTheImport) {
