@@ -36,7 +36,10 @@ DroppedSubPictureMaker gDroppedSubPictureMaker;
 // The profile's text of the key into the timecode at its frame type.
 void ReadDuration(const char16_t* key, const char16_t* fallback, CTimecode& duration) {
   const MString text = CQuillmarkProfile::GetProfileStringW(kSection, key, fallback);
-  if (text.IsEmpty() || !duration.SetTime(text.c_str())) duration.SetTime(fallback);
+  // The setter answers whether a field changed, not whether the text was
+  // read: the default first, then the profile's text over it.
+  duration.SetTime(fallback);
+  if (!text.IsEmpty()) duration.SetTime(text.c_str());
 }
 
 void StoreDuration(CTimecode& global, frame_type_t type, const char16_t* key, const CTimecode& duration) {
@@ -98,12 +101,12 @@ void CNewTrackDesigner::AddSubtitleText() {
   if (!stream || !MayPlaceSubtitleText()) return;
   CZuzDatabaseBase* database = track->GetDatabase();
   ODataGroup* folder = ODataGroup::GetSubtitlesFolder(database);
-  auto* subPic = dynamic_cast<OSubPic*>(ooObj::CreateHeld(kOSubPicClassId));
-  if (!folder || !subPic) return;
-  if (OMpegVideo* video = GetImageAsset()) {
-    subPic->SetDropType(video->GetDropType());
-    subPic->SetResolution(video->GetResolution());
-  }
+  // Made at the shown video's standard: its screen follows the resolution
+  // it is made with.
+  OMpegVideo* video = GetImageAsset();
+  OSubPic* subPic = folder ? OSubPic::Create(video ? video->GetResolution() : kResolutionNTSC) : nullptr;
+  if (!subPic) return;
+  if (video) subPic->SetDropType(video->GetDropType());
   subPic->SetImageType(kOSubPicImageTypeText);
   subPic->SetName(u"Subtitle Text", true, false);
   folder->AddData(subPic);
@@ -113,10 +116,9 @@ void CNewTrackDesigner::AddSubtitleText() {
   const bool pal = subPic->GetResolution() == kResolutionPAL;
   CTimecode stopAt = pal ? gPalSubtitleDuration : gNtscSubtitleDuration;
   stopAt.SetFrameType(pal ? kFrameType25 : kFrameType30);
-  if (auto* stop = dynamic_cast<OSubPicDcs*>(ooObj::CreateHeld(kOSubPicDcsDisplayStopClassId))) {
-    stop->SetStartTimeToVideo(stopAt, false);
-    subPic->AddCommand(stop, false);
-  }
+  // The display stop (one second long) through the asset's own edit, which
+  // keeps the asset's length in step with it.
+  subPic->SetDisplayStopTime(stopAt);
 
   bool placed = false;
   if (LoadTextIntoEditor(subPic) && SaveTextFromEditor(subPic)) {

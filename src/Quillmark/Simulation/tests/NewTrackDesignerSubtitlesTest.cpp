@@ -123,6 +123,9 @@ TEST_F(TrackDesignerSubtitles, DurationsComeFromTheProfileAndGoBackToIt) {
   TsubDesigner second;
   EXPECT_EQ(TsubText(gNtscSubtitleDuration), "00:00:05:10");
   EXPECT_EQ(second.GetNtscSubtitleDuration(), gNtscSubtitleDuration.GetTotalFrame());
+  // Reading the same text again keeps it.
+  TsubDesigner third;
+  EXPECT_EQ(TsubText(gNtscSubtitleDuration), "00:00:05:10");
 
   // The preferences' reader keeps the frame rates of the timecodes given.
   CTimecode ntsc(0, 0, 0, 0, kFrameType30), pal(0, 0, 0, 0, kFrameType25);

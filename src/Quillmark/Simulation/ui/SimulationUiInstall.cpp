@@ -12,6 +12,7 @@
 #include "QuillmarkNavController.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
+#include "TrackDesignerHooks.h"
 
 namespace {
 
@@ -91,4 +92,5 @@ void InstallSimulationUi() {
     gOtherStrings = CToolBarTextButton::GetStringSource();
     CToolBarTextButton::SetStringSource(&ToolBarString);
   }
+  InstallTrackDesignerHooks();
 }
