@@ -11,6 +11,7 @@
 #include "SimBroadcastRecorder.h"
 #include "SimTrackTest.h"
 
+#include "OButtonColor.h"
 #include "OHighlightPlay.h"
 #include "OSubPic.h"
 #include "OTrack.h"
@@ -52,6 +53,13 @@ class CTdbCanvas : public IDesignCanvas {
 
   uint32_t textColor = 0;
   std::vector<std::string> log;
+};
+
+// A designer that tells which colour and contrast its preview shows.
+class TdbColourDesigner : public CNewTrackDesigner {
+ public:
+  ooObj* ShownColor() const { return mShownColor.Get(); }
+  ooObj* ShownContrast() const { return mShownContrast.Get(); }
 };
 
 std::string TdbArea(OButton* button, int32_t group) {
@@ -508,6 +516,34 @@ TEST_F(TrackDesignerButtons, TheButtonListItsValuesAndItsMenuObject) {
   OVideoTrack* plain = SceneTrack(u"Plain", 90, 90);
   designer.SetContent(plain);
   EXPECT_EQ(designer.GetMenuObject(nullptr, SMenuPoint{310, 130}), static_cast<CPropertyObject*>(plain));
+}
+
+TEST_F(TrackDesignerButtons, TheColourPreviewShowsTheCurrentGroupsSelectionOrActionColours) {
+  TdbColourDesigner colours;
+  colours.SetContent(track);
+  colours.SetTime(At(10), false);
+  OButtonColor* set = highlight->GetButtonColor(0);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(colours.GetButtonColor(), set);
+  struct Case {
+    int32_t mode;
+    ooObj* color;
+    ooObj* contrast;
+  };
+  const Case cases[] = {{8, set->GetSelectionColor(), set->GetSelectionContrast()},
+                        {0x10, set->GetActionColor(), set->GetActionContrast()},
+                        {4, nullptr, nullptr},
+                        {2, nullptr, nullptr}};
+  for (const Case& test : cases) {
+    colours.SetSubPicColorMode(test.mode);
+    CSimBroadcastRecorder heard(colours);
+    colours.UpdateColors();
+    EXPECT_EQ(colours.ShownColor(), test.color) << test.mode;
+    EXPECT_EQ(colours.ShownContrast(), test.contrast) << test.mode;
+    const std::vector<int32_t> messages = heard.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), kMessageDesignerRedraw), messages.end())
+        << test.mode;
+  }
 }
 
 }  // namespace
