@@ -2,8 +2,10 @@
 // columns and each row's type and VOB size, a default track left out, the
 // item pictures from the list's image strips, the view-style commands and
 // their ticks, the context menu's last items, and what drops and adds a
-// folder takes. With QM_GRAB_DIR the details and the icons are saved as
-// track_list_details.png and track_list_icons.png.
+// folder takes, the item pictures framed in their kind's colour and an
+// attached property browser following the selection. With QM_GRAB_DIR the
+// details and the icons are saved as track_list_details.png,
+// track_list_icons.png and track_list_pictures.png.
 #include <QApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -23,12 +25,15 @@
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
 #include "TrackListRules.h"
+#include "TrackDisplays.h"
 #include "TrackListView.h"
+#include "PropertyExplorerView.h"
 #include "TrackRowTestKit.h"
 #include "dmTrackTest.h"
 
 #include "ODefaultTrack.h"
 #include "OLayoutInfo.h"
+#include "OScene.h"
 #include "OStillTrack.h"
 #include "OVideo.h"
 #include "OVideoTrack.h"
@@ -207,6 +212,65 @@ TEST_F(TrackListView, DropsAndAddsTakeOnlyTracksAndFoldersIntoFolders) {
   ooObj::InsertIntoDatabase(database.Get(), inner);
   EXPECT_TRUE(list->AddChildToParent(extras, inner));
   EXPECT_GE(extras->GetTrackList()->IndexOf(inner), 0);
+
+  // Files need a shown folder; nothing is started without one.
+  EXPECT_FALSE(list->OnDropFiles({}));
+  list->SetRootObject(nullptr);
+  EXPECT_FALSE(list->OnDropFiles({MString(u"/nowhere/feature.m2v")}));
+}
+
+// A track with a picture (its first scene's icon) gets an item picture
+// framed in its kind's colour.
+TEST_F(TrackListView, ItemPicturesAreFramedInTheKindsColour) {
+  std::vector<unsigned char> grey(8 * 8 * 3, 200);
+  const struct {
+    int32_t classId;
+    const char16_t* name;
+    QColor frame;
+  } cases[] = {
+      {kOVideoTrackClassId, u"Feature", QColor(63, 63, 63)},
+      {kOStillMenuTrackClassId, u"Main Menu", QColor(255, 0, 255)},
+      {kOStillShowTrackClassId, u"Gallery", QColor(0, 255, 255)},
+  };
+  for (const auto& c : cases) {
+    OTrack* track = TlvTrack(c.classId, c.name);
+    OScene* first = track->GetFirstScene();
+    if (!first) first = Keep(dmAddScene(track, CTimecode(0, 0, 0, 0, kFrameType30), u"First"));
+    first->SetIcon(grey.data(), 8, 8);
+  }
+  list->SetRootObject(tracks);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MString(c.name).ToUtf8());
+    int32_t row = -1;
+    for (int32_t i = 0; i < list->GetItemCount(); ++i)
+      if (TlvCell(i, 0) == MString(c.name).ToUtf8()) row = i;
+    ASSERT_GE(row, 0);
+    auto* display = dynamic_cast<CTrackDisplay*>(list->GetObjectReference(row));
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->GetImage(), nullptr);
+    list->RefreshObjectReference(display);
+    const int32_t picture = list->GetItemImage(row);
+    ASSERT_GE(picture, 7) << "a picture of its own after the strip's seven";
+    const QImage bitmap = list->GetImages(CSimpleObjectListControl::kImageNormal)[picture].toImage();
+    ASSERT_FALSE(bitmap.isNull());
+    EXPECT_EQ(bitmap.pixelColor(0, 0).rgb(), c.frame.rgb());
+  }
+  list->DoCommand(tracklist::kCmdLargeIcons);
+  QApplication::processEvents();
+  facettetest::Grab(host.get(), "track_list_pictures");
+}
+
+// An attached browser is hidden, given the newly selected object and shown
+// again.
+TEST_F(TrackListView, AnAttachedBrowserFollowsTheSelection) {
+  OVideoTrack* feature = TlvTrack<OVideoTrack>(kOVideoTrackClassId, u"Feature");
+  CPropertyExplorerView browser;
+  list->SetPropertyBrowser(&browser);
+  list->SetRootObject(tracks);
+  list->SetSelectedObject(feature);
+  EXPECT_EQ(browser.GetPendingObject(), feature);
+  EXPECT_FALSE(browser.isHidden());
+  list->SetPropertyBrowser(nullptr);
 }
 
 }  // namespace
