@@ -107,6 +107,8 @@ void CTrackEditView::ShowObject(ooObj* object) {
   if (mEditor) mEditor->SetCurrentTime(scene->GetSceneTime());
 }
 
+ooObj* CTrackEditView::GetChosenObject() const { return mChosen.Get(); }
+
 // -- commands -----------------------------------------------------------------
 
 CCommandProcess* CTrackEditView::GetActiveCommands() {

@@ -41,7 +41,7 @@ class CTrackEditView : public CPlainWindow, public CCommandProcess, public LList
   // the editor's current time to the scene's; anything else: nothing.
   virtual void ShowObject(ooObj* object);
   // The object last opened in the list (no new reference).
-  ooObj* GetChosenObject() const { return mChosen.Get(); }
+  ooObj* GetChosenObject() const;
   CTrackListView* GetTrackList() const { return mList; }
   CTrackView* GetTrackEditor() const { return mEditor; }
   // The shown child's commands: the list's when it is shown, else the
