@@ -4,6 +4,7 @@
 
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
+#include "NewCommandEditViews.h"
 #include "NewObjectDesigner.h"
 #include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
@@ -56,12 +57,15 @@ EditViewMaker ParamViewMaker() {
 
 CNewObjectEditView* MakeControlsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
                                      int32_t) {
-  return CNewScenarioControlSimView::Create(page, DesignerController(designer));
+  CNewObjectEditView* view = CNewScenarioControlSimView::Create(page, DesignerController(designer));
+  view->SetDesigner(designer);
+  return view;
 }
 
 CNewObjectEditView* MakeSettingsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
                                      int32_t) {
   CNewSettingsSimView* view = CNewSettingsSimView::Create(page);
+  view->SetDesigner(designer);
   if (CQuillmarkNavController* controller = DesignerController(designer))
     view->SetPlayerSetting(controller->GetPlayerSetting());
   return view;
@@ -78,6 +82,10 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Audio"), SimpleViewMaker<CNewAudioDesignEditView>());
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
+  // The navigation command tabs of a scenario designer's program chain or
+  // menu.
+  SetEditViewMaker(MString(u"PGC Commands"), SimpleViewMaker<CNewPGCCommandEditView>());
+  SetEditViewMaker(MString(u"Button Commands"), SimpleViewMaker<CNewMenuCommandEditView>());
   // The parameter tabs a scenario designer shows while playing.
   SetEditViewMaker(MString(u"Settings"), &MakeSettingsView);
   SetEditViewMaker(MString(u"Controls"), &MakeControlsView);

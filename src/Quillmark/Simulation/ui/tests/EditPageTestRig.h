@@ -52,8 +52,9 @@ class InstalledSimulationUi {
  public:
   InstalledSimulationUi() : mStrings(CToolBarTextButton::GetStringSource()) { InstallSimulationUi(); }
   ~InstalledSimulationUi() {
-    for (const char16_t* tab : {u"Still", u"Video", u"Audio", u"Scene", u"Navigation", u"Settings",
-                                u"Controls", u"System Params", u"General Params"})
+    for (const char16_t* tab :
+         {u"Still", u"Video", u"Audio", u"Scene", u"Navigation", u"PGC Commands", u"Button Commands",
+          u"Settings", u"Controls", u"System Params", u"General Params"})
       SetEditViewMaker(MString(tab), {});
     SetEditTabAdder({});
     CToolBarTextButton::SetStringSource(mStrings);
