@@ -22,8 +22,9 @@ class LBroadcaster;
 class OButton;
 class OHighlightPlay;
 
-// A highlight play's buttons in a list; broadcasts 23342 when its
-// selection changes. Deleting it deletes its window.
+// A highlight play's buttons in a list; broadcasts 23342 with its
+// broadcaster as parameter when its selection changes. Deleting it
+// deletes its window.
 class IButtonListControl {
  public:
   virtual ~IButtonListControl();

@@ -180,22 +180,25 @@ void CNewTrackDesignEditView::ShowDesignerStreams(bool video, bool audio, bool s
 }
 
 bool CNewTrackDesignEditView::ListenToMessage(int32_t message, void* parameter) {
-  if (parameter && parameter == static_cast<LBroadcaster*>(mVideo) && message == kMessageVideoStreamChosen) {
+  if (parameter && parameter == static_cast<void*>(mVideo) && message == kMessageVideoStreamChosen) {
     VideoChosen();
     return true;
   }
-  if (parameter && parameter == static_cast<LBroadcaster*>(mAudio) && message == kMessageAudioStreamChosen) {
+  if (parameter && parameter == static_cast<void*>(mAudio) && message == kMessageAudioStreamChosen) {
     AudioChosen();
     return true;
   }
-  if (parameter && parameter == static_cast<LBroadcaster*>(mSubPic) &&
-      message == kMessageSubPicStreamChosen) {
+  if (parameter && parameter == static_cast<void*>(mSubPic) && message == kMessageSubPicStreamChosen) {
     SubPicChosen();
     return true;
   }
   switch (message) {
     case kMessageTrackDesignerTrackChanged:
       Update(parameter);
+      return true;
+    case kMessageTrackDesignerSceneChanged:
+      // The scene at the new time may list other stories or angles.
+      TrackViewQuietly(*this, [this] { RefillVideo(); });
       return true;
     case kMessageTrackDesignerImageStreamChanged:
       ShowDesignerStreams(true, false, false);

@@ -44,7 +44,8 @@ class CNewTrackDesignEditView : public CNewPlainObjectEditView {
   // The property list, the selectors refilled without hearing them, and
   // the button shown only with a track.
   void Rebuild() override;
-  // The designer's track and stream broadcasts, and the selectors' choices.
+  // The designer's track, scene and stream broadcasts, and the selectors'
+  // choices.
   bool ListenToMessage(int32_t message, void* parameter) override;
   // Makes the track's VOB in a task; nothing without a track.
   void MakeVobFile();

@@ -30,7 +30,7 @@ MString CStreamCombo::GetObjectName(CPropertyObject* object) {
   return StreamItemText(mSelector, dynamic_cast<ooObj*>(object));
 }
 
-void CStreamCombo::ChangeSelection() { BroadcastMessage(mChoiceMessage, this); }
+void CStreamCombo::ChangeSelection() { BroadcastMessage(mChoiceMessage, static_cast<void*>(this)); }
 
 ooObj* CStreamCombo::GetSelectedStream() const { return dynamic_cast<ooObj*>(GetSelectedObject()); }
 
