@@ -64,6 +64,8 @@ int32_t StreamNumberOf(ooObj* object) {
 CNewTrackDesignEditView::CNewTrackDesignEditView(QWidget* parent)
     : CNewPlainObjectEditView(parent, kTrackViewTrackClass) {
   SetMessage(MString(u"No Track Present"));
+  // A VOB task reports from its worker: those reports come queued.
+  SetInterfaceListener(true);
 }
 
 CNewTrackDesignEditView::~CNewTrackDesignEditView() {
