@@ -172,6 +172,12 @@ TEST_F(TrackEditViews, APlayWithoutDataShowsThePlayAndDataShowsTheMessage) {
     return states;
   };
   OPlayReference* play = audio1->GetPlayAt(At(10));
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    EXPECT_EQ(view->GetKindButton(kind)->geometry(), QRect(8 + 108 * kind, 8, 100, 20));
+    EXPECT_FALSE(view->GetKindButton(kind)->autoExclusive());
+  }
+  EXPECT_EQ(view->GetPropertyList()->geometry().top(), 30);
+  facettetest::Grab(page, "audio-play-view");
   EXPECT_EQ(view->GetKind(), CNewPlayEditView::kShowPlay);
   EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(view->GetClassId(), 130);
@@ -230,6 +236,7 @@ TEST_F(TrackEditViews, ChoosingAudioStreamTwoMakesTheDesignerFollowItAndItsPlay)
   EXPECT_EQ(designer.GetAudioPlay(), audio2->GetPlayAt(At(40)));
   EXPECT_EQ(designer.GetAudioAsset(), audio2->GetPlayAt(At(40))->GetData());
   EXPECT_EQ(audio->currentText().toStdString(), "Audio 2");
+  facettetest::Grab(page, "track-tab");
 }
 
 TEST_F(TrackEditViews, ASubPictureStreamTheShapeCannotShowIsRefusedAndTheSelectorGoesBack) {
