@@ -86,6 +86,17 @@ class TevButtonEditor : public QWidget, public IButtonEditView {
   int32_t group = -1;
 };
 
+// The messages a broadcaster sent, in order.
+class TevHeard : public LListener {
+ public:
+  explicit TevHeard(LBroadcaster* broadcaster) { broadcaster->AddListener(this); }
+  bool ListenToMessage(int32_t message, void*) override {
+    if (message != kMessageBroadcasterDied) messages.push_back(message);
+    return false;
+  }
+  std::vector<int32_t> messages;
+};
+
 class TrackEditViews : public CSimTrackTest {
  protected:
   void SetUp() override {
@@ -221,6 +232,20 @@ TEST_F(TrackEditViews, TheVideoSelectorListsTheScenesStoriesBehindTheMainVideo) 
   designer.SetTime(At(75), false);  // a plain scene again
   EXPECT_EQ(TevItems(video), std::vector<std::string>{"Main Video"});
   EXPECT_EQ(designer.GetImageStream(), track->GetMainStream());
+  // A selector of its own: the plain scene's one item is selected and
+  // announced; a story scene lists the stories behind the main video.
+  CVideoStreamCombo own(&host);
+  TevHeard heard(&own);
+  own.SetTrack(track);
+  own.SetTime(At(10));
+  EXPECT_EQ(heard.messages, std::vector<int32_t>{kMessageVideoStreamChosen});
+  EXPECT_EQ(own.currentIndex(), 0);
+  EXPECT_EQ(own.GetSelectedStream(), track->GetMainStream());
+  own.SetTime(At(50));
+  EXPECT_EQ(TevItems(&own), (std::vector<std::string>{"Main Video", "Story 1", "Story 2"}));
+  EXPECT_EQ(own.GetScene(), track->GetScene(2));
+  own.SetTrack(nullptr);
+  EXPECT_EQ(own.count(), 0);
 }
 
 TEST_F(TrackEditViews, ChoosingAudioStreamTwoMakesTheDesignerFollowItAndItsPlay) {
