@@ -25,6 +25,7 @@
 #include "NewTrackDesignEditView.h"
 #include "NewTrackDesigner.h"
 #include "PropertyListView.h"
+#include "SimpleObjectEditViews.h"
 #include "Scroller.h"
 #include "SimTrackTest.h"
 #include "StreamCombos.h"
@@ -173,6 +174,27 @@ class TrackEditViews : public CSimTrackTest {
   TevButtonList* list = nullptr;
   TevButtonEditor* editor = nullptr;
 };
+
+// The track designer's tabs get this views; a stream tab's name
+// shared with the data designer still makes the asset view for an asset.
+TEST_F(TrackEditViews, EachTrackTabBuildsItsViewAndAnAssetStillGetsTheAssetView) {
+  ShowTab<CNewObjectEditView>(u"Track", 10);
+  EXPECT_NE(dynamic_cast<CNewTrackDesignEditView*>(page->GetView()), nullptr);
+  page->ShowTab(MString(u"Video"), MString());
+  EXPECT_NE(dynamic_cast<CNewVideoPlayEditView*>(page->GetView()), nullptr);
+  EXPECT_EQ(page->GetView()->GetObject(156), track->GetMainStream());
+  page->ShowTab(MString(u"Audio"), MString());
+  EXPECT_NE(dynamic_cast<CNewAudioPlayEditView*>(page->GetView()), nullptr);
+  page->ShowTab(MString(u"Subpicture and Highlight"), MString());
+  EXPECT_NE(dynamic_cast<CNewSubPicHighlightEditView*>(page->GetView()), nullptr);
+
+  CNewObjectEditView* asset = MakeEditView(MString(u"Video"), page, &designer, nullptr, 95);
+  EXPECT_NE(dynamic_cast<CNewVideoDesignEditView*>(asset), nullptr);
+  delete asset;
+  asset = MakeEditView(MString(u"Subpicture"), page, &designer, nullptr, 100);
+  EXPECT_NE(dynamic_cast<CNewSubPicEditView*>(asset), nullptr);
+  delete asset;
+}
 
 TEST_F(TrackEditViews, APlayWithoutDataShowsThePlayAndDataShowsTheMessage) {
   auto* view = ShowTab<CNewAudioPlayEditView>(u"Audio", 10);
