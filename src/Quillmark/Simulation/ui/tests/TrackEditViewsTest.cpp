@@ -375,7 +375,7 @@ TEST_F(TrackEditViews, ANewHighlightPlayReachesTheButtonListWhileTheEditorKeepsI
   EXPECT_EQ(editor->geometry().left(), width - 250);
   EXPECT_EQ(editor->width(), 240);
 
-  auto* button = Keep(dynamic_cast<OButton*>(ooObj::CreateHeld(kOButtonClassId)));
+  OButton* button = Keep(highlight[0]->CreateButton(u"B1"));
   ASSERT_NE(button, nullptr);
   list->Choose(button);
   EXPECT_EQ(editor->edited, button);
