@@ -147,6 +147,14 @@ class NameTimecodeList {
   void ShiftLater(const CTimecode& offset);
   // As TimedObjectList::ShiftEarlier.
   bool ShiftEarlier(const CTimecode& offset);
+  // Hands each pair's time (to change in place) and name to change, in
+  // order, until it answers false: false then, else true.
+  template <typename Change>
+  bool ChangeTimes(Change change) {
+    for (Entry& entry : mEntries)
+      if (!change(entry.time, static_cast<const MString&>(entry.name))) return false;
+    return true;
+  }
 
  private:
   struct Entry {

@@ -6,8 +6,9 @@
 // titles and menu languages in MVideoTitle.h, program chains in MPGC.h,
 // programs and cells in MProgram.h, overlays and buttons in MImpose.h,
 // the video, still and audio blocks in MVideo.h, MStill.h and MAudio.h,
-// the sub-picture sets and their streams in MSubPicSet.h and the subtitles
-// in MSubTitle.h, each with its own block). Each has its element kind
+// the sub-picture sets and their streams in MSubPicSet.h, the subtitles
+// in MSubTitle.h, the tracks in MTrack.h, their main blocks in MMainVideo.h
+// and the scenes in MScene.h, each with its own block). Each has its element kind
 // and its scope rule. The title set reads its own block (MVTS.cpp) and
 // every action the "Visible" flag; any other class reads only the keywords
 // of its bases, and the steps the containers run on it (adoption checks,
@@ -24,12 +25,15 @@
 #include "MDataFile.h"
 #include "MElement.h"
 #include "MImpose.h"
+#include "MMainVideo.h"
 #include "MObj.h"
 #include "MPGC.h"
 #include "MProgram.h"
+#include "MScene.h"
 #include "MStill.h"
 #include "MSubPicSet.h"
 #include "MSubTitle.h"
+#include "MTrack.h"
 #include "MVideo.h"
 #include "MVideoTitle.h"
 #include "SGIDiscAttributes.h"
@@ -38,7 +42,6 @@
 class CSGIScriptFile;
 class MData;
 class MMenuAction;
-class MScene;
 class MTitleAction;
 class MVolManager;
 class OScenario;
@@ -95,66 +98,4 @@ class MVTS : public MElement {
   std::unique_ptr<MData> mMenuData;
   std::unique_ptr<MMenuAction> mMenuAction;
   MVolManager* mRoot;
-};
-
-// ---- tracks and scenes ------------------------------------------------------------
-
-class MTrack : public MElement {
- public:
-  MTrack() : MElement(25) {}
-  // Links the track's main blocks with the media of the root: true.
-  bool LinkMains(MVolManager& root);
-  // The first scene of that name in the track's main blocks; none yet.
-  MScene* FindScene(const MString& name);
-};
-
-class MScene : public MElement {
- public:
-  MScene() : MElement(4) {}
-
-  // The scene's angle in a cell block: 0 the block's own scene, 1, 2, ...
-  // its members' scenes; -1 in no angle block.
-  int32_t GetAngleNumber() const { return mAngleNumber; }
-  void SetAngleNumber(int32_t number) { mAngleNumber = number; }
-  // Appends the scene of a cell block's member as one of this scene's
-  // angles (not owned).
-  void AddLinkedCell(MScene* scene) { mLinkedCells.push_back(scene); }
-  int32_t GetLinkedCellCount() const { return static_cast<int32_t>(mLinkedCells.size()); }
-
- protected:
-  explicit MScene(int32_t elementKind) : MElement(elementKind) {}
-
- private:
-  int32_t mAngleNumber = -1;
-  std::vector<MScene*> mLinkedCells;
-};
-
-class MSceneBlock : public MScene {
- public:
-  MSceneBlock() : MScene(26) {}
-};
-
-class MAngleScene : public MScene {
- public:
-  MAngleScene() : MScene(29) {}
-};
-
-class MSlideScene : public MScene {
- public:
-  MSlideScene() : MScene(28) {}
-};
-
-// ---- media files ------------------------------------------------------------------------
-
-class MMainVideo : public MVideo {
- public:
-  MMainVideo() : MVideo(1) {}
-
- protected:
-  explicit MMainVideo(int32_t elementKind) : MVideo(elementKind) {}
-};
-
-class MMainStill : public MMainVideo {
- public:
-  MMainStill() : MMainVideo(8) {}
 };

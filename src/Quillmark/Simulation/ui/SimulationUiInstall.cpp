@@ -5,6 +5,7 @@
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
 #include "NewButtonsDesignEditView.h"
+#include "NewCommandEditViews.h"
 #include "NewObjectDesigner.h"
 #include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
@@ -16,6 +17,7 @@
 #include "NewTrackDesignEditView.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
+#include "TrackDesignerHooks.h"
 
 namespace {
 
@@ -80,12 +82,15 @@ EditViewMaker ParamViewMaker() {
 
 CNewObjectEditView* MakeControlsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
                                      int32_t) {
-  return CNewScenarioControlSimView::Create(page, DesignerController(designer));
+  CNewObjectEditView* view = CNewScenarioControlSimView::Create(page, DesignerController(designer));
+  view->SetDesigner(designer);
+  return view;
 }
 
 CNewObjectEditView* MakeSettingsView(CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj*,
                                      int32_t) {
   CNewSettingsSimView* view = CNewSettingsSimView::Create(page);
+  view->SetDesigner(designer);
   if (CQuillmarkNavController* controller = DesignerController(designer))
     view->SetPlayerSetting(controller->GetPlayerSetting());
   return view;
@@ -118,6 +123,10 @@ void InstallSimulationUi() {
                      [](QWidget* parent) { return CNewButtonsDesignEditView::Create(parent); });
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
+  // The navigation command tabs of a scenario designer's program chain or
+  // menu.
+  SetEditViewMaker(MString(u"PGC Commands"), SimpleViewMaker<CNewPGCCommandEditView>());
+  SetEditViewMaker(MString(u"Button Commands"), SimpleViewMaker<CNewMenuCommandEditView>());
   // The parameter tabs a scenario designer shows while playing.
   SetEditViewMaker(MString(u"Settings"), &MakeSettingsView);
   SetEditViewMaker(MString(u"Controls"), &MakeControlsView);
@@ -131,4 +140,5 @@ void InstallSimulationUi() {
     gOtherStrings = CToolBarTextButton::GetStringSource();
     CToolBarTextButton::SetStringSource(&ToolBarString);
   }
+  InstallTrackDesignerHooks();
 }
