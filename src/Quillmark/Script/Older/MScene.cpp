@@ -354,7 +354,8 @@ bool MSlideScene::ConvertInto(OStillStream* stream) {
     ooObj* picture = media ? FindConvertedObject(stream->GetDatabase(), *media, kOStillClassId) : nullptr;
     if (!picture) return false;
     TZuzSwizzler<OPlayReference> play(stream->InsertPlay(picture, still.GetStartTime(), true, true));
-    if (!play || !play->SetDurationRecord(still, true)) return false;
+    if (!play) return false;
+    play->SetDurationRecord(still, true);
   }
   return true;
 }
