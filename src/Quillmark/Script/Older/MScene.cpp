@@ -218,7 +218,8 @@ int32_t MAngleScene::ReadMember(const MString& key, CSGIScriptFile& file) {
   const int32_t scene = MScene::ReadMember(key, file);
   if (scene >= 0) return scene;
   if (IsSGIKeyword(key, u"Interval")) return file.ReadInteger(mInterval) == 1 ? 1 : 0;
-  if (IsSGIKeyword(key, u"SeamlessType")) return ReadSGIEnumWord(file, SGIVocabulary::kAngleSeamlessType, mSeamlessType);
+  if (IsSGIKeyword(key, u"SeamlessType"))
+    return ReadSGIEnumWord(file, SGIVocabulary::kAngleSeamlessType, mSeamlessType);
   if (IsSGIKeyword(key, u"EncodeFile")) return file.ReadQuotedText(mEncodeFile) == 1 ? 1 : 0;
   return -1;
 }

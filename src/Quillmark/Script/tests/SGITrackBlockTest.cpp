@@ -181,7 +181,8 @@ TEST(SGITrackBlock, KeywordsAndTheMainBlocksPlaces) {
 TEST(SGITrackBlock, ScenesAreFoundByTheirExactNames) {
   CSGIScriptImporter importer;
   ASSERT_TRUE(sgiimport::ReadBody(importer,
-                                  "Track T {\n MainVideo M {\n  Scene s1 {\n  }\n  SceneBlock b {\n   AngleScene a0 {\n   }\n  }\n }\n"
+                                  "Track T {\n MainVideo M {\n  Scene s1 {\n  }\n  SceneBlock b {\n   "
+                                  "AngleScene a0 {\n   }\n  }\n }\n"
                                   " MainVideo N {\n  Scene s2 {\n  }\n }\n}\n")
                   .result);
   MTrack* track = TrackNamed(importer, u"T");
@@ -216,7 +217,10 @@ TEST(SGITrackBlock, ScenesAreFoundByTheirExactNames) {
   track->GetMain(0)->GetFirstScene()->SetAngleNumber(0);
   EXPECT_EQ(track->GetAngleNumber(), 0);
   CSGIScriptImporter stills;
-  ASSERT_TRUE(sgiimport::ReadBody(stills, "Track T {\n MainStill S {\n  Scene s {\n   StillList = (p@00:00:00:00)\n  }\n }\n}\n").result);
+  ASSERT_TRUE(
+      sgiimport::ReadBody(
+          stills, "Track T {\n MainStill S {\n  Scene s {\n   StillList = (p@00:00:00:00)\n  }\n }\n}\n")
+          .result);
   TrackNamed(stills, u"T")->GetMain(0)->GetFirstScene()->SetAngleNumber(2);
   EXPECT_EQ(TrackNamed(stills, u"T")->GetAngleNumber(), -1);
 }

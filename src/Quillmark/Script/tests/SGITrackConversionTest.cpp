@@ -265,13 +265,13 @@ TEST_F(SGITrackConversion, AngleTrackFillsTheAnglePlaysStreams) {
 TEST_F(SGITrackConversion, TracksNeedTheirVideoOrSlides) {
   QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeMedia());
-  ASSERT_TRUE(
-      ReadAndConvertMedia("Video other {\n}\nTrack T : VM {\n MainVideo M {\n  Video = \"other\"\n }\n}\n"
-                          "Still pic {\n FilePath = \"p.bmp\"\n}\n"
-                          "Track U : VM {\n MainStill S {\n }\n}\n"
-                          "Track W : VM {\n MainStill S {\n  Scene s {\n   Duration = (00:00:00:00, 00:00:04:29)\n"
-                          "   StillList = (pic@00:00:00:00)\n"
-                          "  }\n }\n}\n"));
+  ASSERT_TRUE(ReadAndConvertMedia(
+      "Video other {\n}\nTrack T : VM {\n MainVideo M {\n  Video = \"other\"\n }\n}\n"
+      "Still pic {\n FilePath = \"p.bmp\"\n}\n"
+      "Track U : VM {\n MainStill S {\n }\n}\n"
+      "Track W : VM {\n MainStill S {\n  Scene s {\n   Duration = (00:00:00:00, 00:00:04:29)\n"
+      "   StillList = (pic@00:00:00:00)\n"
+      "  }\n }\n}\n"));
   // The slide's still, a picture ffmpeg draws.
   const std::string bmp = audiotest::LavfiFile("testsrc=size=720x480:rate=1",
                                                {"-frames:v", "1", "-c:v", "bmp", "-f", "image2"}, ".bmp");

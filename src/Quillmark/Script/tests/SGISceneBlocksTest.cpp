@@ -1,0 +1,399 @@
+// Tests of the "Scene", "SceneBlock", "AngleScene" and slide "Scene" blocks
+// of an older script on hand-written scripts: their keywords and refusals,
+// the times the track's check makes relative (PAL times keeping their
+// digits), the main video's fit of its scenes to its video, the overlays
+// a scene links, the spans of a slide scene's stills and the still track
+// class they choose.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FileTestSupport.h"
+#include "MVolManager.h"
+#include "OStillTrack.h"
+#include "SGIImporting.h"
+#include "SGIScriptClasses.h"
+#include "SGIScriptImporter.h"
+
+namespace {
+
+using SceneLines = std::vector<std::string>;
+
+// "hh:mm:ss:ff@rate".
+std::string SceneTime(const CTimecode& time) {
+  MString text;
+  time.GetTime(text);
+  return text.ToUtf8() + "@" + std::to_string(static_cast<int>(time.GetFrameRate()));
+}
+
+// A scene after the track's check: start, length, resolution and its
+// sub-picture entries.
+std::string SceneDump(MScene& scene) {
+  std::string dump = SceneTime(scene.GetDuration().GetStartTime()) + " +" +
+                     SceneTime(scene.GetDuration().GetDuration()) + " r" +
+                     std::to_string(scene.GetDuration().GetResolution());
+  CTimecode time;
+  NameTimecodeList& list = scene.GetSubPictures();
+  for (const MString* name = list.GetFirst(time); name; name = list.GetNext(time))
+    dump += " " + name->ToUtf8() + "@" + SceneTime(time);
+  return dump;
+}
+
+std::string SlideDump(MSlideScene& scene) {
+  std::string dump;
+  CDuration span;
+  NameDurationList& stills = scene.GetStills();
+  for (const MString* name = stills.GetFirst(span); name; name = stills.GetNext(span))
+    dump += (dump.empty() ? "" : " ") + name->ToUtf8() + " " + SceneTime(span.GetStartTime()) + "+" +
+            SceneTime(span.GetDuration());
+  return dump;
+}
+
+MTrack* SceneTrackNamed(CSGIScriptImporter& importer, const char16_t* name) {
+  for (MObj* object : importer.GetRoot().GetTracks().GetObjects())
+    if (object->GetName() == MString(name)) return dynamic_cast<MTrack*>(object);
+  return nullptr;
+}
+
+// A script of that format version with the body, read into importer.
+sgiimport::Imported ReadSceneScript(CSGIScriptImporter& importer, const std::string& body, int version = 12) {
+  filetest::TempFolder folder;
+  filetest::WriteAll(folder.File("scene.scp"),
+                     "QuillmarkDVD.Script." + std::to_string(version) + "\n" + body);
+  return sgiimport::ReadPath(importer, folder.File("scene.scp"));
+}
+
+TEST(SGISceneReading, TimesBecomeRelativeToTheMainBlock) {
+  const struct {
+    const char* track;  // the members of track T, whose main video M holds scene s
+    const char* dump;   // of s after the check; empty: refused
+    const char* error;  // the first error of a refusal
+  } cases[] = {
+      {"StandardTime = 00:00:10:00\n MainVideo M {\n  Scene s {\n   Duration = (00:00:10:00, 00:00:19:29)\n"
+       "   SubpicList = (a@00:00:12:00)\n  }\n }\n",
+       "00:00:00:00@30 +00:00:10:00@30 r0 a@00:00:02:00@30", ""},
+      {"StandardTime = 00:00:10:00\n MainVideo M {\n  Scene s {\n   Duration = (00:00:10:00, 00:00:19:29)\n"
+       "   SubpicList = (a@00:00:09:00)\n  }\n }\n",
+       "", "E:Offset error at scene(s)"},
+      // Two lists are one, in file order.
+      {"MainVideo M {\n  Scene s {\n   Duration = (00:00:01:00, 00:00:09:29)\n"
+       "   SubpicList = (a@00:00:02:00, b@00:00:03:00)\n   subpiclist = (c@00:00:04:00)\n  }\n }\n",
+       "00:00:01:00@30 +00:00:09:00@30 r0 a@00:00:01:00@30 b@00:00:02:00@30 c@00:00:03:00@30", ""},
+      // A PAL track's times keep their digits and count 25 a second.
+      {"Resolution = PAL\n MainVideo M {\n  Scene s {\n   Duration = (00:00:01:24, 00:00:03:00)\n"
+       "   SubpicList = (a@00:00:02:20)\n  }\n }\n",
+       "00:00:01;24@25 +00:00:01;02@25 r1 a@00:00:00;21@25", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.track);
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported =
+        sgiimport::ReadBody(importer, std::string("Track T {\n ") + c.track + "}\n");
+    EXPECT_EQ(imported.result, *c.dump != 0);
+    const SceneLines errors = sgiimport::Errors(imported);
+    if (!*c.dump) {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.front(), c.error);
+      continue;
+    }
+    EXPECT_EQ(errors, SceneLines{});
+    MTrack* track = SceneTrackNamed(importer, u"T");
+    ASSERT_NE(track, nullptr);
+    MScene* scene = track->FindScene(u"s");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SceneDump(*scene), c.dump);
+  }
+}
+
+TEST(SGISceneReading, KeywordsOfTheScenes) {
+  CSGIScriptImporter importer;
+  const sgiimport::Imported imported = sgiimport::ReadBody(
+      importer,
+      "Track T {\n MainVideo M {\n  Scene s {\n   Duration = (00:00:00:00, 00:00:04:29)\n"
+      "   ImposeList = (X, Y)\n   ImposeList = (Z)\n   VOBUStill = True\n  }\n"
+      "  Scene plain {\n  }\n"
+      "  SceneBlock b {\n   AngleVideoList = (v0)\n   AngleVideoList = (a1, a2)\n"
+      "   AngleScene a {\n    Duration = (00:00:05:00, 00:00:09:29)\n   }\n"
+      "   AngleScene e : w.title {\n    Duration = (00:00:10:00, 00:00:19:29)\n    Interval = 5\n"
+      "    SeamlessType = AllPointSeamless\n    EncodeFile = \"e.enc\"\n   }\n  }\n }\n}\n");
+  ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+  MTrack* track = SceneTrackNamed(importer, u"T");
+  ASSERT_NE(track, nullptr);
+  MScene* scene = track->FindScene(u"s");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetDurationStartText().ToUtf8(), "00:00:00:00");
+  EXPECT_EQ(scene->GetDurationEndText().ToUtf8(), "00:00:04:29");
+  // A second "ImposeList" replaces the first.
+  ASSERT_EQ(scene->GetImposeNames().GetSize(), 1);
+  EXPECT_EQ(scene->GetImposeNames().GetAt(0)->ToUtf8(), "Z");
+  EXPECT_TRUE(scene->IsVobuStill());
+  EXPECT_FALSE(track->FindScene(u"plain")->IsVobuStill());
+  EXPECT_EQ(scene->GetAngleNumber(), -1);
+
+  auto* block = dynamic_cast<MSceneBlock*>(track->GetMain(0)->GetScene(2));
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->GetAngleVideos().GetSize(), 2);
+  EXPECT_EQ(block->GetAngleVideos().GetAt(1)->ToUtf8(), "a2");
+  ASSERT_EQ(block->GetAngleSceneCount(), 2);
+  MAngleScene* first = block->GetAngleScene(0);
+  MAngleScene* second = block->GetAngleScene(1);
+  // Angle scenes take the block's place and owner; a qualifier replaces
+  // the place.
+  EXPECT_EQ(first->GetElementKind(), 29);
+  EXPECT_EQ(first->GetOwner(), track->GetMain(0));
+  EXPECT_EQ(second->GetScopeCode(), 3);
+  EXPECT_EQ(second->GetParentName().ToUtf8(), "w");
+  EXPECT_EQ(first->GetInterval(), 3);
+  EXPECT_EQ(first->GetSeamlessType(), 1);
+  EXPECT_EQ(second->GetInterval(), 5);
+  EXPECT_EQ(second->GetSeamlessType(), 2);
+  EXPECT_EQ(second->GetEncodeFile().ToUtf8(), "e.enc");
+  // The block lasts as its first angle scene, and starts with it in the
+  // main block (the angle scenes count from the first).
+  EXPECT_EQ(block->GetDuration().GetDuration(), first->GetDuration().GetDuration());
+  EXPECT_EQ(SceneTime(block->GetDuration().GetStartTime()), "00:00:05:00@30");
+  EXPECT_EQ(SceneTime(first->GetDuration().GetStartTime()), "00:00:00:00@30");
+  EXPECT_EQ(track->GetMain(0)->GetSceneStart(2), CTimecode(0, 0, 5, 0, kFrameType30));
+  EXPECT_EQ(track->FindScene(u"e"), second);
+
+  const struct {
+    const char* main;
+    const char* error;  // found in the first error
+  } refused[] = {
+      {"MainVideo M {\n  SceneBlock b {\n   Duration = (00:00:00:00, 00:00:01:00)\n  }\n }\n",
+       "illegal keyword(Duration)"},
+      {"MainVideo M {\n  SceneBlock b {\n   SubpicList = (a@00:00:00:00)\n  }\n }\n",
+       "illegal keyword(SubpicList)"},
+      {"MainVideo M {\n  SceneBlock b {\n  }\n }\n", "SceneBlock(b) has no angle scene."},
+      {"MainVideo M {\n  SceneBlock b {\n   AngleScene a {\n    SeamlessType = Seamless\n   }\n  }\n }\n",
+       "syntax error at keyword(SeamlessType)"},
+      {"MainVideo M {\n  Scene s {\n   Duration = (00:00:00:00)\n  }\n }\n", "Illegal duration structure"},
+      {"MainVideo M {\n  Scene s {\n   VOBUStill = Yes\n  }\n }\n", "Illegal boolean keyword"},
+      {"MainStill S {\n  Scene s {\n   Interval = 3\n  }\n }\n", "illegal keyword(Interval)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.main);
+    CSGIScriptImporter reader;
+    const sgiimport::Imported read =
+        sgiimport::ReadBody(reader, std::string("Track T {\n ") + c.main + "}\n");
+    EXPECT_FALSE(read.result);
+    const SceneLines errors = sgiimport::Errors(read);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
+    EXPECT_EQ(SceneTrackNamed(reader, u"T"), nullptr);
+  }
+}
+
+TEST(SGISceneReading, AngleScenesCountFromTheFirst) {
+  const struct {
+    const char* starts[3];
+    const char* keys;  // empty: the track's check fails
+  } cases[] = {
+      {{"00:01:00:00", "00:01:20:00", "00:01:45:00"}, "00:00:00:00@30 00:00:20:00@30 00:00:45:00@30"},
+      {{"00:01:00:00", "00:00:50:00", "00:01:45:00"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.starts[1]);
+    std::string body = "Track T {\n MainVideo M {\n  SceneBlock b {\n";
+    for (int i = 0; i < 3; ++i)
+      body += std::string("   AngleScene a") + std::to_string(i) + " {\n    Duration = (" + c.starts[i] +
+              ", " + c.starts[i] + ")\n    SubpicList = (p@" + c.starts[i] + ")\n   }\n";
+    body += "  }\n }\n}\n";
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported = sgiimport::ReadBody(importer, body);
+    EXPECT_EQ(imported.result, *c.keys != 0);
+    if (!*c.keys) {
+      // The block has nothing of its own to report.
+      for (const std::string& error : sgiimport::Errors(imported))
+        EXPECT_EQ(error.find("E:syntax error"), 0u) << error;
+      continue;
+    }
+    auto* block = dynamic_cast<MSceneBlock*>(SceneTrackNamed(importer, u"T")->GetMain(0)->GetScene(0));
+    ASSERT_NE(block, nullptr);
+    std::string keys;
+    for (int32_t i = 0; i < block->GetAngleSceneCount(); ++i) {
+      keys += (i ? " " : "") + SceneTime(block->GetAngleSceneStart(i));
+      // Each angle scene's sub-pictures count from its own start.
+      const std::string dump = SceneDump(*block->GetAngleScene(i));
+      EXPECT_EQ(dump.substr(dump.find(" r")), " r0 p@00:00:00:00@30");
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(SceneTime(block->GetDuration().GetStartTime()), "00:01:00:00@30");
+  }
+}
+
+TEST(SGISceneReading, MainVideoFitsItsScenesToTheVideo) {
+  const struct {
+    const char* scenes;  // of main video M playing video v (00:00:00:00 to 00:01:00:00)
+    int version;
+    bool linked;
+    SceneLines messages;
+    const char* ends;  // the scenes' inclusive ends after the link
+  } cases[] = {
+      {"Scene s {\n Duration = (00:00:50:00, 00:00:54:29)\n}\n",
+       12,
+       true,
+       {"W:Scene(s) is shorter than video(v). Fixed"},
+       "00:01:00:00@30"},
+      {"Scene s {\n Duration = (00:00:50:00, 00:00:54:29)\n}\n", 11, true, {}, "00:01:00:00@30"},
+      {"Scene s {\n Duration = (00:00:50:00, 00:01:10:00)\n}\n",
+       12,
+       true,
+       {"W:Scene(s) is longer than video(v). Fixed"},
+       "00:01:00:00@30"},
+      {"Scene s {\n Duration = (00:01:05:00, 00:01:10:00)\n}\n",
+       12,
+       false,
+       {"E:Scene(s) is longer than video(v)"},
+       ""},
+      // Only the last scene is stretched.
+      {"Scene m {\n Duration = (00:00:00:00, 00:00:04:29)\n}\nScene s {\n"
+       " Duration = (00:00:10:00, 00:00:59:29)\n}\n",
+       12,
+       true,
+       {"W:Scene(s) is shorter than video(v). Fixed"},
+       "00:00:04:29@30 00:01:00:00@30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenes);
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported =
+        ReadSceneScript(importer,
+                        "Video v {\n PlayDuration = (00:00:00:00, 00:01:00:00)\n}\nTrack T {\n MainVideo M "
+                        "{\n Video = \"v\"\n" +
+                            std::string(c.scenes) + " }\n}\n",
+                        c.version);
+    ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+    MTrack* track = SceneTrackNamed(importer, u"T");
+    filetest::MessageLog log;
+    EXPECT_EQ(track->LinkMains(importer.GetRoot()), c.linked);
+    EXPECT_EQ(log.messages, c.messages);
+    if (!c.linked) continue;
+    std::string ends;
+    MMainVideo* main = track->GetFirstMain();
+    for (int32_t i = 0; i < main->GetSceneCount(); ++i)
+      ends += (i ? " " : "") + SceneTime(main->GetScene(i)->GetDuration().GetEndTime());
+    EXPECT_EQ(ends, c.ends);
+  }
+  // The block and its scenes count from the standard time where it stands.
+  CSGIScriptImporter importer;
+  ASSERT_TRUE(sgiimport::ReadBody(importer,
+                                  "Track T {\n StandardTime = 00:00:10:00\n MainVideo M {\n"
+                                  "  Scene a {\n   Duration = (00:00:10:00, 00:00:19:29)\n  }\n"
+                                  "  Scene b {\n   Duration = (00:00:20:00, 00:00:29:29)\n  }\n }\n}\n")
+                  .result);
+  MMainVideo* main = SceneTrackNamed(importer, u"T")->GetFirstMain();
+  EXPECT_EQ(SceneTime(main->GetStartTime()), "00:00:00:00@30");
+  EXPECT_EQ(SceneTime(main->GetSceneStart(0)) + " " + SceneTime(main->GetSceneStart(1)),
+            "00:00:00:00@30 00:00:10:00@30");
+  EXPECT_EQ(SceneTime(main->GetScene(1)->GetDuration().GetStartTime()), "00:00:10:00@30");
+}
+
+TEST(SGISceneReading, ScenesLinkTheOverlaysOfTheirDomain) {
+  const struct {
+    const char* track;  // header of track T
+    const char* scene;  // members of its scene s
+    int32_t linked;
+    SceneLines messages;
+  } cases[] = {
+      // A title track's scene looks in its title set's titles.
+      {"Track T : w.title", "SubpicList = (p@00:00:00:00)\n ImposeList = (O)\n", 1, {}},
+      {"Track T : w.title",
+       "SubpicList = (p@00:00:00:00)\n ImposeList = (Menu)\n",
+       0,
+       {"E:Linked Impose(Menu) does not exist.\n"}},
+      {"Track T : w.menu", "SubpicList = (p@00:00:00:00)\n ImposeList = (Menu)\n", 1, {}},
+      {"Track T : VM",
+       "SubpicList = (p@00:00:00:00)\n ImposeList = (Top, O)\n",
+       1,
+       {"E:Linked Impose(O) does not exist.\n"}},
+      // An overlay beyond the last sub-picture entry has nothing to show.
+      {"Track T : w.title",
+       "SubpicList = (p@00:00:00:00)\n ImposeList = (O, O2)\n",
+       2,
+       {"W:Impose(O2) has no sub-picture set in Scene(s)."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.track) + " " + c.scene);
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported = sgiimport::ReadBody(
+        importer, std::string("VTS w {\n}\nVideo v {\n PlayDuration = (00:00:00:00, 00:00:09:29)\n}\n"
+                              "Impose O : w.title {\n}\nImpose O2 : w.title {\n}\nImpose Menu : w.menu {\n}\n"
+                              "Impose Top : VM {\n}\n") +
+                      c.track + " {\n MainVideo M {\n  Video = \"v\"\n  Scene s {\n " + c.scene +
+                      "   Duration = (00:00:00:00, 00:00:09:29)\n  }\n }\n}\n");
+    ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+    MTrack* track = SceneTrackNamed(importer, u"T");
+    ASSERT_NE(track, nullptr);
+    filetest::MessageLog log;
+    EXPECT_EQ(track->LinkMains(importer.GetRoot()), c.messages.empty() || c.messages[0][0] == 'W');
+    EXPECT_EQ(log.messages, c.messages);
+    EXPECT_EQ(track->FindScene(u"s")->GetLinkedImposeCount(), c.linked);
+  }
+}
+
+TEST(SGISceneReading, SlideScenesSpanTheirStills) {
+  const struct {
+    const char* members;  // of track T's slide scene s, beside its thirty seconds
+    const char* stills;   // empty: refused
+  } cases[] = {
+      {"StillList = (s1@00:00:00:00, s2@00:00:10:00)\n",
+       "s1 00:00:00:00@30+00:00:10:00@30 s2 00:00:10:00@30+00:00:20:00@30"},
+      {"StillList = (s1@00:00:00:00, s2@00:00:40:00)\n", ""},
+      // A still at the scene's end lasts no time at all.
+      {"StillList = (s1@00:00:00:00, s2@00:00:30:00)\n",
+       "s1 00:00:00:00@30+00:00:30:00@30 s2 00:00:30:00@30+00:00:00:00@30"},
+      {"StillList = (s1@00:00:00:00)\n StillList = (s2@00:00:05:00)\n",
+       "s1 00:00:00:00@30+00:00:00:00@30 s2 00:00:05:00@30+00:00:25:00@30"},
+      {"MenuFlag = True\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.members);
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported = sgiimport::ReadBody(
+        importer,
+        std::string("Track T {\n MainStill S {\n  Scene s {\n   Duration = (00:00:00:00, 00:00:29:29)\n   ") +
+            c.members + "  }\n }\n}\n");
+    EXPECT_EQ(imported.result, *c.stills != 0);
+    if (!*c.stills) {
+      ASSERT_FALSE(sgiimport::Errors(imported).empty());
+      EXPECT_NE(sgiimport::Errors(imported).front().find("syntax error at keyword(Scene)"),
+                std::string::npos);
+      continue;
+    }
+    auto* scene = dynamic_cast<MSlideScene*>(SceneTrackNamed(importer, u"T")->FindScene(u"s"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SlideDump(*scene), c.stills);
+  }
+  // PAL spans keep their digits; the flags choose the still track's class.
+  const struct {
+    const char* members;
+    const char* stills;
+    int32_t classId;
+  } tracks[] = {
+      {"StillList = (s1@00:00:00:00, s2@00:00:10:20)\n Resolution = PAL\n",
+       "s1 00:00:00;00@25+00:00:10;20@25 s2 00:00:10;20@25+00:00:19;10@25", kOSlideShowTrackClassId},
+      {"StillList = (s1@00:00:00:00)\n VOBUStill = True\n", "s1 00:00:00:00@30+00:00:30:00@30",
+       kOStillShowTrackClassId},
+      {"StillList = (s1@00:00:00:00)\n VOBUStill = True\n MenuFlag = True\n",
+       "s1 00:00:00:00@30+00:00:30:00@30", kOStillMenuTrackClassId},
+  };
+  for (const auto& c : tracks) {
+    SCOPED_TRACE(c.members);
+    const std::string members = c.members;
+    const size_t pal = members.find(" Resolution");
+    CSGIScriptImporter importer;
+    const sgiimport::Imported imported = sgiimport::ReadBody(
+        importer, "Track T {\n" + (pal == std::string::npos ? std::string() : members.substr(pal)) +
+                      " MainStill S {\n  Scene s {\n   Duration = (00:00:00:00, 00:00:29:29)\n   " +
+                      members.substr(0, pal) + "  }\n }\n}\n");
+    ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+    auto* scene = dynamic_cast<MSlideScene*>(SceneTrackNamed(importer, u"T")->FindScene(u"s"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SlideDump(*scene), c.stills);
+    EXPECT_EQ(scene->GetStillTrackClassId(), c.classId);
+  }
+}
+
+}  // namespace
