@@ -3,18 +3,44 @@
 // the times the track's check makes relative (PAL times keeping their
 // digits), the main video's fit of its scenes to its video, the overlays
 // a scene links, the spans of a slide scene's stills and the still track
-// class they choose.
+// class they choose; then their conversion into a project from the data
+// model's builder, on MPEG-2 video and BMP stills that ffmpeg makes: the
+// track split at its scenes' times (on GOP starts that ffprobe lists),
+// a scene block's angle scenes and angle videos, slides read back from
+// the still track.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "AudioTestSupport.h"
 #include "FileTestSupport.h"
 #include "MVolManager.h"
+#include "MpegProbeSupport.h"
+#include "OPlayReference.h"
+#include "OScene.h"
+#include "OStill.h"
+#include "OStillStream.h"
 #include "OStillTrack.h"
+#include "OTrackGroup.h"
+#include "OVideo.h"
+#include "OVideoPlay.h"
+#include "OVideoStream.h"
+#include "OVideoTrack.h"
+#include "OutsideJudge.h"
+#include "SGIConversionContext.h"
+#include "SGIConversionServices.h"
 #include "SGIImporting.h"
 #include "SGIScriptClasses.h"
 #include "SGIScriptImporter.h"
+#include "dmAssetTest.h"
 
 namespace {
 
@@ -393,6 +419,234 @@ TEST(SGISceneReading, SlideScenesSpanTheirStills) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(SlideDump(*scene), c.stills);
     EXPECT_EQ(scene->GetStillTrackClassId(), c.classId);
+  }
+}
+
+// ---- conversion ---------------------------------------------------------------------------
+
+bool SceneJudgesPresent() {
+  return qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
+         qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) &&
+         qm::test::JudgeProgramPresent(mpegprobe::kMpeg2enc);
+}
+
+// Two seconds of ffmpeg's test pictures, a GOP every twelve frames.
+const mpegprobe::Fixture kSceneVideo = {
+    "sgi-ntsc.m2v",
+    2,
+    0,
+    false,
+    {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "60", "-c:v", "mpeg2video", "-aspect", "4:3",
+     "-b:v", "2M", "-maxrate", "4M", "-bufsize", "327680", "-g", "12", "-bf", "2"},
+    {}};
+
+// The frame numbers (at the video's rate) where ffprobe's GOPs begin in
+// display order: each key frame, less the B frames shown just before it
+// (they are decoded after it, from its GOP).
+std::set<long> SceneGopStarts(const std::string& path) {
+  const std::string out =
+      audiotest::Run({audiotest::kFfprobe, "-v", "error", "-select_streams", "v:0", "-show_entries",
+                      "frame=best_effort_timestamp_time,pict_type", "-of", "csv=p=0", path});
+  std::vector<std::pair<long, char>> frames;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? out.size() : end + 1;
+    const size_t comma = line.find(',');
+    // A frame without a time ("N/A") has no place to judge.
+    if (comma == std::string::npos || comma + 1 >= line.size() ||
+        !std::isdigit(static_cast<unsigned char>(line[0])))
+      continue;
+    frames.emplace_back(std::lround(std::atof(line.c_str()) * 30000.0 / 1001.0), line[comma + 1]);
+  }
+  std::sort(frames.begin(), frames.end());
+  // Counted from the first frame shown.
+  const long origin = frames.empty() ? 0 : frames.front().first;
+  for (auto& frame : frames) frame.first -= origin;
+  std::set<long> starts;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].second != 'I') continue;
+    size_t first = i;
+    while (first > 0 && frames[first - 1].second == 'B') --first;
+    starts.insert(frames[first].first);
+  }
+  return starts;
+}
+
+class SGISceneConversion : public dmAssetTest {
+ protected:
+  void SetUp() override {
+    dmAssetTest::SetUp();
+    ASSERT_TRUE(outer.Valid());
+    restore = outer.File("restore");
+    for (const char* kind : {"/video", "/still"}) std::filesystem::create_directories(restore + kind);
+  }
+  void TearDown() override {
+    context.reset();
+    importer.reset();
+    dmAssetTest::TearDown();
+  }
+
+  // The video in the restore folder under each name, and a BMP still as
+  // "p.bmp"; false when a judge could not make them.
+  bool MakeSceneMedia(const std::vector<std::string>& videos) {
+    const std::string video = mpegprobe::FixturePath(kSceneVideo);
+    const std::string bmp = audiotest::LavfiFile("testsrc=size=720x480:rate=1",
+                                                 {"-frames:v", "1", "-c:v", "bmp", "-f", "image2"}, ".bmp");
+    if (video.empty() || bmp.empty()) return false;
+    for (const std::string& name : videos)
+      filetest::WriteAll(restore + "/video/" + name, filetest::ReadAll(video));
+    filetest::WriteAll(restore + "/still/p.bmp", filetest::ReadAll(bmp));
+    videoPath = restore + "/video/" + videos.front();
+    return true;
+  }
+
+  // The script read, every media block prepared and converted, the
+  // conversion's context kept published.
+  bool ReadAndConvert(const std::string& body) {
+    filetest::WriteAll(outer.File("test.scp"), "QuillmarkDVD.Script.12\n" + body);
+    importer = std::make_unique<CSGIScriptImporter>();
+    const sgiimport::Imported imported = sgiimport::ReadPath(*importer, outer.File("test.scp"));
+    EXPECT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+    if (!imported.result) return false;
+    MVolManager& script = importer->GetRoot();
+    const MString folder = MString::FromUtf8(restore);
+    context = std::make_unique<CSGIConversionContext>(script);
+    std::vector<MObj*> media;
+    for (MObj* object = script.GetMedia().GetFirstObject(); object;
+         object = script.GetMedia().GetNextObject())
+      media.push_back(object);
+    for (MObj* object : media) {
+      if (auto* video = dynamic_cast<MVideo*>(object)) {
+        if (!video->PrepareFiles(script, &folder, u"video") || !video->ConvertInto(root)) return false;
+      } else if (auto* still = dynamic_cast<MStill*>(object)) {
+        if (!still->PrepareFiles(script, &folder, u"still") || !still->ConvertInto(root)) return false;
+      }
+    }
+    return context->IsPublished();
+  }
+
+  MTrack* Track(const char16_t* name) { return SceneTrackNamed(*importer, name); }
+
+  filetest::TempFolder outer;
+  std::string restore;
+  std::string videoPath;
+  std::unique_ptr<CSGIScriptImporter> importer;
+  std::unique_ptr<CSGIConversionContext> context;
+};
+
+TEST_F(SGISceneConversion, MainVideoSplitsTheTrackAtItsScenes) {
+  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
+  ASSERT_TRUE(
+      ReadAndConvert("Video movie {\n FilePath = \"t.m2v\"\n}\n"
+                     "Track T : VM {\n StandardTime = 00:00:10:00\n MainVideo M {\n  Video = \"movie\"\n"
+                     "  Scene s0 {\n   Duration = (00:00:10:00, 00:00:10:23)\n  }\n"
+                     "  Scene s1 {\n   Duration = (00:00:10:24, 00:00:11:17)\n  }\n"
+                     "  Scene s2 {\n   Duration = (00:00:11:18, 00:00:11:29)\n  }\n }\n}\n"));
+  const std::set<long> keys = SceneGopStarts(videoPath);
+  ASSERT_FALSE(keys.empty());
+  MTrack* script = Track(u"T");
+  auto* track = Keep(dynamic_cast<OVideoTrack*>(ooObj::CreateHeld(kOVideoTrackClassId)));
+  filetest::MessageLog log;
+  ASSERT_TRUE(script->LinkMains(importer->GetRoot()));
+  ASSERT_TRUE(script->ConvertVideoTrack(track, OTrackGroup::GetRoot(database.Get())))
+      << testing::PrintToString(log.messages);
+  for (const char* name : {"s0", "s1", "s2"})
+    EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), std::string("I:Converting Scene ") + name),
+              log.messages.end())
+        << name;
+  ASSERT_EQ(track->GetSceneCount(), 3);
+  const long written[] = {0, 24, 48};
+  for (int32_t n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    OScene* scene = track->GetScene(n);
+    // Each scene is the project scene of its block, split off on a key
+    // GOP start of the video next to the block's start.
+    EXPECT_EQ(FindConvertedObject(database.Get(), *script->GetFirstMain()->GetScene(n - 1), kOSceneClassId),
+              scene);
+    const long frame = track->GetSceneTime(scene).GetTotalFrame() - 1;
+    EXPECT_TRUE(keys.count(frame)) << frame << " " << testing::PrintToString(keys);
+    EXPECT_NEAR(frame, written[n - 1], 6);
+    EXPECT_EQ(scene->GetAngleType(), 0);
+  }
+}
+
+TEST_F(SGISceneConversion, SceneBlockSplitsAndAddsItsAngleVideos) {
+  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(MakeSceneMedia({"t.m2v", "a1.m2v", "a2.m2v"}));
+  ASSERT_TRUE(
+      ReadAndConvert("Video movie {\n FilePath = \"t.m2v\"\n}\n"
+                     "Video a1 {\n FilePath = \"a1.m2v\"\n}\nVideo a2 {\n FilePath = \"a2.m2v\"\n}\n"
+                     "Track T : VM {\n MainVideo M {\n  Video = \"movie\"\n  SceneBlock b {\n"
+                     "   AngleVideoList = (a1, a2)\n"
+                     "   AngleScene x0 {\n    Duration = (00:00:00:00, 00:00:00:23)\n   }\n"
+                     "   AngleScene x1 {\n    Duration = (00:00:00:24, 00:00:01:29)\n   }\n  }\n"
+                     "  Scene late {\n   Duration = (00:00:01:18, 00:00:01:29)\n  }\n }\n}\n"));
+  const std::set<long> keys = SceneGopStarts(videoPath);
+  MTrack* script = Track(u"T");
+  auto* track = Keep(dynamic_cast<OVideoTrack*>(ooObj::CreateHeld(kOVideoTrackClassId)));
+  filetest::MessageLog log;
+  ASSERT_TRUE(script->LinkMains(importer->GetRoot()));
+  ASSERT_TRUE(script->ConvertVideoTrack(track, OTrackGroup::GetRoot(database.Get())))
+      << testing::PrintToString(log.messages);
+  // A scene block in front is converted alone: its angle scenes, not the
+  // scene after it.
+  ASSERT_EQ(track->GetSceneCount(), 2);
+  EXPECT_EQ(FindConvertedObject(database.Get(), *script->FindScene(u"x1"), kOSceneClassId),
+            track->GetScene(2));
+  EXPECT_EQ(FindConvertedObject(database.Get(), *script->FindScene(u"late"), kOSceneClassId), nullptr);
+  const long frame = track->GetSceneTime(track->GetScene(2)).GetTotalFrame() - 1;
+  EXPECT_TRUE(keys.count(frame)) << frame << " " << testing::PrintToString(keys);
+  EXPECT_NEAR(frame, 24, 6);
+  // Angle video k plays on angle stream k from the track's start.
+  ASSERT_EQ(track->GetAngleCount(), 2);
+  for (int32_t k = 1; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    OAngle* angle = track->GetAngle(k);
+    ASSERT_NE(angle, nullptr);
+    OPlayReference* play = angle->GetFirstPlay();
+    ASSERT_NE(play, nullptr);
+    const MDataFile* media = importer->GetRoot().FindMedia(k == 1 ? u"a1" : u"a2");
+    EXPECT_EQ(play->GetData(), FindConvertedObject(database.Get(), *media, kOVideoClassId));
+    EXPECT_EQ(play->GetStartTimeToVideo(), track->GetStartTime());
+  }
+}
+
+TEST_F(SGISceneConversion, SlideSceneFillsTheStillTrackItChooses) {
+  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
+  ASSERT_TRUE(
+      ReadAndConvert("Still pic {\n FilePath = \"p.bmp\"\n}\n"
+                     "Track S : VM {\n MainStill M {\n  Scene s {\n"
+                     "   Duration = (00:00:00:00, 00:00:29:29)\n"
+                     "   StillList = (pic@00:00:00:00, pic@00:00:10:00)\n  }\n }\n}\n"));
+  MTrack* script = Track(u"S");
+  auto* slides = dynamic_cast<MSlideScene*>(script->GetFirstMain()->GetFirstScene());
+  ASSERT_NE(slides, nullptr);
+  // Neither a menu nor a VOBU still: a slide show.
+  auto* track = Keep(dynamic_cast<OStillTrack*>(ooObj::CreateHeld(slides->GetStillTrackClassId())));
+  ASSERT_NE(track, nullptr);
+  ASSERT_TRUE(script->LinkMains(importer->GetRoot()));
+  ASSERT_TRUE(script->ConvertStillTrack(track, OTrackGroup::GetRoot(database.Get())));
+  ooObj::CommitDatabase(database.Get());
+  ooObj* made = FindConvertedObject(database.Get(), *script, kOTrackClassId);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(static_cast<int32_t>(made->GetClassID()), kOSlideShowTrackClassId);
+  OStillStream* stream = dynamic_cast<OStillTrack*>(made)->GetStillStream();
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(stream->GetPlayCount(), 2);
+  const ooObj* still =
+      FindConvertedObject(database.Get(), *importer->GetRoot().FindMedia(u"pic"), kOStillClassId);
+  const long starts[] = {0, 300};
+  const long lengths[] = {300, 600};
+  OPlayReference* play = stream->GetFirstPlay();
+  for (int i = 0; i < 2 && play; ++i, play = stream->GetPlayAfterPlay(play)) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(play->GetData(), still);
+    EXPECT_EQ(play->GetStartTimeInTrack().GetTotalFrame() - 1, starts[i]);
+    EXPECT_EQ(play->GetDuration().GetTotalFrame() - 1, lengths[i]);
   }
 }
 
