@@ -24,6 +24,7 @@
 #include "FileTestSupport.h"
 #include "MVolManager.h"
 #include "MpegProbeSupport.h"
+#include "OTrackDataStream.h"
 #include "OPlayReference.h"
 #include "OScene.h"
 #include "OStill.h"
@@ -647,6 +648,99 @@ TEST_F(SGISceneConversion, SlideSceneFillsTheStillTrackItChooses) {
     EXPECT_EQ(play->GetData(), still);
     EXPECT_EQ(play->GetStartTimeInTrack().GetTotalFrame() - 1, starts[i]);
     EXPECT_EQ(play->GetDuration().GetTotalFrame() - 1, lengths[i]);
+  }
+}
+
+TEST_F(SGISceneConversion, OverlaysBecomeHighlightsOfTheirEntries) {
+  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
+  std::filesystem::create_directories(restore + "/subpic");
+  filetest::WriteAll(restore + "/subpic/p.bmp", filetest::ReadAll(restore + "/still/p.bmp"));
+  // A has no time of its own, B one frame (as good as none), C ten frames.
+  std::string sets;
+  for (const char* set : {"A", "B", "C"}) {
+    const std::string name = set;
+    sets += "SubPicSet " + name + " {\n" +
+            (name == "B"   ? " DataDuration = (00:00:00:00, 00:00:00:00)\n"
+             : name == "C" ? " DataDuration = (00:00:00:00, 00:00:00:09)\n"
+                           : "") +
+            " StreamID 0 {\n  SubPic {\n   StartTime = 00:00:00:00\n   FilePath = \"p.bmp\"\n  }\n }\n}\n";
+  }
+  std::string overlays;
+  for (const char* overlay : {"O1", "O2"})
+    overlays += std::string("Impose ") + overlay +
+                " : VM {\n Button G {\n  ButtonNo 1 {\n   ButtonPosition1 = (10, 20, 110, 60)\n  }\n }\n}\n";
+  const char* tracks = R"(Track Three : VM {
+    MainVideo M {
+        Video = "movie"
+        Scene s {
+            Duration = (00:00:00:00, 00:00:01:29)
+            SubpicList = (A@00:00:00:06, B@00:00:00:18, A@00:00:01:06)
+            ImposeList = (O1)
+        }
+    }
+}
+Track Two : VM {
+    MainVideo M {
+        Video = "movie"
+        Scene s {
+            Duration = (00:00:00:00, 00:00:01:29)
+            SubpicList = (A@00:00:00:06, B@00:00:00:18)
+            ImposeList = (O1, O2)
+        }
+    }
+}
+Track Own : VM {
+    MainVideo M {
+        Video = "movie"
+        Scene s {
+            Duration = (00:00:00:00, 00:00:01:29)
+            SubpicList = (C@00:00:00:06, A@00:00:01:00)
+            ImposeList = (O1, O2)
+        }
+    }
+}
+)";
+  ASSERT_TRUE(ReadAndConvert("Video movie {\n FilePath = \"t.m2v\"\n}\n" + sets + overlays + tracks));
+  const MString folder = MString::FromUtf8(restore);
+  for (const char16_t* name : {u"A", u"B", u"C"}) {
+    auto* set = dynamic_cast<MSubPicSet*>(importer->GetRoot().FindMedia(name));
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->PrepareFiles(importer->GetRoot(), &folder, u"subpic"));
+    ASSERT_TRUE(set->ConvertInto(root, kNonDrop));
+  }
+  const struct {
+    const char16_t* track;
+    bool angleBlock;                                // a cell block plays the scene as its own
+    int32_t placed;                                 // sub-picture plays
+    std::vector<std::pair<long, long>> highlights;  // start and length in frames
+  } cases[] = {
+      // Every entry is placed; the only overlay goes with the first.
+      {u"Three", false, 3, {{6, 12}}},
+      // The last entry's highlight lasts to the scene's end.
+      {u"Two", true, 2, {{6, 12}, {18, 42}}},
+      // A set's own time wins over the next entry.
+      {u"Own", false, 2, {{6, 10}, {30, 30}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MString(c.track).ToUtf8());
+    MTrack* script = Track(c.track);
+    if (c.angleBlock) script->FindScene(u"s")->SetAngleNumber(0);
+    auto* track = Keep(dynamic_cast<OVideoTrack*>(ooObj::CreateHeld(kOVideoTrackClassId)));
+    filetest::MessageLog log;
+    ASSERT_TRUE(script->LinkMains(importer->GetRoot()));
+    ASSERT_TRUE(script->ConvertVideoTrack(track, OTrackGroup::GetRoot(database.Get())))
+        << testing::PrintToString(log.messages);
+    EXPECT_EQ(track->GetScene(1)->GetAngleType(), c.angleBlock ? 1 : 0);
+    ASSERT_EQ(track->GetSubPicStreamCount(), 1);
+    EXPECT_EQ(track->GetSubPicStream(1)->GetPlayCount(), c.placed);
+    auto* highlights = dynamic_cast<ODataStream*>(track->GetHighlightStream());
+    ASSERT_NE(highlights, nullptr);
+    std::vector<std::pair<long, long>> made;
+    for (OPlayReference* play = highlights->GetFirstPlay(); play; play = highlights->GetPlayAfterPlay(play))
+      made.emplace_back(play->GetStartTimeInTrack().GetTotalFrame() - 1,
+                        play->GetDuration().GetTotalFrame() - 1);
+    EXPECT_EQ(made, c.highlights);
   }
 }
 
