@@ -38,6 +38,10 @@
 #include "OutsideJudge.h"
 #include "SGIConversionContext.h"
 #include "SGIConversionServices.h"
+#include "MPGC.h"
+#include "MProgram.h"
+#include "MVideoTitle.h"
+#include "SGIContainers.h"
 #include "SGIImporting.h"
 #include "SGIScriptClasses.h"
 #include "SGIScriptImporter.h"
@@ -421,6 +425,43 @@ TEST(SGISceneReading, SlideScenesSpanTheirStills) {
     EXPECT_EQ(SlideDump(*scene), c.stills);
     EXPECT_EQ(scene->GetStillTrackClassId(), c.classId);
   }
+}
+
+TEST(SGISceneReading, CellBlockNumbersTheScenesItPlays) {
+  CSGIScriptImporter importer;
+  std::string scenes;
+  for (int i = 0; i < 4; ++i)
+    scenes += "  Scene s" + std::to_string(i) + " {\n   Duration = (00:00:0" + std::to_string(i * 2) +
+              ":00, 00:00:0" + std::to_string(i * 2 + 1) + ":29)\n  }\n";
+  const sgiimport::Imported imported =
+      sgiimport::ReadBody(importer,
+                          "Video v {\n PlayDuration = (00:00:00:00, 00:00:07:29)\n}\n"
+                          "Track T : VM {\n MainVideo M {\n  Video = \"v\"\n" +
+                              scenes +
+                              " }\n}\nTitle T : v.title {\n PGC P {\n  Program p {\n   CellBlock b {\n"
+                              "    LinkedScene = \"s0\"\n    Cell m1 {\n     LinkedScene = \"s1\"\n    }\n"
+                              "    Cell m2 {\n     LinkedScene = \"s2\"\n    }\n"
+                              "    Cell m3 {\n     LinkedScene = \"s3\"\n    }\n   }\n  }\n }\n}\n");
+  ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
+  MVolManager& root = importer.GetRoot();
+  MData tracks(&root, nullptr, 1);
+  tracks.GetTrackNames().Add(u"T");
+  ASSERT_TRUE(tracks.AdoptTracks(root));
+  auto* title = dynamic_cast<MVideoTitle*>(root.GetTitles().GetObjects()[0]);
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(title->GetChains().GetPGC(0)->GetProgram(0)->CheckCells(&tracks));
+  // The block's own scene is angle 0 and lists its members' scenes; each
+  // member's scene is its angle.
+  MScene* own = tracks.FindScene(u"s0");
+  EXPECT_EQ(own->GetAngleNumber(), 0);
+  ASSERT_EQ(own->GetLinkedCellCount(), 3);
+  for (int32_t k = 1; k <= 3; ++k) {
+    MScene* member = tracks.FindScene(MString::FromUtf8("s" + std::to_string(k)));
+    EXPECT_EQ(member->GetAngleNumber(), k);
+    EXPECT_EQ(own->GetLinkedCell(k - 1), member);
+    EXPECT_EQ(member->GetOwnerTrack(), tracks.GetTrack(0));
+  }
+  EXPECT_EQ(tracks.GetTrack(0)->GetAngleNumber(), 0);
 }
 
 // ---- conversion ---------------------------------------------------------------------------
