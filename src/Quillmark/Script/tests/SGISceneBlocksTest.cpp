@@ -46,6 +46,7 @@
 #include "SGIScriptClasses.h"
 #include "SGIScriptImporter.h"
 #include "dmAssetTest.h"
+#include "dmListReads.h"
 
 namespace {
 
@@ -654,6 +655,9 @@ TEST_F(SGISceneConversion, SceneBlockSplitsAndAddsItsAngleVideos) {
     EXPECT_EQ(play->GetData(), FindConvertedObject(database.Get(), *media, kOVideoClassId));
     EXPECT_EQ(play->GetStartTimeToVideo(), track->GetStartTime());
   }
+  // The angles play through both scenes: each has an angle scene of
+  // either, for the cells of a multi-angle block.
+  for (int32_t n = 1; n <= 2; ++n) EXPECT_EQ(dmCount(track->GetScene(n)->GetAngleSceneList()), 2) << n;
 }
 
 TEST_F(SGISceneConversion, SlideSceneFillsTheStillTrackItChooses) {
