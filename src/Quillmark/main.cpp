@@ -51,6 +51,7 @@
 #include "ScriptImportDialog.h"
 #include "ScenarioButtonChooser.h"
 #include "SimulationUiInstall.h"
+#include "NewSimWindow.h"
 #include "SortTracksAction.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
@@ -119,6 +120,7 @@ int main(int argc, char* argv[]) {
   InstallSimulationUi();
   InstallDesignViewMaker();
   InstallScenarioButtonChooser();
+  InstallSimulationWindow();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {
