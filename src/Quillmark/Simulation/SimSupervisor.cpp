@@ -66,6 +66,8 @@ CNewQuillmarkSimSupervisor* CNewQuillmarkSimSupervisor::GetLive() {
   return dynamic_cast<CNewQuillmarkSimSupervisor*>(GetSupervisor());
 }
 
+ooObj* CNewQuillmarkSimSupervisor::GetCurrentObject() const { return mCurrentObject.Get(); }
+
 void CNewQuillmarkSimSupervisor::ClearObject() { SetPendingObject(nullptr, true); }
 
 void CNewQuillmarkSimSupervisor::ForgetObjects() {

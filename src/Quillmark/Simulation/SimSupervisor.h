@@ -109,7 +109,7 @@ class CNewQuillmarkSimSupervisor : public CNewSimSupervisor, public LListener {
   // The window's interface (null: no window); not owned.
   void SetSimInterface(CSimInterface* simInterface) { mSimInterface = simInterface; }
   CSimInterface* GetSimInterface() const { return mSimInterface; }
-  ooObj* GetCurrentObject() const { return mCurrentObject.Get(); }
+  ooObj* GetCurrentObject() const;
 
   // The track editor's rows: passed to the window when there is one.
   void AngleChanged(ooObj* object);

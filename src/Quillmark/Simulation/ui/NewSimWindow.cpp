@@ -265,6 +265,8 @@ void CNewSimWindow::SetObject(ooObj* object) {
   OnClockMessage();
 }
 
+ooObj* CNewSimWindow::GetEditedObject() const { return mEditedObject.Get(); }
+
 CNewObjectDesigner* CNewSimWindow::GetDesigner() {
   return mDesignView ? mDesignView->GetDesigner() : nullptr;
 }

@@ -144,7 +144,7 @@ class CNewSimWindow : public CFancyFrame,
   CQuillmarkToolBar* GetAlignmentBar() const { return mAlignmentBar; }
   CQuillmarkStatusBar* GetStatusBar() const { return mStatusBar; }
   CTimeCommandHandler& GetClockHandler() { return mClockHandler; }
-  ooObj* GetEditedObject() const { return mEditedObject.Get(); }
+  ooObj* GetEditedObject() const;
   uint32_t GetDesignToolsSet() const { return mDesignToolsSet; }
   const MString& GetEditPageName() const { return mEditPageName; }
   const MString& GetEditSubPageName() const { return mEditSubPageName; }
