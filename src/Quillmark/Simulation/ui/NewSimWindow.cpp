@@ -176,6 +176,8 @@ int32_t CNewSimWindow::OnCreate() {
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
   // 5. The edit bar.
   mEditBar = CNewObjectEditWindow::CreateObjectEditWindow(this, false);
+  // The bar keeps the height it was made with against the free area.
+  if (mEditBar) resizeDocks({mEditBar}, {mEditBar->height()}, Qt::Vertical);
   // 6. The handlers' ids (the bars take them when they are made).
   mClockHandler.SetCommandIds(33260, 33267, 33345, 33385);
   mTextHandler.mFontNameId = 33336;

@@ -10,6 +10,7 @@
 // commands.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "FacetteUiTestSupport.h"
 #include "FancyFrame.h"
 #include "NavigationIconView.h"
+#include "ObjectIconNode.h"
 #include "NewCommandEditViews.h"
 #include "NewObjectDesignView.h"
 #include "NewObjectEditPage.h"
@@ -44,6 +46,8 @@
 #include "OCell.h"
 #include "OHighlightPlay.h"
 #include "OPGC.h"
+#include "OProgram.h"
+#include "OVTS.h"
 #include "OScenario.h"
 #include "OVideoMgr.h"
 #include "OVideoTrack.h"
@@ -119,6 +123,42 @@ class SwHeard : public LListener {
     return true;
   }
   std::vector<int32_t> messages;
+};
+
+// The icon view's node that shows the object; null when none.
+CObjectNode* SwNodeOf(CObjectNode* node, CPropertyObject* object) {
+  if (!node || !object) return nullptr;
+  if (node->GetObjectW() == object && !node->IsAttached()) return node;
+  for (int32_t i = 0; i < node->GetChildCount(); ++i)
+    if (CObjectNode* found = SwNodeOf(node->GetChild(i), object)) return found;
+  return nullptr;
+}
+
+// Puts back what InstallSimulationWindow changes.
+class SwInstalledHooksRestorer {
+ public:
+  SwInstalledHooksRestorer()
+      : mApp(CQuillmarkApp::GetHooks()),
+        mFrame(GetQuillmarkFrameHooks()),
+        mGraph(CNavigationIconView::SetSimulation(nullptr)),
+        mHook(playchange::GetHook()) {
+    CNavigationIconView::SetSimulation(mGraph);
+  }
+  ~SwInstalledHooksRestorer() {
+    CNewSimWindow::DeleteSimWindow();
+    playchange::InstallHook(mHook);
+    CNavigationIconView::SetSimulation(mGraph);
+    CQuillmarkApp::GetHooks() = mApp;
+    GetQuillmarkFrameHooks() = mFrame;
+  }
+  SwInstalledHooksRestorer(const SwInstalledHooksRestorer&) = delete;
+  SwInstalledHooksRestorer& operator=(const SwInstalledHooksRestorer&) = delete;
+
+ private:
+  SQuillmarkHooks mApp;
+  SQuillmarkFrameHooks mFrame;
+  IGraphSimulation* mGraph;
+  IPlayChangeHook* mHook;
 };
 
 // Runs the queued events until the condition holds.
@@ -387,10 +427,7 @@ TEST_F(SimWindowTest, ClosingWhilePlayingDeletesTheDesignerItsControllerAndPlaye
 // The program's services: the supervisor the application makes, the
 // track editor's hook and the navigation icon view's interface.
 TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
-  SQuillmarkHooks appBefore = CQuillmarkApp::GetHooks();
-  SQuillmarkFrameHooks frameBefore = GetQuillmarkFrameHooks();
-  IGraphSimulation* graphBefore = CNavigationIconView::SetSimulation(nullptr);
-  IPlayChangeHook* hookBefore = playchange::GetHook();
+  SwInstalledHooksRestorer restorer;
   editpagetest::InstalledSimulationUi installed;
   InstallSimulationWindow();
   IGraphSimulation* graph = CNavigationIconView::SetSimulation(nullptr);
@@ -401,16 +438,48 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
     ASSERT_NE(CNewQuillmarkSimSupervisor::GetLive(), nullptr);
     EXPECT_FALSE(GetQuillmarkFrameHooks().simWindowExists());
 
-    // A double click on a cell's "Cell" tag selects its chain, shows the
-    // window and opens the chain's cell commands.
-    chain->Select();
-    graph->ShowSimWindow(nullptr);
+    // A double click on a cell's "Cell" tag in the navigation icon view
+    // selects its chain, shows the window and opens the chain's cell
+    // commands.
+    OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+    auto* titleSet = dmAt<OVTS>(scenario->GetVTSList(), 0);
+    ASSERT_NE(titleSet, nullptr);
+    auto* title = dmAt<OAction>(titleSet->GetTitleList(), 0);
+    ASSERT_NE(title, nullptr);
+    OPGC* movie = dmBuildPGC(dynamic_cast<ODomain*>(title), u"Movie", {});
+    ASSERT_NE(movie, nullptr);
+    OProgram* program = dmAppendProgram(movie, u"Movie-pg");
+    OCell* cell = dmAppendCell(program->GetCellList(), u"Movie-cell", scene);
+    const struct {
+      OAction* action;
+      int32_t left, top;
+    } kPlaces[] = {{title, 340, 20}, {movie, 340, 140}, {program, 340, 260}, {cell, 340, 380}};
+    for (const auto& place : kPlaces) {
+      place.action->SetLeftPoint(place.left);
+      place.action->SetTopPoint(place.top);
+    }
+    QWidget graphFrame;
+    graphFrame.resize(1000, 800);
+    CNavigationIconView iconView;
+    iconView.Create(QRect(0, 0, 4000, 3000), &graphFrame);
+    graphFrame.show();
+    iconView.SetGraphRoot(titleSet);
+    iconView.SetGridOn(false);
+    auto* node = dynamic_cast<CObjectIconNode*>(SwNodeOf(iconView.GetRootNode(), cell));
+    ASSERT_NE(node, nullptr);
+    SViewRect tag;
+    ASSERT_TRUE(node->GetTagRect(tag, 2, 1));
+    const QPoint at =
+        QPoint((tag.left + tag.right) / 2, (tag.top + tag.bottom) / 2) - iconView.GetGraphOrigin();
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at), QPointF(iconView.mapToGlobal(at)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&iconView, &doubleClick);
+    EXPECT_TRUE(movie->IsSelected());
     CNewSimWindow* window = CNewSimWindow::GetSimWindow();
     ASSERT_NE(window, nullptr);
     window->resize(900, 700);
     EXPECT_TRUE(GetQuillmarkFrameHooks().simWindowExists());
-    EXPECT_EQ(window->GetEditedObject(), chain) << "the selection taken up on creation";
-    graph->OpenEditorPage(MString(u"PGC Commands"), MString(u"Cell"));
+    EXPECT_EQ(window->GetEditedObject(), movie) << "the selection taken up";
     CNewObjectEditPage* page = window->GetEditBar()->GetEditPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetTabBar()->tabText(page->GetTabBar()->currentIndex()).toStdString(), "PGC Commands");
@@ -430,14 +499,11 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
     supervisor->DropSimulatedObject();
     EXPECT_EQ(window->GetEditedObject(), nullptr);
     CQuillmarkApp::GetHooks().deleteSimWindow();
+    ooObj::DeselectAll();
     EXPECT_EQ(CNewSimWindow::GetSimWindow(), nullptr);
   }
   EXPECT_EQ(CNewSimSupervisor::GetSupervisor(), nullptr);
   EXPECT_EQ(playchange::GetHook(), nullptr) << "the hook leaves with the supervisor";
-  playchange::InstallHook(hookBefore);
-  CNavigationIconView::SetSimulation(graphBefore);
-  CQuillmarkApp::GetHooks() = appBefore;
-  GetQuillmarkFrameHooks() = frameBefore;
 }
 
 }  // namespace
