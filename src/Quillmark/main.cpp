@@ -12,7 +12,9 @@
 // still and sub-picture encoders serve the track module, whose import
 // task makes files dropped on the scenario graph into navigation objects;
 // the simulation front end's edit views serve its designers' tabs, and
-// the design view's window is the designers' design-view maker.
+// the design view's window is the designers' design-view maker; the
+// subtitle import window and dialog serve the track editor's "Import
+// Subtitle".
 // A termination
 // request (SIGTERM, SIGINT) closes the program as closing its main window
 // does.
@@ -53,6 +55,7 @@
 #include "SimulationUiInstall.h"
 #include "NewSimWindow.h"
 #include "SortTracksAction.h"
+#include "SubtitleImportHook.h"
 #include "TimeHooks.h"
 #include "TrackSettingsDialog.h"
 #include "VobThreadSupport.h"
@@ -116,6 +119,7 @@ int main(int argc, char* argv[]) {
   InstallDataDesignerEncoder();
   InstallDesignPaletteEditor();
   InstallDataImportEncoder();
+  InstallSubtitleImport();
   InstallNavigationObjectCreation();
   InstallSimulationUi();
   InstallDesignViewMaker();

@@ -72,11 +72,6 @@ CNewTrackDesigner::~CNewTrackDesigner() {
   mTimeObject = nullptr;
 }
 
-void CNewTrackDesigner::LoadSubtitleDurations() {
-  mNtscSubtitleDuration = CQuillmarkProfile::GetProfileIntW(u"Preference", u"NTSC Subtitle Duration", 0);
-  mPalSubtitleDuration = CQuillmarkProfile::GetProfileIntW(u"Preference", u"PAL Subtitle Duration", 0);
-}
-
 bool CNewTrackDesigner::Follow(TZuzSwizzler<ooObj>& slot, ooObj* object, int32_t message) {
   if (slot.Get() == object) return false;
   Hold(slot, object);

@@ -20,7 +20,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CZuzObjectAccess;
 class OAudioPlay;
@@ -40,6 +42,7 @@ class OTrackDataStream;
 class ODataStream;
 class OPlayReference;
 class ooOrderedList;
+class CObjectReference;
 class QWidget;
 
 inline constexpr int32_t kMessageTrackDesignerSceneChanged = 50411;
@@ -58,6 +61,21 @@ inline constexpr int32_t kMessageTrackDesignerSelectedButtonChanged = 50423;
 inline constexpr int32_t kMessageTrackDesignerButtonGroupChanged = 50424;
 inline constexpr int32_t kMessageTrackDesignerButtonPicked = 50425;
 inline constexpr int32_t kMessageTrackDesignerButtonColorChanged = 50426;
+
+// The program-wide default lengths of a new subtitle text, one for each
+// standard (NTSC at 30 frames a second, PAL at 25), read from the profile
+// by every track designer made and stored by the preferences dialog.
+extern CTimecode gNtscSubtitleDuration;
+extern CTimecode gPalSubtitleDuration;
+
+// Makes the item of one button in the track designer's button list (the
+// window layer's button display); without one the list's plain item.
+using ButtonDisplayMaker = CObjectReference* (*)(CObjectInterface* view);
+// Makes a sub-picture asset from a dropped image file at the standard's
+// resolution (the data module's maker, which reports what it refuses);
+// false when nothing was made. Without one no file is taken.
+using DroppedSubPictureMaker =
+    std::function<bool(const MString& path, resolution_t standard, TZuzSwizzler<ooObj>& made)>;
 
 // Asks the author for a colour palette of the project (the window layer's
 // palette editor; tests answer themselves), starting from the given one.
@@ -186,14 +204,109 @@ class CNewTrackDesigner : public CNewDataDesigner,
   virtual void UpdateDataTime(bool force);
   virtual void ResetTime();
 
-  // ---- buttons (given their bodies by later work) and stream numbers ------------------
-  virtual void DrawButtons(IDesignCanvas* /*canvas*/) {}
-  virtual void DrawButton(IDesignCanvas* /*canvas*/, OButton* /*button*/) {}
-  virtual bool GetButtonLabel(OButton* /*button*/, MString& /*label*/) { return false; }
-  virtual void BeginSelectionDrag(SViewPoint /*point*/) {}
-  virtual void SelectButtonsInRect(const SViewRect& /*rect*/) {}
-  virtual OButton* SelectButtonAt(SViewPoint /*point*/) { return nullptr; }
-  virtual bool GetSelectionRect(SViewRect& /*rect*/) { return false; }
+  // ---- buttons and stream numbers -------------------------------------------------------
+  // In every colour mode but 1 and 2, for each button in list order: the
+  // button, then its links to other buttons of the list whose display is
+  // on (an arrow from edge to facing edge, 3 pixels off the middle).
+  virtual void DrawButtons(IDesignCanvas* canvas);
+  // The selection frame, or a frame in the colour inverting the picture;
+  // the label at 2, 2 inside the top-left corner.
+  virtual void DrawButton(IDesignCanvas* canvas, OButton* button);
+  // "%d" of the Button Number plus 1; false for no button.
+  virtual bool GetButtonLabel(OButton* button, MString& label);
+  // The press of the Select Button tool at the point, drags allowed.
+  virtual void BeginSelectionDrag(SViewPoint point);
+  // Over nothing: a rubber band selecting buttons (drags allowed). Over a
+  // button not selected: it alone is selected (drags allowed). Then a drag
+  // of the selection's rectangle: one button resized or moved, several
+  // moved. The drag type begun.
+  virtual int32_t BeginSelectionDrag(OButton* button, SViewPoint point, SViewRect& rect, bool allowDrag);
+  // Adds every button meeting the rectangle (an empty one: both corners
+  // inside).
+  virtual void SelectButtonsInRect(const SViewRect& rect);
+  // Adds the button under the point; answers it.
+  virtual OButton* SelectButtonAt(SViewPoint point);
+  // With `exclusive` every button is deselected first.
+  virtual OButton* SelectButtonAt(SViewPoint point, bool exclusive);
+  // The union of the selected buttons' rectangles; false with none.
+  virtual bool GetSelectionRect(SViewRect& rect);
+  // The first button of the list whose rectangle holds the point.
+  virtual OButton* GetButtonAt(SViewPoint point);
+  // The button's highlight area of the current group on the canvas.
+  virtual bool GetButtonRect(OButton* button, SViewRect& rect);
+  // The rectangle into the current group's area (checked against the
+  // screen); false when refused.
+  virtual bool SetButtonRect(OButton* button, const SViewRect& rect);
+
+  // ---- button editing ----------------------------------------------------------------------
+  // The data designer's tools, in colour modes 4, 8 and 0x10 with New
+  // Button and choose button while a sub-picture is shown and the link
+  // tools with more than one button.
+  int32_t GetAllowedToolModes() override;
+  // Selection and action colour with a highlight play.
+  int32_t GetAllowedSubPicColorModes() override;
+  bool CanShowLinks() override;
+  // On a change: 50335.
+  void SetShowLeftLink(bool show) override;
+  void SetShowRightLink(bool show) override;
+  void SetShowUpLink(bool show) override;
+  void SetShowDownLink(bool show) override;
+  bool IsShowLeftLink() override { return mLinkShown[0]; }
+  bool IsShowRightLink() override { return mLinkShown[1]; }
+  bool IsShowUpLink() override { return mLinkShown[2]; }
+  bool IsShowDownLink() override { return mLinkShown[3]; }
+  bool CanAlign() override;
+  // On the selected buttons in the current group; then a design change
+  // and a commit. Nothing without a track.
+  void AlignTop() override;
+  void AlignBottom() override;
+  void AlignLeft() override;
+  void AlignRight() override;
+  void MakeSameWidth() override;
+  void MakeSameHeight() override;
+  bool CanAutoRoute() override;
+  void AutoRoute() override;
+  // The shown colour and contrast of the colour mode, and the frame
+  // grabber's highlight preview over the whole canvas.
+  void UpdateColors() override;
+  void DrawDesign(IDesignCanvas* canvas) override;
+  // Over a button: its area text and rectangle.
+  bool GetToolTipText(SViewPoint point, MString& text, SViewRect& rect) override;
+  void OnContextMenu(QWidget* window, SViewPoint point) override;
+  int32_t MouseDownDragSelf(SViewPoint point, SViewRect& rect, bool allowDrag) override;
+  int32_t MouseDownWithControlDragSelf(SViewPoint point, SViewRect& rect, bool allowDrag) override;
+  void MouseDownWithShiftSelf(SViewPoint point) override;
+  void MouseUpDragSelf(SViewPoint point, const SViewRect& rect) override;
+  void MouseUpSelf(SViewPoint point) override;
+  void MouseUpWithControlDragSelf(SViewPoint point, const SViewRect& rect) override;
+  // True in colour modes 4, 8 and 0x10, where the mouse edits buttons.
+  bool IsButtonColorMode();
+
+  // ---- the button list ---------------------------------------------------------------------
+  void SelectIndex(int32_t index, bool exclusive) override;
+  void DeSelectIndex(int32_t index) override;
+  CPropertyObject* GetDataList(CPropertyObject* object) override;
+  using CDirectObjectInterface::GetDataList;
+  void CreateObjectListItem(CPropertyObject* object, int32_t position) override;
+  CObjectReference* CreateObjectReference(CPropertyObject* object) override;
+  void ChangeSelection() override;
+  void Refresh() override;
+  bool SetItemValue(CPropertyObject* object, uint32_t id, int32_t value1, intptr_t value2) override;
+  // The point is the window's (doubled in half size).
+  CPropertyObject* GetMenuObject(void* window, const SMenuPoint& point) override;
+  static ButtonDisplayMaker SetButtonDisplayMaker(ButtonDisplayMaker maker);
+
+  // ---- sub-pictures during preview --------------------------------------------------------
+  bool CanAddSubtitleText() override;
+  void AddSubtitleText() override;
+  bool CanDropFiles() override;
+  void DropFiles(const std::vector<MString>& paths) override;
+  bool CanStepSubPicture() override;
+  void PreviousSubPicture() override;
+  void NextSubPicture() override;
+  // Answers the previous maker.
+  static DroppedSubPictureMaker SetDroppedSubPictureMaker(DroppedSubPictureMaker maker);
+
   // The angle number kept when it does not pass the scene's angle scenes
   // (or, without any, story scenes), else 0; the picture stream follows.
   virtual void ValidateAngleNumber();
@@ -282,10 +395,19 @@ class CNewTrackDesigner : public CNewDataDesigner,
   OButtonColor* GetButtonColor() const;
 
   // The default subtitle durations of the preferences ("NTSC Subtitle
-  // Duration", "PAL Subtitle Duration" of "Preference"), in frames.
+  // Duration", "PAL Subtitle Duration" of "Preference", two seconds when
+  // missing) into gNtscSubtitleDuration and gPalSubtitleDuration.
   void LoadSubtitleDurations();
+  // The globals in frames.
   int32_t GetNtscSubtitleDuration() const { return mNtscSubtitleDuration; }
   int32_t GetPalSubtitleDuration() const { return mPalSubtitleDuration; }
+  // The timecode into the global (frame type 3, or 1) and its text into
+  // the profile.
+  static void StoreNtscSubtitleDuration(const CTimecode& duration);
+  static void StorePalSubtitleDuration(const CTimecode& duration);
+  // The two profile texts (two seconds when missing), the timecodes
+  // keeping their frame rates.
+  static void GetSubtitleDurations(CTimecode& ntsc, CTimecode& pal);
 
  protected:
   // A player plays and the designer has a controller.
@@ -303,6 +425,17 @@ class CNewTrackDesigner : public CNewDataDesigner,
   bool RespondToTrashed(ooObj* object);
   // The frame type of the track's start equals that of the current time.
   bool TrackTimeMatches();
+  // The highlight play's buttons in list order.
+  std::vector<OButton*> GetButtons();
+  std::vector<OButton*> GetSelectedButtons();
+  // The reference value of the selected buttons' areas and the change of
+  // each; then a design change and a commit.
+  void AlignSelected(bool largest, int32_t start, const std::function<int32_t(const SViewRect&)>& value,
+                     const std::function<void(SViewRect&, int32_t)>& change);
+  void SetShowLink(int32_t direction, bool show);
+  void CommitEdits();
+  // The condition of step 2 of a new subtitle text.
+  bool MayPlaceSubtitleText();
 
   std::unique_ptr<CZuzObjectAccess> mObjectAccess;
   TZuzSwizzler<ooObj> mTrack;
@@ -330,7 +463,7 @@ class CNewTrackDesigner : public CNewDataDesigner,
   CTimecode mTrackTime;
   std::array<bool, 4> mLinkShown = {true, true, true, true};
   std::array<int32_t, 4> mLinkColors = {27, 35, 43, 55};
-  void* mLinkSource = nullptr;
+  TZuzSwizzler<ooObj> mLinkSource;
   int32_t mNtscSubtitleDuration = 0;
   int32_t mPalSubtitleDuration = 0;
 };

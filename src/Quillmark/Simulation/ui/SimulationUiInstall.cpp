@@ -13,6 +13,7 @@
 #include "QuillmarkNavController.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
+#include "TrackDesignerHooks.h"
 
 namespace {
 
@@ -99,4 +100,5 @@ void InstallSimulationUi() {
     gOtherStrings = CToolBarTextButton::GetStringSource();
     CToolBarTextButton::SetStringSource(&ToolBarString);
   }
+  InstallTrackDesignerHooks();
 }
