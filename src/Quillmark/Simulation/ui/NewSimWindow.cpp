@@ -239,14 +239,16 @@ int32_t CNewSimWindow::OnCreate() {
   }
   // 12. The stored position (and, from the second run on, the bars).
   LoadWindowPosition();
-  // 13. The accelerators.
+  // 13. The accelerators, while the focus is in the free area (the
+  // design view): the edit bar's fields and lists keep their arrows and
+  // Enter, and keys that reach the frame run the same commands.
   for (const SSimAccelerator& accelerator : GetSimAccelerators()) {
-    auto* action = new QAction(this);
+    auto* action = new QAction(mClient);
     action->setShortcut(QKeySequence(accelerator.key));
-    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const uint32_t id = accelerator.command;
     connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, 0, nullptr, nullptr); });
-    addAction(action);
+    mClient->addAction(action);
   }
   RecalcLayout(true);
   // 14. The current selection.

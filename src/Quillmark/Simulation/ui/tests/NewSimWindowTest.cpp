@@ -10,6 +10,7 @@
 // commands.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
 
@@ -76,7 +77,13 @@ class SwDesigner : public CNewScenarioDesigner {
     rows.emplace_back("highlight", object);
     CNewScenarioDesigner::OnHighlightChanged(object);
   }
+  void Up() override { keys.push_back("Up"); }
+  void Down() override { keys.push_back("Down"); }
+  void Left() override { keys.push_back("Left"); }
+  void Right() override { keys.push_back("Right"); }
+  void Enter() override { keys.push_back("Enter"); }
   static CNewScenarioDesigner* Make() { return new SwDesigner(); }
+  std::vector<std::string> keys;
 
   static inline bool playing = false;
   static inline bool ended = false;
@@ -422,6 +429,28 @@ TEST_F(SimWindowTest, ClosingWhilePlayingDeletesTheDesignerItsControllerAndPlaye
             heard.messages.end())
       << "the controller deleted";
   qm::test::PollUntil([&] { return players.alive.load() == 0; }, "the player thread gone");
+}
+
+TEST_F(SimWindowTest, ArrowsAndEnterRunTheirCommandsAndCloseClosesTheWindow) {
+  CNewSimWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    int key;
+    const char* designerCall;
+  } kKeys[] = {{Qt::Key_Up, "Up"},
+               {Qt::Key_Down, "Down"},
+               {Qt::Key_Left, "Left"},
+               {Qt::Key_Right, "Right"},
+               {Qt::Key_Return, "Enter"}};
+  std::vector<std::string> expected;
+  for (const auto& k : kKeys) {
+    QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    expected.push_back(k.designerCall);
+  }
+  EXPECT_EQ(DesignerOf(window)->keys, expected);
+  EXPECT_TRUE(window->OnCmdMsg(CNewSimWindow::kCommandClose, 0, nullptr, nullptr));
+  SwPumpUntil([] { return CNewSimWindow::GetSimWindow() == nullptr; }, "the window closed by its command");
 }
 
 // The program's services: the supervisor the application makes, the
