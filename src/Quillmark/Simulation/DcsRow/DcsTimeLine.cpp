@@ -36,6 +36,7 @@ void Commit(ooObj* object) {
 }
 
 std::atomic<int32_t> sScrollPosition{0};
+std::atomic<bool> sScrolled{false};
 
 }  // namespace
 
@@ -143,6 +144,30 @@ int32_t CDcsScrollPosition::Set(int32_t position) {
   const int32_t kept = std::clamp(position, 0, 100);
   sScrollPosition.store(kept);
   return kept;
+}
+
+int32_t CDcsScrollPosition::Scroll(Code code, int32_t thumb) {
+  if (!sScrolled.exchange(true)) Set(thumb);
+  switch (code) {
+    case Code::kLineLeft:
+      return Lines(-1);
+    case Code::kLineRight:
+      return Lines(1);
+    case Code::kPageLeft:
+      return Pages(-1);
+    case Code::kPageRight:
+      return Pages(1);
+    case Code::kThumbPosition:
+      return Set(thumb);
+    case Code::kOther:
+      break;
+  }
+  return Get();
+}
+
+void CDcsScrollPosition::Restart() {
+  sScrolled.store(false);
+  sScrollPosition.store(0);
 }
 
 int32_t CDcsScrollPosition::FirstFrame(int32_t endFrame, int32_t position) {

@@ -64,6 +64,14 @@ class CDcsScrollPosition {
   // A line moves by 1, a page by 10 (negative: left).
   static int32_t Lines(int32_t count) { return Set(Get() + count); }
   static int32_t Pages(int32_t count) { return Set(Get() + 10 * count); }
+  // A scroll bar's message: the first since the program started sets the
+  // position to the message's thumb first; then lines and pages move it,
+  // a thumb position (a drag's end) sets it and anything else (a thumb
+  // being dragged) leaves it. The position kept.
+  enum class Code { kLineLeft, kLineRight, kPageLeft, kPageRight, kThumbPosition, kOther };
+  static int32_t Scroll(Code code, int32_t thumb);
+  // As at the program's start: no scroll message yet, position 0 (tests).
+  static void Restart();
   // The first frame the row shows for a sub-picture ending at the frame:
   // ((end - 1) * position) / 100 + 1.
   static int32_t FirstFrame(int32_t endFrame, int32_t position);

@@ -178,4 +178,29 @@ TEST_F(DcsTimeLine, TheScrollPositionIsSharedAndClamped) {
   dcsrow::CDcsScrollPosition::Set(0);
 }
 
+TEST_F(DcsTimeLine, TheFirstScrollMessageStartsAtItsThumb) {
+  using Code = dcsrow::CDcsScrollPosition::Code;
+  struct Case {
+    const char* name;
+    Code first;
+    int32_t thumb;
+    int32_t afterFirst;
+    int32_t afterALineRight;  // whose thumb (0) no longer counts
+  };
+  const Case cases[] = {
+      {"a line right from the thumb", Code::kLineRight, 40, 41, 42},
+      {"a page left from the thumb", Code::kPageLeft, 5, 0, 1},
+      {"a thumb dragged still sets it", Code::kOther, 30, 30, 31},
+      {"a drag's end", Code::kThumbPosition, 70, 70, 71},
+      {"clamped", Code::kPageRight, 95, 100, 100},
+  };
+  for (const Case& c : cases) {
+    dcsrow::CDcsScrollPosition::Restart();
+    dcsrow::CDcsScrollPosition::Set(60);  // not where the first message starts
+    EXPECT_EQ(dcsrow::CDcsScrollPosition::Scroll(c.first, c.thumb), c.afterFirst) << c.name;
+    EXPECT_EQ(dcsrow::CDcsScrollPosition::Scroll(Code::kLineRight, 0), c.afterALineRight) << c.name;
+  }
+  dcsrow::CDcsScrollPosition::Restart();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "DcsTimeLine.h"
 #include "NewDcsView.h"
+#include "TimeHeaderView.h"
 
 #include "OSubPic.h"
 
@@ -17,6 +18,8 @@ constexpr int32_t kDcsPage = 10;
 }  // namespace
 
 CNewSubPicDcsView::CNewSubPicDcsView(QWidget* parent) : QWidget(parent) {
+  mRuler = CTimeHeaderView::CreateTimeHeaderView(this);
+  mRuler->show();
   mRow = new CNewDcsView();
   mRow->Create(QRect(0, kDcsBand, std::max(width(), 1), kDcsBand), this);
   mRow->AddListener(this);
@@ -27,7 +30,34 @@ CNewSubPicDcsView::CNewSubPicDcsView(QWidget* parent) : QWidget(parent) {
   // The thumb counts where its drag ends.
   mScrollBar->setTracking(false);
   mScrollBar->setValue(dcsrow::CDcsScrollPosition::Get());
-  connect(mScrollBar, &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+  // Lines and pages through the shared position (the first message of the
+  // program starting at the thumb); the bar then shows what it kept.
+  connect(mScrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
+    using Code = dcsrow::CDcsScrollPosition::Code;
+    Code code = Code::kOther;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub:
+        code = Code::kLineLeft;
+        break;
+      case QAbstractSlider::SliderSingleStepAdd:
+        code = Code::kLineRight;
+        break;
+      case QAbstractSlider::SliderPageStepSub:
+        code = Code::kPageLeft;
+        break;
+      case QAbstractSlider::SliderPageStepAdd:
+        code = Code::kPageRight;
+        break;
+      default:
+        return;  // the thumb counts where its drag ends
+    }
+    mScrollBar->setSliderPosition(dcsrow::CDcsScrollPosition::Scroll(code, mScrollBar->value()));
+  });
+  connect(mScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+    if (value != dcsrow::CDcsScrollPosition::Get())
+      dcsrow::CDcsScrollPosition::Scroll(dcsrow::CDcsScrollPosition::Code::kThumbPosition, value);
+    ScrollTo(value);
+  });
   Layout();
 }
 
@@ -52,6 +82,7 @@ void CNewSubPicDcsView::ScrollRow() {
       dcsrow::CDcsScrollPosition::FirstFrame(end.GetTotalFrame(), dcsrow::CDcsScrollPosition::Get()),
       end.GetFrameType());
   mRow->SetOrigin(origin);
+  mRuler->SetOrigin(origin);
 }
 
 bool CNewSubPicDcsView::ListenToMessage(int32_t message, void* /*parameter*/) {
@@ -68,6 +99,7 @@ void CNewSubPicDcsView::resizeEvent(QResizeEvent* event) {
 
 void CNewSubPicDcsView::Layout() {
   const int32_t cx = std::max(width(), 1);
+  mRuler->setGeometry(0, 0, cx, kDcsBand);
   mRow->setGeometry(0, kDcsBand, cx, kDcsBand);
   const int32_t bar = mScrollBar->sizeHint().height();
   mScrollBar->setGeometry(0, std::max(height() - bar, 2 * kDcsBand), cx, bar);

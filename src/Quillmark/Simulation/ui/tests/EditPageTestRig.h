@@ -58,6 +58,8 @@ class InstalledSimulationUi {
       SetEditViewMaker(MString(tab), {});
     for (const char16_t* aspect : {u"Image", u"Highlight", u"Buttons"})
       SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(aspect), {});
+    for (const char16_t* tab : {u"Subpicture", u"Subpicture and Highlight"})
+      SetEditAspectMaker(MString(tab), MString(u"Advanced Effects"), {});
     SetEditTabAdder({});
     CToolBarTextButton::SetStringSource(mStrings);
   }

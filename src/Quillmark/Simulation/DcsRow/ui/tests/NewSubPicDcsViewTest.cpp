@@ -11,6 +11,7 @@
 #include "FacetteUiTestSupport.h"
 #include "NewDcsView.h"
 #include "NewSubPicDcsView.h"
+#include "TimeHeaderView.h"
 #include "dmAssetTest.h"
 
 #include "OSubPic.h"
@@ -62,12 +63,15 @@ class DcsPanel : public dmAssetTest {
 TEST_F(DcsPanel, PagesStopAtTheLastFrameAndASecondPanelStartsThere) {
   CNewSubPicDcsView* first = Panel();
   EXPECT_EQ(first->GetRow()->geometry(), QRect(0, 40, 400, 40));
+  EXPECT_EQ(first->GetRuler()->geometry(), QRect(0, 0, 400, 40));
+  EXPECT_TRUE(first->GetRuler()->isVisible());
   EXPECT_EQ(first->GetRow()->GetOrigin().GetTotalFrame(), 1);
   for (int page = 0; page < 14; ++page)
     first->GetScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(first->GetScrollBar()->value(), 100);
   EXPECT_EQ(dcsrow::CDcsScrollPosition::Get(), 100);
   EXPECT_EQ(first->GetRow()->GetOrigin(), subPicture->GetEndTime());
+  EXPECT_EQ(first->GetRuler()->GetOrigin(), subPicture->GetEndTime());
   first->GetScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
   EXPECT_EQ(dcsrow::CDcsScrollPosition::Get(), 99);
   CNewSubPicDcsView* second = Panel();
