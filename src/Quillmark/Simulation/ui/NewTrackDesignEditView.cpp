@@ -6,6 +6,7 @@
 
 #include "CMakeVobsThread.h"
 #include "MessageAction.h"
+#include "NewScaledCanvas.h"
 #include "NewTrackDesigner.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"

@@ -13,6 +13,7 @@
 #include "NewScenarioControlSimView.h"
 #include "NewSettingsSimView.h"
 #include "QuillmarkNavController.h"
+#include "NewSubPicColorEditView.h"
 #include "NewSubPicEditView.h"
 #include "NewTrackDesignEditView.h"
 #include "SimpleObjectEditViews.h"
@@ -121,6 +122,7 @@ void InstallSimulationUi() {
                      [](QWidget* parent) { return CNewHighlightEditView::Create(parent); });
   SetEditAspectMaker(highlightTab, MString(u"Buttons"),
                      [](QWidget* parent) { return CNewButtonsDesignEditView::Create(parent); });
+  InstallSubPicColorPages();
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
   // The navigation command tabs of a scenario designer's program chain or

@@ -58,6 +58,9 @@ class InstalledSimulationUi {
       SetEditViewMaker(MString(tab), {});
     for (const char16_t* aspect : {u"Image", u"Highlight", u"Buttons"})
       SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(aspect), {});
+    for (const char16_t* aspect : {u"Image", u"Colors"})
+      SetEditAspectMaker(MString(u"Subpicture"), MString(aspect), {});
+    SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(u"Colors"), {});
     SetEditTabAdder({});
     CToolBarTextButton::SetStringSource(mStrings);
   }
