@@ -117,6 +117,7 @@ TEST_F(ColorPages, TheColorTableShowsOnlyWithASubPictureAndFollowsTheDesignersPa
   EXPECT_EQ(table->GetRow(0)->GetSlotTitle().ToUtf8(), "E2(Color 1)");
   EXPECT_EQ(table->GetRow(3)->GetSlot(), 0);
   EXPECT_EQ(CpgRowPalette(table), nullptr);
+  EXPECT_TRUE(table->GetRow(0)->GetDisplayCell()->isHidden());
   EXPECT_EQ(table->geometry().size(), view->GetViewRect().size()) << "the table fills the page";
 
   // The designer's palette arrives with its 50427.
@@ -126,6 +127,7 @@ TEST_F(ColorPages, TheColorTableShowsOnlyWithASubPictureAndFollowsTheDesignersPa
   EXPECT_EQ(CpgRowPalette(table), nullptr);
   palettes.Announce(50427);
   EXPECT_EQ(CpgRowPalette(table), palette);
+  EXPECT_FALSE(table->GetRow(0)->GetDisplayCell()->isHidden());
 
   view->SetEditObject(nullptr, 100, 0, true);
   EXPECT_TRUE(table->isHidden());
