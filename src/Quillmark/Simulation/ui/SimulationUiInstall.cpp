@@ -13,6 +13,7 @@
 #include "NewScenarioControlSimView.h"
 #include "NewSettingsSimView.h"
 #include "QuillmarkNavController.h"
+#include "NewSubPicColorEditView.h"
 #include "NewSubPicDcsEditView.h"
 #include "NewSubPicEditView.h"
 #include "NewTrackDesignEditView.h"
@@ -112,9 +113,9 @@ void InstallSimulationUi() {
   SetEditViewMaker(MString(u"Track"), SimpleViewMaker<CNewTrackDesignEditView>());
   SetEditViewMaker(MString(u"Subpicture"), SimpleViewMaker<CNewSubPicEditView>());
   SetEditViewMaker(MString(u"Subpicture and Highlight"), SimpleViewMaker<CNewSubPicHighlightEditView>());
-  // The highlight page's aspects; "Colors" and "Advanced Effects" of both
-  // sub-picture pages come with the sub-picture editors, "Buttons" with the
-  // button list and editor.
+  // The highlight page's aspects, then both sub-picture pages' "Advanced
+  // Effects", "Colors" and the sub-picture page's "Image"; "Buttons" shows a
+  // view once the button list and editor are installed.
   const MString highlightTab(u"Subpicture and Highlight");
   SetEditAspectMaker(highlightTab, MString(u"Image"),
                      [](QWidget* parent) { return CNewSubPicPlayEditView::Create(parent); });
@@ -125,6 +126,7 @@ void InstallSimulationUi() {
   for (const char16_t* tab : {u"Subpicture", u"Subpicture and Highlight"})
     SetEditAspectMaker(MString(tab), MString(u"Advanced Effects"),
                        [](QWidget* parent) { return CNewSubPicDcsEditView::Create(parent); });
+  InstallSubPicColorPages();
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
   // The navigation command tabs of a scenario designer's program chain or

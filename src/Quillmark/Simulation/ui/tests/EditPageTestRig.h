@@ -60,6 +60,9 @@ class InstalledSimulationUi {
       SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(aspect), {});
     for (const char16_t* tab : {u"Subpicture", u"Subpicture and Highlight"})
       SetEditAspectMaker(MString(tab), MString(u"Advanced Effects"), {});
+    for (const char16_t* aspect : {u"Image", u"Colors"})
+      SetEditAspectMaker(MString(u"Subpicture"), MString(aspect), {});
+    SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(u"Colors"), {});
     SetEditTabAdder({});
     CToolBarTextButton::SetStringSource(mStrings);
   }

@@ -21,6 +21,7 @@
 #include "NewButtonsDesignEditView.h"
 #include "NewObjectEditPage.h"
 #include "NewPlayEditView.h"
+#include "NewSubPicColorEditView.h"
 #include "NewSubPicEditView.h"
 #include "NewTrackDesignEditView.h"
 #include "NewTrackDesigner.h"
@@ -354,7 +355,7 @@ TEST_F(TrackEditViews, TheDataDesignersPageHasNoHighlightAspectsAndFindsNoRememb
   EXPECT_EQ(TevItems(subPicPage->GetSelectionList()),
             (std::vector<std::string>{"Image", "Colors", "Advanced Effects"}));
   EXPECT_EQ(subPicPage->GetSelectionList()->currentText().toStdString(), "Image");
-  EXPECT_EQ(subPicPage->GetSubView(), nullptr) << "the sub-picture editors are not registered";
+  EXPECT_NE(dynamic_cast<CNewSubPicDesignEditView*>(subPicPage->GetSubView()), nullptr);
   delete subPicPage;
 }
 
