@@ -369,7 +369,10 @@ bool CQfoRichEditCtrl::textRead() {
     SQfoEditStream stream;
     stream.cookie = reinterpret_cast<uintptr_t>(&transfer);
     stream.callback = readFromSource;
-    if (StreamIn(streamFormat, stream) > 0) {
+    // An empty document is read as well as any other: it draws as an
+    // empty page.
+    int32_t characters = 0;
+    if (readIn(streamFormat, stream, characters)) {
       // Every character takes the body colour; the background is set.
       SQfoCharRange selection = m_selection;
       SetSel(0, -1);
@@ -396,10 +399,16 @@ bool CQfoRichEditCtrl::write(CQfoStream& stream, int32_t streamFormat) {
 }
 
 int32_t CQfoRichEditCtrl::StreamIn(int32_t format, SQfoEditStream& stream) {
+  int32_t characters = 0;
+  return readIn(format, stream, characters) ? characters : 0;
+}
+
+bool CQfoRichEditCtrl::readIn(int32_t format, SQfoEditStream& stream, int32_t& characters) {
+  characters = 0;
   Form form = formOf(format);
-  if (!m_created || !stream.callback || form == Form::None) return 0;
+  if (!m_created || !stream.callback || form == Form::None) return false;
   std::string bytes;
-  if (!receive(stream, bytes)) return 0;
+  if (!receive(stream, bytes)) return false;
   bool selection = (format & SFF_SELECTION) != 0;
   SQfoCharFormat chars = selection ? insertionFormat() : m_defaultChars;
   SQfoParaFormat para = m_document.paraFormatAt(m_selection.cpMin);
@@ -407,16 +416,18 @@ int32_t CQfoRichEditCtrl::StreamIn(int32_t format, SQfoEditStream& stream) {
   bool ok = form == Form::Rtf     ? CQfoRichDocument::readRtf(bytes, chars, para, read)
             : form == Form::Text8 ? CQfoRichDocument::readText8(bytes, chars, para, read)
                                   : CQfoRichDocument::readText16(bytes, chars, para, read);
-  if (!ok) return 0;
+  if (!ok) return false;
   if (selection) {
     replaceSelection(read);
-    return read.length();
+    characters = read.length();
+    return true;
   }
   m_document = std::move(read);
   m_selection = {0, 0};
   m_undo.reset();
   m_modified = false;
-  return m_document.length();
+  characters = m_document.length();
+  return true;
 }
 
 int32_t CQfoRichEditCtrl::StreamOut(int32_t format, SQfoEditStream& stream) {

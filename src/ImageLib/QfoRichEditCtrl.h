@@ -112,7 +112,9 @@ class CQfoRichEditCtrl : public CQfoObject {
   // Reads the attached text's source in: the settings first (formatting
   // rectangle, paragraph format, default character format), then the
   // source from its start in its own form, then the body colour given to
-  // all text. The source's position is kept. False when nothing was read.
+  // all text. The source's position is kept. False when the source could
+  // not be read; a document without characters is read (and draws as an
+  // empty page).
   bool textRead();
   // The content in the stream format (UTF-16 text begins FF FE); true
   // when more than 0 characters went out.
@@ -247,6 +249,9 @@ class CQfoRichEditCtrl : public CQfoObject {
   static bool addWindowProc(const CQfoRichEditCtrl* window);
   static bool removeWindowProc(const CQfoRichEditCtrl* window);
 
+  // StreamIn's work: true when the transfer ended well and its bytes were
+  // of the format, with the characters read (0 for an empty document).
+  bool readIn(int32_t format, SQfoEditStream& stream, int32_t& characters);
   // Keeps the content for Undo before an edit and marks the control modified.
   void beginEdit();
   void replaceSelection(const CQfoRichDocument& piece);

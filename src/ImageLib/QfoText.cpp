@@ -326,6 +326,7 @@ bool CQfoText::GenerateTextFile(CQfoStream& stream, int32_t assetFormat) {
   CQfoRichEditCtrl2 control;
   if (!control.create(CQimRect(0, 0, 0, 0))) return false;
   control.textAttach(this);
-  if (!control.textRead()) return false;
+  // An empty text makes no file.
+  if (!control.textRead() || control.GetTextLength() == 0) return false;
   return control.write(stream, target);
 }

@@ -151,6 +151,34 @@ TEST(TextRender, WholePageKeepsTheLeftInset) {
   EXPECT_LE(used.getRight(), 120);
 }
 
+TEST(TextRender, AnEmptyTextDrawsAnEmptyPageAsABlankOneDoes) {
+  // A text of one space is drawn as the background alone; a text without
+  // characters is drawn the same, whatever its paragraph says (a text
+  // editor emptied saves such a document), on the whole page or inside a
+  // margin.
+  const std::string head =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}}\r\n";
+  const auto blankOr = [&](const char* paragraph, const char* words) {
+    return head + "\\uc1\\pard" + paragraph + "\\plain\\f0\\fs20 " + words + "}\r\n";
+  };
+  const CQimRect margin(20, 10, 200, 70);
+  for (const CQimRect* area : {static_cast<const CQimRect*>(nullptr), &margin}) {
+    for (const char* paragraph : {"", "\\ql", "\\qc", "\\qj"}) {
+      SCOPED_TRACE(std::string(paragraph) + (area ? " in a margin" : " on the whole page"));
+      auto blank = render(blankOr(paragraph, " "), 240, 80, 2, area);
+      auto empty = render(blankOr(paragraph, ""), 240, 80, 2, area);
+      ASSERT_TRUE(blank);
+      ASSERT_TRUE(empty);
+      EXPECT_EQ(picture(*empty), picture(*blank));
+      EXPECT_EQ(colours(picture(*empty)), std::set<uint32_t>{value(kBackground)});
+    }
+  }
+  // So is a document that holds nothing at all; a source of no bytes is
+  // no document.
+  EXPECT_TRUE(render("{\\rtf1}", 240, 80, 0));
+  EXPECT_FALSE(render("", 240, 80, 0));
+}
+
 // RTF in DejaVu Sans at that size as a text source with the defaults set.
 struct RtfText {
   explicit RtfText(const std::string& words, int halfPoints = 40)

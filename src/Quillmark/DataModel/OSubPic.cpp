@@ -51,6 +51,15 @@ frame_type_t FrameTypeOf(resolution_t resolution) {
 
 int16_t ScreenHeightOf(resolution_t resolution) { return resolution == kResolutionNTSC ? 480 : 576; }
 
+// The screen of an NTSC (0 to 3) or PAL (4 to 7) Size Type in place of the
+// size asked; false, the size kept, for any other code.
+bool ScreenOfSizeType(int32_t sizeType, int16_t& width, int16_t& height) {
+  if (sizeType < 0 || sizeType > 7) return false;
+  width = kSubPicScreenWidth;
+  height = sizeType <= 3 ? 480 : 576;
+  return true;
+}
+
 }  // namespace
 
 ooClassRegistration OSubPic::sClass(kOSubPicClassId, kOImageClassId, "OSubPic", "Sub-Picture", OSubPic::New);
@@ -149,25 +158,27 @@ void OSubPic::SizeTypeChanged() {
 }
 
 bool OSubPic::SetScreenSize(int16_t width, int16_t height) {
-  TZuzSwizzler<OSize> size(dynamic_cast<OSize*>(ooObj::CreateHeld(kOSizeClassId)));
-  if (!size) return false;
-  size->SetX(width, true);
-  size->SetY(height, true);
-  return SetScreenSize(*size);
+  // No scratch size object: a new object handed to this thread would let
+  // go of the one it held, which is this asset while nothing else keeps it.
+  ScreenOfSizeType(mSizeType, width, height);
+  return StoreScreenSize(width, height);
 }
 
 bool OSubPic::SetScreenSize(OSize& size) {
-  if (mSizeType >= 0 && mSizeType <= 3) {
-    size.SetX(kSubPicScreenWidth, false);
-    size.SetY(480, false);
-  } else if (mSizeType >= 4 && mSizeType <= 7) {
-    size.SetX(kSubPicScreenWidth, false);
-    size.SetY(576, false);
+  int16_t width = size.GetWidth();
+  int16_t height = size.GetHeight();
+  if (ScreenOfSizeType(mSizeType, width, height)) {
+    size.SetX(width, false);
+    size.SetY(height, false);
   }
+  return StoreScreenSize(width, height);
+}
+
+bool OSubPic::StoreScreenSize(int16_t width, int16_t height) {
   OSize* screen = GetScreenSize();
   if (!screen) return false;
-  screen->SetX(size.GetWidth(), false);
-  screen->SetY(size.GetHeight(), false);
+  screen->SetX(width, false);
+  screen->SetY(height, false);
   screen->MarkRecordChanged();
   ScreenSizeChanged();
   Notify(int32_t(kOSubPicScreenSizeId), 0, 0);

@@ -233,6 +233,8 @@ class OSubPic : public OImage, public OScreenSizeFace {
   Area* AreaAt(const CTimecode& time, Area* (OSubPicDcs::*area)());
   // Every dependent is told the Data End Time changed.
   void TellEndTimeChanged();
+  // The screen takes the size; every command hears of it.
+  bool StoreScreenSize(int16_t width, int16_t height);
   // RenderTextToFile on the engine thread.
   bool RenderTextNow();
   // Saves the text picture; false (reported) when it cannot be saved.

@@ -13,6 +13,7 @@
 
 #include "OConversion.h"
 #include "OPoint.h"
+#include "ooObjectCache.h"
 #include "PropertyEntry.h"
 #include "QfoRichEditCtrl.h"
 
@@ -163,6 +164,48 @@ TEST_F(SubPicAssets, SizeCodeAndScreenFollowTheResolution) {
   OSubPic* other = LooseSubPic(resolution_t(2));
   EXPECT_TRUE(other->SetSizeType(6));
   EXPECT_EQ(other->GetSizeType(), 6);
+}
+
+TEST_F(SubPicAssets, AnAssetOnlyTheThreadHoldsTakesAResolutionAsAStoredOneDoes) {
+  // A new asset as the object layer hands it over: kept by nothing but the
+  // thread's held object. Its setters must not hand the thread another
+  // object (which would let go of the asset under the caller), and must
+  // leave it as the same steps leave an asset in the project.
+  const struct {
+    const char* what;
+    bool factory;  // made by class id (NTSC), else by Create at `from`
+    resolution_t from, to;
+    int16_t screenHeight;
+  } rows[] = {
+      {"by class id, then PAL", true, kResolutionNTSC, kResolutionPAL, 576},
+      {"by class id, NTSC again", true, kResolutionNTSC, kResolutionNTSC, 480},
+      {"PAL, then NTSC", false, kResolutionPAL, kResolutionNTSC, 480},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    OSubPic* stored = NewSubPic(row.from);
+    OSubPic* held =
+        row.factory ? dynamic_cast<OSubPic*>(ooObj::CreateHeld(kOSubPicClassId)) : OSubPic::Create(row.from);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(ooObjectHolder::GetHeld(), held);
+    for (OSubPic* s : {held, stored}) {
+      s->SetResolution(row.to);
+      // Any size asked gives the screen of the Size Type.
+      EXPECT_TRUE(s->SetScreenSize(352, 240));
+      if (s == held) {
+        EXPECT_EQ(ooObjectHolder::GetHeld(), held);
+        Keep(held);
+      }
+    }
+    EXPECT_EQ(held->GetScreenSize()->GetHeight(), row.screenHeight);
+    EXPECT_EQ(held->GetScreenSize()->GetWidth(), 720);
+    // The text rectangle is left out: the project's subtitle style places
+    // a stored asset's.
+    SubPicState heldState = StateOf(*held), storedState = StateOf(*stored);
+    heldState.textLeft = heldState.textTop = heldState.textWidth = heldState.textHeight = 0;
+    storedState.textLeft = storedState.textTop = storedState.textWidth = storedState.textHeight = 0;
+    EXPECT_EQ(heldState, storedState);
+  }
 }
 
 TEST_F(SubPicAssets, RenamingAndDropTypeChangesClearIsEncoded) {

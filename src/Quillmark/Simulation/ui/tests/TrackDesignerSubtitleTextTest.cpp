@@ -1,13 +1,16 @@
 // A subtitle text added while a track is previewed, with the design view
 // offscreen rendering the text: its play starts at the current time, its
 // display stop at the default duration of its own standard, and it opens
-// for typing; and the preferences dialog's OK storing the two durations
-// through the shell's hook, which the next track designer reads back.
+// for typing; the same through the design view's own editor, whose empty
+// text is drawn as a blank picture (judged by gm); and the preferences
+// dialog's OK storing the two durations through the shell's hook, which
+// the next track designer reads back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "TrackDesignerHooks.h"
 
 #include "OData.h"
+#include "OPoint.h"
 #include "OSubPic.h"
 #include "OSubPicDcs.h"
 #include "OTrack.h"
@@ -32,6 +36,9 @@
 #include "QtProjectDialogs.h"
 
 #include "AskUser.h"
+#include "OutsideJudge.h"
+#include "QimColor.h"
+#include "dmGmJudge.h"
 #include "QuillmarkProfile.h"
 
 #include <vector>
@@ -136,6 +143,50 @@ TEST_F(TrackDesignerSubtitleText, ANewSubtitleStartsNowAndStopsAfterItsOwnStanda
     EXPECT_TRUE(designer.IsTextEditing());
     designer.StopTextEditing();
   }
+}
+
+TEST_F(TrackDesignerSubtitleText, TheDesignViewsOwnEditorPlacesANewEmptySubtitle) {
+  // The view's rich-edit child starts empty, so the text saved is a
+  // document without characters: it is drawn as a blank picture of the
+  // text area, and the subtitle placed at the current time.
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kdmGm), "gm");
+  const std::string encoded =
+      CQuillmarkDirectories::GetEncodedDataDirectory(database->GetPathName().c_str()).ToUtf8();
+  ASSERT_FALSE(encoded.empty());
+  std::filesystem::create_directories(encoded);
+  CTstAnswers answers;
+  OVideoTrack* track = SceneTrack(u"Own", 150, 150);
+  CNewTrackDesigner designer;
+  std::unique_ptr<CNewObjectDesignView> view(CNewObjectDesignView::Create(&designer, nullptr));
+  ASSERT_NE(view->GetTextEditor(), nullptr);
+  designer.SetContent(track);
+  designer.SetTime(At(40), false);
+  ASSERT_TRUE(designer.CanAddSubtitleText());
+
+  designer.AddSubtitleText();
+  EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();
+  ASSERT_EQ(track->GetSubPicStreamCount(), 1);
+  OPlayReference* play = track->GetSubPicStream(1)->GetFirstPlay();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->GetStartTimeToVideo(), At(40));
+  auto* subPic = dynamic_cast<OSubPic*>(play->GetData());
+  ASSERT_NE(subPic, nullptr);
+  EXPECT_TRUE(ODataGroup::GetSubtitlesFolder(database.Get())->GetDataList()->Contains(subPic));
+  // The picture covers the text area, or the screen for a full-screen text.
+  ORect* area = subPic->GetTextRect();
+  ASSERT_NE(area, nullptr);
+  const bool fullScreen = subPic->GetImageSizeType() == kOSubPicImageSizeTypeFullScreen;
+  const dmGmPicture picture = dmGmPixels(subPic->GetTextImagePath().ToUtf8());
+  EXPECT_EQ(picture.width, fullScreen ? subPic->GetWidth() : area->GetWidth());
+  EXPECT_EQ(picture.height, fullScreen ? subPic->GetHeight() : area->GetHeight());
+  const CQimColor background = OSubPic::GetTextPixelColor(0);
+  const uint32_t blank = uint32_t(background.getRed()) << 16 | uint32_t(background.getGreen()) << 8 |
+                         uint32_t(background.getBlue());
+  ASSERT_FALSE(picture.pixels.empty());
+  EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), blank),
+            std::ptrdiff_t(picture.pixels.size()));
+  EXPECT_TRUE(designer.IsTextEditing());
+  designer.StopTextEditing();
 }
 
 TEST_F(TrackDesignerSubtitleText, ASubtitleNameNeverLeadsItsPictureOutOfTheEncodedFolder) {
