@@ -7,6 +7,7 @@
 #include "CMakeVobsThread.h"
 #include "MessageAction.h"
 #include "NewTrackDesigner.h"
+#include "NewScaledCanvas.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "ObjectQt.h"

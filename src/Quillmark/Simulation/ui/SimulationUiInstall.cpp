@@ -2,6 +2,8 @@
 // SimulationUiInstall.h.
 #include "SimulationUiInstall.h"
 
+#include "ButtonEditView.h"
+#include "ButtonListControl.h"
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
 #include "NewButtonsDesignEditView.h"
@@ -119,6 +121,9 @@ void InstallSimulationUi() {
                      [](QWidget* parent) { return CNewSubPicPlayEditView::Create(parent); });
   SetEditAspectMaker(highlightTab, MString(u"Highlight"),
                      [](QWidget* parent) { return CNewHighlightEditView::Create(parent); });
+  CNewButtonsDesignEditView::SetPartFactories(
+      [](QWidget* parent) { return CButtonListControl::Create(parent); },
+      [](QWidget* parent) { return CButtonEditView::Create(parent); });
   SetEditAspectMaker(highlightTab, MString(u"Buttons"),
                      [](QWidget* parent) { return CNewButtonsDesignEditView::Create(parent); });
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());

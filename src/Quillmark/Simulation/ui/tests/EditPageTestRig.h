@@ -10,6 +10,7 @@
 #include "DesignerTestRig.h"
 #include "EditViewMakers.h"
 #include "MString.h"
+#include "NewButtonsDesignEditView.h"
 #include "ProfileFolder.h"
 #include "QuillmarkProfile.h"
 #include "SimulationUiInstall.h"
@@ -59,6 +60,7 @@ class InstalledSimulationUi {
     for (const char16_t* aspect : {u"Image", u"Highlight", u"Buttons"})
       SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(aspect), {});
     SetEditTabAdder({});
+    CNewButtonsDesignEditView::SetPartFactories({}, {});
     CToolBarTextButton::SetStringSource(mStrings);
   }
   InstalledSimulationUi(const InstalledSimulationUi&) = delete;
