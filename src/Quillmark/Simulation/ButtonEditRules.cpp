@@ -62,10 +62,14 @@ bool CommitButtonEdgeEdits(OButton* button, int32_t group, const SButtonEdgeEdit
       {EButtonEdge::kRight, &edits.right},
       {EButtonEdge::kTop, &edits.top},
   };
+  // A field is changed when it differs from the area it was filled from;
+  // an untouched Right must not undo the width after a new Left.
+  MRect shown;
+  if (!button->GetHighlightAreaRect(group, shown)) return false;
   for (const auto& [edge, value] : order) {
     MRect area;
-    if (!value->has_value() || !button->GetHighlightAreaRect(group, area)) continue;
-    if (ButtonEdgeOf(area, edge) == **value) continue;
+    if (!value->has_value() || ButtonEdgeOf(shown, edge) == **value) continue;
+    if (!button->GetHighlightAreaRect(group, area)) continue;
     stored |= button->SetHighlightAreaRect(group, ApplyButtonEdge(area, edge, **value), true);
   }
   return stored;

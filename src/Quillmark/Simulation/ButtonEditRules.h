@@ -36,9 +36,9 @@ struct SButtonEdgeEdits {
   std::optional<int32_t> left, right, top, bottom;
 };
 
-// Writes the edges that differ from the stored area of the group into the
-// button, in the order Left, Bottom, Right, Top, each on the area the
-// write before it left (the data model validates every write and keeps
+// Writes the edges that differ from the stored area of the group (the area
+// the fields were filled from) into the button, in the order Left,
+// Bottom, Right, Top, each on the area the write before it left (the data model validates every write and keeps
 // its area when it refuses one). True when any write was stored.
 bool CommitButtonEdgeEdits(OButton* button, int32_t group, const SButtonEdgeEdits& edits);
 
