@@ -75,6 +75,10 @@ bool CommitButtonEdgeEdits(OButton* button, int32_t group, const SButtonEdgeEdit
   return stored;
 }
 
+int32_t ColorIndexListItem(int32_t colorIndex, int32_t shownItem) {
+  return colorIndex >= 0 && colorIndex < kOHighlightButtonGroups ? colorIndex : shownItem;
+}
+
 MString ButtonListName(ooObj* object) {
   auto* button = dynamic_cast<OButton*>(object);
   if (!button) return MString(u"Error");

@@ -42,6 +42,10 @@ struct SButtonEdgeEdits {
 // its area when it refuses one). True when any write was stored.
 bool CommitButtonEdgeEdits(OButton* button, int32_t group, const SButtonEdgeEdits& edits);
 
+// The colour index list's item for the button's colour index: the index
+// itself for 0 to 2; any other keeps the item shown.
+int32_t ColorIndexListItem(int32_t colorIndex, int32_t shownItem);
+
 // "Button <number + 1>" for a button, "Error" for anything else.
 MString ButtonListName(ooObj* object);
 // Buttons in number order (equal numbers compare equal), anything else

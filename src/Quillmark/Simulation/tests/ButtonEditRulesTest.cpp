@@ -87,6 +87,13 @@ TEST(ButtonEdgeRules, AFieldTakesAnOptionalMinusAndDigitsOnly) {
   for (const auto& c : cases) EXPECT_EQ(ParseButtonEdgeText(c.text), c.value) << MString(c.text).ToUtf8();
 }
 
+TEST(ButtonEdgeRules, TheColourListShowsIndicesZeroToTwoAndKeepsItsItemOtherwise) {
+  const struct {
+    int32_t index, shown, expected;
+  } cases[] = {{0, 2, 0}, {1, 0, 1}, {2, 0, 2}, {5, 1, 1}, {-1, 2, 2}};
+  for (const auto& c : cases) EXPECT_EQ(ColorIndexListItem(c.index, c.shown), c.expected) << c.index;
+}
+
 // A Right below Left, or an edge off the screen, is what the data model's
 // check decides: read back, not assumed. Its check looks at the edges
 // only, so a Right one below Left (still on the screen) is stored as a

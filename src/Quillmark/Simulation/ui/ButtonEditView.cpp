@@ -196,8 +196,7 @@ void CButtonEditView::RefreshColorIndex() {
   mColorLabel->setVisible(button != nullptr);
   mColorIndex->setVisible(button != nullptr);
   if (!button) return;
-  const int32_t index = button->GetColorIndex();
-  if (index >= 0 && index < mColorIndex->count()) mColorIndex->setCurrentIndex(index);
+  mColorIndex->setCurrentIndex(ColorIndexListItem(button->GetColorIndex(), mColorIndex->currentIndex()));
 }
 
 void CButtonEditView::OnAutoActionClicked() {
