@@ -8,6 +8,7 @@
 #include "MessageAction.h"
 #include "NewScaledCanvas.h"
 #include "NewTrackDesigner.h"
+#include "NewScaledCanvas.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
 #include "ObjectQt.h"

@@ -2,6 +2,8 @@
 // SimulationUiInstall.h.
 #include "SimulationUiInstall.h"
 
+#include "ButtonEditView.h"
+#include "ButtonListControl.h"
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
 #include "NewButtonsDesignEditView.h"
@@ -121,6 +123,9 @@ void InstallSimulationUi() {
                      [](QWidget* parent) { return CNewSubPicPlayEditView::Create(parent); });
   SetEditAspectMaker(highlightTab, MString(u"Highlight"),
                      [](QWidget* parent) { return CNewHighlightEditView::Create(parent); });
+  CNewButtonsDesignEditView::SetPartFactories(
+      [](QWidget* parent) { return CButtonListControl::Create(parent); },
+      [](QWidget* parent) { return CButtonEditView::Create(parent); });
   SetEditAspectMaker(highlightTab, MString(u"Buttons"),
                      [](QWidget* parent) { return CNewButtonsDesignEditView::Create(parent); });
   for (const char16_t* tab : {u"Subpicture", u"Subpicture and Highlight"})

@@ -10,6 +10,7 @@
 #include "DesignerTestRig.h"
 #include "EditViewMakers.h"
 #include "MString.h"
+#include "NewButtonsDesignEditView.h"
 #include "ProfileFolder.h"
 #include "QuillmarkProfile.h"
 #include "SimulationUiInstall.h"
@@ -64,6 +65,7 @@ class InstalledSimulationUi {
       SetEditAspectMaker(MString(u"Subpicture"), MString(aspect), {});
     SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(u"Colors"), {});
     SetEditTabAdder({});
+    CNewButtonsDesignEditView::SetPartFactories({}, {});
     CToolBarTextButton::SetStringSource(mStrings);
   }
   InstalledSimulationUi(const InstalledSimulationUi&) = delete;

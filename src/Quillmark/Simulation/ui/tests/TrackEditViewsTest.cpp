@@ -346,6 +346,9 @@ TEST_F(TrackEditViews, TheDataDesignersPageHasNoHighlightAspectsAndFindsNoRememb
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetObject(154), designer.GetSubPicStream());
   EXPECT_EQ(image->GetObject(134), designer.GetSubPicPlay());
+  // The start-up installs the list and editor; without them the aspect
+  // makes no view.
+  CNewButtonsDesignEditView::SetPartFactories({}, {});
   highlightPage->GetSelectionList()->setCurrentIndex(3);
   EXPECT_EQ(highlightPage->GetSubView(), nullptr) << "no button list and editor installed";
   page->SetDesigner(nullptr);
