@@ -14,6 +14,7 @@
 #include "ColorPalEditDlg.h"
 #include "Messager.h"
 #include "ObjectAccess.h"
+#include "ObjectImages.h"
 #include "ObjectMenu.h"
 #include "QimPlatform.h"
 #include "QuillmarkDragDrop.h"
@@ -120,6 +121,12 @@ void CTrackTreeView::CollectSelectedTracks(ooList* list) {
 }
 
 // -- the tree control -----------------------------------------------------------
+
+void CTrackTreeView::SetImageId(int32_t resourceId) {
+  if (mImageId != 0) return;
+  mImageId = resourceId;
+  if (resourceId != 0) mImages = LoadImageStrip(resourceId, GetImageModule(), QSize(30, 20));
+}
 
 int32_t CTrackTreeView::GetObjectImage(CPropertyObject* object) {
   return tracktree::TreeImage(TreeStoredObject(object));

@@ -53,6 +53,8 @@ class CTrackTreeView : public CObjectTreeControl, public CCommandProcess, public
   void CollectSelectedTracks(ooList* list);
 
   // -- the tree control ----------------------------------------------------------
+  // Once; the item pictures are 30 x 20 (the library's are 16 x 14).
+  void SetImageId(int32_t resourceId) override;
   int32_t GetObjectImage(CPropertyObject* object) override;
   bool CanSortItemBy(int32_t item, const char16_t* key) override;
   // A folder's items by kind or by name; true when sorted.
