@@ -54,6 +54,7 @@
 #include "ScriptImportDialog.h"
 #include "ScenarioButtonChooser.h"
 #include "SimulationUiInstall.h"
+#include "NewSimWindow.h"
 #include "SortTracksAction.h"
 #include "SubtitleImportHook.h"
 #include "TimeHooks.h"
@@ -125,6 +126,7 @@ int main(int argc, char* argv[]) {
   InstallSimulationUi();
   InstallDesignViewMaker();
   InstallScenarioButtonChooser();
+  InstallSimulationWindow();
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {

@@ -17,6 +17,11 @@ EditTabAdder& Adder() {
   return adder;
 }
 
+std::map<std::pair<std::u16string, std::u16string>, EditAspectMaker>& AspectMakers() {
+  static std::map<std::pair<std::u16string, std::u16string>, EditAspectMaker> makers;
+  return makers;
+}
+
 EditObjectGiver& Giver() {
   static EditObjectGiver giver;
   return giver;
@@ -48,4 +53,18 @@ void SetEditObjectGiver(EditObjectGiver giver) { Giver() = std::move(giver); }
 
 void GiveEditObject(CNewObjectEditView* view, ooObj* object, int32_t classId) {
   if (view && Giver()) Giver()(view, object, classId);
+}
+
+void SetEditAspectMaker(const MString& tabName, const MString& aspectName, EditAspectMaker maker) {
+  auto key = std::make_pair(std::u16string(tabName.view()), std::u16string(aspectName.view()));
+  if (maker)
+    AspectMakers()[key] = std::move(maker);
+  else
+    AspectMakers().erase(key);
+}
+
+CNewObjectEditView* MakeEditAspect(const MString& tabName, const MString& aspectName, QWidget* parent) {
+  const auto found =
+      AspectMakers().find(std::make_pair(std::u16string(tabName.view()), std::u16string(aspectName.view())));
+  return found == AspectMakers().end() ? nullptr : found->second(parent);
 }

@@ -4,7 +4,9 @@
 // and the way a tab is added to an edit page; tests register fakes that
 // record what they are handed. Without a maker a designer's
 // CreateEditView answers none; without a tab adder AddEditTabs adds
-// nothing.
+// nothing. A tab whose view switches between aspects (a multi view) finds
+// the view of each aspect the same way, by tab and aspect name; without a
+// maker the aspect shows nothing.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -18,6 +20,7 @@ class CNewObjectDesigner;
 class CNewObjectEditPage;
 class CNewObjectEditView;
 class ooObj;
+class QWidget;
 
 // Makes the view of a tab for the designer over the object, which the
 // designer hands with its class id.
@@ -43,3 +46,11 @@ void SetEditObjectGiver(EditObjectGiver giver);
 // Gives the object to the view through the giver; nothing without a view
 // or a giver.
 void GiveEditObject(CNewObjectEditView* view, ooObj* object, int32_t classId);
+
+// Makes the view of one aspect of a tab's multi view as a hidden child of
+// the parent; the multi view gives it its designer and objects.
+using EditAspectMaker = std::function<CNewObjectEditView*(QWidget* parent)>;
+// Registers (or with an empty maker removes) the maker of the tab's aspect.
+void SetEditAspectMaker(const MString& tabName, const MString& aspectName, EditAspectMaker maker);
+// The view the aspect's maker makes; none without a maker.
+CNewObjectEditView* MakeEditAspect(const MString& tabName, const MString& aspectName, QWidget* parent);

@@ -34,14 +34,6 @@ void ReportSGIMainWarning(const char16_t* format, const MString& first, const MS
   CMessageAction::Warning(nullptr, text, kMessageTargetImport);
 }
 
-// A new scene of the track at a time of its time line (the video offset
-// plus the scene's start in the video). The track counts the time it is
-// given from the start of its main data.
-OScene* SplitSGITrackScene(OTrack& track, const CTimecode& start) {
-  const CTimecode onTrack = track.GetVideoOffset() + start;
-  return track.AddSceneAt(onTrack - track.GetDataStartTime(), false);
-}
-
 }  // namespace
 
 MMainVideo::MMainVideo() : MVideo(1) {}

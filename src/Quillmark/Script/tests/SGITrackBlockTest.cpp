@@ -118,7 +118,8 @@ TEST(SGITrackBlock, KeywordsAndTheMainBlocksPlaces) {
       "Track T : v.menu {\n IconPosition = (3, 4)\n Divx = True\n DivxInterval = 7\n Resolution = NTSC\n"
       " AudioStream3 = (x@00:00:01:00)\n audiostreamadjust3 = False\n"
       " MainVideo M : w.title {\n  Video = \"movie\"\n  Scene s0 {\n  }\n }\n"
-      " MainStill S {\n  Scene s1 {\n  }\n  SceneBlock b {\n  }\n }\n}\n");
+      " MainStill S {\n  Scene s1 {\n   StillList = (p@00:00:00:00)\n  }\n"
+      "  SceneBlock b {\n   AngleScene a {\n   }\n  }\n }\n}\n");
   ASSERT_TRUE(imported.result) << testing::PrintToString(imported.messages);
   MTrack* track = TrackNamed(importer, u"T");
   ASSERT_NE(track, nullptr);
@@ -180,7 +181,8 @@ TEST(SGITrackBlock, KeywordsAndTheMainBlocksPlaces) {
 TEST(SGITrackBlock, ScenesAreFoundByTheirExactNames) {
   CSGIScriptImporter importer;
   ASSERT_TRUE(sgiimport::ReadBody(importer,
-                                  "Track T {\n MainVideo M {\n  Scene s1 {\n  }\n  SceneBlock b {\n  }\n }\n"
+                                  "Track T {\n MainVideo M {\n  Scene s1 {\n  }\n  SceneBlock b {\n   "
+                                  "AngleScene a0 {\n   }\n  }\n }\n"
                                   " MainVideo N {\n  Scene s2 {\n  }\n }\n}\n")
                   .result);
   MTrack* track = TrackNamed(importer, u"T");
@@ -198,8 +200,9 @@ TEST(SGITrackBlock, ScenesAreFoundByTheirExactNames) {
     MScene* found;
   } cases[] = {
       {u"s1", track->GetMain(0)->GetScene(0)},
-      {u"a1", block->GetAngleScene(0)},
-      {u"b", block->GetAngleScene(1)},
+      {u"a0", block->GetAngleScene(0)},
+      {u"a1", block->GetAngleScene(1)},
+      {u"b", block->GetAngleScene(2)},
       {u"s2", track->GetMain(1)->GetScene(0)},
       {u"S1", nullptr},
       {u"A1", nullptr},
@@ -214,7 +217,10 @@ TEST(SGITrackBlock, ScenesAreFoundByTheirExactNames) {
   track->GetMain(0)->GetFirstScene()->SetAngleNumber(0);
   EXPECT_EQ(track->GetAngleNumber(), 0);
   CSGIScriptImporter stills;
-  ASSERT_TRUE(sgiimport::ReadBody(stills, "Track T {\n MainStill S {\n  Scene s {\n  }\n }\n}\n").result);
+  ASSERT_TRUE(
+      sgiimport::ReadBody(
+          stills, "Track T {\n MainStill S {\n  Scene s {\n   StillList = (p@00:00:00:00)\n  }\n }\n}\n")
+          .result);
   TrackNamed(stills, u"T")->GetMain(0)->GetFirstScene()->SetAngleNumber(2);
   EXPECT_EQ(TrackNamed(stills, u"T")->GetAngleNumber(), -1);
 }
@@ -231,7 +237,7 @@ TEST(SGITrackBlock, MainVideoLinksWithItsVideoBlock) {
       {"MainVideo M {\n  Video = \"V\"\n }\n", 12, false, {"E:Video(V) is NULL in MainVideo(M)"}},
       {"MainVideo M {\n  Video = \"a\"\n }\n", 12, false, {"E:a is not video in MainVideo(M)"}},
       // A main still names no video.
-      {"MainStill S {\n  Scene s {\n  }\n }\n", 12, true, {}},
+      {"MainStill S {\n  Scene s {\n   StillList = (p@00:00:00:00)\n  }\n }\n", 12, true, {}},
       // A last scene that ends before the video is stretched to its end,
       // silently before version 12.
       {"MainVideo M {\n  Video = \"v\"\n  Scene s {\n  }\n }\n",

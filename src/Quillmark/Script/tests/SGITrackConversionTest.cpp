@@ -265,10 +265,24 @@ TEST_F(SGITrackConversion, AngleTrackFillsTheAnglePlaysStreams) {
 TEST_F(SGITrackConversion, TracksNeedTheirVideoOrSlides) {
   QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeMedia());
-  ASSERT_TRUE(
-      ReadAndConvertMedia("Video other {\n}\nTrack T : VM {\n MainVideo M {\n  Video = \"other\"\n }\n}\n"
-                          "Track U : VM {\n MainStill S {\n }\n}\n"
-                          "Track W : VM {\n MainStill S {\n  Scene s {\n  }\n }\n}\n"));
+  ASSERT_TRUE(ReadAndConvertMedia(
+      "Video other {\n}\nTrack T : VM {\n MainVideo M {\n  Video = \"other\"\n }\n}\n"
+      "Still pic {\n FilePath = \"p.bmp\"\n}\n"
+      "Track U : VM {\n MainStill S {\n }\n}\n"
+      "Track W : VM {\n MainStill S {\n  Scene s {\n   Duration = (00:00:00:00, 00:00:04:29)\n"
+      "   StillList = (pic@00:00:00:00)\n"
+      "  }\n }\n}\n"));
+  // The slide's still, a picture ffmpeg draws.
+  const std::string bmp = audiotest::LavfiFile("testsrc=size=720x480:rate=1",
+                                               {"-frames:v", "1", "-c:v", "bmp", "-f", "image2"}, ".bmp");
+  ASSERT_FALSE(bmp.empty());
+  std::filesystem::create_directories(restore + "/still");
+  filetest::WriteAll(restore + "/still/p.bmp", filetest::ReadAll(bmp));
+  auto* picture = dynamic_cast<MStill*>(importer->GetRoot().FindMedia(u"pic"));
+  const MString stillFolder = MString::FromUtf8(restore);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(picture->PrepareFiles(importer->GetRoot(), &stillFolder, u"still"));
+  ASSERT_TRUE(picture->ConvertInto(root));
   for (const char16_t* name : {u"T", u"U"}) {
     SCOPED_TRACE(MString(name).ToUtf8());
     filetest::MessageLog log;

@@ -4,18 +4,26 @@
 
 #include "EditViewMakers.h"
 #include "NavigationCommandHandler.h"
+#include "NewButtonsDesignEditView.h"
 #include "NewCommandEditViews.h"
 #include "NewObjectDesigner.h"
 #include "NewObjectEditPage.h"
 #include "NewParamSimView.h"
+#include "NewPlayEditView.h"
 #include "NewScenarioControlSimView.h"
 #include "NewSettingsSimView.h"
 #include "QuillmarkNavController.h"
+#include "NewSubPicEditView.h"
+#include "NewTrackDesignEditView.h"
 #include "SimpleObjectEditViews.h"
 #include "ToolBarButtons.h"
 #include "TrackDesignerHooks.h"
 
 namespace {
+
+constexpr int32_t kStillStreamClass = 158;
+constexpr int32_t kVideoStreamClass = 156;
+constexpr int32_t kAudioStreamClass = 153;
 
 CToolBarTextButton::StringSource gOtherStrings = nullptr;
 
@@ -37,6 +45,22 @@ EditViewMaker SimpleViewMaker() {
     view->SetEditObject(object, classId, 0, true);
     return view;
   };
+}
+
+// The maker of a tab whose name the data designer and the track designer
+// share: the track designer hands its view the stream first (of the
+// stream class), the data designer the asset.
+template <class AssetView, class PlayView>
+EditViewMaker AssetOrPlayViewMaker(int32_t streamClass) {
+  return
+      [streamClass](CNewObjectEditPage* page, CNewObjectDesigner* designer, ooObj* object, int32_t classId) {
+        CNewObjectEditView* view = classId == streamClass
+                                       ? static_cast<CNewObjectEditView*>(PlayView::Create(page))
+                                       : AssetView::Create(page);
+        view->SetDesigner(designer);
+        view->SetEditObject(object, classId, 0, true);
+        return view;
+      };
 }
 
 // The designer's player controller, when it has one.
@@ -78,9 +102,25 @@ void InstallSimulationUi() {
   SetEditTabAdder([](CNewObjectEditPage* page, const MString& name) {
     if (page) page->AddTab(name);
   });
-  SetEditViewMaker(MString(u"Still"), SimpleViewMaker<CNewStillDesignEditView>());
-  SetEditViewMaker(MString(u"Video"), SimpleViewMaker<CNewVideoDesignEditView>());
-  SetEditViewMaker(MString(u"Audio"), SimpleViewMaker<CNewAudioDesignEditView>());
+  SetEditViewMaker(MString(u"Still"),
+                   AssetOrPlayViewMaker<CNewStillDesignEditView, CNewStillPlayEditView>(kStillStreamClass));
+  SetEditViewMaker(MString(u"Video"),
+                   AssetOrPlayViewMaker<CNewVideoDesignEditView, CNewVideoPlayEditView>(kVideoStreamClass));
+  SetEditViewMaker(MString(u"Audio"),
+                   AssetOrPlayViewMaker<CNewAudioDesignEditView, CNewAudioPlayEditView>(kAudioStreamClass));
+  SetEditViewMaker(MString(u"Track"), SimpleViewMaker<CNewTrackDesignEditView>());
+  SetEditViewMaker(MString(u"Subpicture"), SimpleViewMaker<CNewSubPicEditView>());
+  SetEditViewMaker(MString(u"Subpicture and Highlight"), SimpleViewMaker<CNewSubPicHighlightEditView>());
+  // The highlight page's aspects; "Colors" and "Advanced Effects" of both
+  // sub-picture pages come with the sub-picture editors, "Buttons" with the
+  // button list and editor.
+  const MString highlightTab(u"Subpicture and Highlight");
+  SetEditAspectMaker(highlightTab, MString(u"Image"),
+                     [](QWidget* parent) { return CNewSubPicPlayEditView::Create(parent); });
+  SetEditAspectMaker(highlightTab, MString(u"Highlight"),
+                     [](QWidget* parent) { return CNewHighlightEditView::Create(parent); });
+  SetEditAspectMaker(highlightTab, MString(u"Buttons"),
+                     [](QWidget* parent) { return CNewButtonsDesignEditView::Create(parent); });
   SetEditViewMaker(MString(u"Scene"), SimpleViewMaker<CNewSceneEditView>());
   SetEditViewMaker(MString(u"Navigation"), SimpleViewMaker<CNewActionEditView>());
   // The navigation command tabs of a scenario designer's program chain or

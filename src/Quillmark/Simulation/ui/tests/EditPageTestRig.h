@@ -52,10 +52,12 @@ class InstalledSimulationUi {
  public:
   InstalledSimulationUi() : mStrings(CToolBarTextButton::GetStringSource()) { InstallSimulationUi(); }
   ~InstalledSimulationUi() {
-    for (const char16_t* tab :
-         {u"Still", u"Video", u"Audio", u"Scene", u"Navigation", u"PGC Commands", u"Button Commands",
-          u"Settings", u"Controls", u"System Params", u"General Params"})
+    for (const char16_t* tab : {u"Still", u"Video", u"Audio", u"Scene", u"Navigation", u"PGC Commands",
+                                u"Button Commands", u"Settings", u"Controls", u"System Params",
+                                u"General Params", u"Track", u"Subpicture", u"Subpicture and Highlight"})
       SetEditViewMaker(MString(tab), {});
+    for (const char16_t* aspect : {u"Image", u"Highlight", u"Buttons"})
+      SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(aspect), {});
     SetEditTabAdder({});
     CToolBarTextButton::SetStringSource(mStrings);
   }

@@ -1,0 +1,581 @@
+#include "NewSimWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+
+#include "DummyCmdUI.h"
+#include "NavigationIconView.h"
+#include "NewObjectDesignView.h"
+#include "NewObjectEditWindow.h"
+#include "NewScenarioDesigner.h"
+#include "ObjectCommands.h"
+#include "QuillmarkProfile.h"
+#include "SimWindowResources.h"
+#include "ViewUtils.h"
+
+#include "FrameHooks.h"
+#include "QuillmarkApp.h"
+#include "QuillmarkWindows.h"
+
+#include "OImage.h"
+#include "OSubPic.h"
+#include "OAudio.h"
+#include "OTrack.h"
+#include "ooObj.h"
+
+namespace {
+
+std::atomic<CNewSimWindow*> gLiveSimWindow{nullptr};
+std::atomic<CNewSimWindow::DesignerFactory> gSimDesignerFactory{nullptr};
+
+constexpr char16_t kSimSection[] = u"Simulation";
+constexpr char16_t kHalfSizeKey[] = u"Half Size";
+constexpr int32_t kStatusPaneWidth = 84;
+constexpr int32_t kFitMargin = 60;
+
+// The free client area: the frame's central widget, which paints for it.
+class CSimWindowClient : public QWidget {
+ public:
+  explicit CSimWindowClient(CNewSimWindow* frame) : QWidget(frame), mFrame(frame) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter dc(this);
+    mFrame->OnDraw(&dc);
+  }
+  void resizeEvent(QResizeEvent*) override { mFrame->CenterDesignView(); }
+
+ private:
+  CNewSimWindow* mFrame;
+};
+
+}  // namespace
+
+// ---- statics -----------------------------------------------------------------------------
+
+CNewSimWindow::DesignerFactory CNewSimWindow::SetDesignerFactory(DesignerFactory factory) {
+  return gSimDesignerFactory.exchange(factory);
+}
+
+CNewSimWindow* CNewSimWindow::ShowSimWindow(QWidget* parent) {
+  EnsureSimWindow(parent);
+  CNewSimWindow* window = GetSimWindow();
+  if (window) {
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+  }
+  return window;
+}
+
+void CNewSimWindow::EnsureSimWindow(QWidget* parent) {
+  if (GetSimWindow() == nullptr) CreateSimWindow(parent);
+}
+
+CNewSimWindow* CNewSimWindow::CreateSimWindow(QWidget* parent) {
+  auto* window = new CNewSimWindow();
+  if (!window->CreateFrame(parent)) {
+    // Creation failed: no window is left registered.
+    delete window;
+    return nullptr;
+  }
+  return window;
+}
+
+CNewSimWindow* CNewSimWindow::GetSimWindow() { return gLiveSimWindow.load(); }
+
+void CNewSimWindow::DeleteSimWindow() { delete GetSimWindow(); }
+
+// ---- construction ------------------------------------------------------------------------
+
+CNewSimWindow::CNewSimWindow() {
+  SetProfileSection(QStringLiteral("Simulation Window"));
+  DesignerFactory factory = gSimDesignerFactory.load();
+  mDesigner.reset(factory ? factory() : new CNewScenarioDesigner());
+  gLiveSimWindow.store(this);
+  mUserInterfaceThread = std::this_thread::get_id();
+  if (auto* supervisor = CNewQuillmarkSimSupervisor::GetLive()) supervisor->SetSimInterface(this);
+}
+
+CNewSimWindow::~CNewSimWindow() {
+  LeaveAllBroadcasters();
+  if (auto* supervisor = CNewQuillmarkSimSupervisor::GetLive();
+      supervisor && supervisor->GetSimInterface() == this)
+    supervisor->SetSimInterface(nullptr);
+  CNewSimWindow* self = this;
+  gLiveSimWindow.compare_exchange_strong(self, nullptr);
+  RemoveChildWindows();
+  // The bars go before the handlers they call.
+  delete mModeBar;
+  delete mPlayerSettingsBar;
+  delete mClockBar;
+  delete mDesignToolsBar;
+  delete mAlignmentBar;
+  mModeBar = mPlayerSettingsBar = mClockBar = mDesignToolsBar = mAlignmentBar = nullptr;
+  if (ooObj* edited = mEditedObject.Get()) edited->RemoveListener(this);
+  mDesigner.reset();
+}
+
+bool CNewSimWindow::CreateFrame(QWidget* /*parent*/) {
+  setWindowTitle(QStringLiteral("Simulation Window"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  QMenuBar* bar = menuBar();
+  for (const SSimMenuPopup& popup : GetSimWindowMenu()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf16(popup.title));
+    for (const SSimMenuItem& item : popup.items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromUtf16(item.text));
+      const uint32_t id = item.id;
+      connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, 0, nullptr, nullptr); });
+    }
+  }
+  return OnCreate() == 0;
+}
+
+void CNewSimWindow::CreateBar(CQuillmarkToolBar*& bar, const QString& title) {
+  bar = new CQuillmarkToolBar(this);
+  bar->setWindowTitle(title);
+  bar->setObjectName(title);
+  bar->SetCommandTarget(this);
+}
+
+bool CNewSimWindow::LoadDesignTools(uint32_t resource) {
+  if (!LoadSimToolBar(mDesignToolsBar, resource)) return false;
+  mDesignToolsSet = resource;
+  return true;
+}
+
+int32_t CNewSimWindow::OnCreate() {
+  // 1. The frame: the free area is the central widget.
+  mClient = new CSimWindowClient(this);
+  setCentralWidget(mClient);
+  // 2. The icon.
+  const QIcon icon = GetSimWindowIcon();
+  if (!icon.isNull()) setWindowIcon(icon);
+  // 3. The status bar with its four panes.
+  mStatusBar = new CQuillmarkStatusBar(this);
+  for (uint32_t indicator : GetSimStatusIndicators()) {
+    auto* pane = new QLabel(mStatusBar);
+    pane->setObjectName(QString::number(indicator));
+    pane->setFixedWidth(kStatusPaneWidth);
+    mStatusBar->addPermanentWidget(pane);
+  }
+  setStatusBar(mStatusBar);
+  mStatusBar->show();
+  // 4. Docking on every side.
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+  // 5. The edit bar.
+  mEditBar = CNewObjectEditWindow::CreateObjectEditWindow(this, false);
+  // The bar keeps the height it was made with against the free area.
+  if (mEditBar) resizeDocks({mEditBar}, {mEditBar->height()}, Qt::Vertical);
+  // 6. The handlers' ids (the bars take them when they are made).
+  mClockHandler.SetCommandIds(33260, 33267, 33345, 33385);
+  mTextHandler.mFontNameId = 33336;
+  mTextHandler.mFontSizeId = 33337;
+  mTextHandler.mBoldId = 33338;
+  mTextHandler.mItalicId = 33339;
+  mTextHandler.mUnderlineId = 33340;
+  mTextHandler.mOutlineId = 33341;
+  mTextHandler.mAlignLeftId = 33343;
+  mTextHandler.mAlignCenterId = 33342;
+  mTextHandler.mAlignRightId = 33344;
+  mNavigationHandler.mCommandIds[0] = 33258;
+  mNavigationHandler.mCommandIds[1] = 33257;
+  mNavigationHandler.mCommandIds[2] = 33255;
+  mNavigationHandler.mTextIds[0] = 61446;
+  mNavigationHandler.mTextIds[1] = 61447;
+  mNavigationHandler.mTextIds[2] = 61448;
+  mPlayerSettingsHandler.mSliderId = 33405;
+  // 7. The five bars, with their handlers.
+  struct SBarPlace {
+    CQuillmarkToolBar** bar;
+    uint32_t resource;
+    const char* title;
+    Qt::ToolBarArea area;
+  };
+  const SBarPlace places[] = {
+      {&mModeBar, kModeBar, "Mode", Qt::TopToolBarArea},
+      {&mPlayerSettingsBar, kPlayerSettingsBar, "Player Settings", Qt::LeftToolBarArea},
+      {&mDesignToolsBar, kDesignToolsBar, "Design Tools", Qt::TopToolBarArea},
+      {&mClockBar, kClockBar, "Clock", Qt::TopToolBarArea},
+      {&mAlignmentBar, kAlignmentBar, "Alignment", Qt::RightToolBarArea},
+  };
+  for (const SBarPlace& place : places) CreateBar(*place.bar, QString::fromLatin1(place.title));
+  mClockBar->AddCommandHandler(&mClockHandler);
+  mDesignToolsBar->AddCommandHandler(&mTextHandler);
+  mDesignToolsBar->AddCommandHandler(&mNavigationHandler);
+  mPlayerSettingsBar->AddCommandHandler(&mPlayerSettingsHandler);
+  for (CQuillmarkToolBar* bar : {mClockBar, mDesignToolsBar, mPlayerSettingsBar}) bar->ResetHandlers();
+  for (const SBarPlace& place : places) {
+    const bool loaded = *place.bar == mDesignToolsBar ? LoadDesignTools(place.resource)
+                                                      : LoadSimToolBar(*place.bar, place.resource);
+    if (!loaded) return -1;
+  }
+  // 8. Docked on their sides; "Alignment" hidden.
+  for (const SBarPlace& place : places) {
+    addToolBar(place.area, *place.bar);
+    (*place.bar)->setVisible(*place.bar != mAlignmentBar);
+  }
+  // 9. The design view.
+  mDesignView =
+      dynamic_cast<CNewObjectDesignView*>(CNewTrackDesigner::CreateDesignView(mDesigner.get(), mClient));
+  // 10. Half size.
+  const int32_t half = CQuillmarkProfile::GetProfileIntW(kSimSection, kHalfSizeKey, 1);
+  if (mDesignView) {
+    mDesignView->SetHalfSize(half != 0);
+    // 11. Heard and shown.
+    mDesignView->AddListener(this);
+    mDesignView->show();
+  }
+  // 12. The stored position (and, from the second run on, the bars).
+  LoadWindowPosition();
+  // 13. The accelerators, while the focus is in the free area (the
+  // design view): the edit bar's fields and lists keep their arrows and
+  // Enter, and keys that reach the frame run the same commands.
+  for (const SSimAccelerator& accelerator : GetSimAccelerators()) {
+    auto* action = new QAction(mClient);
+    action->setShortcut(QKeySequence(accelerator.key));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const uint32_t id = accelerator.command;
+    connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, 0, nullptr, nullptr); });
+    mClient->addAction(action);
+  }
+  RecalcLayout(true);
+  // 14. The current selection.
+  if (CNewSimSupervisor* supervisor = CNewSimSupervisor::GetSupervisor()) supervisor->TakeSelection();
+  return 0;
+}
+
+// ---- CSimInterface -----------------------------------------------------------------------
+
+void CNewSimWindow::SetObject(ooObj* object) {
+  if (object == mEditedObject.Get()) return;
+  if (ooObj* old = mEditedObject.Get()) old->RemoveListener(this);
+  mEditedObject = object;
+  if (object) object->AddResponder(this);
+  if (mDesigner) mDesigner->ShowObject(mEditedObject.Get());
+  OnTitleMessage();
+  OnToolSetMessage();
+  OnClockMessage();
+}
+
+ooObj* CNewSimWindow::GetEditedObject() const { return mEditedObject.Get(); }
+
+CNewObjectDesigner* CNewSimWindow::GetDesigner() {
+  return mDesignView ? mDesignView->GetDesigner() : nullptr;
+}
+
+QWidget* CNewSimWindow::GetDesignView() { return mDesignView; }
+
+void CNewSimWindow::OnAngleChanged(ooObj* object) {
+  if (mDesigner) mDesigner->OnAngleChanged(object);
+}
+
+void CNewSimWindow::OnAudioChanged(ooObj* object) {
+  if (mDesigner) mDesigner->OnAudioChanged(object);
+}
+
+void CNewSimWindow::OnSubPicChanged(ooObj* object) {
+  if (mDesigner) mDesigner->OnSubPicChanged(object);
+}
+
+void CNewSimWindow::OnHighlightChanged(ooObj* object) {
+  if (mDesigner) mDesigner->OnHighlightChanged(object);
+}
+
+void CNewSimWindow::OnSceneChanged(ooObj* object) {
+  if (mDesigner) mDesigner->OnSceneChanged(object);
+}
+
+void CNewSimWindow::UpdateTitle() {
+  mTitlePending.store(false);
+  if (!mDesigner) return;
+  ++mTitleUpdates;
+  MString text;
+  mDesigner->DescribeContent(text);
+  setWindowTitle(QStringLiteral("Simulation window: ") + QString::fromUtf16(text.c_str()));
+}
+
+void CNewSimWindow::UpdateDesignTools() {
+  if (!mDesigner) return;
+  ++mToolSetUpdates;
+  const int32_t abilities = mDesigner->GetEditAbilities();
+  uint32_t set = kDesignToolsBar;
+  if ((abilities & kEditAbilityPlayer) != 0)
+    set = kPlaybackTools;
+  else if ((abilities & kEditAbilitySubtitleText) != 0 && (abilities & kEditAbilityDesignTools) == 0)
+    set = kSubtitleTextTools;
+  if (mDesignToolsBar) LoadDesignTools(set);
+  RecalcLayout(true);
+  if ((abilities & kEditAbilityEditBar) != 0 && mEditBar) mEditBar->SetDesigner(mDesigner.get());
+}
+
+void CNewSimWindow::UpdateClock() {
+  if (!mDesigner) return;
+  ++mClockUpdates;
+  mClockHandler.SetCurrentObject(mDesigner->GetTrack());
+  ooObj* data = mDesigner->GetImageAsset();
+  if (data == nullptr) data = mDesigner->GetSubPicAsset();
+  if (data == nullptr) data = mDesigner->GetAudioAsset();
+  mClockHandler.SetDataObject(data);
+}
+
+void CNewSimWindow::SetEditText(const MString& pageName, const MString& subPageName) {
+  mEditPageName = pageName;
+  mEditSubPageName = subPageName;
+  OnEditTextMessage();
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+QRect CNewSimWindow::GetFreeRect() const {
+  if (mClient == nullptr) return QRect();
+  return mClient->geometry();
+}
+
+void CNewSimWindow::CenterDesignView() {
+  if (!mDesignView || !mClient) return;
+  if (!OnUserInterfaceThread()) {
+    QMetaObject::invokeMethod(
+        this, [this] { CenterDesignView(); }, Qt::QueuedConnection);
+    return;
+  }
+  const QRect free = mClient->rect();
+  const int32_t width = std::min(mDesignView->GetScaledWidth(), free.width());
+  const int32_t height = std::min(mDesignView->GetScaledHeight(), free.height());
+  mDesignView->setGeometry(free.left() + (free.width() - width) / 2,
+                           free.top() + (free.height() - height) / 2, width, height);
+  mDesignView->BroadcastMessage(kMsgScrollMoved, static_cast<CScrollWindow*>(mDesignView));
+  if (mDesigner && !mDesigner->IsPlaying()) UViewUtils::Refresh(mDesignView);
+  mClient->update();
+}
+
+void CNewSimWindow::FitToDesignView() {
+  if (!mDesignView || !mClient) return;
+  if (!OnUserInterfaceThread()) {
+    QMetaObject::invokeMethod(
+        this, [this] { FitToDesignView(); }, Qt::QueuedConnection);
+    return;
+  }
+  const QRect free = GetFreeRect();
+  const QRect frame = geometry();
+  resize(frame.width() + (mDesignView->GetScaledWidth() - free.width()) + kFitMargin,
+         frame.height() + (mDesignView->GetScaledHeight() - free.height()) + kFitMargin);
+}
+
+void CNewSimWindow::RecalcLayout(bool /*notify*/) {
+  if (!mDesignView || !OnUserInterfaceThread()) return;
+  if (QLayout* frameLayout = layout()) frameLayout->activate();
+  CenterDesignView();
+}
+
+void CNewSimWindow::OnDraw(QPainter* dc) {
+  if (!mClient) return;
+  UViewUtils::FillRect(dc, mClient->rect(), static_cast<Draw_Affect>(0), kColorLightGrey, kColorBlack);
+  if (mDesignView) {
+    const QRect around = mDesignView->geometry().adjusted(-1, -1, 1, 1);
+    UViewUtils::FillRect(dc, around, kDrawSunken, kColorBlack, kColorBlack);
+  }
+}
+
+void CNewSimWindow::RemoveChildWindows() {
+  CFancyFrame::RemoveChildWindows();
+  delete mEditBar;
+  mEditBar = nullptr;
+  if (mDesignView) {
+    CQuillmarkProfile::WriteProfileInt(kSimSection, kHalfSizeKey, mDesignView->IsHalfSize() ? 1 : 0);
+    delete mDesignView;
+    mDesignView = nullptr;
+  }
+}
+
+void CNewSimWindow::moveEvent(QMoveEvent* event) {
+  CFancyFrame::moveEvent(event);
+  if (mDesignView && OnUserInterfaceThread())
+    mDesignView->BroadcastMessage(kMsgScrollMoved, static_cast<CScrollWindow*>(mDesignView));
+}
+
+void CNewSimWindow::resizeEvent(QResizeEvent* event) {
+  CFancyFrame::resizeEvent(event);
+  CenterDesignView();
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+void CNewSimWindow::PostOnce(std::atomic<bool>& pending, void (CNewSimWindow::*handler)()) {
+  if (pending.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this, [this, handler] { (this->*handler)(); }, Qt::QueuedConnection);
+}
+
+bool CNewSimWindow::ListenToMessage(int32_t message, void* parameter) {
+  switch (message) {
+    case kMessageDesignViewCanvasSizeChanged:
+      FitToDesignView();
+      return true;
+    case kMessageDesignViewResized:
+      CenterDesignView();
+      return true;
+    case kMessageDesignViewSelectionRequest:
+      if (CNewSimSupervisor* supervisor = CNewSimSupervisor::GetSupervisor()) supervisor->TakeSelection();
+      return true;
+    case kMessageDesignViewToolSetChanged:
+      PostOnce(mToolSetPending, &CNewSimWindow::OnToolSetMessage);
+      return true;
+    case kMessageDesignViewObjectShown:
+      PostOnce(mTitlePending, &CNewSimWindow::OnTitleMessage);
+      return true;
+    case kMessageDataDesignerAssetChanged:
+    case kMessageTrackDesignerTrackChanged:
+      PostOnce(mClockPending, &CNewSimWindow::OnClockMessage);
+      return true;
+    default:
+      return LResponder::ListenToMessage(message, parameter);
+  }
+}
+
+bool CNewSimWindow::Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {
+  ooObj* edited = mEditedObject.Get();
+  if (message == kooMessageTrashed && edited && dynamic_cast<ooObj*>(notifier) == edited) {
+    SetObject(nullptr);
+    return true;
+  }
+  return LResponder::Respond(message, notifier, value1, value2);
+}
+
+void CNewSimWindow::OnTitleMessage() {
+  mTitlePending.store(false);
+  UpdateTitle();
+}
+
+void CNewSimWindow::OnToolSetMessage() {
+  mToolSetPending.store(false);
+  UpdateDesignTools();
+}
+
+void CNewSimWindow::OnClockMessage() {
+  mClockPending.store(false);
+  UpdateClock();
+}
+
+void CNewSimWindow::OnEditTextMessage() {
+  if (mEditBar) mEditBar->SetEditText(mEditPageName, mEditSubPageName);
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+bool CNewSimWindow::OnCmdMsg(uint32_t id, int32_t code, void* extra, void* handlerInfo) {
+  if (code == 0 && extra == nullptr && handlerInfo == nullptr) {
+    if (ooObjectCommands::HandleObjectCommand(id) != 0) return true;
+    return OnCommand(id);
+  }
+  if (code == -1 && extra != nullptr) {
+    auto& state = *static_cast<CDummyCmdUI*>(extra);
+    if (ooObjectCommands::IsObjectCommand(id) != 0) {
+      state.Enable(ooObjectCommands::sObjectCommands.EnableCommand(id));
+      return true;
+    }
+    return UpdateCommand(id, state);
+  }
+  return false;
+}
+
+bool CNewSimWindow::UpdateCommand(uint32_t id, CDummyCmdUI& state) {
+  if (id == kCommandClose) {
+    state.Enable(true);
+    return true;
+  }
+  return false;
+}
+
+bool CNewSimWindow::OnCommand(uint32_t id) {
+  if (id == kCommandClose) {
+    close();
+    return true;
+  }
+  if (!mDesigner) return false;
+  switch (id) {
+    case 33015:
+      mDesigner->Up();
+      return true;
+    case 33013:
+      mDesigner->Down();
+      return true;
+    case 33014:
+      mDesigner->Left();
+      return true;
+    case 33016:
+      mDesigner->Right();
+      return true;
+    case 33177:
+      mDesigner->Enter();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CNewSimWindow::keyPressEvent(QKeyEvent* event) {
+  for (const SSimAccelerator& accelerator : GetSimAccelerators()) {
+    if (event->key() == accelerator.key && event->modifiers() == Qt::NoModifier) {
+      OnCmdMsg(accelerator.command, 0, nullptr, nullptr);
+      return;
+    }
+  }
+  CFancyFrame::keyPressEvent(event);
+}
+
+void CNewSimWindow::closeEvent(QCloseEvent* event) {
+  if (mDesigner) mDesigner->ShowObject(nullptr);
+  // The frame's own closing (which saves the position) is left out.
+  QMainWindow::closeEvent(event);
+}
+
+// ---- the program's services --------------------------------------------------------------
+
+namespace {
+
+class CShellSimSupervisor : public IQuillmarkSimSupervisor {
+ public:
+  CShellSimSupervisor() { InstallSupervisorPlayChangeHook(); }
+  ~CShellSimSupervisor() override { UninstallSupervisorPlayChangeHook(); }
+  void DropSimulatedObject() override { mSupervisor.ClearObject(); }
+
+ private:
+  CNewQuillmarkSimSupervisor mSupervisor;
+};
+
+class CSimWindowGraphSimulation : public IGraphSimulation {
+ public:
+  void ShowSimWindow(QWidget* frame) override { CNewSimWindow::ShowSimWindow(frame); }
+  void OpenEditorPage(const MString& page, const MString& part) override {
+    if (CNewSimWindow* window = CNewSimWindow::GetSimWindow()) window->SetEditText(page, part);
+  }
+};
+
+CSimWindowGraphSimulation gSimWindowGraphSimulation;
+
+}  // namespace
+
+void InstallSimulationWindow() {
+  SQuillmarkHooks& app = CQuillmarkApp::GetHooks();
+  app.makeSimSupervisor = [] { return std::unique_ptr<IQuillmarkSimSupervisor>(new CShellSimSupervisor()); };
+  app.deleteSimWindow = [] { CNewSimWindow::DeleteSimWindow(); };
+  SQuillmarkFrameHooks& frame = GetQuillmarkFrameHooks();
+  frame.simWindowExists = [] { return CNewSimWindow::GetSimWindow() != nullptr; };
+  frame.openSimWindow = [](QMainWindow& parent) -> LBroadcaster* {
+    CNewSimWindow* window = CNewSimWindow::ShowSimWindow(&parent);
+    return window ? static_cast<LBroadcaster*>(window) : nullptr;
+  };
+  CNavigationIconView::SetSimulation(&gSimWindowGraphSimulation);
+}

@@ -1,0 +1,42 @@
+// The simulation window's resources as data: the button sets of its tool
+// bars (492 "Mode", 501 "Player Settings", 452 "Clock", 524 "Alignment",
+// and the "Design Tools" bar's 505, 497 and 507; 0 a separator; 16 x 15
+// pixel buttons, drawn when loaded), its menu 461, its icon 454, the
+// status bar's indicators and the accelerator table 461.
+#pragma once
+
+#include <QIcon>
+
+#include <cstdint>
+#include <vector>
+
+class CQuillmarkToolBar;
+
+// The button ids of a tool-bar resource; empty for an unknown one.
+const std::vector<uint32_t>& GetSimToolBarResource(uint32_t resource);
+// The bar's buttons from the resource, each with its picture; false for
+// an unknown resource or buttons the bar refused.
+bool LoadSimToolBar(CQuillmarkToolBar* bar, uint32_t resource);
+
+struct SSimMenuItem {
+  uint32_t id;  // 0: a separator
+  const char16_t* text;
+};
+struct SSimMenuPopup {
+  const char16_t* title;
+  std::vector<SSimMenuItem> items;
+};
+// Menu 461: the pop-ups in order.
+const std::vector<SSimMenuPopup>& GetSimWindowMenu();
+
+// Icon 454.
+QIcon GetSimWindowIcon();
+// The status bar's indicators 33222, 33223, 33224 and 33271.
+const std::vector<uint32_t>& GetSimStatusIndicators();
+
+struct SSimAccelerator {
+  int key;  // a Qt::Key
+  uint32_t command;
+};
+// Accelerator table 461: Down, Left, Enter, Right and Up.
+const std::vector<SSimAccelerator>& GetSimAccelerators();
