@@ -143,6 +143,8 @@ bool CTrackModuleView::ListenToMessage(int32_t message, void* parameter) {
   return true;
 }
 
+ooObj* CTrackModuleView::GetPendingObject() const { return mPending.Get(); }
+
 void CTrackModuleView::RevealPendingObject() {
   ooObj* pending = mPending.Get();
   if (!pending || !mTree) return;

@@ -63,7 +63,7 @@ class CTrackModuleView : public CModuleView, public LListener {
   CSplitter* GetSplitter() const { return mSplitter; }
   CTrackTreeView* GetTree() const { return mTree; }
   CTrackEditView* GetEditView() const { return mEditView; }
-  ooObj* GetPendingObject() const { return mPending.Get(); }
+  ooObj* GetPendingObject() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
