@@ -48,6 +48,7 @@
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
 #include "ScenarioEditorViews.h"
+#include "TrackModuleView.h"
 #include "ZephalCreateDataObjectThread.h"
 #include "ScriptExportDialog.h"
 #include "ScriptImportDialog.h"
@@ -104,6 +105,7 @@ int main(int argc, char* argv[]) {
   InstallScenarioEditorViews();
   InstallLayoutModuleView();
   InstallDataModuleView();
+  InstallTrackModuleView();
   InstallDefaultSettingsAction();
   InstallTrackSettingsDialog();
   InstallChangePathDialog();

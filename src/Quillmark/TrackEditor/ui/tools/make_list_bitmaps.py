@@ -3,7 +3,9 @@
 strips of seven pictures in the list's image order (folder, video track,
 still-show track, slide-show track, menu track, still track, default
 track), 563 with the small pictures (16 x 14 each) and 347 with the large
-ones (60 x 40 each). Black is transparent in a strip. Run it when a
+ones (60 x 40 each); and 566, the track tree's strip (30 x 20 each) in the
+tree's order, where a scene (a marker on a time line) takes the still
+track's place. Black is transparent in a strip. Run it when a
 picture changes; the pictures are committed. The BMP writer is the
 interface library's."""
 import importlib.util
@@ -85,6 +87,15 @@ def default(colour):
     return draw
 
 
+def scene(colour):
+    # A marker standing on a time line.
+    def draw(c, x, w, h):
+        c.box(x + 1, h - h // 4, x + w - 1, h - h // 4 + max(h // 10, 1), INK)
+        c.box(x + w // 3, h // 6, x + w // 3 + max(w // 12, 1), h - h // 4, colour)
+        c.box(x + w // 3, h // 6, x + w - w // 4, h // 6 + h // 4, colour)
+    return draw
+
+
 PICTURES = [
     folder,
     film((63, 63, 63)),
@@ -96,9 +107,12 @@ PICTURES = [
 ]
 
 
-def strip(w, h):
-    c = Canvas(w * len(PICTURES), h, TRANSPARENT)
-    for n, draw in enumerate(PICTURES):
+TREE_PICTURES = PICTURES[:5] + [scene((200, 96, 0))] + PICTURES[6:]
+
+
+def strip(w, h, pictures=PICTURES):
+    c = Canvas(w * len(pictures), h, TRANSPARENT)
+    for n, draw in enumerate(pictures):
         draw(c, n * w, w, h)
     return c.px
 
@@ -108,6 +122,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_bmp(os.path.join(out, "563.bmp"), strip(16, 14))
     write_bmp(os.path.join(out, "347.bmp"), strip(60, 40))
+    write_bmp(os.path.join(out, "566.bmp"), strip(30, 20, TREE_PICTURES))
 
 
 if __name__ == "__main__":
