@@ -14,6 +14,7 @@
 #include "NavigationIconView.h"
 #include "NewObjectDesignView.h"
 #include "NewObjectEditWindow.h"
+#include "NewScaledCanvas.h"
 #include "NewScenarioDesigner.h"
 #include "ObjectCommands.h"
 #include "QuillmarkProfile.h"
