@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 #include <random>
@@ -45,6 +46,18 @@ bool ReadQuillmarkDragData(const QByteArray& block, std::vector<SQuillmarkDragRe
                        uint32_t(GetLB32(record + 12))});
   }
   return true;
+}
+
+std::vector<MString> DesktopFilesOf(const QMimeData* data) {
+  std::vector<MString> paths;
+  if (!data || !data->hasUrls() || data->hasFormat(QString::fromLatin1(kQuillmarkDataMime))) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString file = url.toLocalFile();
+    paths.emplace_back(
+        std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())));
+  }
+  return paths;
 }
 
 namespace {

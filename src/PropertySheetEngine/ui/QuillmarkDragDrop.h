@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "LList.h"
+#include "MString.h"
 #include "PropertyObject.h"
 
 class QMimeData;
@@ -49,6 +50,10 @@ struct SQuillmarkDragRecord {
 // the block is shorter than its count says; a longer block is fine.
 QByteArray WriteQuillmarkDragData(const std::vector<SQuillmarkDragRecord>& records);
 bool ReadQuillmarkDragData(const QByteArray& block, std::vector<SQuillmarkDragRecord>& records);
+
+// The local files a drag from the desktop carries ("text/uri-list"), in
+// order; none for a drag of this program's objects.
+std::vector<MString> DesktopFilesOf(const QMimeData* data);
 
 class CQuillmarkDragItem {
  public:

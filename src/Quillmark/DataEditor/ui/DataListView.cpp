@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTreeView>
-#include <QUrl>
 
 #include "CMuxThread.h"
 #include "DataTreeView.h"
@@ -14,6 +13,7 @@
 #include "OIcon.h"
 #include "ObjectMenu.h"
 #include "ObjectReference.h"
+#include "QuillmarkDragDrop.h"
 #include "ooList.h"
 #include "ooObj.h"
 
@@ -35,18 +35,6 @@ constexpr struct {
 };
 
 }  // namespace
-
-std::vector<MString> DesktopFilesOf(const QMimeData* data) {
-  std::vector<MString> paths;
-  if (!data || !data->hasUrls() || data->hasFormat(QString::fromLatin1(kQuillmarkDataMime))) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString file = url.toLocalFile();
-    paths.emplace_back(
-        std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())));
-  }
-  return paths;
-}
 
 // -- CDataDisplay -------------------------------------------------------------
 

@@ -16,8 +16,6 @@
 #include "ObjectControls.h"
 #include "ObjectDisplay.h"
 
-class QMimeData;
-
 // The list's commands.
 inline constexpr uint32_t kDataCommandMultiplex = 33030;
 inline constexpr uint32_t kDataCommandDetails = 33133;
@@ -80,7 +78,3 @@ class CDataListView : public CObjectListControl, public CCommandProcess {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// The local files a drag from the desktop carries ("text/uri-list"), in
-// order; none for a drag of this program's objects.
-std::vector<MString> DesktopFilesOf(const QMimeData* data);

@@ -19,6 +19,7 @@
 #include "ObjectReference.h"
 #include "PlaceHolderCommands.h"
 #include "PlaceHolders.h"
+#include "QuillmarkDragDrop.h"
 #include "ooList.h"
 #include "ooObj.h"
 

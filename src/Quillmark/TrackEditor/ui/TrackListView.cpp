@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTreeView>
-#include <QUrl>
 
 #include "QimPlatform.h"
 #include "ObjectMenu.h"
@@ -40,20 +39,6 @@ constexpr struct {
 constexpr int32_t kTrackListColumnWidth = 80;
 
 ooObj* StoredObjectOf(CPropertyObject* object) { return dynamic_cast<ooObj*>(object); }
-
-// The local files a drag from the desktop carries; none for a drag of this
-// program's objects.
-std::vector<MString> DroppedTrackListFiles(const QMimeData* data) {
-  std::vector<MString> paths;
-  if (!data || !data->hasUrls() || data->hasFormat(QString::fromLatin1(kQuillmarkDataMime))) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString file = url.toLocalFile();
-    paths.emplace_back(
-        std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())));
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -210,7 +195,7 @@ bool CTrackListView::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == this && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
     auto* drop = static_cast<QDropEvent*>(event);
-    const std::vector<MString> paths = DroppedTrackListFiles(drop->mimeData());
+    const std::vector<MString> paths = DesktopFilesOf(drop->mimeData());
     if (!paths.empty()) {
       drop->acceptProposedAction();
       if (type == QEvent::Drop) OnDropFiles(paths);

@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QMimeData>
-#include <QUrl>
 
 #include <memory>
 
@@ -38,20 +37,6 @@ static void InitTrackTreeBitmaps() { Q_INIT_RESOURCE(track_editor_bitmaps); }
 namespace {
 
 ooObj* TreeStoredObject(CPropertyObject* object) { return dynamic_cast<ooObj*>(object); }
-
-// The local files a drag from the desktop carries; none for a drag of this
-// program's objects.
-std::vector<MString> DroppedTrackTreeFiles(const QMimeData* data) {
-  std::vector<MString> paths;
-  if (!data || !data->hasUrls() || data->hasFormat(QString::fromLatin1(kQuillmarkDataMime))) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString file = url.toLocalFile();
-    paths.emplace_back(
-        std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())));
-  }
-  return paths;
-}
 
 // "Continue ?" with OK and Cancel; true for OK.
 bool ConfirmTrackClean() {
@@ -259,7 +244,7 @@ bool CTrackTreeView::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == this && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
     auto* drop = static_cast<QDropEvent*>(event);
-    const std::vector<MString> paths = DroppedTrackTreeFiles(drop->mimeData());
+    const std::vector<MString> paths = DesktopFilesOf(drop->mimeData());
     if (!paths.empty()) {
       drop->acceptProposedAction();
       if (type == QEvent::Drop) OnDropFiles(viewport()->mapFrom(this, drop->position().toPoint()), paths);
