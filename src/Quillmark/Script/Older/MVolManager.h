@@ -33,6 +33,11 @@ class MMenuAction;
 class MTrack;
 class MVTS;
 class MVideoTitle;
+class ODVD;
+class ODefaultInfo;
+class OProjectInfo;
+class OScenario;
+class OVideoMgr;
 
 class MVolManager : public MDVDCont, public ISGIScriptRoot {
  public:
@@ -80,6 +85,25 @@ class MVolManager : public MDVDCont, public ISGIScriptRoot {
   // Group 0 to 2 (any other group gives group 0's).
   CButtonColor& GetSelectionButtonColor(int32_t group);
   CButtonColor& GetActionButtonColor(int32_t group);
+
+  // The script check, given the script's folder (empty for none): orders
+  // the title sets by "VTSList", prepares the media files, lets every
+  // container adopt what it names and puts the information files under
+  // the folder's "info" folder. False at the first fault, reported on the
+  // Import page.
+  bool CheckScript(const MString& folder);
+  // The title sets in the order of "VTSList" (file order without one);
+  // false, the list unchanged, when a name has no title set.
+  bool OrderTitleSets();
+
+  // The conversion of the disc-wide settings into the open project.
+  bool ConvertDefaultInformation(ODefaultInfo* info);
+  bool ConvertPalettes(ODVD* dvd);
+  bool ConvertProjectInformation(OProjectInfo* info);
+  bool ConvertVideoManager(OVideoMgr* videoManager);
+  bool ConvertVideoManagerParental(OScenario* scenario);
+  bool LinkVideoManager(OVideoMgr* videoManager);
+  bool LinkVideoManagerSecondPass(OVideoMgr* videoManager);
 
   CVideoMgrInfo& GetVideoMgrInfo() { return mInfo; }
   CColorPaletteList& GetPalettes() { return mPalettes; }

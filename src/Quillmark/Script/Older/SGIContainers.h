@@ -30,6 +30,7 @@ class MTrack;
 class MVideoTitle;
 class MVolManager;
 class MVTS;
+class OTrackGroup;
 class OVTS;
 class OVideoSpace;
 
@@ -48,6 +49,15 @@ class MData : public MDVDCont {
   // The first scene of that name in the tracks' main blocks, in track
   // order; none otherwise.
   MScene* FindScene(const MString& name);
+
+  // Turns the tracks that are not angles of another track into project
+  // tracks of the folder; false at the first that fails.
+  bool ConvertTracks(OTrackGroup* folder);
+  // Gives the converted tracks to a video space's menus or a title set's
+  // titles with the domain's display mode (0 pan-scan and letterbox,
+  // 1 pan-scan, 2 letterbox); false at the first track that fails.
+  bool LinkMenuTracks(OVideoSpace* space, int32_t displayMode);
+  bool LinkTitleTracks(OVTS* titleSet, int32_t displayMode);
 
   MStringList& GetTrackNames() { return mTrackNames; }
   int32_t GetTrackCount() const { return static_cast<int32_t>(mTracks.size()); }
