@@ -398,14 +398,17 @@ TEST(SGISceneReading, SlideScenesSpanTheirStills) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(SlideDump(*scene), c.stills);
   }
-  // PAL spans keep their digits; the flags choose the still track's class.
+  // PAL spans keep their digits, the last one measured to the scene's end
+  // at 25 frames a second (the scene's 00:00:29:29 ends at 00:00:29;24:
+  // kept digits of its span at 30 would run five frames past it); the
+  // flags choose the still track's class.
   const struct {
     const char* members;
     const char* stills;
     int32_t classId;
   } tracks[] = {
       {"StillList = (s1@00:00:00:00, s2@00:00:10:20)\n Resolution = PAL\n",
-       "s1 00:00:00;00@25+00:00:10;20@25 s2 00:00:10;20@25+00:00:19;10@25", kOSlideShowTrackClassId},
+       "s1 00:00:00;00@25+00:00:10;20@25 s2 00:00:10;20@25+00:00:19;05@25", kOSlideShowTrackClassId},
       {"StillList = (s1@00:00:00:00)\n VOBUStill = True\n", "s1 00:00:00:00@30+00:00:30:00@30",
        kOStillShowTrackClassId},
       {"StillList = (s1@00:00:00:00)\n VOBUStill = True\n MenuFlag = True\n",
