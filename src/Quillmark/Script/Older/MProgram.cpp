@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "MVolManager.h"
 #include "MessageAction.h"
@@ -18,7 +19,7 @@
 #include "SGIScriptFile.h"
 #include "SGIVocabulary.h"
 #include "TextCodec.h"
-#include "dmListReads.h"
+#include "OVideoScene.h"
 #include "ooObj.h"
 
 namespace {
@@ -172,13 +173,17 @@ bool MCellBlock::Convert(OCellBlock* block) {
   OCell* first = scene ? block->CreateCell(scene, false) : nullptr;
   if (!first) return false;
   EnterNameMap(first);
-  ooList* angleScenes = scene->GetAngleSceneList();
-  if (GetCellCount() > dmCount(angleScenes)) {
+  // Member k plays angle k: the angle scene of the k-th angle stream,
+  // wherever the angle plays were made in the scene's list.
+  std::vector<OAngleScene*> angles;
+  for (int32_t k = 1; k <= GetCellCount(); ++k)
+    if (OAngleScene* angle = scene->GetAngleScene(k)) angles.push_back(angle);
+  if (static_cast<int32_t>(angles.size()) < GetCellCount()) {
     ReportCellOf(true, u"CellBlock(%s) has more cells than angle scenes.", GetName());
     return false;
   }
   for (int32_t k = 0; k < GetCellCount(); ++k) {
-    OCell* cell = block->CreateCell(dmAt(angleScenes, k), false);
+    OCell* cell = block->CreateCell(angles[static_cast<size_t>(k)], false);
     if (!cell) return false;
     mCells[static_cast<size_t>(k)]->EnterNameMap(cell);
   }
