@@ -15,6 +15,8 @@
 
 #include "AudioTestSupport.h"
 #include "FileTestSupport.h"
+#include "MProgram.h"
+#include "MVideoTitle.h"
 #include "MVolManager.h"
 #include "MpegProbeSupport.h"
 #include "OAudio.h"
@@ -77,7 +79,9 @@ const std::string kLinkingScript =
     "  Scene s {\n  }\n }\n"
     " AudioStream1 = (speech@00:00:00:00, speech@00:00:01:15)\n}\n" +
     LinkingStillTrack("Menu", "   MenuFlag = True\n   VOBUStill = True\n") +
-    LinkingStillTrack("Show", "   VOBUStill = True\n") + LinkingStillTrack("Slides", "");
+    LinkingStillTrack("Show", "   VOBUStill = True\n") + LinkingStillTrack("Slides", "") +
+    "Title T : v.title {\n PGC P {\n  Program p {\n   Cell c1 {\n    LinkedScene = \"s\"\n"
+    "    CellCommand = 3\n    StillTime = 7\n    SeamlessType = NonSeamless\n   }\n  }\n }\n}\n";
 
 class SGITrackLinking : public dmAssetTest {
  protected:
@@ -302,6 +306,36 @@ TEST_F(SGITrackLinking, WideTracksTakeTheDisplayModesOfTheirDomain) {
     for (int16_t n = 1; n <= 4; ++n) modes.push_back(track->GetSubPicStream(n)->GetDisplayMode());
     EXPECT_EQ(modes, c.modes);
   }
+}
+
+TEST_F(SGITrackLinking, CellsPlayTheConvertedScenes) {
+  QM_REQUIRE_JUDGE(LinkingJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(ReadAndAdopt());
+  auto* title = dynamic_cast<MVideoTitle*>(importer->GetRoot().GetTitles().GetObjects()[0]);
+  ASSERT_NE(title, nullptr);
+  MProgram* program = title->GetChains().GetPGC(0)->GetProgram(0);
+  // A version 12 script knows no seamless flag of a cell.
+  ASSERT_TRUE(program->CheckCells(titleData));
+  ASSERT_TRUE(titleData->ConvertTracks(OTrackGroup::GetRoot(database.Get())));
+  OVTS* titleSet = OVTS::GetVTSByNumber(database.Get(), 1);
+  OPGC* chain = dmBuildPGC(dmAt<ODomain>(titleSet->GetTitleList(), 0), u"P", {});
+  OProgram* project = dmAppendProgram(chain, u"P-pg");
+  filetest::MessageLog log;
+  ASSERT_TRUE(program->Convert(project)) << testing::PrintToString(log.messages);
+  ASSERT_TRUE(program->Link(project));
+  EXPECT_EQ(log.messages, (LinkLines{"I:Converting Cell c1", "I:Linking Cell c1"}));
+  auto* cell = dmAt<OCell>(project->GetCellList(), 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(FindConvertedObject(database.Get(), *program->GetCell(0), kOCellClassId), cell);
+  // The scene the track conversion made of "s", in the track made of
+  // "Movie".
+  OTrack* track = ProjectTrack(u"Movie");
+  EXPECT_EQ(cell->GetLinkedScene(), track->GetFirstScene());
+  EXPECT_EQ(static_cast<ooObj*>(cell->GetLinkedScene()),
+            FindConvertedObject(database.Get(), *titleData->FindScene(u"s"), kOSceneClassId));
+  EXPECT_EQ(cell->GetSeamlessFlag(), 0);
+  EXPECT_EQ(cell->GetCellCommand(), 3);
+  EXPECT_EQ(cell->GetCellStillTime(), 7);
 }
 
 }  // namespace
