@@ -11,6 +11,7 @@
 #include "OCell.h"
 #include "OProgram.h"
 #include "OScene.h"
+#include "OVideoScene.h"
 #include "SGIContainers.h"
 #include "SGIConversionContext.h"
 #include "SGIConversionServices.h"
@@ -19,7 +20,6 @@
 #include "SGIScriptFile.h"
 #include "SGIVocabulary.h"
 #include "TextCodec.h"
-#include "OVideoScene.h"
 #include "ooObj.h"
 
 namespace {
@@ -170,11 +170,10 @@ bool MCellBlock::CheckInContext(MData* tracks) {
 bool MCellBlock::Convert(OCellBlock* block) {
   if (!block) return false;
   OScene* scene = FindProjectScene(block->GetDatabase());
-  OCell* first = scene ? block->CreateCell(scene, false) : nullptr;
-  if (!first) return false;
-  EnterNameMap(first);
+  if (!scene) return false;
   // Member k plays angle k: the angle scene of the k-th angle stream,
-  // wherever the angle plays were made in the scene's list.
+  // wherever the angle plays were made in the scene's list. A block with
+  // a member too many is refused before it has a cell.
   std::vector<OAngleScene*> angles;
   for (int32_t k = 1; k <= GetCellCount(); ++k)
     if (OAngleScene* angle = scene->GetAngleScene(k)) angles.push_back(angle);
@@ -182,6 +181,9 @@ bool MCellBlock::Convert(OCellBlock* block) {
     ReportCellOf(true, u"CellBlock(%s) has more cells than angle scenes.", GetName());
     return false;
   }
+  OCell* first = block->CreateCell(scene, false);
+  if (!first) return false;
+  EnterNameMap(first);
   for (int32_t k = 0; k < GetCellCount(); ++k) {
     OCell* cell = block->CreateCell(angles[static_cast<size_t>(k)], false);
     if (!cell) return false;

@@ -185,7 +185,12 @@ TEST_P(SGIAngleTrack, MembersBecomeTheAnglesOfTheirNumbers) {
   // A member too many has no angle to play.
   {
     filetest::MessageLog log;
-    EXPECT_FALSE(ScriptProgram(1)->Convert(NewProgram(u"Q")));
+    OProgram* refused = NewProgram(u"Q");
+    EXPECT_FALSE(ScriptProgram(1)->Convert(refused));
+    // The block was made by the program, but no cell of it.
+    auto* empty = dmAt<OCellBlock>(refused->GetCellList(), 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(dmCount(empty->GetCellList()), 0);
     EXPECT_EQ(log.messages,
               (AngleLines{"I:Converting Cell over", "E:CellBlock(over) has more cells than angle scenes."}));
   }
