@@ -513,6 +513,35 @@ TEST_F(SGIVolumeManagerPasses, ProjectInformationWithoutEncryption) {
   EXPECT_EQ(dmCountOfClass(database.Get(), kOCmiClassId), 0);
 }
 
+// The six jacket pictures, each moved under "info" by the check, land in
+// the jacket sizes of their keywords (pictures that ffmpeg makes: the
+// project takes image files only).
+TEST_F(SGIVolumeManagerPasses, JacketPictures) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()), "ffmpeg");
+  const char* const keywords[] = {"JacketNtscLargeFile", "JacketNtscMediumFile", "JacketNtscSmallFile",
+                                  "JacketPalLargeFile",  "JacketPalMediumFile",  "JacketPalSmallFile"};
+  std::filesystem::create_directories(scriptFolder.File("info"));
+  const std::string picture = scriptFolder.File("picture.bmp");
+  audiotest::Run({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc=size=64x48", "-frames:v", "1", picture});
+  ASSERT_TRUE(filetest::Exists(picture));
+  std::string body = "VideoManager D {\n    Jacket = On\n";
+  for (int32_t i = 0; i < 6; ++i) {
+    const std::string name = "j" + std::to_string(i + 1) + ".bmp";
+    std::filesystem::copy_file(picture, scriptFolder.File("info/" + name));
+    body += std::string("    ") + keywords[i] + " = \"" + name + "\"\n";
+  }
+  Build();
+  ReadAndCheck(body + "}\n");
+  OProjectInfo* info = OProjectInfo::GetProjectInfo(database.Get());
+  ASSERT_TRUE(root().ConvertProjectInformation(info));
+  OJacketInfo* jacket = info->GetJacketInfo();
+  EXPECT_EQ(jacket->GetJacketInformationExists(), 1);
+  for (int32_t size = 1; size <= 6; ++size)
+    EXPECT_EQ(VolNormal(jacket->GetFile(size).ToUtf8()),
+              VolNormal(scriptFolder.File("info/j" + std::to_string(size) + ".bmp")));
+}
+
 // The video manager's languages and letterbox flag, the first of its
 // parental pairs (on the project's country of that name when it lists one
 // already), its links and the First PGC's commands.
