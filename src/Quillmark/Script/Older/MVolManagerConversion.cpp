@@ -75,6 +75,11 @@ void ConvertSGICmi(const CCmiAttr& record, OCmi& cmi) {
   cmi.SetAPS(record.GetAPS());
 }
 
+// The jacket pictures in the order of the project's jacket sizes 1 to 6.
+constexpr const char16_t* kSGIJacketFiles[] = {u"JacketNtscLargeFile", u"JacketNtscMediumFile",
+                                               u"JacketNtscSmallFile", u"JacketPalLargeFile",
+                                               u"JacketPalMediumFile", u"JacketPalSmallFile"};
+
 void SetSGIKey(OEncryptKey* key, const char16_t* text) {
   if (key) key->SetEncryptKey(text ? text : u"");
 }
@@ -124,8 +129,8 @@ bool MVolManager::ConvertProjectInformation(OProjectInfo* info) {
   if (!info) return true;
   if (OJacketInfo* jacket = info->GetJacketInfo()) {
     jacket->SetJacketInformationExists(mInfo.GetJacket());
-    // "JacketNtscLargeFile" to "JacketPalSmallFile", in the jacket's order.
-    for (int32_t size = 1; size <= 6; ++size) jacket->SetFile(size, mTexts[9 + size].view(), true);
+    for (int32_t size = 1; size <= 6; ++size)
+      jacket->SetFile(size, GetText(kSGIJacketFiles[size - 1]).view(), true);
   }
   if (OTextDataInfo* text = info->GetTextDataInfo()) {
     text->SetTextDataExists(mInfo.GetTextSwitch());

@@ -456,7 +456,12 @@ TEST_F(SGIVolumeManagerPasses, ProjectInformationWithKeys) {
   ReadAndCheck(kVolKeyScript);
   OProjectInfo* info = OProjectInfo::GetProjectInfo(database.Get());
   ASSERT_NE(info, nullptr);
-  ASSERT_TRUE(root().ConvertProjectInformation(info));
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool converted = root().ConvertProjectInformation(info);
+  output += testing::internal::GetCapturedStdout();
+  output += testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(converted);
 
   ODiscInfo* disc = info->GetDiscInfo();
   const std::vector<int32_t> numbers = {
