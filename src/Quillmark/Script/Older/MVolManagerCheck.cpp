@@ -2,7 +2,6 @@
 // conversion, and its success is what lets the conversion start.
 #include <cstdint>
 
-#include "FileSpec.h"
 #include "MDataFile.h"
 #include "MVolManager.h"
 #include "MessageAction.h"
