@@ -3,9 +3,10 @@
 // test's thread serves the task dispatcher's queue): "Multiplex Track"
 // over what is selected in the tree makes one VOB per selected track
 // through the real VOB maker (ffmpeg's MPEG-2; ffprobe reads each VOB)
-// and nothing for scenes alone; "Verify Track" reports on the selected
-// track object when it is a video track; files dragged from the desktop
-// become tracks of the folder under the drop.
+// and nothing for scenes alone; "Clean VOB" deletes what it made;
+// "Verify Track" reports on the selected track object when it is a video
+// track; files dragged from the desktop become tracks of the folder under
+// the drop.
 //
 // The tree fills its items at once when it is given its root and follows
 // list changes as they are made: a test needs no event loop for it. The
@@ -31,6 +32,8 @@ TEST(TrackTreeTasksInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdv
 
 #else
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <memory>
@@ -197,6 +200,39 @@ TEST_F(TrackTreeTasks, MultiplexTrackMakesEachSelectedTrackOnce) {
   }
 }
 
+// "Clean VOB" on a folder deletes the very files that "Make VOB" made
+// for its tracks, and they can be made again.
+TEST_F(TrackTreeTasks, CleanVobDeletesWhatMakeVobMade) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  OTrackGroup* holder = Keep(root->AddFolder(u"Holder"));
+  OVideoTrack* track = TreeTrack(holder, u"Cleaned");
+  const auto madeFiles = [&] {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(muxFolder)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(muxFolder))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  SelectInTree({track});
+  RunCommand(33030);
+  const std::string project = track->GetDatabaseName().ToUtf8();
+  ASSERT_EQ(madeFiles(), (std::vector<std::string>{project + "-Cleaned_t.olt", project + "-Cleaned_t.vob",
+                                                   project + "-Cleaned_t.vof"}));
+  SelectInTree({holder});
+  answers.Accept();
+  RunCommand(33108);
+  EXPECT_EQ(madeFiles(), std::vector<std::string>{});
+  EXPECT_FALSE(track->IsMultiplexedStored());
+
+  page.Clear();
+  SelectInTree({track});
+  RunCommand(33030);
+  EXPECT_EQ(page.Starting({"I:Starting", "W:Track"}),
+            std::vector<std::string>{"I:Starting Multiplex  Cleaned  (1 / 1)"});
+  EXPECT_EQ(ProbeVob(VobOf(track)), "codec_name=mpeg2video\nnb_read_frames=30\n");
+}
+
 // "Verify Track" reports on the selected track object, also a selected
 // scene's track, and only on a video track.
 TEST_F(TrackTreeTasks, VerifyTrackReportsOnTheSelectedVideoTrack) {
@@ -256,33 +292,41 @@ TEST_F(TrackTreeTasks, DesktopFilesBecomeTracksOfTheFolderUnderTheDrop) {
        extras},
       {"on empty space", [&] { return below; }, root},
   };
+  // Delivered as the window delivers a drag: to the widget under the point
+  // that takes drops.
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
+  const auto dropAt = [&](const QPoint& point) {
+    QWidget* target = tree->viewport();
+    ASSERT_TRUE(target->acceptDrops());
+    QDragEnterEvent enter(point, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     tree->expandAll();
     QApplication::processEvents();
     const int32_t rootCount = root->GetTrackList()->GetCount();
     const int32_t extrasCount = extras->GetTrackList()->GetCount();
-    // Delivered as the window delivers a drag: to the widget under the
-    // point that takes drops.
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
-    QWidget* target = tree->viewport();
-    const QPoint point = c.at();
-    ASSERT_TRUE(target->acceptDrops());
-    ServeTasksOf([&] {
-      QDragEnterEvent enter(point, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(target, &enter);
-      EXPECT_TRUE(enter.isAccepted());
-      QDropEvent drop(QPointF(point), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(target, &drop);
-      EXPECT_TRUE(drop.isAccepted());
-    });
+    ServeTasksOf([&] { dropAt(c.at()); });
     EXPECT_EQ(root->GetTrackList()->GetCount(), rootCount + (c.into == root ? 1 : 0));
     EXPECT_EQ(extras->GetTrackList()->GetCount(), extrasCount + (c.into == extras ? 1 : 0));
     ooOrderedList* list = c.into->GetTrackList();
     ASSERT_GT(list->GetCount(), 0);
     EXPECT_TRUE(list->GetObjectAt(list->GetCount() - 1)->IsInstanceOf(kOVideoTrackClassId));
   }
+
+  // With no project shown there is no folder: nothing is started.
+  module->SetDatabase(nullptr);
+  const std::set<CQuillmarkThread*> before = RegisteredTasks();
+  const int32_t rootCount = root->GetTrackList()->GetCount();
+  dropAt(below);
+  EXPECT_EQ(RegisteredTasks(), before);
+  EXPECT_EQ(root->GetTrackList()->GetCount(), rootCount);
 }
 
 }  // namespace
