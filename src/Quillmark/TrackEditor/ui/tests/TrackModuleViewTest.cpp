@@ -2,9 +2,10 @@
 // the edit view right of the splitter, the tree's context menu, the
 // commands reaching the pane that owns them, the folder sorts, a selected
 // or opened scene shown in the edit view, drops that must change nothing,
-// objects dragged onto the tree's items, and the tree's commands (clean, palette editor, new folder and track)
-// answered through a scripted answerer. With QM_GRAB_DIR the page is saved
-// as track-module-view.png there.
+// objects dragged onto the tree's items, and the tree's commands (clean,
+// palette editor, new folder and track) answered through a scripted
+// answerer. With QM_GRAB_DIR the page is saved as track-module-view.png
+// there.
 #include <QApplication>
 #include <QDropEvent>
 #include <QListWidget>
