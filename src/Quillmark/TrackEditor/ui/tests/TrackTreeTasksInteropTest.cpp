@@ -264,8 +264,9 @@ TEST_F(TrackTreeTasks, VerifyTrackReportsOnTheSelectedVideoTrack) {
   }
 }
 
-// Files dragged from the desktop go into the folder of the item under the
-// drop, or into the project's tracks when nothing is there.
+// Files dragged from the desktop, or the files of a folder dragged from
+// it, go into the folder of the item under the drop, or into the
+// project's tracks when nothing is there; with no project shown nowhere.
 TEST_F(TrackTreeTasks, DesktopFilesBecomeTracksOfTheFolderUnderTheDrop) {
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   OTrackGroup* extras = Keep(root->AddFolder(u"Extras"));
@@ -275,28 +276,32 @@ TEST_F(TrackTreeTasks, DesktopFilesBecomeTracksOfTheFolderUnderTheDrop) {
   ASSERT_FALSE(made.empty());
   const std::string clip = folder.File("Dropped.m2v");
   filetest::WriteAll(clip, filetest::ReadAll(made));
+  // A folder from the desktop brings the files in it.
+  const std::string drawer = folder.File("Drawer");
+  std::filesystem::create_directories(drawer);
+  filetest::WriteAll(drawer + "/Inner.m2v", filetest::ReadAll(made));
   SelectInTree({});
   // Below the last item is empty space.
   const QPoint below(20, tree->viewport()->height() - 5);
+  const auto centreOf = [&](ooObj* object) {
+    return tree->visualItemRect(tree->GetItem(tree->GetObjectIndex(object))).center();
+  };
   const struct {
     const char* what;
+    std::string path;
     std::function<QPoint()> at;
     OTrackGroup* into;
   } cases[] = {
-      {"on a track",
-       [&] { return tree->visualItemRect(tree->GetItem(tree->GetObjectIndex(inside))).center(); }, extras},
-      {"on a scene",
-       [&] {
-         return tree->visualItemRect(tree->GetItem(tree->GetObjectIndex(inside->GetFirstScene()))).center();
-       },
-       extras},
-      {"on empty space", [&] { return below; }, root},
+      {"a file on a track", clip, [&] { return centreOf(inside); }, extras},
+      {"a file on a scene", clip, [&] { return centreOf(inside->GetFirstScene()); }, extras},
+      {"a file on empty space", clip, [&] { return below; }, root},
+      {"a folder on a track", drawer, [&] { return centreOf(inside); }, extras},
   };
   // Delivered as the window delivers a drag: to the widget under the point
   // that takes drops.
-  QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
-  const auto dropAt = [&](const QPoint& point) {
+  const auto dropAt = [&](const std::string& path, const QPoint& point) {
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
     QWidget* target = tree->viewport();
     ASSERT_TRUE(target->acceptDrops());
     QDragEnterEvent enter(point, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
@@ -312,7 +317,7 @@ TEST_F(TrackTreeTasks, DesktopFilesBecomeTracksOfTheFolderUnderTheDrop) {
     QApplication::processEvents();
     const int32_t rootCount = root->GetTrackList()->GetCount();
     const int32_t extrasCount = extras->GetTrackList()->GetCount();
-    ServeTasksOf([&] { dropAt(c.at()); });
+    ServeTasksOf([&] { dropAt(c.path, c.at()); });
     EXPECT_EQ(root->GetTrackList()->GetCount(), rootCount + (c.into == root ? 1 : 0));
     EXPECT_EQ(extras->GetTrackList()->GetCount(), extrasCount + (c.into == extras ? 1 : 0));
     ooOrderedList* list = c.into->GetTrackList();
@@ -324,7 +329,7 @@ TEST_F(TrackTreeTasks, DesktopFilesBecomeTracksOfTheFolderUnderTheDrop) {
   module->SetDatabase(nullptr);
   const std::set<CQuillmarkThread*> before = RegisteredTasks();
   const int32_t rootCount = root->GetTrackList()->GetCount();
-  dropAt(below);
+  dropAt(clip, below);
   EXPECT_EQ(RegisteredTasks(), before);
   EXPECT_EQ(root->GetTrackList()->GetCount(), rootCount);
 }
