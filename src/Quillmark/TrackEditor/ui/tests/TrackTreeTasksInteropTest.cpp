@@ -3,7 +3,8 @@
 // test's thread serves the task dispatcher's queue): "Multiplex Track"
 // over what is selected in the tree makes one VOB per selected track
 // through the real VOB maker (ffmpeg's MPEG-2; ffprobe reads each VOB)
-// and nothing for scenes alone; "Clean VOB" deletes what it made;
+// and nothing for scenes alone, "Multiplex All" every track but the
+// default tracks; "Clean VOB" deletes what they made;
 // "Verify Track" reports on the selected track object when it is a video
 // track; files dragged from the desktop become tracks of the folder under
 // the drop.
@@ -49,6 +50,7 @@ TEST(TrackTreeTasksInterop, JudgedByLibdvdread) { QM_REQUIRE_JUDGE(false, "libdv
 #include "VobThreadFixture.h"
 #include "dmTaskScope.h"
 
+#include "ODefaultTrack.h"
 #include "OScene.h"
 #include "OStillTrack.h"
 #include "OTrackGroup.h"
@@ -198,6 +200,26 @@ TEST_F(TrackTreeTasks, MultiplexTrackMakesEachSelectedTrackOnce) {
       EXPECT_FALSE(filetest::Exists(VobOf(track)));
     }
   }
+}
+
+// "Multiplex All" needs no selection and makes every track of the project
+// but the default tracks.
+TEST_F(TrackTreeTasks, MultiplexAllMakesEveryTrackButTheDefaults) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  OVideoTrack* first = TreeTrack(root, u"A1");
+  OTrackGroup* holder = Keep(root->AddFolder(u"Holder"));
+  OVideoTrack* second = TreeTrack(holder, u"A2");
+  Keep(dmAddTrack(root, kODefaultTrackClassId, u"Fallback"));
+  SelectInTree({});
+  ASSERT_TRUE(tree->IsCommandEnabled(33031));
+  RunCommand(33031);
+  EXPECT_EQ(page.Starting({"clear", "I:Starting", "I:Finished", "W:Track", "E:"}),
+            (std::vector<std::string>{"clear", "I:Starting Multiplex  A1  (1 / 2)",
+                                      "I:Starting Multiplex  A2  (2 / 2)",
+                                      "I:Finished Multiplex  -  0 error(s), 0 warning(s)"}))
+      << ::testing::PrintToString(page.Lines());
+  for (OVideoTrack* track : {first, second})
+    EXPECT_EQ(ProbeVob(VobOf(track)), "codec_name=mpeg2video\nnb_read_frames=30\n");
 }
 
 // "Clean VOB" on a folder deletes the very files that "Make VOB" made
