@@ -148,9 +148,6 @@ void CNewSimWindow::CreateCommandActions() {
     mActions[id] = action;
   };
   for (const SSimCommand& command : GetSimCommandTable()) {
-    // The volume slider is its handler's control; its action comes with
-    // the bar.
-    if (command.id == simcmd::kAudioVolume) continue;
     add(static_cast<uint32_t>(command.id), QString::fromUtf16(command.menuText),
         QString::fromUtf16(command.toolTip));
   }
@@ -198,22 +195,8 @@ void CNewSimWindow::CreateBar(CQuillmarkToolBar*& bar, const QString& title) {
   bar->SetActionSource([this](uint32_t id) { return GetCommandAction(id); });
 }
 
-bool CNewSimWindow::LoadBar(CQuillmarkToolBar* bar, uint32_t resource) {
-  if (!LoadSimToolBar(bar, resource)) return false;
-  // A text button labels its action; without a label of the program's
-  // the action keeps the command's text.
-  for (int i = 0; i < bar->GetButtonCount(); ++i) {
-    const uint32_t id = bar->GetButton(i)->GetId();
-    const SSimCommand* command = FindSimCommand(static_cast<int32_t>(id));
-    QAction* action = bar->GetButton(i)->GetAction();
-    if (command && action && action == GetCommandAction(id) && action->text().isEmpty())
-      action->setText(QString::fromUtf16(command->menuText));
-  }
-  return true;
-}
-
 bool CNewSimWindow::LoadDesignTools(uint32_t resource) {
-  if (!LoadBar(mDesignToolsBar, resource)) return false;
+  if (!LoadSimToolBar(mDesignToolsBar, resource)) return false;
   mDesignToolsSet = resource;
   return true;
 }
@@ -282,17 +265,8 @@ int32_t CNewSimWindow::OnCreate() {
   for (CQuillmarkToolBar* bar : {mClockBar, mDesignToolsBar, mPlayerSettingsBar}) bar->ResetHandlers();
   for (const SBarPlace& place : places) {
     const bool loaded = *place.bar == mDesignToolsBar ? LoadDesignTools(place.resource)
-                                                      : LoadBar(*place.bar, place.resource);
+                                                      : LoadSimToolBar(*place.bar, place.resource);
     if (!loaded) return -1;
-  }
-  // The volume slider's action is the command's.
-  if (const int slider = mPlayerSettingsBar->GetItemIndex(simcmd::kAudioVolume); slider >= 0) {
-    if (QAction* action = mPlayerSettingsBar->GetButton(slider)->GetAction()) {
-      const SSimCommand* command = FindSimCommand(simcmd::kAudioVolume);
-      action->setText(QString::fromUtf16(command->menuText));
-      action->setToolTip(QString::fromUtf16(command->toolTip));
-      mActions[simcmd::kAudioVolume] = action;
-    }
   }
   // 8. Docked on their sides; "Alignment" hidden.
   for (const SBarPlace& place : places) {

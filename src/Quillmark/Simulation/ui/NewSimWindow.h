@@ -216,8 +216,6 @@ class CNewSimWindow : public CFancyFrame,
   void CreateMenus();
   // The window's bar of a show-or-hide command; null for another id.
   QWidget* GetBarOf(int32_t id) const;
-  // The bar's buttons from the resource.
-  bool LoadBar(CQuillmarkToolBar* bar, uint32_t resource);
   // Loads a button set into the "Design Tools" bar.
   bool LoadDesignTools(uint32_t resource);
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "QuillmarkToolBar.h"
+#include "SimCommandRules.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ bool LoadSimToolBar(CQuillmarkToolBar* bar, uint32_t resource) {
     QAction* action = button->GetAction();
     if (button->GetId() == 0 || !action || qobject_cast<QWidgetAction*>(action)) continue;
     if (action->icon().isNull()) action->setIcon(QIcon(DrawSimButton(button->GetId())));
+    // A text button labels its action; without a label of the program's
+    // the action keeps the command's text.
+    const SSimCommand* command = FindSimCommand(static_cast<int32_t>(button->GetId()));
+    if (command && action->text().isEmpty()) action->setText(QString::fromUtf16(command->menuText));
   }
   return true;
 }
