@@ -298,6 +298,7 @@ int32_t CNewSimWindow::OnCreate() {
   RecalcLayout(true);
   // 14. The current selection.
   if (CNewSimSupervisor* supervisor = CNewSimSupervisor::GetSupervisor()) supervisor->TakeSelection();
+  RequestIdleRefresh();
   return 0;
 }
 
