@@ -8,10 +8,9 @@
 #include "NewObjectDesigner.h"
 #include "SimSupervisor.h"
 
-using namespace simcmd;
-
 SimCommandActions::~SimCommandActions() = default;
 
+namespace simcmd {
 namespace {
 
 // An id and the value its command sets (a mode, a shape, a colour view,
@@ -21,51 +20,51 @@ struct SSimValueCommand {
   int32_t value;
 };
 
-constexpr SSimValueCommand kShapeCommands[] = {
+constexpr SSimValueCommand kSimShapeCommands[] = {
     {kShapeNormal, kTvShapeNormal},
     {kShapeLetterBox, kTvShapeLetterbox},
     {kShapePanScan, kTvShapePanScan},
     {kShapeWide, kTvShapeWide},
 };
 
-constexpr SSimValueCommand kColorViewCommands[] = {
+constexpr SSimValueCommand kSimColorViewCommands[] = {
     {kEditSubtitleText, 0x01}, {kOriginalSubpicture, 0x02}, {kDisplayColor, 0x04},
     {kSelectionColor, 0x08},   {kActionColor, 0x10},
 };
 
-constexpr SSimValueCommand kToolCommands[] = {
+constexpr SSimValueCommand kSimToolCommands[] = {
     {kSelectButton, 0x001},    {kNewButton, 0x002},     {kLinkLeft, 0x004},
     {kLinkRight, 0x008},       {kLinkUp, 0x010},        {kLinkDown, 0x020},
     {kHorizontalLinks, 0x040}, {kVerticalLinks, 0x080}, {kPickColor, 0x100},
 };
 
 template <size_t N>
-const SSimValueCommand* FindValueCommand(const SSimValueCommand (&commands)[N], int32_t id) {
+const SSimValueCommand* SimFindValueCommand(const SSimValueCommand (&commands)[N], int32_t id) {
   for (const SSimValueCommand& command : commands)
     if (command.id == id) return &command;
   return nullptr;
 }
 
-SimCommandState Enabled(bool enabled) {
+SimCommandState SimEnabled(bool enabled) {
   SimCommandState state;
   state.enabled = enabled;
   return state;
 }
 
-SimCommandState EnabledChecked(bool enabled, bool checked) {
+SimCommandState SimEnabledChecked(bool enabled, bool checked) {
   SimCommandState state;
   state.enabled = enabled;
   state.checked = checked;
   return state;
 }
 
-SimCommandState Checked(bool checked) {
+SimCommandState SimChecked(bool checked) {
   SimCommandState state;
   state.checked = checked;
   return state;
 }
 
-SimCommandState Text(const MString& text) {
+SimCommandState SimPaneText(const MString& text) {
   SimCommandState state;
   const int32_t longest = kPaneBufferLength - 1;
   if (text.GetLength() > longest)
@@ -75,147 +74,149 @@ SimCommandState Text(const MString& text) {
   return state;
 }
 
-MString Formatted(const char16_t* format, int32_t value) {
+MString SimFormatted(const char16_t* format, int32_t value) {
   MString text;
   text.Format(format, value);
   return text;
 }
 
 // The angle pane: "Main Video" for angle 0 and without a designer.
-SimCommandState AnglePane(const SimCommandQueries& q) {
-  if (!q.hasDesigner || q.angleNumber == 0) return Text(MString(u"Main Video"));
-  if (q.angleNumber < 0) return Text(MString(u"Video: N/A"));
-  return Text(Formatted(q.hasAngles ? u"Angle: %d" : u"Story: %d", q.angleNumber));
+SimCommandState SimAnglePane(const SimCommandQueries& q) {
+  if (!q.hasDesigner || q.angleNumber == 0) return SimPaneText(MString(u"Main Video"));
+  if (q.angleNumber < 0) return SimPaneText(MString(u"Video: N/A"));
+  return SimPaneText(SimFormatted(q.hasAngles ? u"Angle: %d" : u"Story: %d", q.angleNumber));
 }
 
 // The rules that need a designer.
-SimCommandState DesignerRule(int id, const SimCommandQueries& q) {
+SimCommandState SimDesignerRule(int id, const SimCommandQueries& q) {
   const bool stopped = !q.playing;
-  if (const SSimValueCommand* shape = FindValueCommand(kShapeCommands, id))
-    return EnabledChecked(stopped && (q.capableDisplayModes & shape->value) != 0,
-                          q.displayMode == shape->value);
-  if (const SSimValueCommand* view = FindValueCommand(kColorViewCommands, id))
-    return EnabledChecked(q.mode == kDesignerModeDesign && (q.allowedColorViews & view->value) != 0,
-                          q.colorView == view->value);
-  if (const SSimValueCommand* tool = FindValueCommand(kToolCommands, id))
-    return EnabledChecked((q.allowedTools & tool->value) != 0, q.tool == tool->value);
+  if (const SSimValueCommand* shape = SimFindValueCommand(kSimShapeCommands, id))
+    return SimEnabledChecked(stopped && (q.capableDisplayModes & shape->value) != 0,
+                             q.displayMode == shape->value);
+  if (const SSimValueCommand* view = SimFindValueCommand(kSimColorViewCommands, id))
+    return SimEnabledChecked(q.mode == kDesignerModeDesign && (q.allowedColorViews & view->value) != 0,
+                             q.colorView == view->value);
+  if (const SSimValueCommand* tool = SimFindValueCommand(kSimToolCommands, id))
+    return SimEnabledChecked((q.allowedTools & tool->value) != 0, q.tool == tool->value);
   const bool asset = q.contentKind == kDesignerContentAsset;
   switch (id) {
     case kDesignMode:
-      return EnabledChecked(stopped && (q.allowedModes & kDesignerModeDesign) != 0,
-                            q.mode == kDesignerModeDesign);
+      return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModeDesign) != 0,
+                               q.mode == kDesignerModeDesign);
     case kSoftwareSimulation:
-      return EnabledChecked(stopped && (q.allowedModes & kDesignerModeSoftwareSimulation) != 0,
-                            q.mode == kDesignerModeSoftwareSimulation);
+      return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModeSoftwareSimulation) != 0,
+                               q.mode == kDesignerModeSoftwareSimulation);
     case kHardwareSimulation:
-      return EnabledChecked(stopped && (q.allowedModes & kDesignerModeHardwareSimulation) != 0 && !asset,
-                            q.mode == kDesignerModeHardwareSimulation);
+      return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModeHardwareSimulation) != 0 && !asset,
+                               q.mode == kDesignerModeHardwareSimulation);
     case kPreviewMode:
-      return EnabledChecked(stopped && (q.allowedModes & kDesignerModePreview) != 0 && !asset,
-                            q.mode == kDesignerModePreview);
+      return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModePreview) != 0 && !asset,
+                               q.mode == kDesignerModePreview);
     case kTvOutput: {
       const bool hardware = q.mode == kDesignerModeHardwareSimulation || q.mode == kDesignerModePreview;
-      return EnabledChecked(stopped && hardware && (q.allowedDisplayOutputs & kDisplayOutputTV) != 0,
-                            q.displayOutput == kDisplayOutputTV);
+      return SimEnabledChecked(stopped && hardware && (q.allowedDisplayOutputs & kDisplayOutputTV) != 0,
+                               q.displayOutput == kDisplayOutputTV);
     }
     case kPcOutput:
-      return EnabledChecked(stopped && (q.allowedDisplayOutputs & kDisplayOutputPC) != 0,
-                            q.displayOutput == kDisplayOutputPC);
+      return SimEnabledChecked(stopped && (q.allowedDisplayOutputs & kDisplayOutputPC) != 0,
+                               q.displayOutput == kDisplayOutputPC);
     case kShowLeftLink:
-      return EnabledChecked(q.canShowLinks, q.showLeftLink);
+      return SimEnabledChecked(q.canShowLinks, q.showLeftLink);
     case kShowRightLink:
-      return EnabledChecked(q.canShowLinks, q.showRightLink);
+      return SimEnabledChecked(q.canShowLinks, q.showRightLink);
     case kShowUpLink:
-      return EnabledChecked(q.canShowLinks, q.showUpLink);
+      return SimEnabledChecked(q.canShowLinks, q.showUpLink);
     case kShowDownLink:
-      return EnabledChecked(q.canShowLinks, q.showDownLink);
+      return SimEnabledChecked(q.canShowLinks, q.showDownLink);
     case kAlignLeft:
     case kAlignRight:
     case kAlignTop:
     case kAlignBottom:
     case kMakeSameWidth:
     case kMakeSameHeight:
-      return Enabled(q.canAlign);
+      return SimEnabled(q.canAlign);
     case kPlay:
-      return Enabled(true);
+      return SimEnabled(true);
     case kStop:
     case kGoLeft:
     case kGoRight:
     case kEnter:
-      return Enabled(q.playing);
+      return SimEnabled(q.playing);
     case kPause:
-      return EnabledChecked(q.canPause, q.paused);
+      return SimEnabledChecked(q.canPause, q.paused);
     case kSlow:
-      return Enabled(q.canSlow);
+      return SimEnabled(q.canSlow);
     case kStep:
-      return Enabled(q.canStep);
+      return SimEnabled(q.canStep);
     case kBackSkip:
-      return Enabled(q.canBackSkip);
+      return SimEnabled(q.canBackSkip);
     case kRewind:
-      return Enabled(q.canRewind);
+      return SimEnabled(q.canRewind);
     case kFastForward:
-      return Enabled(q.canFastForward);
+      return SimEnabled(q.canFastForward);
     case kForwardSkip:
-      return Enabled(q.canForwardSkip);
+      return SimEnabled(q.canForwardSkip);
     case kGoUp:
     case kGoDown:
-      return Enabled(q.timeFieldFocused || q.playing);
+      return SimEnabled(q.timeFieldFocused || q.playing);
     case kTitle:
     case kMenu:
     case kReturn:
-      return Enabled(q.canTitleMenuReturn);
+      return SimEnabled(q.canTitleMenuReturn);
     case kNextAngle:
-      return Enabled(q.canNextAngle);
+      return SimEnabled(q.canNextAngle);
     case kSwitchAudio:
-      return EnabledChecked(q.canSwitchAudio, q.audioOn);
+      return SimEnabledChecked(q.canSwitchAudio, q.audioOn);
     case kNextAudio:
-      return Enabled(q.canNextAudio);
+      return SimEnabled(q.canNextAudio);
     case kIncreaseVolume:
     case kDecreaseVolume:
-      return Enabled(q.audioOn);
+      return SimEnabled(q.audioOn);
     case kSwitchSubPic:
-      return EnabledChecked(q.canSwitchSubPic, q.subPicOn);
+      return SimEnabledChecked(q.canSwitchSubPic, q.subPicOn);
     case kNextSubPic:
-      return Enabled(q.canNextSubPic);
+      return SimEnabled(q.canNextSubPic);
     case kPreviousSubPicture:
     case kNextSubPicture:
-      return Enabled(q.canStepSubPicture);
+      return SimEnabled(q.canStepSubPicture);
     case kPickBackgroundVideo:
-      return Enabled(q.canPickBackgroundVideo);
+      return SimEnabled(q.canPickBackgroundVideo);
     case kSaveImageAs:
-      return Enabled(q.hasImage);
+      return SimEnabled(q.hasImage);
     case kEncode:
-      return Enabled(q.hasStillToEncode || q.hasSubPicture);
+      return SimEnabled(q.hasStillToEncode || q.hasSubPicture);
     case kAutoRoute:
-      return Enabled(q.canAutoRoute);
+      return SimEnabled(q.canAutoRoute);
     case kChoosePalette:
-      return Enabled(q.canChoosePalette);
+      return SimEnabled(q.canChoosePalette);
     case kAddSubtitleText:
-      return Enabled(q.canAddSubtitleText);
+      return SimEnabled(q.canAddSubtitleText);
     case kAlwaysOnTop:
-      return Checked(q.alwaysOnTop);
+      return SimChecked(q.alwaysOnTop);
     case kSafeArea:
-      return q.hasDesignView ? Checked(q.safeAreaShown) : SimCommandState{};
+      return q.hasDesignView ? SimChecked(q.safeAreaShown) : SimCommandState{};
     case kEditBar:
-      return q.hasEditBar ? Checked(q.editBarVisible) : SimCommandState{};
+      return q.hasEditBar ? SimChecked(q.editBarVisible) : SimCommandState{};
     case kModeBar:
-      return Checked(q.modeBarVisible);
+      return SimChecked(q.modeBarVisible);
     case kPlayerSettingsBar:
-      return Checked(q.playerSettingsBarVisible);
+      return SimChecked(q.playerSettingsBarVisible);
     case kDesignToolsBar:
-      return Checked(q.designToolsBarVisible);
+      return SimChecked(q.designToolsBarVisible);
     case kClockBar:
-      return Checked(q.clockBarVisible);
+      return SimChecked(q.clockBarVisible);
     case kAlignmentBar:
-      return Checked(q.alignmentBarVisible);
+      return SimChecked(q.alignmentBarVisible);
     case kStatusBar:
-      return Checked(q.statusBarVisible);
+      return SimChecked(q.statusBarVisible);
     case kAudioPane:
-      return Text(q.audioNumber != 0 ? Formatted(u"Audio: %d", q.audioNumber) : MString(u"Audio: N/A"));
+      return SimPaneText(q.audioNumber != 0 ? SimFormatted(u"Audio: %d", q.audioNumber)
+                                            : MString(u"Audio: N/A"));
     case kSubPicPane:
-      return Text(q.subPicNumber != 0 ? Formatted(u"SubPic: %d", q.subPicNumber) : MString(u"SubPic: N/A"));
+      return SimPaneText(q.subPicNumber != 0 ? SimFormatted(u"SubPic: %d", q.subPicNumber)
+                                             : MString(u"SubPic: N/A"));
     case kVolumePane:
-      return Text(q.volume != 0 ? Formatted(u"Volume: %d", q.volume) : MString());
+      return SimPaneText(q.volume != 0 ? SimFormatted(u"Volume: %d", q.volume) : MString());
     default:
       // The clock handler's two commands, the volume slider and ids of
       // other handlers: left as they are.
@@ -224,23 +225,23 @@ SimCommandState DesignerRule(int id, const SimCommandQueries& q) {
 }
 
 template <size_t N>
-bool RunValueCommand(const SSimValueCommand (&commands)[N], int id, CNewObjectDesigner& designer,
-                     void (CNewObjectDesigner::*set)(int32_t)) {
-  const SSimValueCommand* command = FindValueCommand(commands, id);
+bool SimRunValueCommand(const SSimValueCommand (&commands)[N], int id, CNewObjectDesigner& designer,
+                        void (CNewObjectDesigner::*set)(int32_t)) {
+  const SSimValueCommand* command = SimFindValueCommand(commands, id);
   if (command == nullptr) return false;
   (designer.*set)(command->value);
   return true;
 }
 
 // The commands that need a designer; false for an id that is none of them.
-bool RunDesignerCommand(int id, const SimCommandQueries& q, CNewObjectDesigner& d,
-                        SimCommandActions& actions) {
-  if (const SSimValueCommand* shape = FindValueCommand(kShapeCommands, id)) {
+bool SimRunDesignerCommand(int id, const SimCommandQueries& q, CNewObjectDesigner& d,
+                           SimCommandActions& actions) {
+  if (const SSimValueCommand* shape = SimFindValueCommand(kSimShapeCommands, id)) {
     d.SetDisplayMode(static_cast<decoder_tv_shape_t>(shape->value));
     return true;
   }
-  if (RunValueCommand(kColorViewCommands, id, d, &CNewObjectDesigner::SetSubPicColorMode)) return true;
-  if (RunValueCommand(kToolCommands, id, d, &CNewObjectDesigner::SetToolMode)) return true;
+  if (SimRunValueCommand(kSimColorViewCommands, id, d, &CNewObjectDesigner::SetSubPicColorMode)) return true;
+  if (SimRunValueCommand(kSimToolCommands, id, d, &CNewObjectDesigner::SetToolMode)) return true;
   const auto pc = static_cast<display_output_mode_t>(kDisplayOutputPC);
   switch (id) {
     case kDesignMode:
@@ -421,14 +422,16 @@ bool RunDesignerCommand(int id, const SimCommandQueries& q, CNewObjectDesigner& 
 
 // The ids of the table whose commands belong to a bar's handler (the
 // volume slider, the clock's two modes) or to nobody.
-bool IsLeftToOthers(int id) {
+bool SimIsLeftToOthers(int id) {
   return id == kAudioVolume || id == kTrackTimecode || id == kDataTimecode || id == kAddAudio ||
          id == kAddSubpictureImage;
 }
 
 }  // namespace
+}  // namespace simcmd
 
 const std::vector<SSimCommand>& GetSimCommandTable() {
+  using namespace simcmd;
   static const std::vector<SSimCommand> table = {
       {kDesignMode, u"Design", u"Design Mode"},
       {kSoftwareSimulation, u"Software Simulation", u"Software Simulation"},
@@ -526,29 +529,31 @@ const SSimCommand* FindSimCommand(int32_t id) {
 }
 
 SimCommandState ruleFor(int id, const SimCommandQueries& q) {
+  using namespace simcmd;
   // The rules that hold with or without a designer.
   switch (id) {
     case kAddAudio:
     case kAddSubpictureImage:
-      return Enabled(false);
+      return SimEnabled(false);
     case kLock:
-      return EnabledChecked(q.hasSupervisor, q.hasSupervisor && q.locked);
+      return SimEnabledChecked(q.hasSupervisor, q.hasSupervisor && q.locked);
     case kHalfSize:
-      if (!q.hasDesignView) return Enabled(false);
-      return EnabledChecked(!q.playing, q.halfSize);
+      if (!q.hasDesignView) return SimEnabled(false);
+      return SimEnabledChecked(!q.playing, q.halfSize);
     case kReset:
       if (!q.hasEditBar) return {};
-      return Enabled(q.hasDesigner && q.canReset && !q.playing);
+      return SimEnabled(q.hasDesigner && q.canReset && !q.playing);
     case kAnglePane:
-      return AnglePane(q);
+      return SimAnglePane(q);
     default:
       break;
   }
   if (!q.hasDesigner) return {};
-  return DesignerRule(id, q);
+  return SimDesignerRule(id, q);
 }
 
 bool runSimCommand(int id, const SimCommandQueries& q, SimCommandActions& actions) {
+  using namespace simcmd;
   switch (id) {
     case kClose:
       actions.Close();
@@ -563,6 +568,6 @@ bool runSimCommand(int id, const SimCommandQueries& q, SimCommandActions& action
   }
   CNewObjectDesigner* designer = actions.GetCommandDesigner();
   // Without a designer nothing runs, but the ids stay the window's.
-  if (designer == nullptr) return FindSimCommand(id) != nullptr && !IsLeftToOthers(id);
-  return RunDesignerCommand(id, q, *designer, actions);
+  if (designer == nullptr) return FindSimCommand(id) != nullptr && !SimIsLeftToOthers(id);
+  return SimRunDesignerCommand(id, q, *designer, actions);
 }
