@@ -643,8 +643,13 @@ TEST_F(SimWindowTest, EachCommandIsOneActionSharedByTheMenusTheBarsAndTheKeys) {
   EXPECT_FALSE(window->GetCommandAction(33375)->isEnabled());
   EXPECT_FALSE(window->GetCommandAction(33376)->isEnabled());
   // The five keys are their commands' actions.
-  for (const SSimAccelerator& key : GetSimAccelerators())
-    EXPECT_EQ(window->GetCommandAction(key.command)->shortcut(), QKeySequence(key.key)) << key.command;
+  for (const SSimAccelerator& key : GetSimAccelerators()) {
+    QAction* action = window->GetCommandAction(key.command);
+    EXPECT_EQ(action->shortcut(), QKeySequence(key.key)) << key.command;
+    EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut) << key.command;
+    EXPECT_TRUE(action->associatedObjects().contains(window->centralWidget()))
+        << key.command << ": the key serves the free area";
+  }
   // Checks and panes follow the designer in design mode.
   EXPECT_TRUE(window->GetCommandAction(32811)->isChecked());
   EXPECT_FALSE(window->GetCommandAction(32812)->isChecked());
