@@ -340,13 +340,18 @@ TEST_F(ScriptImport, ValidationStopsAtAVideoWithoutItsFile) {
   for (const auto& m : page.Messages()) EXPECT_EQ(m.page, kMessageTargetImport) << m.text;
 }
 
-// An older workstation script is read and checked, then refused until its
-// conversion exists.
-TEST_F(ScriptImport, OlderWorkstationScriptIsNotSupportedYet) {
-  Import(0, qm::test::BuiltPath("SCRIPT_TEST_DATA") + "/tree.scp");
+// An older workstation script is read, then checked against its folder:
+// its video is looked for under the folder's "video", which holds no such
+// file, so the import stops before any conversion.
+TEST_F(ScriptImport, OlderWorkstationScriptStopsAtItsCheck) {
+  const std::string data = qm::test::BuiltPath("SCRIPT_TEST_DATA");
+  Import(0, data + "/tree.scp");
   EXPECT_EQ(imported->result, 1);
   EXPECT_TRUE(page.Said("I:------ Parsing SGI script ------"));
-  EXPECT_TRUE(page.Said("E:Older workstation scripts are not supported yet."));
+  EXPECT_TRUE(page.Said("I:Checking clip"));
+  EXPECT_TRUE(page.Said("E:" + data + "/video/clip.m2v is not video file."))
+      << testing::PrintToString(page.Texts());
+  EXPECT_FALSE(page.Said("E:Older workstation scripts are not supported yet."));
   EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Importing failed."});
 }
 
