@@ -73,8 +73,10 @@ endfunction()
 # header instead of TestFrameworkHeaders: WindowTestHeaders, GoogleTest,
 # GoogleMock and the given Qt headers (the ones the window tests and the
 # window libraries' headers include most), made by a program that links Qt
-# Widgets with a test program's flags. Each unity batch of those programs
-# otherwise parses the Qt headers again, about 5 s of CPU a batch.
+# Widgets with a test program's flags and Qt Widgets' definitions only (GCC
+# refuses a precompiled header made with a macro its user lacks). Each unity
+# batch of those programs otherwise parses the Qt headers again, 2 to 7 s of
+# CPU more than loading them precompiled.
 function(qm_window_test_headers)
   if(NOT QM_TEST_PCH)
     return()
@@ -115,7 +117,6 @@ function(qm_window_test_headers)
     set_property(TARGET ${program} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM WindowTestHeaders)
     add_dependencies(${program} WindowTestHeaders)
   endforeach()
-  set_property(GLOBAL PROPERTY QM_WINDOW_TEST_PROGRAMS ${window_programs})
 endfunction()
 
 # Whether <target> links Qt Widgets, directly or through the libraries it
