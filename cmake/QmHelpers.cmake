@@ -57,9 +57,8 @@ function(qm_test_framework_headers)
   endif()
   set(source ${CMAKE_BINARY_DIR}/test-framework-headers.cpp)
   qm_write_if_changed(${source} "int main() { return 0; }\n")
-  # The program's own empty source skips the header it makes (loading it
-  # costs a few seconds of CPU).
-  set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # The program's own empty source must use the header: a target none of
+  # whose sources does gets no rule that makes it.
   add_executable(TestFrameworkHeaders EXCLUDE_FROM_ALL ${source})
   set_target_properties(TestFrameworkHeaders PROPERTIES UNITY_BUILD OFF)
   target_compile_options(TestFrameworkHeaders PRIVATE ${QM_TEST_CODE_FLAGS} -fPIC)
@@ -103,7 +102,6 @@ function(qm_window_test_headers)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
   set(source ${CMAKE_BINARY_DIR}/window-test-headers.cpp)
   qm_write_if_changed(${source} "int main() { return 0; }\n")
-  set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_executable(WindowTestHeaders EXCLUDE_FROM_ALL ${source})
   set_target_properties(WindowTestHeaders PROPERTIES UNITY_BUILD OFF)
   target_compile_options(WindowTestHeaders PRIVATE ${QM_TEST_CODE_FLAGS} -fPIC)
