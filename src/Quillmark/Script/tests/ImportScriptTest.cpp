@@ -19,8 +19,10 @@
 #include "OData.h"
 #include "OTrashCan.h"
 #include "OVersion.h"
+#include "OVTS.h"
 #include "OVideo.h"
 #include "ZuzError.h"
+#include "dmListReads.h"
 #include "ZuzFaultyFileIO.h"
 #include "ZuzIntegrity.h"
 #include "ZuzMemory.h"
@@ -340,13 +342,26 @@ TEST_F(ScriptImport, ValidationStopsAtAVideoWithoutItsFile) {
   for (const auto& m : page.Messages()) EXPECT_EQ(m.page, kMessageTargetImport) << m.text;
 }
 
-// An older workstation script is read and checked, then refused until its
-// conversion exists.
-TEST_F(ScriptImport, OlderWorkstationScriptIsNotSupportedYet) {
+// An older workstation script is read, checked and converted into the new
+// project; its media are then checked as a pasted script's are.
+TEST_F(ScriptImport, OlderWorkstationScriptIsConverted) {
+  const std::string script = files.File("older.scp");
+  filetest::WriteAll(script, "QuillmarkDVD.Script.3\nVideoManager disc {\n}\nVTS v {\n}\n");
+  Import(0, script);
+  EXPECT_EQ(imported->result, 0) << ::testing::PrintToString(page.Texts());
+  for (const char* step : {"I:------ Parsing SGI script ------", "I:Converting Default Information",
+                           "I:Converting Project Information", "I:Finish Importing"})
+    EXPECT_TRUE(page.Said(step)) << step;
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Completed."});
+  OVTS* titleSet = OVTS::GetVTSByNumber(project.Get(), 1);
+  ASSERT_NE(titleSet, nullptr);
+  EXPECT_EQ(dmNameOrEmpty(titleSet).ToUtf8(), "v");
+
+  // A video whose file is not there is converted, then fails the check.
   Import(0, qm::test::BuiltPath("SCRIPT_TEST_DATA") + "/tree.scp");
   EXPECT_EQ(imported->result, 1);
-  EXPECT_TRUE(page.Said("I:------ Parsing SGI script ------"));
-  EXPECT_TRUE(page.Said("E:Older workstation scripts are not supported yet."));
+  EXPECT_TRUE(page.Said("I:Converting Video clip"));
+  EXPECT_TRUE(page.Said("I:Converting Project Information"));
   EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Importing failed."});
 }
 

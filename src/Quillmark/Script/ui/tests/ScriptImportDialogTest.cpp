@@ -242,12 +242,13 @@ TEST_F(ImportHook, ImportMakesANewProjectThatOpensAndRefreshes) {
   EXPECT_FALSE(NoDefaultScenario);
   EXPECT_TRUE(std::filesystem::exists(project));
 
-  // An older workstation's script is not imported yet.
+  // An older workstation's script is converted; its video, whose file is
+  // not there, then fails the media check.
   answers.asked.clear();
   RunImport(qm::test::BuiltPath("SCRIPT_UI_TEST_DATA") + "/tree.scp", folder.Path("Older.scn"));
   ASSERT_FALSE(answers.asked.empty());
   EXPECT_EQ(answers.asked.back().text.ToUtf8(), "Importing failed.");
-  EXPECT_TRUE(page.Said("E:Older workstation scripts are not supported yet."));
+  EXPECT_TRUE(page.Said("I:Converting Project Information"));
 }
 
 }  // namespace
