@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "OPGCAbstract.h"
 #include "OProjectInfo.h"
 #include "OScenario.h"
+#include "OTrack.h"
 #include "OTrackGroup.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
@@ -33,6 +35,7 @@
 #include "SGIScriptImporter.h"
 #include "ZuzSwizzler.h"
 #include "ooDataModelFaces.h"
+#include "ooIterator.h"
 
 namespace {
 
@@ -168,7 +171,21 @@ bool CSGIScriptConverter::ConvertTracks() {
     const TZuzSwizzler<OTrackGroup> menus(trackRoot->AddFolder(Numbered(u"VTS-%d-menu", number).view()));
     if (!titleSet->GetMenuData() || !titleSet->GetMenuData()->ConvertTracks(menus.Get())) return false;
   }
+  CompleteTracks();
   return true;
+}
+
+void CSGIScriptConverter::CompleteTracks() {
+  std::vector<int32_t> ids;
+  {
+    std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(mDatabase, kOTrackClassId, nullptr, true));
+    for (ooObj* track = ooIterator::SafeCurrent(walk.get()); track; track = ooIterator::SafeNext(walk.get()))
+      ids.push_back(track->GetObjectID());
+  }
+  for (const int32_t id : ids) {
+    const TZuzSwizzler<ooObj> found(ooObj::FindObject(mDatabase, kOTrackClassId, id, true));
+    if (auto* track = dynamic_cast<OTrack*>(found.Get())) track->GetReci();
+  }
 }
 
 bool CSGIScriptConverter::ConvertNavigation() {

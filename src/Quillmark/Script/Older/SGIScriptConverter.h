@@ -46,6 +46,11 @@ class CSGIScriptConverter {
   // "VideoManager-tracks", then "VTS-%d-title" and "VTS-%d-menu" for each
   // title set, each with the tracks of its container.
   bool ConvertTracks();
+  // Gives every track of the project its recording-information record
+  // here, on the engine thread: a reader on another thread (the script
+  // export, under the global lock) would otherwise have it made on the
+  // engine thread and wait for it there while holding the lock.
+  void CompleteTracks();
   // The First PGC, the video manager, its parental levels, one new title
   // set for each script title set, then the diagram laid out on one row.
   bool ConvertNavigation();
