@@ -19,6 +19,7 @@
 #include "OData.h"
 #include "OScenario.h"
 #include "OTrackGroup.h"
+#include "OVideoTrack.h"
 #include "OVTS.h"
 #include "OVideoMgr.h"
 #include "SGIConversionContext.h"
@@ -27,6 +28,7 @@
 #include "SGIScriptImporter.h"
 #include "dmListReads.h"
 #include "dmTestProject.h"
+#include "dmTrackBuilders.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ class SGIConverterDriver : public dmProjectTest {
     ooObj::CommitDatabase(database.Get());
   }
   void TearDown() override {
+    kept.clear();
     importer.reset();
     if (database) {
       EXPECT_EQ(CloseFile(database), 0);
@@ -102,8 +105,15 @@ class SGIConverterDriver : public dmProjectTest {
     return row;
   }
 
+  template <class T>
+  T* Keep(T* object) {
+    kept.emplace_back(object);
+    return object;
+  }
+
   TZuzSwizzler<CZuzDatabaseBase> database;
   std::unique_ptr<CSGIScriptImporter> importer;
+  std::vector<TZuzSwizzler<ooObj>> kept;
 };
 
 // The edge cases of the diagram, the folders and the step messages.
@@ -239,6 +249,19 @@ TEST_F(SGIConverterDriver, TheContextLivesOnlyWhileAConversionRuns) {
   filetest::MessageLog log;
   EXPECT_TRUE(Convert());
   EXPECT_EQ(OScenario::GetScenario(database.Get(), false)->CountVTS(), 1);
+}
+
+// Every track leaves the conversion with its recording-information record
+// made: the script export, which writes on a worker under the global lock,
+// must not have to ask the engine thread for it.
+TEST_F(SGIConverterDriver, TracksLeaveWithTheirRecordingInformation) {
+  OVideoTrack* track =
+      dmNewVideoTrack(database.Get(), u"T", [this](auto* made) { return made ? Keep(made) : made; });
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(track->GetStoredReci(), nullptr);
+  ASSERT_TRUE(Read("VTS a {\n}\n"));
+  ASSERT_TRUE(Convert());
+  EXPECT_NE(track->GetStoredReci(), nullptr);
 }
 
 }  // namespace
