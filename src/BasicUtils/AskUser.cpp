@@ -47,9 +47,10 @@ bool CAskUser::Ask(SAskUserQuestion& question) {
 bool CAskUser::DefaultAnswer(const SAskUserQuestion& question) {
   // The default button: the first one, which is OK or Yes except for a
   // yes/no question whose default is No (its buttons then start with "No").
+  // An OK/Cancel confirmation asked as a yes/no question defaults to OK.
   if (question.kind == kAskStorySelection) return false;
   if (question.kind != kAskYesNo) return true;
-  return question.buttons.empty() || question.buttons.front().view() == std::u16string_view(u"Yes");
+  return question.buttons.empty() || question.buttons.front().view() != std::u16string_view(u"No");
 }
 
 void CAskUser::Message(const MString& text, ask_icon_t icon) {

@@ -70,6 +70,10 @@ TEST(AskUserTest, WithoutAnAnswererEveryQuestionGetsItsDefaultAnswer) {
   CAskUser::Message(MString(u"Nobody reads this."));
   EXPECT_TRUE(CAskUser::YesNo(MString(u"Go on?"), kAskIconQuestion));
   EXPECT_FALSE(CAskUser::YesNo(MString(u"Go on?"), kAskIconQuestion, false));
+  SAskUserQuestion confirm;
+  confirm.kind = kAskYesNo;
+  confirm.buttons = {MString(u"OK"), MString(u"Cancel")};
+  EXPECT_TRUE(CAskUser::Ask(confirm));
   MString line(u"proposal");
   EXPECT_TRUE(CAskUser::Prompt(MString(u"T"), MString(u"P"), line));
   EXPECT_EQ(std::u16string(line.view()), u"proposal");

@@ -27,11 +27,12 @@ MRect ApplyButtonEdge(const MRect& area, EButtonEdge edge, int32_t value) {
     case EButtonEdge::kLeft:
       return MRect(value, t, w, h);
     case EButtonEdge::kRight:
-      return MRect(l, t, int32_t(int64_t(value) - l + 1), h);
+      // A Right left of Left would store a negative width: refused.
+      return value >= l ? MRect(l, t, int32_t(int64_t(value) - l + 1), h) : area;
     case EButtonEdge::kTop:
       return MRect(l, value, w, h);
     case EButtonEdge::kBottom:
-      return MRect(l, t, w, int32_t(int64_t(value) - t + 1));
+      return value >= t ? MRect(l, t, w, int32_t(int64_t(value) - t + 1)) : area;
   }
   return area;
 }
@@ -70,7 +71,8 @@ bool CommitButtonEdgeEdits(OButton* button, int32_t group, const SButtonEdgeEdit
     MRect area;
     if (!value->has_value() || ButtonEdgeOf(shown, edge) == **value) continue;
     if (!button->GetHighlightAreaRect(group, area)) continue;
-    stored |= button->SetHighlightAreaRect(group, ApplyButtonEdge(area, edge, **value), true);
+    const MRect wanted = ApplyButtonEdge(area, edge, **value);
+    if (wanted != area) stored |= button->SetHighlightAreaRect(group, wanted, true);
   }
   return stored;
 }

@@ -23,7 +23,8 @@ enum class EButtonEdge : int32_t { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 
 // The edge of the area.
 int32_t ButtonEdgeOf(const MRect& area, EButtonEdge edge);
 // The area with the edge at the value: Left and Top move the area, Right
-// sets its width, Bottom its height.
+// sets its width, Bottom its height. A Right left of Left or a Bottom
+// above Top would make the area empty or negative: the area as it was.
 MRect ApplyButtonEdge(const MRect& area, EButtonEdge edge, int32_t value);
 // The value of an edge field's text: an optional minus sign and decimal
 // digits, clamped to 32 bits; none for any other text (the empty text

@@ -65,8 +65,9 @@ class IDesignTextEditor {
   virtual void SetRichText(const std::string& rtf) = 0;
   virtual std::string GetRichText() = 0;
   // Empties the editor and formats its whole text: face, size in points,
-  // style bits (bold 4, italic 2, underline 1) and paragraph alignment (1
-  // left, 2 centre, 3 right; any other keeps it).
+  // style bits (bold 4, italic 2, underline 1) and paragraph alignment as
+  // the project's default subtitle style stores it (1 left, 2 right,
+  // 3 centre; any other keeps it).
   virtual void SetDefaultStyle(const MString& face, int32_t size, int32_t style, int32_t alignment) = 0;
   // Shown with the focus and the caret at the end of the text.
   virtual void ShowForEditing() = 0;

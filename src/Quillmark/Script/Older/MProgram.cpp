@@ -4,12 +4,14 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "MVolManager.h"
 #include "MessageAction.h"
 #include "OCell.h"
 #include "OProgram.h"
 #include "OScene.h"
+#include "OVideoScene.h"
 #include "SGIContainers.h"
 #include "SGIConversionContext.h"
 #include "SGIConversionServices.h"
@@ -18,7 +20,6 @@
 #include "SGIScriptFile.h"
 #include "SGIVocabulary.h"
 #include "TextCodec.h"
-#include "dmListReads.h"
 #include "ooObj.h"
 
 namespace {
@@ -169,16 +170,22 @@ bool MCellBlock::CheckInContext(MData* tracks) {
 bool MCellBlock::Convert(OCellBlock* block) {
   if (!block) return false;
   OScene* scene = FindProjectScene(block->GetDatabase());
-  OCell* first = scene ? block->CreateCell(scene, false) : nullptr;
-  if (!first) return false;
-  EnterNameMap(first);
-  ooList* angleScenes = scene->GetAngleSceneList();
-  if (GetCellCount() > dmCount(angleScenes)) {
+  if (!scene) return false;
+  // Member k plays angle k: the angle scene of the k-th angle stream,
+  // wherever the angle plays were made in the scene's list. A block with
+  // a member too many is refused before it has a cell.
+  std::vector<OAngleScene*> angles;
+  for (int32_t k = 1; k <= GetCellCount(); ++k)
+    if (OAngleScene* angle = scene->GetAngleScene(k)) angles.push_back(angle);
+  if (static_cast<int32_t>(angles.size()) < GetCellCount()) {
     ReportCellOf(true, u"CellBlock(%s) has more cells than angle scenes.", GetName());
     return false;
   }
+  OCell* first = block->CreateCell(scene, false);
+  if (!first) return false;
+  EnterNameMap(first);
   for (int32_t k = 0; k < GetCellCount(); ++k) {
-    OCell* cell = block->CreateCell(dmAt(angleScenes, k), false);
+    OCell* cell = block->CreateCell(angles[static_cast<size_t>(k)], false);
     if (!cell) return false;
     mCells[static_cast<size_t>(k)]->EnterNameMap(cell);
   }

@@ -340,7 +340,17 @@ bool MSlideScene::Check() {
 
 void MSlideScene::RetimeForPAL() {
   MScene::RetimeForPAL();
-  ChangeSGISpans(mStills, [](CDuration& span, bool) { RetimeDurationForPAL(span); });
+  // The last span was measured to the scene's end at 30 frames a second
+  // when the block closed; kept digits would carry a borrowed second of 30
+  // frames into a PAL span and run past the end. It is measured again at
+  // 25.
+  const CTimecode length = GetDuration().GetDuration();
+  ChangeSGISpans(mStills, [&length](CDuration& span, bool isLast) {
+    RetimeDurationForPAL(span);
+    if (isLast)
+      span.SetDuration(length < span.GetStartTime() ? CTimecode(0, 0, 0, 0, kFrameType25)
+                                                    : length - span.GetStartTime());
+  });
 }
 
 bool MSlideScene::ConvertInto(OStillStream* stream) {

@@ -178,10 +178,17 @@ OTrack* MTrack::GetProjectTrack() const { return mProjectTrack.Get(); }
 
 // ---- conversion --------------------------------------------------------------------------
 
+void MTrack::EnterFolderAndNameMap(OTrack* track, OTrackGroup* folder) {
+  // In the folder first: the project makes the name unique there (a
+  // media file or menu of the same name is common), and the name map must
+  // learn the name the track keeps.
+  if (folder) folder->AddTrack(track);
+  EnterNameMap(track);
+}
+
 bool MTrack::ConvertVideoTrack(OVideoTrack* track, OTrackGroup* folder) {
   if (!track) return false;
-  EnterNameMap(track);
-  if (folder) folder->AddTrack(track);
+  EnterFolderAndNameMap(track, folder);
   const MMainVideo* main = GetFirstMain();
   const MVolManager* root = GetSGIScriptRoot();
   const MDataFile* media = main && root ? root->FindMedia(main->GetVideoName()) : nullptr;
@@ -198,8 +205,7 @@ bool MTrack::ConvertVideoTrack(OVideoTrack* track, OTrackGroup* folder) {
 
 bool MTrack::ConvertStillTrack(OStillTrack* track, OTrackGroup* folder) {
   if (!track) return false;
-  EnterNameMap(track);
-  if (folder) folder->AddTrack(track);
+  EnterFolderAndNameMap(track, folder);
   const MMainVideo* main = GetFirstMain();
   auto* slides = dynamic_cast<MSlideScene*>(main ? main->GetFirstScene() : nullptr);
   if (!slides || !slides->ConvertInto(track->GetStillStream())) return false;

@@ -111,6 +111,8 @@ class MTrack : public MElement {
   };
 
   int32_t ReadMain(CSGIScriptFile& file, std::unique_ptr<MMainVideo> main);
+  // The track into the folder (when given), then named after the block.
+  void EnterFolderAndNameMap(OTrack* track, OTrackGroup* folder);
   // The times of one list made relative to the standard time; an earlier
   // one reported with the format, number and its name: false.
   bool MakeListRelative(NameTimecodeList& list, const char16_t* format, int32_t number);

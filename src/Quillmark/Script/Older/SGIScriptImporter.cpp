@@ -31,4 +31,4 @@ bool CSGIScriptImporter::ParseFile(const MString& path) {
   return ReadSGIScriptBody(*mRoot, file) == 1;
 }
 
-bool CSGIScriptImporter::Check(const MString&) { return true; }
+bool CSGIScriptImporter::Check(const MString& folder) { return mRoot->CheckScript(folder); }

@@ -25,7 +25,8 @@ class CSGIScriptImporter {
   // Opens the file, reads its header line (the script kind only) and its
   // body into the root; false at the first failure (already reported).
   bool ParseFile(const MString& path);
-  // The check of the read tree against the script's folder: true.
+  // The check of the read tree against the script's folder (empty for
+  // none): MVolManager::CheckScript.
   bool Check(const MString& folder);
 
   int32_t GetKind() const { return mKind; }

@@ -343,7 +343,7 @@ TEST_F(ScriptImport, ValidationStopsAtAVideoWithoutItsFile) {
 }
 
 // An older workstation script is read, checked and converted into the new
-// project; its media are then checked as a pasted script's are.
+// project.
 TEST_F(ScriptImport, OlderWorkstationScriptIsConverted) {
   const std::string script = files.File("older.scp");
   filetest::WriteAll(script, "QuillmarkDVD.Script.3\nVideoManager disc {\n}\nVTS v {\n}\n");
@@ -356,12 +356,20 @@ TEST_F(ScriptImport, OlderWorkstationScriptIsConverted) {
   OVTS* titleSet = OVTS::GetVTSByNumber(project.Get(), 1);
   ASSERT_NE(titleSet, nullptr);
   EXPECT_EQ(dmNameOrEmpty(titleSet).ToUtf8(), "v");
+}
 
-  // A video whose file is not there is converted, then fails the check.
-  Import(0, qm::test::BuiltPath("SCRIPT_TEST_DATA") + "/tree.scp");
+// An older workstation script is read, then checked against its folder:
+// its video is looked for under the folder's "video", which holds no such
+// file, so the import stops before any conversion.
+TEST_F(ScriptImport, OlderWorkstationScriptStopsAtItsCheck) {
+  const std::string data = qm::test::BuiltPath("SCRIPT_TEST_DATA");
+  Import(0, data + "/tree.scp");
   EXPECT_EQ(imported->result, 1);
-  EXPECT_TRUE(page.Said("I:Converting Video clip"));
-  EXPECT_TRUE(page.Said("I:Converting Project Information"));
+  EXPECT_TRUE(page.Said("I:------ Parsing SGI script ------"));
+  EXPECT_TRUE(page.Said("I:Checking clip"));
+  EXPECT_TRUE(page.Said("E:" + data + "/video/clip.m2v is not video file."))
+      << testing::PrintToString(page.Texts());
+  EXPECT_FALSE(page.Said("E:Older workstation scripts are not supported yet."));
   EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Importing failed."});
 }
 

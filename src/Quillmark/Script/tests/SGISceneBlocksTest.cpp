@@ -398,14 +398,17 @@ TEST(SGISceneReading, SlideScenesSpanTheirStills) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(SlideDump(*scene), c.stills);
   }
-  // PAL spans keep their digits; the flags choose the still track's class.
+  // PAL spans keep their digits, the last one measured to the scene's end
+  // at 25 frames a second (the scene's 00:00:29:29 ends at 00:00:29;24:
+  // kept digits of its span at 30 would run five frames past it); the
+  // flags choose the still track's class.
   const struct {
     const char* members;
     const char* stills;
     int32_t classId;
   } tracks[] = {
       {"StillList = (s1@00:00:00:00, s2@00:00:10:20)\n Resolution = PAL\n",
-       "s1 00:00:00;00@25+00:00:10;20@25 s2 00:00:10;20@25+00:00:19;10@25", kOSlideShowTrackClassId},
+       "s1 00:00:00;00@25+00:00:10;20@25 s2 00:00:10;20@25+00:00:19;05@25", kOSlideShowTrackClassId},
       {"StillList = (s1@00:00:00:00)\n VOBUStill = True\n", "s1 00:00:00:00@30+00:00:30:00@30",
        kOStillShowTrackClassId},
       {"StillList = (s1@00:00:00:00)\n VOBUStill = True\n MenuFlag = True\n",
@@ -787,6 +790,60 @@ Track Own : VM {
                         play->GetDuration().GetTotalFrame() - 1);
     EXPECT_EQ(made, c.highlights);
   }
+}
+
+TEST_F(SGISceneConversion, AngleScenesPlaceTheirSetsOnTheAnglePlay) {
+  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
+  std::filesystem::create_directories(restore + "/subpic");
+  filetest::WriteAll(restore + "/subpic/p.bmp", filetest::ReadAll(restore + "/still/p.bmp"));
+  // The angle's scene starts twelve frames into its video; its entries
+  // six and twenty-four frames into the scene, the first with an overlay.
+  ASSERT_TRUE(ReadAndConvert(
+      "Video movie {\n FilePath = \"t.m2v\"\n}\n"
+      "SubPicSet A {\n StreamID 0 {\n  SubPic {\n   StartTime = 00:00:00:00\n   FilePath = \"p.bmp\"\n  }\n "
+      "}\n}\n"
+      "Impose O1 : VM {\n Button G {\n  ButtonNo 1 {\n   ButtonPosition1 = (10, 20, 110, 60)\n  }\n }\n}\n"
+      "Track Feature : VM {\n MainVideo M {\n  Video = \"movie\"\n  Scene s {\n  }\n }\n}\n"
+      "Track Side : VM {\n MainVideo M {\n  Video = \"movie\"\n  Scene a {\n"
+      "   Duration = (00:00:00:12, 00:00:01:29)\n   SubpicList = (A@00:00:00:18, A@00:00:01:06)\n"
+      "   ImposeList = (O1)\n  }\n }\n}\n"));
+  const MString folder = MString::FromUtf8(restore);
+  auto* set = dynamic_cast<MSubPicSet*>(importer->GetRoot().FindMedia(u"A"));
+  ASSERT_NE(set, nullptr);
+  ASSERT_TRUE(set->PrepareFiles(importer->GetRoot(), &folder, u"subpic"));
+  ASSERT_TRUE(set->ConvertInto(root, kNonDrop));
+  auto* track = Keep(dynamic_cast<OVideoTrack*>(ooObj::CreateHeld(kOVideoTrackClassId)));
+  ASSERT_TRUE(Track(u"Feature")->LinkMains(importer->GetRoot()));
+  ASSERT_TRUE(Track(u"Feature")->ConvertVideoTrack(track, OTrackGroup::GetRoot(database.Get())));
+  OAngle* angle = track->CreateAngleForData(track->GetMainVideoPlay()->GetVideo());
+  ASSERT_NE(angle, nullptr);
+  auto* anglePlay = dynamic_cast<OAlternativeVideoPlay*>(angle->GetFirstPlay());
+  ASSERT_NE(anglePlay, nullptr);
+
+  MTrack* side = Track(u"Side");
+  ASSERT_TRUE(side->LinkMains(importer->GetRoot()));
+  filetest::MessageLog log;
+  ASSERT_TRUE(side->ConvertAngleTrack(anglePlay));
+  // No report and no project scene of its own.
+  EXPECT_EQ(log.messages, SceneLines{});
+  EXPECT_EQ(FindConvertedObject(database.Get(), *side->FindScene(u"a"), kOSceneClassId), nullptr);
+  // Both sets on the play's own stream, the track's streams untouched;
+  // the overlay's highlight from the first entry up to the second.
+  EXPECT_EQ(track->GetSubPicStreamCount(), 0);
+  auto* stream = dynamic_cast<ODataStream*>(anglePlay->GetSubPicStream(1));
+  ASSERT_NE(stream, nullptr);
+  std::vector<long> placed;
+  for (OPlayReference* play = stream->GetFirstPlay(); play; play = stream->GetPlayAfterPlay(play))
+    placed.push_back(play->GetStartTimeInTrack().GetTotalFrame() - 1);
+  EXPECT_EQ(placed, (std::vector<long>{18, 36}));
+  auto* highlights = dynamic_cast<ODataStream*>(anglePlay->GetHighlightStream());
+  ASSERT_NE(highlights, nullptr);
+  std::vector<std::pair<long, long>> made;
+  for (OPlayReference* play = highlights->GetFirstPlay(); play; play = highlights->GetPlayAfterPlay(play))
+    made.emplace_back(play->GetStartTimeInTrack().GetTotalFrame() - 1,
+                      play->GetDuration().GetTotalFrame() - 1);
+  EXPECT_EQ(made, (std::vector<std::pair<long, long>>{{18, 18}}));
 }
 
 }  // namespace

@@ -61,9 +61,16 @@ TEST(ButtonEdgeRules, EachEdgeMovesOrSizesItsAxisOnly) {
     int32_t value;
     const char* expected;
   } cases[] = {
-      {EButtonEdge::kLeft, 110, "110,50 40x20"}, {EButtonEdge::kRight, 159, "100,50 60x20"},
-      {EButtonEdge::kTop, 60, "100,60 40x20"},   {EButtonEdge::kBottom, 79, "100,50 40x30"},
-      {EButtonEdge::kRight, 99, "100,50 0x20"},  {EButtonEdge::kBottom, 40, "100,50 40x-9"},
+      {EButtonEdge::kLeft, 110, "110,50 40x20"},
+      {EButtonEdge::kRight, 159, "100,50 60x20"},
+      {EButtonEdge::kTop, 60, "100,60 40x20"},
+      {EButtonEdge::kBottom, 79, "100,50 40x30"},
+      {EButtonEdge::kRight, 100, "100,50 1x20"},
+      {EButtonEdge::kBottom, 50, "100,50 40x1"},
+      // Right left of Left, Bottom above Top: refused, the area as it was
+      // (a negative width was stored before).
+      {EButtonEdge::kRight, 99, "100,50 40x20"},
+      {EButtonEdge::kBottom, 40, "100,50 40x20"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(BerArea(ApplyButtonEdge(area, c.edge, c.value)), c.expected) << int(c.edge) << " " << c.value;
@@ -94,12 +101,10 @@ TEST(ButtonEdgeRules, TheColourListShowsIndicesZeroToTwoAndKeepsItsItemOtherwise
   for (const auto& c : cases) EXPECT_EQ(ColorIndexListItem(c.index, c.shown), c.expected) << c.index;
 }
 
-// A Right below Left, or an edge off the screen, is what the data model's
-// check decides: read back, not assumed. Its check looks at the edges
-// only, so a Right one below Left (still on the screen) is stored as a
-// negative width; an edge off the screen is refused.
+// An edge off the screen is what the data model's check decides: read
+// back, not assumed; it is refused and the stored area stays.
 TEST_F(ButtonEditRules, EdgesTheDataModelRefusesLeaveTheStoredArea) {
-  for (const auto& [edge, value] : {std::pair{EButtonEdge::kRight, 90}, std::pair{EButtonEdge::kLeft, 800},
+  for (const auto& [edge, value] : {std::pair{EButtonEdge::kRight, 900}, std::pair{EButtonEdge::kLeft, 800},
                                     std::pair{EButtonEdge::kTop, -3}}) {
     MRect area;
     ASSERT_TRUE(buttons[0]->GetHighlightAreaRect(0, area));
@@ -108,7 +113,7 @@ TEST_F(ButtonEditRules, EdgesTheDataModelRefusesLeaveTheStoredArea) {
     MRect after;
     ASSERT_TRUE(buttons[0]->GetHighlightAreaRect(0, after));
     EXPECT_EQ(BerArea(after), BerArea(stored ? wanted : area)) << int(edge);
-    EXPECT_EQ(stored, edge == EButtonEdge::kRight) << int(edge);
+    EXPECT_FALSE(stored) << int(edge);
   }
 }
 

@@ -159,9 +159,10 @@ void CButtonEditView::ApplyField(EButtonEdge edge) {
   const QString text = mFields[int(edge)]->text();
   const std::optional<int32_t> value = ParseButtonEdgeText(
       std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
-  if (value) {
+  const MRect wanted = value ? ApplyButtonEdge(area, edge, *value) : area;
+  if (wanted != area) {
     mWriting = true;
-    button->SetHighlightAreaRect(mGroup, ApplyButtonEdge(area, edge, *value), true);
+    button->SetHighlightAreaRect(mGroup, wanted, true);
     mWriting = false;
   }
   // That axis's pair shows what was stored (a refused or empty edge comes

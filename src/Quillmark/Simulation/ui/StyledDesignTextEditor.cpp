@@ -3,6 +3,7 @@
 #include "StyledDesignTextEditor.h"
 
 #include "NewScaledCanvas.h"
+#include "QfoRichText.h"
 #include "StyledEdit.h"
 #include "TransferBuffer.h"
 
@@ -48,7 +49,21 @@ void CStyledDesignTextEditor::SetDefaultStyle(const MString& face, int32_t size,
   if (style & 2) bits |= CStyledEdit::kStyleItalic;
   if (style & 1) bits |= CStyledEdit::kStyleUnderline;
   mEditor->SetSelectedFontStyle(bits);
-  if (alignment >= 1 && alignment <= 3) mEditor->SetSelectedParagraphAlignment(alignment);
+  // The stored style counts 1 left, 2 right, 3 centre; the editor's own
+  // paragraph codes differ.
+  switch (alignment) {
+    case 1:
+      mEditor->SetSelectedParagraphAlignment(SQfoParaFormat::ALIGN_LEFT);
+      break;
+    case 2:
+      mEditor->SetSelectedParagraphAlignment(SQfoParaFormat::ALIGN_RIGHT);
+      break;
+    case 3:
+      mEditor->SetSelectedParagraphAlignment(SQfoParaFormat::ALIGN_CENTER);
+      break;
+    default:
+      break;
+  }
 }
 
 void CStyledDesignTextEditor::ShowForEditing() {

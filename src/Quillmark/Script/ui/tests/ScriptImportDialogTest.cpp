@@ -242,13 +242,14 @@ TEST_F(ImportHook, ImportMakesANewProjectThatOpensAndRefreshes) {
   EXPECT_FALSE(NoDefaultScenario);
   EXPECT_TRUE(std::filesystem::exists(project));
 
-  // An older workstation's script is converted; its video, whose file is
-  // not there, then fails the media check.
+  // An older workstation's script whose video is missing stops at its
+  // check.
   answers.asked.clear();
   RunImport(qm::test::BuiltPath("SCRIPT_UI_TEST_DATA") + "/tree.scp", folder.Path("Older.scn"));
   ASSERT_FALSE(answers.asked.empty());
   EXPECT_EQ(answers.asked.back().text.ToUtf8(), "Importing failed.");
-  EXPECT_TRUE(page.Said("I:Converting Project Information"));
+  EXPECT_TRUE(page.Said("I:Checking clip"));
+  EXPECT_FALSE(page.Said("E:Older workstation scripts are not supported yet."));
 }
 
 }  // namespace

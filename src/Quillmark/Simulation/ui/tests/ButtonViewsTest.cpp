@@ -114,6 +114,10 @@ TEST_F(ButtonViews, AConfirmedFieldWritesItsEdgeAndRefreshesOnlyItsAxis) {
       // Empty or refused: nothing changes, the field shows the stored edge.
       {EButtonEdge::kLeft, "", "110,60 60x30", {"110", "169", "77", "89"}},
       {EButtonEdge::kTop, "900", "110,60 60x30", {"77", "169", "60", "89"}},
+      // Right left of Left, Bottom above Top: refused (a negative width or
+      // height was stored before).
+      {EButtonEdge::kRight, "100", "110,60 60x30", {"110", "169", "77", "89"}},
+      {EButtonEdge::kBottom, "50", "110,60 60x30", {"77", "169", "60", "89"}},
   };
   for (const auto& c : cases) {
     const bool horizontal = c.edge == EButtonEdge::kLeft || c.edge == EButtonEdge::kRight;
@@ -123,12 +127,6 @@ TEST_F(ButtonViews, AConfirmedFieldWritesItsEdgeAndRefreshesOnlyItsAxis) {
     EXPECT_EQ(BvArea(buttons[0], 0), c.area) << c.typed;
     EXPECT_EQ(Fields(), c.fields) << c.typed;
   }
-  // A Right below Left: whatever the data model stores is shown.
-  editor->RefreshAll();
-  Confirm(EButtonEdge::kRight, "100");
-  MRect stored;
-  ASSERT_TRUE(buttons[0]->GetHighlightAreaRect(0, stored));
-  EXPECT_EQ(Fields()[1], std::to_string(stored.GetRight()));
   // The validator lets only a minus sign and digits in.
   int position = 0;
   QString text = QStringLiteral("1a");

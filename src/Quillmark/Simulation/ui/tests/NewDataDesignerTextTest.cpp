@@ -18,8 +18,11 @@
 #include "NewDataDesigner.h"
 #include "NewObjectDesignView.h"
 #include "SimTrackTest.h"
+#include "QfoRichText.h"
 #include "StyledEdit.h"
 
+#include "ODefaultInfoDE.h"
+#include "ODefaultSubtitleText.h"
 #include "OSubPic.h"
 #include "OPoint.h"
 
@@ -83,6 +86,39 @@ TEST_F(NewDataDesignerText, TextEditedInPlaceIsRenderedAndEncodedWhenTheTextView
   for (int y = 0; y < rendered.height(); ++y)
     for (int x = 0; x < rendered.width(); ++x) inked += (rendered.pixel(x, y) & 0xFFFFFF) == 0;
   EXPECT_GT(inked, 20);
+}
+
+// A text without its own rich text opens in the project's default style;
+// the style stores 1 left, 2 right, 3 centre and 4 justified, and the
+// editor gets the first three (any other keeps the editor's left).
+TEST_F(NewDataDesignerText, DefaultStyleAlignmentReachesTheEditorAsStored) {
+  simtest::CNoPlayers noPlayers;
+  CNewDataDesigner designer;
+  std::unique_ptr<CNewObjectDesignView> view(CNewObjectDesignView::Create(&designer, nullptr));
+  CStyledEdit* editor = view->GetTextEditor();
+  ASSERT_NE(editor, nullptr);
+  OSubPic* text = Keep(OSubPic::Create(kResolutionNTSC));
+  root->AddData(text);
+  ASSERT_TRUE(text->SetImageType(kOSubPicImageTypeText));
+  ODefaultInfoDE* defaults = ODefaultInfoDE::GetDefaultInfoDE(text->GetDatabase());
+  ASSERT_NE(defaults, nullptr);
+  ODefaultSubtitleText* style = defaults->GetDefaultSubtitleText();
+  ASSERT_NE(style, nullptr);
+
+  const struct {
+    int32_t stored;
+    int32_t shown;
+  } cases[] = {{1, SQfoParaFormat::ALIGN_LEFT},
+               {2, SQfoParaFormat::ALIGN_RIGHT},
+               {3, SQfoParaFormat::ALIGN_CENTER},
+               {4, SQfoParaFormat::ALIGN_LEFT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    style->SetAlignment(c.stored, false);
+    ASSERT_EQ(style->GetAlignment(), c.stored);
+    ASSERT_TRUE(designer.LoadTextIntoEditor(text));
+    EXPECT_EQ(editor->GetParaFormat().alignment, c.shown);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // the edit view right of the splitter, the tree's context menu, the
 // commands reaching the pane that owns them, the folder sorts, a selected
 // or opened scene shown in the edit view, drops that must change nothing,
-// and the tree's commands (clean, palette editor, new folder and track)
-// answered through a scripted answerer. With QM_GRAB_DIR the page is saved
-// as track-module-view.png there.
+// objects dragged onto the tree's items, and the tree's commands (clean,
+// palette editor, new folder and track) answered through a scripted
+// answerer. With QM_GRAB_DIR the page is saved as track-module-view.png
+// there.
 #include <QApplication>
+#include <QDropEvent>
 #include <QListWidget>
 #include <QTreeWidgetItem>
 
@@ -21,6 +23,7 @@
 #include "FacetteUiTestSupport.h"
 #include "FrameHooks.h"
 #include "ObjectMenu.h"
+#include "QuillmarkDragDrop.h"
 #include "ScriptedAnswerer.h"
 #include "Splitter.h"
 #include "TimeWrapper.h"
@@ -57,6 +60,22 @@ bool TmvEnabled(CCommandProcess& process, uint32_t id) {
   process.UpdateCommandState(id, state);
   return state.Enabled() != 0;
 }
+
+// The drag source for a test: a drag keeps its data block instead of
+// running the system's drag.
+struct TmvDragScope {
+  TmvDragScope() {
+    CQuillmarkDragSource::Startup();
+    CQuillmarkDragSource::SetDragRunner([this](QMimeData* data) { block = data->data(kQuillmarkDataMime); });
+  }
+  ~TmvDragScope() {
+    CQuillmarkDragSource::SetDragRunner(nullptr);
+    CQuillmarkDragSource::Shutdown();
+  }
+  TmvDragScope(const TmvDragScope&) = delete;
+  TmvDragScope& operator=(const TmvDragScope&) = delete;
+  QByteArray block;
+};
 
 // A tree whose palette editor is answered in place.
 class TmvTree : public CTrackTreeView {
@@ -231,6 +250,67 @@ TEST_F(TrackModuleView, DropsIntoItselfOrItsOwnFolderChangeNothing) {
     EXPECT_EQ(inner->GetTrackList()->GetCount(), 0);
   }
   EXPECT_FALSE(Tree().DropObject(track, track));
+}
+
+// Objects dragged from the page's views and dropped on the tree, delivered
+// as the window delivers a drag (to the widget under the point that takes
+// drops): the target is the folder of the item under the drop; a track or
+// folder moves into it and the tree shows it there, a video asset becomes
+// a track there; what may not go there changes nothing.
+TEST_F(TrackModuleView, DraggedObjectsLandInTheFolderUnderTheDrop) {
+  OTrackGroup* outer = Keep(root->AddFolder(u"Outer"));
+  OTrackGroup* inner = Keep(outer->AddFolder(u"Inner"));
+  OTrack* kept = Keep(dmAddTrack(inner, kOVideoTrackClassId, u"Kept"));
+  OTrack* loose = Keep(dmAddTrack(root, kOVideoTrackClassId, u"Loose"));
+  OTrack* other = Keep(dmAddTrack(root, kOStillShowTrackClassId, u"Other"));
+  OScene* scene = Keep(dmAddScene(kept, CTimecode(0, 0, 0, 0, kFrameType30), u"Scene"));
+  const CTimecode start(0, 0, 0, 0, kFrameType30);
+  OVideo* clip = Video(kResolutionNTSC, kNonDrop, 0, start, CTimecode(0, 0, 10, 0, kFrameType30));
+  clip->SetName(u"Clip", true, false);
+  TmvDragScope drag;
+  Open();
+  const struct {
+    const char* what;
+    ooObj* dragged;
+    ooObj* onto;  // the item under the drop
+    std::vector<std::string> root, outer, inner;
+  } drops[] = {
+      {"a folder onto its own sub-folder", outer, inner, {"Outer", "Loose", "Other"}, {"Inner"}, {"Kept"}},
+      {"a scene onto a folder", scene, outer, {"Outer", "Loose", "Other"}, {"Inner"}, {"Kept"}},
+      {"a track onto a folder", loose, inner, {"Outer", "Other"}, {"Inner"}, {"Kept", "Loose"}},
+      {"a track onto a track of a folder", other, kept, {"Outer"}, {"Inner"}, {"Kept", "Loose", "Other"}},
+      {"a folder onto the project's tracks", inner, root, {"Outer", "Inner"}, {}, {"Kept", "Loose", "Other"}},
+      {"a video asset onto a folder",
+       clip,
+       outer,
+       {"Outer", "Inner"},
+       {"Clip-t"},
+       {"Kept", "Loose", "Other"}},
+  };
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(drop.what);
+    Tree().expandAll();
+    QApplication::processEvents();
+    CQuillmarkDragSource::GetDragSource()->AddObject(drop.dragged);
+    CQuillmarkDragSource::GetDragSource()->BeginDragDrop();
+    QMimeData data;
+    data.setData(kQuillmarkDataMime, drag.block);
+    QTreeWidgetItem* item = Tree().GetItem(Tree().GetObjectIndex(drop.onto));
+    ASSERT_NE(item, nullptr);
+    const QPoint at = Tree().visualItemRect(item).topLeft() + QPoint(8, 4);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &dropped);
+    QApplication::processEvents();
+    EXPECT_EQ(Children(root), drop.root);
+    EXPECT_EQ(Children(outer), drop.outer);
+    EXPECT_EQ(Children(inner), drop.inner);
+    std::vector<std::string> stored;
+    for (int32_t i = 0; i < inner->GetTrackList()->GetCount(); ++i)
+      stored.push_back(TmvName(inner->GetTrackList()->GetObjectAt(i)));
+    EXPECT_EQ(stored, drop.inner) << "the project";
+  }
 }
 
 // The tree's commands over a tree answered in place.
