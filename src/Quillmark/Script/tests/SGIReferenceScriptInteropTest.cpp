@@ -51,7 +51,7 @@ std::string PalVariant(const std::string& script) {
     if (end == std::string::npos) end = script.size();
     const std::string line = script.substr(at, end - at);
     pal += line + "\n";
-    for (const char* kind : {"Video ", "Audio ", "SubPicSet ", "SubTitle ", "Track "})
+    for (const char* kind : {"Video ", "Audio ", "Still ", "SubPicSet ", "SubTitle ", "Track "})
       if (line.find(kind) == line.find_first_not_of(' ') && line.ends_with("{")) pal += "Resolution = PAL\n";
     if (line == "VideoManager Disc {") pal += "DefaultResolution = PAL\n";
     at = end + 1;
@@ -113,7 +113,7 @@ class SGIReferenceScript : public ScriptTaskFixture {
   // The script and its media in the folders its check looks in.
   std::string MakeScript(bool pal) {
     const std::string top = files.File(pal ? "pal" : "ntsc");
-    for (const char* kind : {"/video", "/audio", "/subpict", "/subtitle"})
+    for (const char* kind : {"/video", "/audio", "/still", "/subpict", "/subtitle"})
       std::filesystem::create_directories(top + kind);
     Clip(top + "/video/movie.m2v", "testsrc", pal);
     Clip(top + "/video/angle2.m2v", "rgbtestsrc", pal);
@@ -122,6 +122,11 @@ class SGIReferenceScript : public ScriptTaskFixture {
     filetest::RunAndCapture({kFfmpeg, "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
                              "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", "-c:a", "ac3",
                              "-b:a", "192k", "-f", "ac3", "-y", top + "/audio/speech.ac3"},
+                            &status);
+    EXPECT_EQ(status, 0);
+    filetest::RunAndCapture({kFfmpeg, "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                             std::string("testsrc=rate=1:size=") + (pal ? "720x576" : "720x480"), "-frames:v",
+                             "1", "-c:v", "bmp", "-f", "image2", "-y", top + "/still/picture.bmp"},
                             &status);
     EXPECT_EQ(status, 0);
     std::vector<int> codes(size_t(64 * 32), 1);
