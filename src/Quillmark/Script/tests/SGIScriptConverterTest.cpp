@@ -26,6 +26,7 @@
 #include "SGIImporting.h"
 #include "SGIScriptConverter.h"
 #include "SGIScriptImporter.h"
+#include "ZuzFileIO.h"
 #include "dmListReads.h"
 #include "dmTestProject.h"
 #include "dmTrackBuilders.h"
@@ -51,6 +52,16 @@ ConverterLines ConverterSteps(const ConverterLines& messages) {
       steps.push_back(message);
   return steps;
 }
+
+// Counts the folder syncs of the project file's journal.
+class ConverterSyncCounter : public CZuzFileIO {
+ public:
+  int SyncFolderOf(const std::string& path) override {
+    ++folderSyncs;
+    return CZuzFileIO::SyncFolderOf(path);
+  }
+  long folderSyncs = 0;
+};
 
 class SGIConverterDriver : public dmProjectTest {
  protected:
@@ -176,7 +187,7 @@ TEST_F(SGIConverterDriver, TheThirdTitleSetIsTitleSetThree) {
 }
 
 // A media block of a kind the conversion does not know is passed over
-// without a word; the blocks after it convert.
+// without a word, and the project committed; the blocks after it convert.
 TEST_F(SGIConverterDriver, AnUnknownMediaKindIsPassedOver) {
   ASSERT_TRUE(Read(""));
   MVolManager& root = importer->GetRoot();
@@ -193,6 +204,31 @@ TEST_F(SGIConverterDriver, AnUnknownMediaKindIsPassedOver) {
                             "I:Converting Project Information"}));
   ooList* subtitles = dmAt<ODataGroup>(ODataGroup::GetRoot(database.Get())->GetDataList(), 4)->GetDataList();
   EXPECT_EQ(ConverterChildNames(subtitles), ConverterLines{"words"});
+
+  // The project is committed after the odd block too: a conversion with
+  // it commits once more than one without (commits counted by the folder
+  // syncs of the project file's journal).
+  const auto commitSyncs = [this](bool withOdd) {
+    TearDown();
+    SetUp();
+    EXPECT_TRUE(Read(""));
+    if (withOdd) importer->GetRoot().AddMedia(std::make_unique<MDataFile>(42));
+    ConverterSyncCounter counter;
+    CZuzFileIO::SetCurrent(&counter);
+    EXPECT_TRUE(Convert());
+    CZuzFileIO::SetCurrent(nullptr);
+    return counter.folderSyncs;
+  };
+  const long without = commitSyncs(false);
+  const long with = commitSyncs(true);
+  // What one commit syncs.
+  ConverterSyncCounter counter;
+  CZuzFileIO::SetCurrent(&counter);
+  const TZuzSwizzler<ODataGroup> made(ODataGroup::GetRoot(database.Get())->CreateSubFolder(u"one"));
+  ooObj::CommitDatabase(database.Get());
+  CZuzFileIO::SetCurrent(nullptr);
+  ASSERT_GT(counter.folderSyncs, 0);
+  EXPECT_EQ(with - without, counter.folderSyncs);
 }
 
 // A failure in the second media block leaves the folders and the first
