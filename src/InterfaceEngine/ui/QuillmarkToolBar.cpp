@@ -88,12 +88,18 @@ bool CQuillmarkToolBar::SetButtons(const uint32_t* ids, int count) {
         button = std::make_unique<CToolBarButton>(id, style);
       }
       if (!button->GetAction()) {
-        QAction* action = addAction(QString::number(id));
-        QObject::connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
-        button->SetAction(action);
+        if (QAction* shared = mActionSource ? mActionSource(id) : nullptr) {
+          // The owner's action keeps the state the owner gave it.
+          addAction(shared);
+          button->SetAction(shared);
+        } else {
+          QAction* action = addAction(QString::number(id));
+          QObject::connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+          button->SetAction(action);
+        }
       }
     }
-    SyncAction(*button);
+    if (!button->GetAction() || button->GetAction()->parent() == this) SyncAction(*button);
     button->Init(*this);
     mButtons.push_back(std::move(button));
   }
@@ -165,6 +171,8 @@ void CQuillmarkToolBar::OnUpdateCmdUI(bool disableIfNoHandler) {
 void CQuillmarkToolBar::UpdateButton(int index, bool disableIfNoHandler) {
   CToolBarButton* button = GetButton(index);
   if (!button || (button->GetStyle() & ToolBarStyle::kSeparator)) return;
+  // The owner's actions are the owner's to update.
+  if (button->GetAction() && button->GetAction()->parent() != this) return;
   CToolCmdUI state(*button);
   const uint32_t id = button->GetId();
   if (!UpdatedByCommandHandler(state, id)) {
@@ -217,7 +225,8 @@ void CQuillmarkToolBar::RemoveCommand(uint32_t id) {
   CToolBarButton* button = mButtons[static_cast<size_t>(index)].get();
   if (QAction* action = button->GetAction()) {
     removeAction(action);
-    delete action;
+    // An action of the owner's stays the owner's.
+    if (action->parent() == this) delete action;
   }
   mButtons.erase(mButtons.begin() + index);
 }

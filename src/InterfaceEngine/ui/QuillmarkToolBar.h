@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,13 @@ class CQuillmarkToolBar : public QToolBar {
   bool VScrollByCommandHandler(int code, int position, QWidget* scrollBar);
   bool DrawByCommandHandlers(QPainter& painter, const QRect& rect, uint32_t id);
 
+  // Where plain buttons take their actions: the owner's action for the
+  // id (shared with its menus, triggered and updated by the owner), or
+  // null for an action of the bar's own. Without a source every button
+  // has an action of the bar's own.
+  using ActionSource = std::function<QAction*(uint32_t id)>;
+  void SetActionSource(ActionSource source) { mActionSource = std::move(source); }
+
   // Where commands and updates go that no handler takes (not owned).
   void SetCommandTarget(ICommandTarget* target) { mTarget = target; }
   ICommandTarget* GetCommandTarget() const { return mTarget; }
@@ -146,4 +154,5 @@ class CQuillmarkToolBar : public QToolBar {
   std::vector<SToolBarMapEntry> mMap;
   std::vector<std::unique_ptr<CToolBarButton>> mButtons;
   ICommandTarget* mTarget = nullptr;
+  ActionSource mActionSource;
 };

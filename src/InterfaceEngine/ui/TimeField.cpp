@@ -101,4 +101,9 @@ void CTimeField::keyPressEvent(QKeyEvent* event) {
     UpTime();
   else if (event->key() == Qt::Key_Down)
     DownTime();
+  else
+    return;
+  // The step is the key's whole work: the window around the field must not
+  // run the key's command as well.
+  event->accept();
 }

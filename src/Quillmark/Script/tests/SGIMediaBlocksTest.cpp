@@ -34,6 +34,7 @@
 #include "SGIScriptImporter.h"
 #include "dmAssetTest.h"
 #include "dmAudioAssetTest.h"
+#include "SGITestMedia.h"
 
 namespace sgimediatest {
 
@@ -97,12 +98,7 @@ std::string Mpeg2AudioBytes() {
 
 // ffprobe's frame count of a video stream and its duration in seconds of
 // an audio file.
-long ProbedFrames(const std::string& path) {
-  const std::string out =
-      audiotest::Run({audiotest::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "v:0",
-                      "-show_entries", "stream=nb_read_frames", "-of", "default=nw=1:nk=1", path});
-  return std::atol(out.c_str());
-}
+using sgimedia::ProbedFrames;
 
 double ProbedSeconds(const std::string& path) {
   const std::string out = audiotest::Run({audiotest::kFfprobe, "-v", "error", "-show_entries",

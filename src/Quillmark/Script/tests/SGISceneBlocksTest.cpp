@@ -47,6 +47,7 @@
 #include "SGIScriptImporter.h"
 #include "dmAssetTest.h"
 #include "dmListReads.h"
+#include "SGITestMedia.h"
 
 namespace {
 
@@ -470,22 +471,6 @@ TEST(SGISceneReading, CellBlockNumbersTheScenesItPlays) {
 
 // ---- conversion ---------------------------------------------------------------------------
 
-bool SceneJudgesPresent() {
-  return qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
-         qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) &&
-         qm::test::JudgeProgramPresent(mpegprobe::kMpeg2enc);
-}
-
-// Two seconds of ffmpeg's test pictures, a GOP every twelve frames.
-const mpegprobe::Fixture kSceneVideo = {
-    "sgi-ntsc.m2v",
-    2,
-    0,
-    false,
-    {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "60", "-c:v", "mpeg2video", "-aspect", "4:3",
-     "-b:v", "2M", "-maxrate", "4M", "-bufsize", "327680", "-g", "12", "-bf", "2"},
-    {}};
-
 // The frame numbers (at the video's rate) where ffprobe's GOPs begin in
 // display order: each key frame, less the B frames shown just before it
 // (they are decoded after it, from its GOP).
@@ -537,7 +522,7 @@ class SGISceneConversion : public dmAssetTest {
   // The video in the restore folder under each name, and a BMP still as
   // "p.bmp"; false when a judge could not make them.
   bool MakeSceneMedia(const std::vector<std::string>& videos) {
-    const std::string video = mpegprobe::FixturePath(kSceneVideo);
+    const std::string video = mpegprobe::FixturePath(sgimedia::kNtscVideo);
     const std::string bmp = audiotest::LavfiFile("testsrc=size=720x480:rate=1",
                                                  {"-frames:v", "1", "-c:v", "bmp", "-f", "image2"}, ".bmp");
     if (video.empty() || bmp.empty()) return false;
@@ -583,7 +568,7 @@ class SGISceneConversion : public dmAssetTest {
 };
 
 TEST_F(SGISceneConversion, MainVideoSplitsTheTrackAtItsScenes) {
-  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
   ASSERT_TRUE(
       ReadAndConvert("Video movie {\n FilePath = \"t.m2v\"\n}\n"
@@ -620,7 +605,7 @@ TEST_F(SGISceneConversion, MainVideoSplitsTheTrackAtItsScenes) {
 }
 
 TEST_F(SGISceneConversion, SceneBlockSplitsAndAddsItsAngleVideos) {
-  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeSceneMedia({"t.m2v", "a1.m2v", "a2.m2v"}));
   ASSERT_TRUE(
       ReadAndConvert("Video movie {\n FilePath = \"t.m2v\"\n}\n"
@@ -664,7 +649,7 @@ TEST_F(SGISceneConversion, SceneBlockSplitsAndAddsItsAngleVideos) {
 }
 
 TEST_F(SGISceneConversion, SlideSceneFillsTheStillTrackItChooses) {
-  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
   ASSERT_TRUE(
       ReadAndConvert("Still pic {\n FilePath = \"p.bmp\"\n}\n"
@@ -700,7 +685,7 @@ TEST_F(SGISceneConversion, SlideSceneFillsTheStillTrackItChooses) {
 }
 
 TEST_F(SGISceneConversion, OverlaysBecomeHighlightsOfTheirEntries) {
-  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
   std::filesystem::create_directories(restore + "/subpic");
   filetest::WriteAll(restore + "/subpic/p.bmp", filetest::ReadAll(restore + "/still/p.bmp"));
@@ -793,7 +778,7 @@ Track Own : VM {
 }
 
 TEST_F(SGISceneConversion, AngleScenesPlaceTheirSetsOnTheAnglePlay) {
-  QM_REQUIRE_JUDGE(SceneJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeSceneMedia({"t.m2v"}));
   std::filesystem::create_directories(restore + "/subpic");
   filetest::WriteAll(restore + "/subpic/p.bmp", filetest::ReadAll(restore + "/still/p.bmp"));

@@ -30,35 +30,13 @@
 #include "SGIScriptClasses.h"
 #include "SGIScriptImporter.h"
 #include "dmAssetTest.h"
+#include "SGITestMedia.h"
 
 namespace {
 
 using TrackLines = std::vector<std::string>;
 
-bool TrackJudgesPresent() {
-  return qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
-         qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) &&
-         qm::test::JudgeProgramPresent(mpegprobe::kMpeg2enc);
-}
-
-// Two seconds of ffmpeg's test pictures (the media blocks' tests make the
-// same).
-const mpegprobe::Fixture kTrackVideo = {
-    "sgi-ntsc.m2v",
-    2,
-    0,
-    false,
-    {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "60", "-c:v", "mpeg2video", "-aspect", "4:3",
-     "-b:v", "2M", "-maxrate", "4M", "-bufsize", "327680", "-g", "12", "-bf", "2"},
-    {}};
-
-// ffprobe's count of the video's frames.
-long TrackProbedFrames(const std::string& path) {
-  const std::string out =
-      audiotest::Run({audiotest::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "v:0",
-                      "-show_entries", "stream=nb_read_frames", "-of", "default=nw=1:nk=1", path});
-  return std::atol(out.c_str());
-}
+using sgimedia::VideoJudgesPresent;
 
 const std::string kTrackScript = R"(VTS v {
     AudioStream 0 {
@@ -92,7 +70,7 @@ class SGITrackConversion : public dmAssetTest {
   // The media made by ffmpeg, placed in the restore folder; false when a
   // judge could not make them.
   bool MakeMedia() {
-    const std::string video = mpegprobe::FixturePath(kTrackVideo);
+    const std::string video = mpegprobe::FixturePath(sgimedia::kNtscVideo);
     const std::string wav = audiotest::NoiseWav(48000, 2, 1.0);
     const std::string ac3 =
         wav.empty() ? wav : audiotest::FfmpegFile(wav, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}, ".ac3");
@@ -145,7 +123,7 @@ class SGITrackConversion : public dmAssetTest {
 };
 
 TEST_F(SGITrackConversion, VideoTracksPlayTheirVideoWithTheirStreams) {
-  QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeMedia());
   ASSERT_TRUE(ReadAndConvertMedia(R"(Track Feature : v.title {
     MainVideo M {
@@ -177,7 +155,7 @@ Track Adjusted : VM {
       ->AddScene(CTimecode(0, 0, 0, 24, kFrameType30), std::make_unique<MScene>());
   const MString english = UDvdLanguage::GetLanguageName(u"en");
   ASSERT_FALSE(english.IsEmpty());
-  const long frames = TrackProbedFrames(videoPath);
+  const long frames = sgimedia::ProbedFrames(videoPath);
   ASSERT_GT(frames, 0);
   const struct {
     const char16_t* name;
@@ -232,7 +210,7 @@ Track Adjusted : VM {
 }
 
 TEST_F(SGITrackConversion, AngleTrackFillsTheAnglePlaysStreams) {
-  QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeMedia());
   ASSERT_TRUE(ReadAndConvertMedia(
       "Track Feature : v.title {\n MainVideo M {\n  Video = \"movie\"\n }\n}\n"
@@ -263,7 +241,7 @@ TEST_F(SGITrackConversion, AngleTrackFillsTheAnglePlaysStreams) {
 }
 
 TEST_F(SGITrackConversion, TracksNeedTheirVideoOrSlides) {
-  QM_REQUIRE_JUDGE(TrackJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(MakeMedia());
   ASSERT_TRUE(ReadAndConvertMedia(
       "Video other {\n}\nTrack T : VM {\n MainVideo M {\n  Video = \"other\"\n }\n}\n"

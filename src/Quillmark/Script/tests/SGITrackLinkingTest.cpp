@@ -43,26 +43,11 @@
 #include "SGIScriptImporter.h"
 #include "dmAssetTest.h"
 #include "dmListReads.h"
+#include "SGITestMedia.h"
 
 namespace {
 
 using LinkLines = std::vector<std::string>;
-
-bool LinkingJudgesPresent() {
-  return qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
-         qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) &&
-         qm::test::JudgeProgramPresent(mpegprobe::kMpeg2enc);
-}
-
-// Two seconds of ffmpeg's test pictures (the track tests make the same).
-const mpegprobe::Fixture kLinkingVideo = {
-    "sgi-ntsc.m2v",
-    2,
-    0,
-    false,
-    {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "60", "-c:v", "mpeg2video", "-aspect", "4:3",
-     "-b:v", "2M", "-maxrate", "4M", "-bufsize", "327680", "-g", "12", "-bf", "2"},
-    {}};
 
 // A slide scene of five seconds showing the still, with its flags.
 std::string LinkingStillTrack(const char* name, const char* flags) {
@@ -102,7 +87,7 @@ class SGITrackLinking : public dmAssetTest {
   // media converted and its tracks adopted by title set v's title data
   // (their main blocks linked), the conversion's context kept published.
   bool ReadAndAdopt() {
-    const std::string video = mpegprobe::FixturePath(kLinkingVideo);
+    const std::string video = mpegprobe::FixturePath(sgimedia::kNtscVideo);
     const std::string wav = audiotest::NoiseWav(48000, 2, 1.0);
     const std::string ac3 =
         wav.empty() ? wav : audiotest::FfmpegFile(wav, {"-c:a", "ac3", "-b:a", "192k", "-f", "ac3"}, ".ac3");
@@ -150,7 +135,7 @@ class SGITrackLinking : public dmAssetTest {
 };
 
 TEST_F(SGITrackLinking, TracksConvertIntoTheClassTheirFirstBlockChooses) {
-  QM_REQUIRE_JUDGE(LinkingJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(ReadAndAdopt());
   // The audio's own time matches no part of the video: a synchronised
   // stream refuses it.
@@ -205,7 +190,7 @@ TEST_F(SGITrackLinking, TracksConvertIntoTheClassTheirFirstBlockChooses) {
 }
 
 TEST_F(SGITrackLinking, LinksReportWhatTheVideoSpaceRefuses) {
-  QM_REQUIRE_JUDGE(LinkingJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(ReadAndAdopt());
   ASSERT_TRUE(titleData->ConvertTracks(OTrackGroup::GetRoot(database.Get())));
   OVideoMgr* manager = OVideoMgr::GetVideoManagerOf(database.Get());
@@ -242,7 +227,7 @@ TEST_F(SGITrackLinking, LinksReportWhatTheVideoSpaceRefuses) {
 }
 
 TEST_F(SGITrackLinking, WideTracksTakeTheDisplayModesOfTheirDomain) {
-  QM_REQUIRE_JUDGE(LinkingJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(ReadAndAdopt());
   ASSERT_TRUE(titleData->ConvertTracks(OTrackGroup::GetRoot(database.Get())));
   OTrack* track = ProjectTrack(u"Movie");
@@ -276,17 +261,19 @@ TEST_F(SGITrackLinking, WideTracksTakeTheDisplayModesOfTheirDomain) {
     int32_t setting;
     std::vector<int32_t> modes;  // of streams 1 to 4
   } cases[] = {
-      // Without a chain every shape the setting allows.
+      // Without a chain every shape the setting allows: a 16:9 picture (with
+      // or without a pan-scan window) by the domain's mode, 4:3 letterbox
+      // only whatever the mode.
+      {false, 1, 0, 0, {7, 7, 7, 7}},
+      {false, 1, 2, 1, {5, 5, 5, 5}},
       {false, 2, 0, 0, {7, 7, 7, 7}},
-      {false, 2, 2, 1, {5, 5, 5, 5}},
-      {false, 1, 0, 2, {3, 3, 3, 3}},
-      // A 4:3 track is not touched.
-      {false, 0, 0, 3, {0, 0, 0, 0}},
+      {false, 0, 0, 2, {3, 3, 3, 3}},
+      {false, 0, 1, 2, {3, 3, 3, 3}},
       // The first entry naming a stream gives its bits; a stream no entry
       // names keeps every shape allowed.
-      {true, 2, 0, 0, {3, 4, 5, 7}},
-      {true, 2, 1, 1, {1, 4, 5, 5}},
-      {true, 1, 0, 2, {3, 2, 1, 3}},
+      {true, 1, 0, 0, {3, 4, 5, 7}},
+      {true, 1, 1, 1, {1, 4, 5, 5}},
+      {true, 0, 0, 2, {3, 2, 1, 3}},
   };
   bool bound = false;
   for (const auto& c : cases) {
@@ -309,7 +296,7 @@ TEST_F(SGITrackLinking, WideTracksTakeTheDisplayModesOfTheirDomain) {
 }
 
 TEST_F(SGITrackLinking, CellsPlayTheConvertedScenes) {
-  QM_REQUIRE_JUDGE(LinkingJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
   ASSERT_TRUE(ReadAndAdopt());
   auto* title = dynamic_cast<MVideoTitle*>(importer->GetRoot().GetTitles().GetObjects()[0]);
   ASSERT_NE(title, nullptr);

@@ -45,6 +45,7 @@
 #include "SGIScriptClasses.h"
 #include "SGIScriptImporter.h"
 #include "dmTestProject.h"
+#include "SGITestMedia.h"
 
 namespace {
 
@@ -199,26 +200,12 @@ TEST_F(SGIScriptCheck, MediaArePreparedByKind) {
 // manager's and the title sets' containers adopt what they name; a
 // missing track fails with its name.
 TEST_F(SGIScriptCheck, CheckOverFfmpegMedia) {
-  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(audiotest::kFfmpeg.c_str()) &&
-                       qm::test::JudgeProgramPresent(audiotest::kFfprobe.c_str()) &&
-                       qm::test::JudgeProgramPresent(mpegprobe::kMpeg2enc),
-                   "ffmpeg, ffprobe and mpeg2enc");
-  const mpegprobe::Fixture video = {
-      "sgi-ntsc.m2v",
-      2,
-      0,
-      false,
-      {"testsrc=size=720x480:rate=30000/1001", "-frames:v", "60", "-c:v", "mpeg2video", "-aspect", "4:3",
-       "-b:v", "2M", "-maxrate", "4M", "-bufsize", "327680", "-g", "12", "-bf", "2"},
-      {}};
-  const std::string made = mpegprobe::FixturePath(video);
+  QM_REQUIRE_JUDGE(sgimedia::VideoJudgesPresent(), "ffmpeg, ffprobe and mpeg2enc");
+  const std::string made = mpegprobe::FixturePath(sgimedia::kNtscVideo);
   ASSERT_FALSE(made.empty());
   std::filesystem::create_directories(folder.File("video"));
   filetest::WriteAll(folder.File("video/t.m2v"), filetest::ReadAll(made));
-  const long frames =
-      std::atol(audiotest::Run({audiotest::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                "-show_entries", "stream=nb_read_frames", "-of", "default=nw=1:nk=1", made})
-                    .c_str());
+  const long frames = sgimedia::ProbedFrames(made);
   ASSERT_GT(frames, 0);
   const struct {
     const char* titleTracks;

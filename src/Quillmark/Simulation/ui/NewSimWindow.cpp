@@ -1,15 +1,19 @@
 #include "NewSimWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidgetAction>
 
+#include "DesignerEncoder.h"
 #include "DummyCmdUI.h"
 #include "NavigationIconView.h"
 #include "NewObjectDesignView.h"
@@ -19,6 +23,7 @@
 #include "ObjectCommands.h"
 #include "QuillmarkProfile.h"
 #include "SimWindowResources.h"
+#include "TimeField.h"
 #include "ViewUtils.h"
 
 #include "FrameHooks.h"
@@ -26,6 +31,7 @@
 #include "QuillmarkWindows.h"
 
 #include "OImage.h"
+#include "OStill.h"
 #include "OSubPic.h"
 #include "OAudio.h"
 #include "OTrack.h"
@@ -127,6 +133,45 @@ CNewSimWindow::~CNewSimWindow() {
 bool CNewSimWindow::CreateFrame(QWidget* /*parent*/) {
   setWindowTitle(QStringLiteral("Simulation Window"));
   setAttribute(Qt::WA_DeleteOnClose);
+  CreateCommandActions();
+  CreateMenus();
+  return OnCreate() == 0;
+}
+
+void CNewSimWindow::CreateCommandActions() {
+  const auto add = [this](uint32_t id, const QString& text, const QString& toolTip) {
+    auto* action = new QAction(text, this);
+    action->setToolTip(toolTip);
+    action->setIconVisibleInMenu(false);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    mActions[id] = action;
+  };
+  for (const SSimCommand& command : GetSimCommandTable()) {
+    add(static_cast<uint32_t>(command.id), QString::fromUtf16(command.menuText),
+        QString::fromUtf16(command.toolTip));
+  }
+  for (const SSimMenuPopup& popup : GetSimWindowMenu())
+    for (const SSimMenuItem& item : popup.items) {
+      if (item.id == 0 || item.text == nullptr || mActions.count(item.id) != 0) continue;
+      // The tool tip is the text without its key and its mnemonic.
+      const QString text = QString::fromUtf16(item.text);
+      QString tip = text.section(QLatin1Char('\t'), 0, 0);
+      tip.remove(QLatin1Char('&'));
+      add(item.id, text, tip);
+    }
+  // The keys run their commands while the focus is in the free area (the
+  // design view): the edit bar's fields and lists keep their arrows and
+  // Enter; keys that reach the frame run the same commands.
+  for (const SSimAccelerator& accelerator : GetSimAccelerators()) {
+    QAction* action = GetCommandAction(accelerator.command);
+    if (action == nullptr) continue;
+    action->setShortcut(QKeySequence(accelerator.key));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
+}
+
+void CNewSimWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   for (const SSimMenuPopup& popup : GetSimWindowMenu()) {
     QMenu* menu = bar->addMenu(QString::fromUtf16(popup.title));
@@ -135,12 +180,11 @@ bool CNewSimWindow::CreateFrame(QWidget* /*parent*/) {
         menu->addSeparator();
         continue;
       }
-      QAction* action = menu->addAction(QString::fromUtf16(item.text));
-      const uint32_t id = item.id;
-      connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, 0, nullptr, nullptr); });
+      if (QAction* action = GetCommandAction(item.id)) menu->addAction(action);
     }
+    // The rules run before a menu shows.
+    connect(menu, &QMenu::aboutToShow, this, [this] { RefreshCommandStates(); });
   }
-  return OnCreate() == 0;
 }
 
 void CNewSimWindow::CreateBar(CQuillmarkToolBar*& bar, const QString& title) {
@@ -148,6 +192,7 @@ void CNewSimWindow::CreateBar(CQuillmarkToolBar*& bar, const QString& title) {
   bar->setWindowTitle(title);
   bar->setObjectName(title);
   bar->SetCommandTarget(this);
+  bar->SetActionSource([this](uint32_t id) { return GetCommandAction(id); });
 }
 
 bool CNewSimWindow::LoadDesignTools(uint32_t resource) {
@@ -170,6 +215,7 @@ int32_t CNewSimWindow::OnCreate() {
     pane->setObjectName(QString::number(indicator));
     pane->setFixedWidth(kStatusPaneWidth);
     mStatusBar->addPermanentWidget(pane);
+    mPanes[indicator] = pane;
   }
   setStatusBar(mStatusBar);
   mStatusBar->show();
@@ -240,20 +286,19 @@ int32_t CNewSimWindow::OnCreate() {
   }
   // 12. The stored position (and, from the second run on, the bars).
   LoadWindowPosition();
-  // 13. The accelerators, while the focus is in the free area (the
-  // design view): the edit bar's fields and lists keep their arrows and
-  // Enter, and keys that reach the frame run the same commands.
-  for (const SSimAccelerator& accelerator : GetSimAccelerators()) {
-    auto* action = new QAction(mClient);
-    action->setShortcut(QKeySequence(accelerator.key));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    const uint32_t id = accelerator.command;
-    connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, 0, nullptr, nullptr); });
-    mClient->addAction(action);
-  }
+  // 13. The accelerators: the keys' actions serve the free area too.
+  for (const SSimAccelerator& accelerator : GetSimAccelerators())
+    if (QAction* action = GetCommandAction(accelerator.command)) mClient->addAction(action);
+  // The rules run whenever the event loop is about to wait, as long as
+  // the window shows.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) RefreshCommandStates();
+    });
   RecalcLayout(true);
   // 14. The current selection.
   if (CNewSimSupervisor* supervisor = CNewSimSupervisor::GetSupervisor()) supervisor->TakeSelection();
+  RequestIdleRefresh();
   return 0;
 }
 
@@ -457,16 +502,19 @@ bool CNewSimWindow::Respond(int32_t message, LNotifier* notifier, int32_t value1
 void CNewSimWindow::OnTitleMessage() {
   mTitlePending.store(false);
   UpdateTitle();
+  RequestIdleRefresh();
 }
 
 void CNewSimWindow::OnToolSetMessage() {
   mToolSetPending.store(false);
   UpdateDesignTools();
+  RequestIdleRefresh();
 }
 
 void CNewSimWindow::OnClockMessage() {
   mClockPending.store(false);
   UpdateClock();
+  RequestIdleRefresh();
 }
 
 void CNewSimWindow::OnEditTextMessage() {
@@ -474,6 +522,126 @@ void CNewSimWindow::OnEditTextMessage() {
 }
 
 // ---- commands ----------------------------------------------------------------------------
+
+namespace {
+
+// Writes an update into an action: enable, check (which makes it a check
+// item) and text.
+class CSimActionCmdUI : public CDummyCmdUI {
+ public:
+  explicit CSimActionCmdUI(QAction* action) : mAction(action) {}
+  void Enable(bool on) override {
+    CDummyCmdUI::Enable(on);
+    mAction->setEnabled(on);
+  }
+  void SetCheck(int32_t check) override {
+    CDummyCmdUI::SetCheck(check);
+    mAction->setCheckable(true);
+    mAction->setChecked(check == 1);
+  }
+  void SetText(const MString& text) override {
+    CDummyCmdUI::SetText(text);
+    mAction->setText(QString::fromUtf16(text.c_str()));
+  }
+
+ private:
+  QAction* mAction;
+};
+
+void ApplySimCommandState(const SimCommandState& rule, CDummyCmdUI& state) {
+  if (rule.enabled) state.Enable(*rule.enabled);
+  if (rule.checked) state.SetCheck(*rule.checked ? 1 : 0);
+  if (rule.text) state.SetText(*rule.text);
+}
+
+}  // namespace
+
+QAction* CNewSimWindow::GetCommandAction(uint32_t id) const {
+  const auto found = mActions.find(id);
+  return found == mActions.end() ? nullptr : found->second;
+}
+
+QLabel* CNewSimWindow::GetStatusPane(uint32_t id) const {
+  const auto found = mPanes.find(id);
+  return found == mPanes.end() ? nullptr : found->second;
+}
+
+SimCommandQueries CNewSimWindow::GetCommandQueries() {
+  SimCommandQueries q;
+  q.timeFieldFocused = dynamic_cast<CTimeField*>(focusWidget()) != nullptr;
+  q.alwaysOnTop = mAlwaysOnTop;
+  q.hasDesignView = mDesignView != nullptr;
+  if (mDesignView) {
+    q.halfSize = mDesignView->IsHalfSize();
+    q.safeAreaShown = mDesignView->IsShowSafeArea();
+  }
+  q.hasEditBar = mEditBar != nullptr;
+  q.editBarVisible = mEditBar && !mEditBar->isHidden();
+  const auto shown = [](QWidget* bar) { return bar && !bar->isHidden(); };
+  q.modeBarVisible = shown(mModeBar);
+  q.playerSettingsBarVisible = shown(mPlayerSettingsBar);
+  q.designToolsBarVisible = shown(mDesignToolsBar);
+  q.clockBarVisible = shown(mClockBar);
+  q.alignmentBarVisible = shown(mAlignmentBar);
+  q.statusBarVisible = shown(mStatusBar);
+  if (CNewSimSupervisor* supervisor = CNewSimSupervisor::GetSupervisor()) {
+    q.hasSupervisor = true;
+    q.locked = supervisor->IsLocked();
+  }
+  CNewObjectDesigner* d = GetDesigner();
+  if (d == nullptr) return q;
+  q.hasDesigner = true;
+  q.playing = d->IsPlaying();
+  q.mode = d->GetMode();
+  q.allowedModes = d->GetAllowedModes();
+  q.contentKind = d->GetContentKind();
+  q.displayOutput = static_cast<int32_t>(d->GetDisplayOutputMode());
+  q.allowedDisplayOutputs = d->GetAllowedDisplayOutputModes();
+  q.displayMode = static_cast<int32_t>(d->GetDisplayMode());
+  q.capableDisplayModes = d->GetCapableDisplayMode();
+  q.colorView = d->GetSubPicColorMode();
+  q.allowedColorViews = d->GetAllowedSubPicColorModes();
+  q.tool = d->GetToolMode();
+  q.allowedTools = d->GetAllowedToolModes();
+  q.canShowLinks = d->CanShowLinks();
+  q.showLeftLink = d->IsShowLeftLink();
+  q.showRightLink = d->IsShowRightLink();
+  q.showUpLink = d->IsShowUpLink();
+  q.showDownLink = d->IsShowDownLink();
+  q.canAlign = d->CanAlign();
+  q.canPause = d->CanPause();
+  q.paused = d->IsPaused();
+  q.canSlow = d->CanSlow();
+  q.canStep = d->CanStep();
+  q.canBackSkip = d->CanBackSkip();
+  q.canRewind = d->CanRewind();
+  q.canFastForward = d->CanFastForward();
+  q.canForwardSkip = d->CanForwardSkip();
+  q.canTitleMenuReturn = d->CanTitleMenuReturn();
+  q.hasAngles = d->HasAngles();
+  q.canNextAngle = d->CanNextAngle();
+  q.canSwitchAudio = d->CanSwitchAudio();
+  q.audioOn = d->IsAudioOn();
+  q.canNextAudio = d->CanNextAudio();
+  q.canSwitchSubPic = d->CanSwitchSubPic();
+  q.subPicOn = d->IsSubPicOn();
+  q.canNextSubPic = d->CanNextSubPic();
+  q.canStepSubPicture = d->CanStepSubPicture();
+  q.canPickBackgroundVideo = d->CanPickBackgroundVideo();
+  q.hasImage = d->HasImage();
+  ooObj* still = d->GetContentObject(kOStillClassId, 0);
+  q.hasStillToEncode = dynamic_cast<OStill*>(still) != nullptr && dynamic_cast<OMpiStill*>(still) == nullptr;
+  q.hasSubPicture = dynamic_cast<OSubPic*>(d->GetContentObject(kOSubPicClassId, 0)) != nullptr;
+  q.canAutoRoute = d->CanAutoRoute();
+  q.canChoosePalette = d->CanChoosePalette();
+  q.canAddSubtitleText = d->CanAddSubtitleText();
+  q.canReset = d->CanReset();
+  q.angleNumber = d->GetAngleNumber();
+  q.audioNumber = d->GetAudioNumber();
+  q.subPicNumber = d->GetSubPicNumber();
+  q.volume = static_cast<int32_t>(d->GetVolume());
+  return q;
+}
 
 bool CNewSimWindow::OnCmdMsg(uint32_t id, int32_t code, void* extra, void* handlerInfo) {
   if (code == 0 && extra == nullptr && handlerInfo == nullptr) {
@@ -492,44 +660,152 @@ bool CNewSimWindow::OnCmdMsg(uint32_t id, int32_t code, void* extra, void* handl
 }
 
 bool CNewSimWindow::UpdateCommand(uint32_t id, CDummyCmdUI& state) {
-  if (id == kCommandClose) {
-    state.Enable(true);
+  const auto command = static_cast<int32_t>(id);
+  if (FindSimCommand(command) != nullptr || GetStatusPane(id) != nullptr) {
+    ApplySimCommandState(ruleFor(command, GetCommandQueries()), state);
     return true;
   }
-  return false;
+  // The frame's ordinary routing: the application's commands (the Edit
+  // items).
+  CQuillmarkApp* app = CQuillmarkApp::GetApp();
+  if (app == nullptr || !app->GetCommands().Has(id)) return false;
+  state.Enable(app->GetCommands().IsEnabled(id));
+  return true;
 }
 
 bool CNewSimWindow::OnCommand(uint32_t id) {
-  if (id == kCommandClose) {
-    close();
-    return true;
+  bool handled = runSimCommand(static_cast<int32_t>(id), GetCommandQueries(), *this);
+  if (!handled) {
+    CQuillmarkApp* app = CQuillmarkApp::GetApp();
+    handled = app != nullptr && app->OnCommand(id);
   }
-  if (!mDesigner) return false;
+  RequestIdleRefresh();
+  return handled;
+}
+
+void CNewSimWindow::RunCommand(uint32_t id) {
+  for (CQuillmarkToolBar* bar : {mModeBar, mPlayerSettingsBar, mDesignToolsBar, mClockBar, mAlignmentBar})
+    if (bar && bar->HandledByCommandHandler(id)) {
+      RequestIdleRefresh();
+      return;
+    }
+  OnCmdMsg(id, 0, nullptr, nullptr);
+}
+
+void CNewSimWindow::RefreshCommandStates() {
+  mRefreshPending.store(false);
+  const SimCommandQueries queries = GetCommandQueries();
+  for (const auto& [id, action] : mActions) {
+    if (qobject_cast<QWidgetAction*>(action)) continue;
+    CSimActionCmdUI state(action);
+    bool updated = false;
+    for (CQuillmarkToolBar* bar : {mModeBar, mPlayerSettingsBar, mDesignToolsBar, mClockBar, mAlignmentBar})
+      if (bar && bar->UpdatedByCommandHandler(state, id)) {
+        updated = true;
+        break;
+      }
+    if (updated) continue;
+    if (ooObjectCommands::IsObjectCommand(id) != 0) {
+      state.Enable(ooObjectCommands::sObjectCommands.EnableCommand(id));
+      continue;
+    }
+    const auto command = static_cast<int32_t>(id);
+    if (FindSimCommand(command) != nullptr) {
+      ApplySimCommandState(ruleFor(command, queries), state);
+      continue;
+    }
+    // An Edit item: the application's, else nobody's.
+    CQuillmarkApp* app = CQuillmarkApp::GetApp();
+    state.Enable(app != nullptr && app->GetCommands().IsEnabled(id));
+  }
+  for (const auto& [id, pane] : mPanes) {
+    const SimCommandState rule = ruleFor(static_cast<int32_t>(id), queries);
+    if (rule.text) {
+      const QString text = QString::fromUtf16(rule.text->c_str());
+      if (pane->text() != text) pane->setText(text);
+    }
+  }
+}
+
+void CNewSimWindow::RequestIdleRefresh() {
+  if (mRefreshPending.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this, [this] { RefreshCommandStates(); }, Qt::QueuedConnection);
+}
+
+// ---- the window's own commands -----------------------------------------------------------
+
+QWidget* CNewSimWindow::GetPaletteParent() { return mDesignView; }
+
+void CNewSimWindow::StepTimeField(bool up) {
+  auto* field = dynamic_cast<CTimeField*>(focusWidget());
+  if (field == nullptr) return;
+  if (up)
+    field->UpTime();
+  else
+    field->DownTime();
+}
+
+void CNewSimWindow::Encode() {
+  CNewObjectDesigner* designer = GetDesigner();
+  if (designer == nullptr) return;
+  IDesignerEncoder* encoder = GetDesignerEncoder();
+  ooObj* stillObject = designer->GetContentObject(kOStillClassId, 0);
+  auto* still = dynamic_cast<OStill*>(stillObject);
+  if (still && dynamic_cast<OMpiStill*>(still) == nullptr && encoder) encoder->EncodeStill(still);
+  if (auto* subPic = dynamic_cast<OSubPic*>(designer->GetContentObject(kOSubPicClassId, 0))) {
+    subPic->RenderTextToFile();
+    if (encoder) encoder->EncodeSubPicture(subPic);
+  }
+}
+
+void CNewSimWindow::ToggleAlwaysOnTop() {
+  mAlwaysOnTop = !mAlwaysOnTop;
+  const QRect frame = geometry();
+  const bool shown = isVisible();
+  // Changing the flags makes the window anew: put it back where it was.
+  setWindowFlag(Qt::WindowStaysOnTopHint, mAlwaysOnTop);
+  setGeometry(frame);
+  if (shown) show();
+}
+
+void CNewSimWindow::ToggleHalfSize() {
+  if (mDesignView) mDesignView->SetHalfSize(!mDesignView->IsHalfSize());
+}
+
+void CNewSimWindow::ToggleSafeArea() {
+  if (mDesignView) mDesignView->SetShowSafeArea(!mDesignView->IsShowSafeArea());
+}
+
+QWidget* CNewSimWindow::GetBarOf(int32_t id) const {
   switch (id) {
-    case 33015:
-      mDesigner->Up();
-      return true;
-    case 33013:
-      mDesigner->Down();
-      return true;
-    case 33014:
-      mDesigner->Left();
-      return true;
-    case 33016:
-      mDesigner->Right();
-      return true;
-    case 33177:
-      mDesigner->Enter();
-      return true;
+    case simcmd::kEditBar:
+      return mEditBar;
+    case simcmd::kModeBar:
+      return mModeBar;
+    case simcmd::kPlayerSettingsBar:
+      return mPlayerSettingsBar;
+    case simcmd::kDesignToolsBar:
+      return mDesignToolsBar;
+    case simcmd::kClockBar:
+      return mClockBar;
+    case simcmd::kAlignmentBar:
+      return mAlignmentBar;
+    case simcmd::kStatusBar:
+      return mStatusBar;
     default:
-      return false;
+      return nullptr;
   }
+}
+
+void CNewSimWindow::ToggleBar(int32_t id) {
+  if (QWidget* bar = GetBarOf(id)) bar->setVisible(bar->isHidden());
 }
 
 void CNewSimWindow::keyPressEvent(QKeyEvent* event) {
   for (const SSimAccelerator& accelerator : GetSimAccelerators()) {
     if (event->key() == accelerator.key && event->modifiers() == Qt::NoModifier) {
-      OnCmdMsg(accelerator.command, 0, nullptr, nullptr);
+      RunCommand(accelerator.command);
       return;
     }
   }

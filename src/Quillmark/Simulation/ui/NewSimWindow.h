@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -29,6 +30,7 @@
 #include "NavigationCommandHandler.h"
 #include "QuillmarkToolBar.h"
 #include "SimCommandHandler.h"
+#include "SimCommandRules.h"
 #include "SimSupervisor.h"
 #include "TextCommandHandler.h"
 #include "TimeCommandHandler.h"
@@ -38,6 +40,8 @@ class CNewObjectDesignView;
 class CNewObjectEditWindow;
 class CNewScenarioDesigner;
 class CQuillmarkStatusBar;
+class QAction;
+class QLabel;
 class QPainter;
 
 // The window's private messages, as queued calls.
@@ -50,7 +54,8 @@ class CNewSimWindow : public CFancyFrame,
                       public CSimInterface,
                       public LBroadcaster,
                       public LResponder,
-                      public ICommandTarget {
+                      public ICommandTarget,
+                      public SimCommandActions {
  public:
   static constexpr uint32_t kCommandClose = 33420;
   // The five bars' tool-bar resources.
@@ -130,8 +135,45 @@ class CNewSimWindow : public CFancyFrame,
   // The object commands first (code 0 runs, code -1 with a state object
   // updates), then the window's own.
   bool OnCmdMsg(uint32_t id, int32_t code, void* extra, void* handlerInfo);
+  // The rule of the id (the window's command table, else the
+  // application's commands); false when nobody has one.
   bool UpdateCommand(uint32_t id, CDummyCmdUI& state) override;
+  // The window's command, else the application's; then an idle refresh.
   bool OnCommand(uint32_t id) override;
+
+  // ---- commands ------------------------------------------------------------------------
+  // What the rules ask now, from the designer, the window and the
+  // supervisor.
+  SimCommandQueries GetCommandQueries();
+  // A command from an item, a button or a key: the bars' handlers first,
+  // then OnCmdMsg.
+  void RunCommand(uint32_t id);
+  // Every action, check mark and status pane set from the rules now.
+  void RefreshCommandStates();
+  // A refresh on the user-interface thread once the events queued now have
+  // run; one at a time (any thread).
+  void RequestIdleRefresh();
+  // The one action of a command id (menus, bars and keys share it); null
+  // for an id the window has none for.
+  QAction* GetCommandAction(uint32_t id) const;
+  // A status pane by its indicator id; null for another id.
+  QLabel* GetStatusPane(uint32_t id) const;
+  bool IsAlwaysOnTop() const { return mAlwaysOnTop; }
+
+  // ---- SimCommandActions ---------------------------------------------------------------
+  CNewObjectDesigner* GetCommandDesigner() override { return GetDesigner(); }
+  QWidget* GetPaletteParent() override;
+  void StepTimeField(bool up) override;
+  // The shown still (unless an MPEG still) through the installed still
+  // encoder, then the shown sub-picture: its text rendered, then encoded;
+  // both on this thread.
+  void Encode() override;
+  void Close() override { close(); }
+  // The frame in or out of the top-most band; position and size kept.
+  void ToggleAlwaysOnTop() override;
+  void ToggleHalfSize() override;
+  void ToggleSafeArea() override;
+  void ToggleBar(int32_t id) override;
 
   // ---- parts, for the program and tests ------------------------------------------------
   CNewScenarioDesigner* GetScenarioDesigner() const { return mDesigner.get(); }
@@ -169,6 +211,11 @@ class CNewSimWindow : public CFancyFrame,
   void OnClockMessage();
   void OnEditTextMessage();
   void CreateBar(CQuillmarkToolBar*& bar, const QString& title);
+  // One action per command of the table, of the menu and of the keys.
+  void CreateCommandActions();
+  void CreateMenus();
+  // The window's bar of a show-or-hide command; null for another id.
+  QWidget* GetBarOf(int32_t id) const;
   // Loads a button set into the "Design Tools" bar.
   bool LoadDesignTools(uint32_t resource);
 
@@ -195,6 +242,9 @@ class CNewSimWindow : public CFancyFrame,
   MString mEditSubPageName;
 
   QWidget* mClient = nullptr;
+  std::map<uint32_t, QAction*> mActions;
+  std::map<uint32_t, QLabel*> mPanes;
+  std::atomic<bool> mRefreshPending{false};
   uint32_t mDesignToolsSet = 0;
   int32_t mTitleUpdates = 0;
   int32_t mToolSetUpdates = 0;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "QuillmarkToolBar.h"
+#include "SimCommandRules.h"
 
 namespace {
 
@@ -65,19 +66,88 @@ bool LoadSimToolBar(CQuillmarkToolBar* bar, uint32_t resource) {
     QAction* action = button->GetAction();
     if (button->GetId() == 0 || !action || qobject_cast<QWidgetAction*>(action)) continue;
     if (action->icon().isNull()) action->setIcon(QIcon(DrawSimButton(button->GetId())));
+    // A text button labels its action; without a label of the program's
+    // the action keeps the command's text.
+    const SSimCommand* command = FindSimCommand(static_cast<int32_t>(button->GetId()));
+    if (command && action->text().isEmpty()) action->setText(QString::fromUtf16(command->menuText));
   }
   return true;
 }
 
 const std::vector<SSimMenuPopup>& GetSimWindowMenu() {
+  // Items without a text of their own show the command table's.
   static const std::vector<SSimMenuPopup> menu = {
-      {u"&File", {{33420, u"&Close Window"}}},
-      {u"&Edit", {}},
-      {u"&Mode", {}},
-      {u"&Controls", {}},
-      {u"&Alignment", {}},
-      {u"&Tools", {}},
-      {u"&View", {}},
+      {u"&File", {{33265, nullptr}, {33361, nullptr}, {0, nullptr}, {33420, nullptr}}},
+      {u"&Edit",
+       {{57643, u"&Undo\tCtrl+Z"},
+        {0, nullptr},
+        {57635, u"Cu&t\tCtrl+X"},
+        {57634, u"&Copy\tCtrl+C"},
+        {33381, u"Copy S&pecial"},
+        {57637, u"&Paste\tCtrl+V"},
+        {57632, u"C&lear\tCtrl+K"},
+        {0, nullptr},
+        {57642, u"Select &All\tCtrl+A"}}},
+      {u"&Mode",
+       {{32811, nullptr},
+        {32812, nullptr},
+        {32813, nullptr},
+        {32814, nullptr},
+        {0, nullptr},
+        {33434, nullptr},
+        {33435, nullptr},
+        {0, nullptr},
+        {32815, nullptr},
+        {32816, nullptr},
+        {32817, nullptr},
+        {32818, nullptr},
+        {0, nullptr},
+        {33370, nullptr},
+        {33365, nullptr},
+        {33366, nullptr},
+        {33367, nullptr},
+        {33368, nullptr}}},
+      {u"&Controls",
+       {{33196, nullptr},
+        {0, nullptr},
+        {33189, nullptr},
+        {33193, nullptr},
+        {32908, nullptr},
+        {32907, nullptr},
+        {0, nullptr},
+        {33190, nullptr},
+        {33194, nullptr}}},
+      {u"&Alignment",
+       {{33001, nullptr},
+        {33003, nullptr},
+        {33002, nullptr},
+        {33000, nullptr},
+        {0, nullptr},
+        {33111, nullptr},
+        {33112, nullptr}}},
+      {u"&Tools",
+       {{33009, nullptr},
+        {33369, nullptr},
+        {33268, nullptr},
+        {0, nullptr},
+        {33363, nullptr},
+        {33375, nullptr},
+        {33376, nullptr},
+        {0, nullptr},
+        {33266, nullptr}}},
+      {u"&View",
+       {{33247, nullptr},
+        {33254, nullptr},
+        {33272, nullptr},
+        {33244, nullptr},
+        {0, nullptr},
+        {33245, nullptr},
+        {33178, nullptr},
+        {33378, nullptr},
+        {33377, nullptr},
+        {33264, nullptr},
+        {33182, nullptr},
+        {33270, nullptr}}},
   };
   return menu;
 }

@@ -20,6 +20,8 @@ bool LoadSimToolBar(CQuillmarkToolBar* bar, uint32_t resource);
 
 struct SSimMenuItem {
   uint32_t id;  // 0: a separator
+  // The item's own text (the Edit items' with their keys after a tab);
+  // null: the command table's menu text.
   const char16_t* text;
 };
 struct SSimMenuPopup {

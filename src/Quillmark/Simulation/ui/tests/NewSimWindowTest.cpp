@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "BoundedWait.h"
+#include "DesignerEncoder.h"
 #include "DesignViewMaker.h"
 #include "EditPageTestRig.h"
 #include "FacetteUiTestSupport.h"
@@ -50,6 +54,8 @@
 #include "OProgram.h"
 #include "OVTS.h"
 #include "OScenario.h"
+#include "OStill.h"
+#include "OSubPic.h"
 #include "OVideoMgr.h"
 #include "OVideoTrack.h"
 #include "PgcBuilders.h"
@@ -77,6 +83,15 @@ class SwDesigner : public CNewScenarioDesigner {
     rows.emplace_back("highlight", object);
     CNewScenarioDesigner::OnHighlightChanged(object);
   }
+  void SetMode(int32_t mode) override {
+    modes.push_back(mode);
+    CNewScenarioDesigner::SetMode(mode);
+  }
+  ooObj* GetContentObject(int32_t classId, int32_t memberId) override {
+    if (classId == kOStillClassId && shownStill) return shownStill;
+    if (classId == kOSubPicClassId && shownSubPic) return shownSubPic;
+    return CNewScenarioDesigner::GetContentObject(classId, memberId);
+  }
   void Up() override { keys.push_back("Up"); }
   void Down() override { keys.push_back("Down"); }
   void Left() override { keys.push_back("Left"); }
@@ -85,6 +100,10 @@ class SwDesigner : public CNewScenarioDesigner {
   static CNewScenarioDesigner* Make() { return new SwDesigner(); }
   std::vector<std::string> keys;
 
+  std::vector<int32_t> modes;
+  // The assets the designer answers for, when set.
+  static inline ooObj* shownStill = nullptr;
+  static inline ooObj* shownSubPic = nullptr;
   static inline bool playing = false;
   static inline bool ended = false;
   static inline OAction* endedWith = nullptr;
@@ -198,6 +217,8 @@ class SimWindowTest : public CSimTrackTest {
     InstallDesignViewMaker();
     previousFactory = CNewSimWindow::SetDesignerFactory(&SwDesigner::Make);
     SwDesigner::playing = false;
+    SwDesigner::shownStill = nullptr;
+    SwDesigner::shownSubPic = nullptr;
     SwDesigner::ended = false;
     SwDesigner::endedWith = nullptr;
     track = SceneTrack(u"Main", 90, 30);
@@ -533,6 +554,293 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
   }
   EXPECT_EQ(CNewSimSupervisor::GetSupervisor(), nullptr);
   EXPECT_EQ(playchange::GetHook(), nullptr) << "the hook leaves with the supervisor";
+}
+
+// The menu items of the window with their popup titles, in order.
+std::vector<std::pair<std::string, QAction*>> SwMenuItems(CNewSimWindow* window) {
+  std::vector<std::pair<std::string, QAction*>> items;
+  for (QAction* popup : window->menuBar()->actions())
+    for (QAction* item : popup->menu()->actions())
+      if (!item->isSeparator()) items.emplace_back(popup->text().toStdString(), item);
+  return items;
+}
+
+// The window with one of its menus open below its title, for a look.
+void SwGrabWithMenu(CNewSimWindow* window, const QString& title, const char* name) {
+  if (!std::getenv("QM_GRAB_DIR")) return;
+  for (QAction* popup : window->menuBar()->actions()) {
+    if (popup->text() != title) continue;
+    QMenu* menu = popup->menu();
+    const QPoint at = window->menuBar()->actionGeometry(popup).bottomLeft() + window->menuBar()->pos();
+    menu->popup(window->mapToGlobal(at));
+    SwPump();
+    QPixmap picture = window->grab();
+    const QPixmap open = menu->grab();
+    QPixmap canvas(std::max(picture.width(), at.x() + open.width()),
+                   std::max(picture.height(), at.y() + open.height()));
+    canvas.fill(Qt::white);
+    QPainter dc(&canvas);
+    dc.drawPixmap(0, 0, picture);
+    dc.drawPixmap(at, open);
+    dc.end();
+    menu->hide();
+    canvas.save(QString::fromUtf8(std::getenv("QM_GRAB_DIR")) + "/" + name + ".png");
+  }
+}
+
+TEST_F(SimWindowTest, EachCommandIsOneActionSharedByTheMenusTheBarsAndTheKeys) {
+  CNewSimWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  window->RefreshCommandStates();
+  const std::vector<std::pair<std::string, QAction*>> items = SwMenuItems(window);
+  std::vector<std::string> titles;
+  for (QAction* popup : window->menuBar()->actions()) titles.push_back(popup->text().toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Mode", "&Controls", "&Alignment", "&Tools",
+                                              "&View"}));
+  const std::vector<CQuillmarkToolBar*> bars = {window->GetModeBar(), window->GetPlayerSettingsBar(),
+                                                window->GetDesignToolsBar(), window->GetClockBar(),
+                                                window->GetAlignmentBar()};
+  // The playback set shows the playback commands on the "Design Tools" bar.
+  SwDesigner* designer = DesignerOf(window);
+  for (const SSimCommand& command : GetSimCommandTable()) {
+    SCOPED_TRACE(command.id);
+    const auto id = static_cast<uint32_t>(command.id);
+    QAction* action = window->GetCommandAction(id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromUtf16(command.menuText));
+    EXPECT_EQ(action->toolTip(), QString::fromUtf16(command.toolTip));
+    for (const auto& [popup, item] : items)
+      if (item->data().toUInt() == id) {
+        EXPECT_EQ(item, action) << popup;
+      }
+    for (uint32_t set :
+         {CNewSimWindow::kDesignToolsBar, CNewSimWindow::kPlaybackTools, CNewSimWindow::kSubtitleTextTools}) {
+      for (CQuillmarkToolBar* bar : bars) {
+        if (bar == window->GetDesignToolsBar()) LoadSimToolBar(bar, set);
+        const int index = bar->GetItemIndex(id);
+        if (index >= 0) {
+          EXPECT_EQ(bar->GetButton(index)->GetAction(), action) << bar->windowTitle().toStdString();
+        }
+      }
+    }
+  }
+  window->UpdateDesignTools();
+  // The Edit items: the platform's commands with their keys as texts,
+  // left to the application's routing; none here, so they are disabled.
+  const std::vector<std::pair<uint32_t, std::string>> kEdit = {
+      {57643, "&Undo\tCtrl+Z"},      {57635, "Cu&t\tCtrl+X"},   {57634, "&Copy\tCtrl+C"},
+      {33381, "Copy S&pecial"},      {57637, "&Paste\tCtrl+V"}, {57632, "C&lear\tCtrl+K"},
+      {57642, "Select &All\tCtrl+A"}};
+  for (const auto& [id, text] : kEdit) {
+    SCOPED_TRACE(text);
+    QAction* action = window->GetCommandAction(id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text().toStdString(), text);
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(action->shortcut().isEmpty()) << "only the five keys are the window's";
+  }
+  EXPECT_EQ(window->GetModeBar()->GetButton(0)->GetAction(), window->GetCommandAction(57632));
+  EXPECT_FALSE(window->GetCommandAction(33375)->isEnabled());
+  EXPECT_FALSE(window->GetCommandAction(33376)->isEnabled());
+  // The five keys are their commands' actions.
+  for (const SSimAccelerator& key : GetSimAccelerators()) {
+    QAction* action = window->GetCommandAction(key.command);
+    EXPECT_EQ(action->shortcut(), QKeySequence(key.key)) << key.command;
+    EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut) << key.command;
+    EXPECT_TRUE(action->associatedObjects().contains(window->centralWidget()))
+        << key.command << ": the key serves the free area";
+  }
+  // Checks and panes follow the designer in design mode.
+  EXPECT_TRUE(window->GetCommandAction(32811)->isChecked());
+  EXPECT_FALSE(window->GetCommandAction(32812)->isChecked());
+  EXPECT_FALSE(window->GetCommandAction(33173)->isEnabled()) << "Stop while not playing";
+  const std::vector<std::pair<uint32_t, std::string>> kPanes = {
+      {33222, "Main Video"}, {33223, "Audio: N/A"}, {33224, "SubPic: N/A"}, {33271, ""}};
+  for (const auto& [id, text] : kPanes)
+    EXPECT_EQ(window->GetStatusPane(id)->text().toStdString(), text) << id;
+  EXPECT_EQ(designer->modes.size(), 0u);
+  SwGrabWithMenu(window, QStringLiteral("&Mode"), "simulation-window-menu-mode");
+  SwGrabWithMenu(window, QStringLiteral("&View"), "simulation-window-menu-view");
+  SwGrabWithMenu(window, QStringLiteral("&Edit"), "simulation-window-menu-edit");
+}
+
+TEST_F(SimWindowTest, SoftwareSimulationChosenInTheMenuSwitchesTheDesignerAndItsTools) {
+  CNewSimWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  window->SetObject(chain);
+  SwDesigner* designer = DesignerOf(window);
+  designer->modes.clear();
+  QMenu* modeMenu = nullptr;
+  for (QAction* popup : window->menuBar()->actions())
+    if (popup->text() == "&Mode") modeMenu = popup->menu();
+  ASSERT_NE(modeMenu, nullptr);
+  QAction* software = nullptr;
+  for (QAction* item : modeMenu->actions())
+    if (item->text() == "Software Simulation") software = item;
+  ASSERT_NE(software, nullptr);
+  // Showing the menu runs the rules.
+  software->setEnabled(false);
+  modeMenu->popup(window->mapToGlobal(QPoint(40, 40)));
+  SwPump();
+  EXPECT_TRUE(software->isEnabled());
+  modeMenu->hide();
+  software->trigger();
+  EXPECT_EQ(designer->modes, std::vector<int32_t>{kDesignerModeSoftwareSimulation});
+  EXPECT_EQ(designer->GetMode(), kDesignerModeSoftwareSimulation);
+  EXPECT_EQ(int32_t(designer->GetDisplayOutputMode()), kDisplayOutputPC);
+  EXPECT_EQ(window->GetDesignToolsSet(), CNewSimWindow::kPlaybackTools) << "the player's tools";
+  SwPumpUntil([&] { return software->isChecked(); }, "the refresh after the command");
+  EXPECT_FALSE(window->GetCommandAction(32811)->isChecked());
+  // While the designer plays: no mode or shape change, Stop and the keys
+  // enabled.
+  SwDesigner::playing = true;
+  window->RefreshCommandStates();
+  for (uint32_t id : {32811u, 32812u, 32813u, 32814u, 33434u, 33435u, 32815u, 32818u, 33254u})
+    EXPECT_FALSE(window->GetCommandAction(id)->isEnabled()) << id;
+  for (uint32_t id : {33173u, 33015u, 33013u, 33014u, 33016u, 33177u})
+    EXPECT_TRUE(window->GetCommandAction(id)->isEnabled()) << id;
+  SwDesigner::playing = false;
+  window->RefreshCommandStates();
+  window->GetCommandAction(32811)->trigger();
+  EXPECT_EQ(designer->modes, (std::vector<int32_t>{kDesignerModeSoftwareSimulation, kDesignerModeDesign}));
+  EXPECT_EQ(window->GetDesignToolsSet(), CNewSimWindow::kDesignToolsBar);
+}
+
+// The still and sub-picture encoders, recording what they ran and where.
+class SwEncoders : public IDesignerEncoder {
+ public:
+  SwEncoders() : mBefore(SetDesignerEncoder(this)) {}
+  ~SwEncoders() override { SetDesignerEncoder(mBefore); }
+  SwEncoders(const SwEncoders&) = delete;
+  SwEncoders& operator=(const SwEncoders&) = delete;
+  void EncodeStill(OStill* still) override { runs.push_back({"still", still, std::this_thread::get_id()}); }
+  void EncodeSubPicture(OSubPic* subPic) override {
+    runs.push_back({"sub-picture", subPic, std::this_thread::get_id()});
+  }
+  struct SRun {
+    std::string what;
+    ooObj* asset;
+    std::thread::id thread;
+  };
+  std::vector<SRun> runs;
+
+ private:
+  IDesignerEncoder* mBefore;
+};
+
+TEST_F(SimWindowTest, EncodeRunsTheStillThenTheSubPictureOnTheUserInterfaceThread) {
+  SwEncoders encoders;
+  CNewSimWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  auto* still = Keep(dynamic_cast<OStill*>(ooObj::CreateHeld(kOStillClassId)));
+  auto* encoded = Keep(dynamic_cast<OStill*>(ooObj::CreateHeld(kOMpiStillClassId)));
+  OSubPic* subPic = Keep(OSubPic::Create(kResolutionNTSC));
+  ASSERT_NE(still, nullptr);
+  ASSERT_NE(encoded, nullptr);
+  ASSERT_NE(subPic, nullptr);
+  QAction* encode = window->GetCommandAction(33009);
+  ASSERT_NE(encode, nullptr);
+  const struct {
+    const char* name;
+    ooObj* still;
+    ooObj* subPic;
+    bool enabled;
+    std::vector<std::pair<std::string, ooObj*>> runs;
+  } kCases[] = {
+      {"nothing", nullptr, nullptr, false, {}},
+      {"an MPEG still alone", encoded, nullptr, false, {}},
+      {"an MPEG still and a sub-picture", encoded, subPic, true, {{"sub-picture", subPic}}},
+      {"a still alone", still, nullptr, true, {{"still", still}}},
+      {"a still and a sub-picture", still, subPic, true, {{"still", still}, {"sub-picture", subPic}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SwDesigner::shownStill = c.still;
+    SwDesigner::shownSubPic = c.subPic;
+    encoders.runs.clear();
+    window->RefreshCommandStates();
+    EXPECT_EQ(encode->isEnabled(), c.enabled);
+    window->RunCommand(33009);
+    std::vector<std::pair<std::string, ooObj*>> runs;
+    for (const auto& run : encoders.runs) {
+      runs.emplace_back(run.what, run.asset);
+      EXPECT_EQ(run.thread, window->GetUserInterfaceThread()) << run.what;
+    }
+    EXPECT_EQ(runs, c.runs);
+  }
+}
+
+TEST_F(SimWindowTest, AlwaysOnTopTogglesTheHintAndKeepsTheFrameWhereItIs) {
+  CNewSimWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  window->setGeometry(120, 90, 880, 660);
+  SwPump();
+  const QRect frame = window->geometry();
+  QAction* onTop = window->GetCommandAction(33247);
+  ASSERT_NE(onTop, nullptr);
+  for (bool expected : {true, false}) {
+    SCOPED_TRACE(expected ? "on" : "off");
+    onTop->trigger();
+    SwPump();
+    EXPECT_EQ(window->IsAlwaysOnTop(), expected);
+    EXPECT_EQ(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), expected);
+    EXPECT_EQ(window->geometry(), frame);
+    EXPECT_TRUE(window->isVisible());
+    window->RefreshCommandStates();
+    EXPECT_EQ(onTop->isChecked(), expected);
+  }
+}
+
+TEST_F(SimWindowTest, UpAndDownStepAFocusedTimeFieldOnceAndTheBarsFollowTheirItems) {
+  CNewSimWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  // Wide enough for the time field not to go into the bars' overflow.
+  window->resize(1900, 700);
+  SwPump();
+  QApplication::setActiveWindow(window);
+  window->activateWindow();
+  auto* field =
+      dynamic_cast<CTimeField*>(window->GetClockBar()->GetControl(CTimeCommandHandler::kTimeFieldControl));
+  ASSERT_NE(field, nullptr);
+  field->SetTime(CTimecode(0, 0, 10, 0, kFrameType30));
+  field->setFocus();
+  SwPump();
+  ASSERT_EQ(window->focusWidget(), field);
+  window->RefreshCommandStates();
+  EXPECT_TRUE(window->GetCommandAction(33015)->isEnabled()) << "a focused time field, not playing";
+  EXPECT_FALSE(window->GetCommandAction(33014)->isEnabled()) << "Left stays the player's";
+  // The key in the field, the command from the bar, and the key at the
+  // frame each step once.
+  const CTimecode start = field->GetTime();
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(field, &up);
+  SwPump();
+  const CTimecode once = field->GetTime();
+  EXPECT_GT(once, start);
+  const CTimecode step = once - start;
+  window->RunCommand(33015);
+  SwPump();
+  EXPECT_EQ(field->GetTime(), once + step);
+  window->RunCommand(33013);
+  SwPump();
+  EXPECT_EQ(field->GetTime(), once);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(window, &down);
+  SwPump();
+  EXPECT_EQ(field->GetTime(), start);
+  EXPECT_TRUE(DesignerOf(window)->keys.empty()) << "the player saw no arrow";
+
+  // The bars' items show and hide them, with their check marks.
+  for (uint32_t id : {33178u, 33378u, 33377u, 33264u, 33182u, 33270u, 33245u}) {
+    SCOPED_TRACE(id);
+    window->RefreshCommandStates();
+    QAction* action = window->GetCommandAction(id);
+    const bool before = action->isChecked();
+    action->trigger();
+    window->RefreshCommandStates();
+    EXPECT_EQ(action->isChecked(), !before);
+    action->trigger();
+  }
 }
 
 }  // namespace
