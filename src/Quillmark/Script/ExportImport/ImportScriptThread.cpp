@@ -22,6 +22,7 @@
 #include "PasteRoot.h"
 #include "PropertyEntry.h"
 #include "QuillmarkProfile.h"
+#include "SGIScriptConverter.h"
 #include "SGIScriptFile.h"
 #include "SGIScriptImporter.h"
 #include "ScopeLocks.h"
@@ -85,13 +86,6 @@ bool VisitEach(CZuzDatabaseBase* database, int32_t classId, Visit visit) {
     if (!visit(object.Get())) return false;
   }
   return true;
-}
-
-// The conversion of an older workstation script's tree into the project
-// is not built yet: the hand-over says so and fails.
-bool ConvertOlderScript(CSGIScriptImporter&, CZuzDatabaseBase*) {
-  ImportError(nullptr, u"Older workstation scripts are not supported yet.");
-  return false;
 }
 
 }  // namespace
@@ -231,7 +225,8 @@ bool CImportScriptThread::ImportOlderScript() {
   CSGIScriptImporter importer;
   if (!importer.ReadScript(scriptPath)) return false;
   if (!importer.Check(CQuillmarkDirectories::GetDirectory(scriptPath.c_str()))) return false;
-  return ConvertOlderScript(importer, database);
+  CSGIScriptConverter converter(&importer, database);
+  return converter.Convert();
 }
 
 bool CImportScriptThread::ValidateImport() {

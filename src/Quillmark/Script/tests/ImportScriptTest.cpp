@@ -19,8 +19,10 @@
 #include "OData.h"
 #include "OTrashCan.h"
 #include "OVersion.h"
+#include "OVTS.h"
 #include "OVideo.h"
 #include "ZuzError.h"
+#include "dmListReads.h"
 #include "ZuzFaultyFileIO.h"
 #include "ZuzIntegrity.h"
 #include "ZuzMemory.h"
@@ -338,6 +340,22 @@ TEST_F(ScriptImport, ValidationStopsAtAVideoWithoutItsFile) {
   EXPECT_TRUE(page.Said("E:Can't find file. [" + files.File("clips/intro.m2v") + "]"))
       << ::testing::PrintToString(page.Texts());
   for (const auto& m : page.Messages()) EXPECT_EQ(m.page, kMessageTargetImport) << m.text;
+}
+
+// An older workstation script is read, checked and converted into the new
+// project.
+TEST_F(ScriptImport, OlderWorkstationScriptIsConverted) {
+  const std::string script = files.File("older.scp");
+  filetest::WriteAll(script, "QuillmarkDVD.Script.3\nVideoManager disc {\n}\nVTS v {\n}\n");
+  Import(0, script);
+  EXPECT_EQ(imported->result, 0) << ::testing::PrintToString(page.Texts());
+  for (const char* step : {"I:------ Parsing SGI script ------", "I:Converting Default Information",
+                           "I:Converting Project Information", "I:Finish Importing"})
+    EXPECT_TRUE(page.Said(step)) << step;
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Completed."});
+  OVTS* titleSet = OVTS::GetVTSByNumber(project.Get(), 1);
+  ASSERT_NE(titleSet, nullptr);
+  EXPECT_EQ(dmNameOrEmpty(titleSet).ToUtf8(), "v");
 }
 
 // An older workstation script is read, then checked against its folder:
