@@ -112,10 +112,9 @@ uint8_t SGIAllowedDisplayBits(int32_t setting) {
   return setting == 1 ? kSGIWideBit | kSGIPanScanBit : kSGIWideBit | kSGILetterboxBit;
 }
 
-// A track with video data and sub-picture streams takes the domain's
-// display modes.
-void AssignSGIDisplayModesWithVideo(OTrack* track, int32_t displayMode) {
-  if (track && track->GetMainData() && track->GetSubPicStreamCount() > 0)
+// A wide track with sub-picture streams takes the domain's display modes.
+void AssignSGIDisplayModesWhereWide(OTrack* track, int32_t displayMode) {
+  if (track && track->GetAspectRatio() != kAspect4x3 && track->GetSubPicStreamCount() > 0)
     AssignSubPictureDisplayModes(track, displayMode);
 }
 
@@ -152,11 +151,7 @@ bool ConvertAudioList(NameTimecodeList& list, OAudioStream* stream, const CTimec
 
 bool AssignSubPictureDisplayModes(OTrack* track, int32_t displayMode) {
   if (!track) return false;
-  // A 16:9 picture (also with a pan-scan window) shows its sub-pictures by
-  // the domain's display mode; any other picture as letterbox only.
-  const int32_t aspect = track->GetAspectRatio();
-  const bool wide = aspect == kAspect16x9 || aspect == kAspect4x3Display540;
-  const int32_t setting = wide ? (displayMode == 0 ? 0 : 1) : 2;
+  const int32_t setting = track->GetAspectRatio() == kAspect4x3Display540 ? (displayMode == 0 ? 0 : 1) : 2;
   track->SetDisplayMode(setting, false);
   OPGCAbstract* chain = SGIChainPlaying(track->GetFirstScene());
   for (int32_t s = 0, count = track->GetSubPicStreamCount(); s < count; ++s) {
@@ -226,7 +221,7 @@ bool MData::LinkMenuTracks(OVideoSpace* space, int32_t displayMode) {
     InformSGITrack(u"Linking Track %s", track->GetName());
     OTrack* project = track->GetProjectTrack();
     if (!space->AddMenuTrack(project, true)) InformSGITrack(u"Sorting Track %s failed", track->GetName());
-    AssignSGIDisplayModesWithVideo(project, displayMode);
+    AssignSGIDisplayModesWhereWide(project, displayMode);
     ooObj::CommitDatabase(space->GetDatabase());
   }
   return true;
@@ -246,7 +241,7 @@ bool MData::LinkTitleTracks(OVTS* titleSet, int32_t displayMode) {
       return false;
     }
     if (!titleSet->AddTitleTrack(project, true)) InformSGITrack(u"Sorting Track %s failed", track->GetName());
-    AssignSGIDisplayModesWithVideo(project, displayMode);
+    AssignSGIDisplayModesWhereWide(project, displayMode);
     ooObj::CommitDatabase(database);
   }
   return true;

@@ -25,8 +25,8 @@ bool ConvertAudioList(NameTimecodeList& list, OAudioStream* stream, const CTimec
 
 // The track's sub-picture display setting from its aspect ratio and the
 // domain's display mode (0 pan-scan and letterbox, 1 pan-scan, 2
-// letterbox): on a 16:9 track (with or without a pan-scan window) 0 for
-// display mode 0, else 1; on any other track 2. Then each sub-picture stream's display
+// letterbox): on a 16:9 track that allows pan-scan 0 for display mode 0,
+// else 1; on any other track 2. Then each sub-picture stream's display
 // mode: from the sub-picture entries of the program chain whose cell
 // first plays the track's first scene (wide, letterbox and pan-scan bits
 // by which of the entry's numbers name the stream), else, without such a

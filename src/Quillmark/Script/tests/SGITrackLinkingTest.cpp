@@ -261,19 +261,17 @@ TEST_F(SGITrackLinking, WideTracksTakeTheDisplayModesOfTheirDomain) {
     int32_t setting;
     std::vector<int32_t> modes;  // of streams 1 to 4
   } cases[] = {
-      // Without a chain every shape the setting allows: a 16:9 picture (with
-      // or without a pan-scan window) by the domain's mode, 4:3 letterbox
-      // only whatever the mode.
-      {false, 1, 0, 0, {7, 7, 7, 7}},
-      {false, 1, 2, 1, {5, 5, 5, 5}},
+      // Without a chain every shape the setting allows.
       {false, 2, 0, 0, {7, 7, 7, 7}},
-      {false, 0, 0, 2, {3, 3, 3, 3}},
-      {false, 0, 1, 2, {3, 3, 3, 3}},
+      {false, 2, 2, 1, {5, 5, 5, 5}},
+      {false, 1, 0, 2, {3, 3, 3, 3}},
+      // A 4:3 track is not touched.
+      {false, 0, 0, 3, {0, 0, 0, 0}},
       // The first entry naming a stream gives its bits; a stream no entry
       // names keeps every shape allowed.
-      {true, 1, 0, 0, {3, 4, 5, 7}},
-      {true, 1, 1, 1, {1, 4, 5, 5}},
-      {true, 0, 0, 2, {3, 2, 1, 3}},
+      {true, 2, 0, 0, {3, 4, 5, 7}},
+      {true, 2, 1, 1, {1, 4, 5, 5}},
+      {true, 1, 0, 2, {3, 2, 1, 3}},
   };
   bool bound = false;
   for (const auto& c : cases) {
