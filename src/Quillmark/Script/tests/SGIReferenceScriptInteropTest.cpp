@@ -206,17 +206,12 @@ TEST_F(SGIReferenceScript, ImportsExportsAndBuilds) {
     const std::string name = c.pal ? "pal" : "ntsc";
     ASSERT_EQ(Import(script, name + ".scn"), 0);
     EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Completed."});
-    // The one error is a fault of the track link's sub-picture display
-    // setting: a 4:3 track is now given letterbox only, which its
-    // sub-picture streams refuse (and the golden script records the
-    // track's setting). Empty this list, and regenerate the golden, with
-    // its mend.
+    // No errors: a 4:3 track keeps its sub-picture display setting (its
+    // streams would refuse wide and letterbox shapes).
     std::vector<std::string> errors;
     for (const std::string& line : page.Texts())
       if (line.starts_with("E:")) errors.push_back(line);
-    EXPECT_EQ(errors,
-              std::vector<std::string>{"E:Cannot set display mode to Wide or Letterbox or Pan-scan because "
-                                       "video(still) is 4x3"});
+    EXPECT_EQ(errors, std::vector<std::string>{});
 
     if (!c.pal) {
       const std::string exported = files.File("exported.scp");
