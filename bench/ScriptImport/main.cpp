@@ -12,6 +12,7 @@
 // (25000).
 #include "../BenchProcess.h"
 #include "../ScriptBenchProject.h"
+#include "../ScriptImportBenchFixture.h"
 
 #include "ApplicationEntryKinds.h"
 #include "ExportScriptThread.h"
@@ -40,26 +41,7 @@ namespace {
 
 using bench::EndOfRun;
 
-class ScriptImportBench : public dmProjectTest {
- protected:
-  void SetUp() override {
-    dmProjectTest::SetUp();
-    RegisterApplicationEntryKinds();
-    CThreadDispatcher::GetThreadDispatcher();
-    ZuzSetEngineDispatch(&engine);
-    InstallScriptPasteHooks();
-  }
-  void TearDown() override {
-    RemoveScriptPasteHooks();
-    ZuzSetEngineDispatch(nullptr);
-    CThreadDispatcher::DeleteAll();
-    UnregisterApplicationEntryKinds();
-    dmProjectTest::TearDown();
-  }
-  scriptarchivetest::QueueEngine engine;
-  ScriptedAnswerer answers;
-  scriptarchivetest::MessageLog log;
-};
+class ScriptImportBench : public bench::ScriptImportFixture {};
 
 TEST_F(ScriptImportBench, ObjectsPerSecond) {
   filetest::TempFolder out;

@@ -11,6 +11,7 @@
 // journal, divided by those of one commit (printed). QM_BENCH_RUNS: the rounds (3).
 #include "../BenchProcess.h"
 #include "../ScriptBenchProject.h"
+#include "../ScriptImportBenchFixture.h"
 
 #include "ApplicationEntryKinds.h"
 #include "ExportScriptThread.h"
@@ -101,22 +102,8 @@ std::string OlderScript(int gops) {
   return "QuillmarkDVD.Script.14\n" + vm + ")\n}\n" + body;
 }
 
-class ScriptOlderImportBench : public dmProjectTest {
+class ScriptOlderImportBench : public bench::ScriptImportFixture {
  protected:
-  void SetUp() override {
-    dmProjectTest::SetUp();
-    RegisterApplicationEntryKinds();
-    CThreadDispatcher::GetThreadDispatcher();
-    ZuzSetEngineDispatch(&engine);
-    InstallScriptPasteHooks();
-  }
-  void TearDown() override {
-    RemoveScriptPasteHooks();
-    ZuzSetEngineDispatch(nullptr);
-    CThreadDispatcher::DeleteAll();
-    UnregisterApplicationEntryKinds();
-    dmProjectTest::TearDown();
-  }
   TZuzSwizzler<CZuzDatabaseBase> NewProject(const std::string& name) {
     TZuzSwizzler<CZuzDatabaseBase> project = ZuzNewDatabaseFile(folder.WidePath(name));
     if (!project) return project;
@@ -139,10 +126,6 @@ class ScriptOlderImportBench : public dmProjectTest {
       if (line.rfind("E:", 0) == 0) std::printf("page: %s\n", line.c_str());
     return !answers.asked.empty() && answers.asked.back().text.ToUtf8() == "Completed." ? seconds : -1;
   }
-
-  scriptarchivetest::QueueEngine engine;
-  ScriptedAnswerer answers;
-  scriptarchivetest::MessageLog log;
 };
 
 TEST_F(ScriptOlderImportBench, BesideTheNativeScript) {
