@@ -80,21 +80,12 @@ class SubtitleImportJudged : public SubtitleTaskFixture {};
 
 TEST_F(SubtitleImportJudged, ThreeRecordsDecodeAsTheListSays) {
   QM_REQUIRE_JUDGE(kImportJudgeAvcodec, "libavcodec");
-  // The glyphs, the same with their three colours turned round, a frame.
-  glossentest::Bitmap turned = glossentest::Glyphs(600, 100);
-  for (int& code : turned.codes) code = code == 0 ? 0 : code % 3 + 1;
-  const glossentest::Bitmap pictures[3] = {glossentest::Glyphs(600, 100), turned,
-                                           glossentest::Frame(600, 100)};
-  const char* const names[3] = {"glyphs.bmp", "turned.bmp", "frame.bmp"};
-  for (int i = 0; i < 3; ++i) Picture(names[i], 600, 100, pictures[i].codes);
-  // 1.5 s, 1 s and 3 s long.
-  const struct { int start, end; } spans[3] = {{30, 75}, {120, 150}, {210, 300}};
-  std::vector<StfRecord> records;
-  for (int i = 0; i < 3; ++i) records.push_back({spans[i].start, spans[i].end, names[i]});
-  // The rule lines name the colours the pictures are drawn in.
-  const std::string list = List("three.sst", records,
-                                "Color (2 3 4 1)\r\nContrast (15 15 15 0)\r\nBG ( 255 0 255 = = = )\r\n"
-                                "PA ( 0 0 0 = = = )\r\nE1 ( 255 0 0 = = = )\r\nE2 ( 0 0 255 = = = )\r\n");
+  // The glyphs, the same with their three colours turned round, a frame,
+  // 1.5 s, 1 s and 3 s long; the rule lines name their colours.
+  const JudgedPictures three = ThreeJudgedPictures();
+  const std::vector<std::string>& names = three.names;
+  const std::vector<glossentest::Bitmap>& pictures = three.bitmaps;
+  const std::string list = List("three.sst", three.records, kJudgedColorRules);
   auto* task = new CEncodeSubTitleThread(nullptr, true);
   SetUpStream(*task, 1, list);
   Run(task);
@@ -115,7 +106,7 @@ TEST_F(SubtitleImportJudged, ThreeRecordsDecodeAsTheListSays) {
         << testing::PrintToString(log.Lines());
     ASSERT_TRUE(subPic->IsEncoded()) << testing::PrintToString(log.Lines());
     // The record's length in milliseconds at 30 frames a second.
-    const int lengthMs = (spans[i].end - spans[i].start) * 1000 / 30;
+    const int lengthMs = (three.records[size_t(i)].end - three.records[size_t(i)].start) * 1000 / 30;
 
 #ifdef DATA_EDITOR_HAVE_AVCODEC
     const glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unitPath));

@@ -19,6 +19,7 @@
 #include "OTrackDataStream.h"
 #include "ooList.h"
 
+#include "GlossenTestSupport.h"
 #include "OverlexTestSupport.h"
 
 #include <cstdio>
@@ -79,6 +80,31 @@ class SubtitleTaskFixture : public dmTrackTest {
     }
     return path;
   }
+  // Three pictures for a decoder to judge, 600 x 100 in the pictures'
+  // folder: the glyphs, the same with their three colours turned round, and
+  // a frame, shown 1.5 s, 1 s and 3 s; with the records that list them.
+  struct JudgedPictures {
+    std::vector<glossentest::Bitmap> bitmaps;
+    std::vector<std::string> names;
+    std::vector<StfRecord> records;
+  };
+  JudgedPictures ThreeJudgedPictures() {
+    JudgedPictures three;
+    glossentest::Bitmap turned = glossentest::Glyphs(600, 100);
+    for (int& code : turned.codes) code = code == 0 ? 0 : code % 3 + 1;
+    three.bitmaps = {glossentest::Glyphs(600, 100), turned, glossentest::Frame(600, 100)};
+    three.names = {"glyphs.bmp", "turned.bmp", "frame.bmp"};
+    const struct { int start, end; } spans[3] = {{30, 75}, {120, 150}, {210, 300}};
+    for (size_t i = 0; i < 3; ++i) {
+      Picture(three.names[i], 600, 100, three.bitmaps[i].codes);
+      three.records.push_back({spans[i].start, spans[i].end, three.names[i]});
+    }
+    return three;
+  }
+  // The rule lines that name the colours the judged pictures are drawn in.
+  static constexpr const char* kJudgedColorRules =
+      "Color (2 3 4 1)\r\nContrast (15 15 15 0)\r\nBG ( 255 0 255 = = = )\r\n"
+      "PA ( 0 0 0 = = = )\r\nE1 ( 255 0 0 = = = )\r\nE2 ( 0 0 255 = = = )\r\n";
   // Records of `count`, one second apart and half a second long from
   // second 1, all showing the picture.
   static std::vector<StfRecord> Spaced(int count, const std::string& picture) {

@@ -63,20 +63,11 @@ TEST_F(SubtitleImportDecoded, DialogImportDecodesAsTheListSays) {
   Play(film->GetMainVideoStream(), kOMainVideoPlayClassId, zero,
        Video(kResolutionNTSC, kNonDrop, 0, zero, length), zero, length);
 
-  glossentest::Bitmap turned = glossentest::Glyphs(600, 100);
-  for (int& code : turned.codes) code = code == 0 ? 0 : code % 3 + 1;
-  const glossentest::Bitmap pictures[3] = {glossentest::Glyphs(600, 100), turned,
-                                           glossentest::Frame(600, 100)};
-  const char* const names[3] = {"glyphs.bmp", "turned.bmp", "frame.bmp"};
-  for (int i = 0; i < 3; ++i) Picture(names[i], 600, 100, pictures[i].codes);
-  const struct { int start, end; } spans[3] = {{30, 75}, {120, 150}, {210, 300}};
-  std::vector<StfRecord> records;
-  for (int i = 0; i < 3; ++i) records.push_back({spans[i].start, spans[i].end, names[i]});
-  const std::string list = List("three.sst", records,
-                                "Directory = " + this->pictures +
-                                    "\r\n"
-                                    "Color (2 3 4 1)\r\nContrast (15 15 15 0)\r\nBG ( 255 0 255 = = = )\r\n"
-                                    "PA ( 0 0 0 = = = )\r\nE1 ( 255 0 0 = = = )\r\nE2 ( 0 0 255 = = = )\r\n");
+  const JudgedPictures three = ThreeJudgedPictures();
+  const std::vector<std::string>& names = three.names;
+  const std::vector<glossentest::Bitmap>& pictures = three.bitmaps;
+  const std::string list =
+      List("three.sst", three.records, "Directory = " + this->pictures + "\r\n" + kJudgedColorRules);
 
   ScriptedAnswerer answers;
   answers.Accept();
@@ -110,7 +101,7 @@ TEST_F(SubtitleImportDecoded, DialogImportDecodesAsTheListSays) {
     ASSERT_TRUE(judged.ok);
     // The list's display area: columns 60 to 659, lines 380 to 479.
     EXPECT_EQ(glossentest::MismatchedCodes(judged, pictures[i].codes, 600, 100, 60, 380), 0);
-    const int lengthMs = (spans[i].end - spans[i].start) * 1000 / 30;
+    const int lengthMs = (three.records[size_t(i)].end - three.records[size_t(i)].start) * 1000 / 30;
     EXPECT_LE(std::abs(int(judged.end) - lengthMs), 40) << judged.end;
   }
 #endif
