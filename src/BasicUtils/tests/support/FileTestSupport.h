@@ -21,6 +21,7 @@
 
 #include "Broadcaster.h"
 #include "MString.h"
+#include "MadeMedia.h"
 #include "MessageAction.h"
 
 extern char** environ;
@@ -106,6 +107,10 @@ class MessageLog : public LListener {
 // input is not the program's to read.
 inline std::string RunAndCapture(const std::vector<std::string>& argv, int* status = nullptr,
                                  bool withErrorOutput = false) {
+  if (qm::test::TakeMadeMedia(argv)) {
+    if (status) *status = 0;
+    return std::string();
+  }
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return std::string();
   posix_spawn_file_actions_t actions;
@@ -128,6 +133,7 @@ inline std::string RunAndCapture(const std::vector<std::string>& argv, int* stat
   int result = -1;
   if (spawned == 0) ::waitpid(pid, &result, 0);
   if (status) *status = result;
+  if (result == 0) qm::test::KeepMadeMedia(argv);
   return output;
 }
 

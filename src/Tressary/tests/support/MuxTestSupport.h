@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FileTestSupport.h"
+#include "MadeMedia.h"
 #include "FileSpec.h"
 #include "MpegVideoData.h"
 
@@ -69,6 +70,11 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
 // files, and standard input from one when given; its exit status.
 inline int RunToFiles(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
                       const std::string& in = "") {
+  if (qm::test::TakeMadeMedia(argv)) {
+    std::ofstream(out, std::ios::trunc);
+    std::ofstream(err, std::ios::trunc);
+    return 0;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -83,6 +89,7 @@ inline int RunToFiles(const std::vector<std::string>& argv, const std::string& o
   if (spawned != 0) return -1;
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
+  if (status == 0) qm::test::KeepMadeMedia(argv);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
