@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "NVCommandGenerator.h"
@@ -33,9 +34,26 @@ std::string RunningText(std::string text) {
   return text;
 }
 
-// Looked up by C strings without making a string of each.
-using WordSet = std::set<std::string, std::less<>>;
+// The words of a text, kept as views of it: the walk reads every word of
+// the systematic set, and strings made and searched for each word of each
+// text took most of its time.
+class WordSet {
+ public:
+  void emplace(const std::string& text, size_t at, size_t count) {
+    mWords.emplace_back(text.data() + at, count);
+  }
+  size_t count(std::string_view name) const {
+    for (const std::string_view word : mWords)
+      if (word == name) return 1;
+    return 0;
+  }
+  const std::vector<std::string_view>& All() const { return mWords; }
 
+ private:
+  std::vector<std::string_view> mWords;
+};
+
+// `text` outlives the answer.
 WordSet Words(const std::string& text) {
   WordSet out;
   const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
@@ -57,6 +75,16 @@ bool AnyOf(const WordSet& words, std::initializer_list<const char*> names) {
     if (words.count(name)) return true;
   return false;
 }
+
+// Which of the claims' keyword groups a word belongs to.
+enum : unsigned {
+  kClaimIf = 1,
+  kClaimArithmetic = 2,  // may change a general parameter
+  kClaimMove = 4,
+  kClaimBreak = 8,
+  kClaimGoTo = 16,
+  kClaimTimer = 32,
+};
 
 // The keyword that names a queued move.
 std::string MoveKeyword(const CNavigationTimeOut& t) {
@@ -201,23 +229,52 @@ class ClaimRunner {
   navtest::Registers mStart{};
 };
 
+// The groups of the keywords a text may claim with.
+const std::unordered_map<std::string_view, unsigned>& ClaimGroups() {
+  static const std::unordered_map<std::string_view, unsigned> groups = [] {
+    std::unordered_map<std::string_view, unsigned> out;
+    out["if"] |= kClaimIf;
+    for (const char* name : {"Mov", "Swp", "Add", "Sub", "Mul", "Div", "Mod", "Rnd", "And", "Or", "Xor", "SetGPRMMD"})
+      out[name] |= kClaimArithmetic;
+    for (const char* name : kMoveWords) out[name] |= kClaimMove;
+    out["break"] |= kClaimBreak;
+    out["GoTo"] |= kClaimGoTo;
+    out["SetNVTMR"] |= kClaimTimer;
+    return out;
+  }();
+  return groups;
+}
+
+unsigned GroupsOf(const WordSet& words) {
+  const auto& groups = ClaimGroups();
+  unsigned out = 0;
+  for (const std::string_view word : words.All()) {
+    const auto it = groups.find(word);
+    if (it != groups.end()) out |= it->second;
+  }
+  return out;
+}
+
 // What a text claims: the part that runs and its words (read once per
 // word, for both register states).
 struct Claims {
   explicit Claims(const std::string& text)
       : running(RunningText(text)),
         words(Words(running)),
-        compared(words.count("if") > 0),
+        groups(GroupsOf(words)),
+        compared(groups & kClaimIf),
         button(running.find("button=") != std::string::npos &&
                running.find("button=0") == std::string::npos),
-        arithmetic(AnyOf(words, {"Mov", "Swp", "Add", "Sub", "Mul", "Div", "Mod", "Rnd", "And", "Or", "Xor",
-                                 "SetGPRMMD"})),
-        move(AnyOf(words, kMoveWords)),
-        breaks(words.count("break") > 0),
-        goTo(words.count("GoTo") > 0),
-        timer(words.count("SetNVTMR") > 0) {}
+        arithmetic(groups & kClaimArithmetic),
+        move(groups & kClaimMove),
+        breaks(groups & kClaimBreak),
+        goTo(groups & kClaimGoTo),
+        timer(groups & kClaimTimer) {}
+  Claims(const Claims&) = delete;  // the words view `running`
+  Claims& operator=(const Claims&) = delete;
   std::string running;
   WordSet words;
+  unsigned groups;
   bool compared;
   bool button;      // a link that sets a button
   bool arithmetic;  // may change a general parameter
