@@ -45,8 +45,8 @@ TEST(NVCommandProperty, BytesDecodeAndReencodeToTheSameBytes) {
     C_NVCommand decoded;
     decoded.ConvertFromDVD(first.data());
     const Bytes second = EncodedBytes(decoded);
-    ASSERT_TRUE(first == second) << Hex(first) << "became " << Hex(second) << "(command " << n
-                                 << ": " << g.command.ConvertToStr().ToUtf8() << ")";
+    ASSERT_TRUE(first == second) << Hex(first) << "became " << Hex(second) << "(command " << n << ": "
+                                 << g.command.ConvertToStr().ToUtf8() << ")";
   }
 }
 

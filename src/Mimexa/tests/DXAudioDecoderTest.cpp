@@ -69,7 +69,8 @@ class DXAudioDecoderTest : public ::testing::Test {
     std::vector<std::string> argv = {kFfmpeg, "-v", "error", "-y"};
     for (const std::string& path : paths) argv.insert(argv.end(), {"-i", path});
     for (size_t i = 0; i < paths.size(); ++i)
-      argv.insert(argv.end(), {"-map", std::to_string(i) + ":a", "-f", formats[i], paths[i] + "." + formats[i]});
+      argv.insert(argv.end(),
+                  {"-map", std::to_string(i) + ":a", "-f", formats[i], paths[i] + "." + formats[i]});
     int status = -1;
     RunAndCapture(argv, &status);
     EXPECT_EQ(status, 0) << paths[0];

@@ -234,7 +234,8 @@ const std::unordered_map<std::string_view, unsigned>& ClaimGroups() {
   static const std::unordered_map<std::string_view, unsigned> groups = [] {
     std::unordered_map<std::string_view, unsigned> out;
     out["if"] |= kClaimIf;
-    for (const char* name : {"Mov", "Swp", "Add", "Sub", "Mul", "Div", "Mod", "Rnd", "And", "Or", "Xor", "SetGPRMMD"})
+    for (const char* name :
+         {"Mov", "Swp", "Add", "Sub", "Mul", "Div", "Mod", "Rnd", "And", "Or", "Xor", "SetGPRMMD"})
       out[name] |= kClaimArithmetic;
     for (const char* name : kMoveWords) out[name] |= kClaimMove;
     out["break"] |= kClaimBreak;
@@ -263,8 +264,7 @@ struct Claims {
         words(Words(running)),
         groups(GroupsOf(words)),
         compared(groups & kClaimIf),
-        button(running.find("button=") != std::string::npos &&
-               running.find("button=0") == std::string::npos),
+        button(running.find("button=") != std::string::npos && running.find("button=0") == std::string::npos),
         arithmetic(groups & kClaimArithmetic),
         move(groups & kClaimMove),
         breaks(groups & kClaimBreak),

@@ -275,7 +275,8 @@ TEST_F(SWSimThreadPicture, OverlayFollowsTheSubPictureFrameAndButtonsShowInTheir
       // Inside the button the block shows the button's colour; elsewhere
       // the picture is the overlay without a button.
       const CColor& colour = palette.GetAtConst(c.highlight->colour);
-      const uint8_t button[3] = {uint8_t(colour.GetRed()), uint8_t(colour.GetGreen()), uint8_t(colour.GetBlue())};
+      const uint8_t button[3] = {uint8_t(colour.GetRed()), uint8_t(colour.GetGreen()),
+                                 uint8_t(colour.GetBlue())};
       const bool blockShown = overlaid != plain;
       const int width = mThread.GetCodedPictureWidth();
       const int height = mThread.GetCodedPictureHeight();

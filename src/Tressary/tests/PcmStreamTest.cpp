@@ -71,9 +71,9 @@ class PcmStreamTest : public ::testing::Test {
   std::pair<std::string, std::string> DecodeOursAndSource(const std::string& vob, const std::string& source) {
     const std::string ours = folder.File("decoded.raw");
     const std::string theirs = folder.File("source.raw");
-    muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-i", source, "-map", "0:a:0", "-c:a",
-                         "pcm_s32le", "-f", "s32le", ours, "-map", "1:a:0", "-c:a", "pcm_s32le", "-f", "s32le",
-                         theirs},
+    muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v",    "error",     "-y",        "-i",    vob,     "-i",
+                         source,  "-map",     "0:a:0", "-c:a",      "pcm_s32le", "-f",    "s32le", ours,
+                         "-map",  "1:a:0",    "-c:a",  "pcm_s32le", "-f",        "s32le", theirs},
                         folder.File("decode.out"), folder.File("decode.err"));
     decodeErrors = filetest::ReadAll(folder.File("decode.err"));
     return {filetest::ReadAll(ours), filetest::ReadAll(theirs)};

@@ -21,6 +21,7 @@
 #include "MuxTestSupport.h"
 #include "MuxSegmentHooks.h"
 #include "OutsideJudge.h"
+#include "PullDownSupport.h"
 #include "VideoStream.h"
 #include "VobuNode.h"
 

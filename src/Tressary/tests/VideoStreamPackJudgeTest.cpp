@@ -16,6 +16,7 @@
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"
 #include "OutsideJudge.h"
+#include "PullDownSupport.h"
 #include "VideoStream.h"
 #include "VobuNode.h"
 
@@ -137,10 +138,11 @@ TEST_P(VideoPackJudge, FfprobeReadsOurPacksAndFfmpegCopiesTheStreamBack) {
   EXPECT_TRUE(copied == elementary);
   // Both streams decoded by one ffmpeg, each to a list of its own.
   const std::string md5Files[2] = {folder.File("frames0.md5"), folder.File("frames1.md5")};
-  ASSERT_EQ(muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", copy, "-map", "0:v",
-                                 "-f", "framemd5", md5Files[0], "-map", "1:v", "-f", "framemd5", md5Files[1]},
-                                folder.File("md5.out"), folder.File("md5.err")),
-            0);
+  ASSERT_EQ(
+      muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", copy, "-map", "0:v",
+                           "-f", "framemd5", md5Files[0], "-map", "1:v", "-f", "framemd5", md5Files[1]},
+                          folder.File("md5.out"), folder.File("md5.err")),
+      0);
   const std::string md5[2] = {filetest::ReadAll(md5Files[0]), filetest::ReadAll(md5Files[1])};
   EXPECT_FALSE(md5[0].empty());
   EXPECT_EQ(md5[0], md5[1]);
