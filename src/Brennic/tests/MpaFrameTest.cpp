@@ -160,9 +160,17 @@ std::vector<std::string> Frames(const std::string& stream) {
   return frames;
 }
 
-std::string Decode(const std::string& path) {
-  return audiotest::Run(
-      {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", path, "-f", "s16le", "-"});
+// The streams decoded by one ffmpeg, each to its samples beside it (all
+// empty when ffmpeg made none).
+std::vector<std::string> Decode(const std::vector<std::string>& paths) {
+  std::vector<std::string> argv = {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y"};
+  for (const std::string& path : paths) argv.insert(argv.end(), {"-f", "mp3", "-i", path});
+  for (size_t i = 0; i < paths.size(); ++i)
+    argv.insert(argv.end(), {"-map", std::to_string(i) + ":a", "-f", "s16le", paths[i] + ".raw"});
+  audiotest::Run(argv);
+  std::vector<std::string> samples;
+  for (const std::string& path : paths) samples.push_back(filetest::ReadAll(path + ".raw"));
+  return samples;
 }
 
 TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
@@ -185,6 +193,8 @@ TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
       {"ffmpeg-224", 48000, 2, false, {"-c:a", "mp2", "-b:a", "224k", "-f", "mp2"}},
       {"ffmpeg-mono-96-44k", 44100, 1, false, {"-c:a", "mp2", "-b:a", "96k", "-f", "mp2"}},
   };
+  // The changed streams are decoded together after the loop.
+  std::vector<std::string> changedPaths, originals;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string wav = audiotest::NoiseWav(c.rate, c.channels, 0.3);
@@ -212,8 +222,11 @@ TEST(MpaFrameTest, WalkEndsWhereOutsideDecodersStopReading) {
         {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-f", "mp3", "-i", mp2, "-f", "s16le", "{out}"},
         ".raw"));
     ASSERT_FALSE(original.empty());
-    EXPECT_TRUE(original == Decode(changedPath));
+    changedPaths.push_back(changedPath);
+    originals.push_back(original);
   }
+  const std::vector<std::string> decoded = Decode(changedPaths);
+  for (size_t i = 0; i < decoded.size(); ++i) EXPECT_TRUE(originals[i] == decoded[i]) << cases[i].name;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,13 +64,55 @@ const Fixture kOneFrame = {
 
 const Fixture& FixtureOf(int index) { return index < 5 ? mpegprobe::kStandardFixtures[index] : kIrregular; }
 
-// Decodes a stream with ffmpeg into planar 4:2:0 frames, one per picture.
-std::string DecodeFrames(const std::string& path, const std::string& rawPath) {
-  const bool ok =
-      mpegprobe::RunPipeline({mpegprobe::kFfmpeg, "-v", "error", "-y", "-i", path, "-f", "rawvideo",
-                              "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", rawPath},
-                             {});
-  return ok ? filetest::ReadAll(rawPath) : std::string();
+// A file's bytes read in one piece (the raw frames run to megabytes, too
+// many to read a character at a time).
+std::string ReadFrames(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return std::string();
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+// Decodes streams with one ffmpeg into planar 4:2:0 frames, one per
+// picture, a string of frames per stream (all empty when ffmpeg failed).
+std::vector<std::string> DecodeFrames(const std::vector<std::string>& paths) {
+  std::vector<std::string> args = {mpegprobe::kFfmpeg, "-v", "error", "-y"};
+  for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
+  for (size_t i = 0; i < paths.size(); ++i) {
+    args.insert(args.end(), {"-map", std::to_string(i) + ":v", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+                             "-fps_mode", "passthrough", paths[i] + ".yuv"});
+  }
+  const bool ok = mpegprobe::RunPipeline(args, {});
+  std::vector<std::string> frames;
+  for (const std::string& path : paths) frames.push_back(ok ? ReadFrames(path + ".yuv") : std::string());
+  return frames;
+}
+
+// ffprobe's packets (coded order) and frames (display order) of a kept
+// fixture, asked in one call once per test program: every test of a
+// stream reads the same ones.
+struct ProbedFixture {
+  std::vector<Record> packets;
+  std::vector<Record> frames;
+};
+
+const ProbedFixture& ProbeFixture(const std::string& made) {
+  static std::map<std::string, ProbedFixture> probed;
+  auto it = probed.find(made);
+  if (it == probed.end()) {
+    const std::string output =
+        filetest::RunAndCapture({mpegprobe::kFfprobe, "-v", "error", "-show_entries",
+                                 "packet=pos,size,flags:frame=pkt_pos", "-of", "compact", made});
+    it = probed
+             .emplace(made, ProbedFixture{mpegprobe::CompactRecords(output, "packet"),
+                                          mpegprobe::CompactRecords(output, "frame")})
+             .first;
+  }
+  return it->second;
 }
 
 class MpegVideoGopProbeTest : public testing::TestWithParam<int> {
@@ -81,7 +125,8 @@ class MpegVideoGopProbeTest : public testing::TestWithParam<int> {
     filetest::WriteAll(path, filetest::ReadAll(made));
     records = mpegtest::CountRecords(video, folder.Wide(fixture.name));
     pictures = mpegtest::PictureRecords(records);
-    packets = mpegprobe::Probe(path, "packet=pos,size,flags", "packet");
+    packets = ProbeFixture(made).packets;
+    shown = ProbeFixture(made).frames;
     ASSERT_FALSE(packets.empty());
     ASSERT_EQ(packets.size(), pictures.size());
     for (size_t k = 0; k < packets.size(); ++k) {
@@ -98,6 +143,7 @@ class MpegVideoGopProbeTest : public testing::TestWithParam<int> {
   std::vector<mpegVideoInfo> records;
   std::vector<mpegVideoInfo> pictures;  // coded order
   std::vector<Record> packets;          // coded order
+  std::vector<Record> shown;            // frames in display order, with their packets' positions
   std::vector<size_t> keys;             // indexes of the key packets
 };
 
@@ -184,35 +230,41 @@ TEST_P(MpegVideoGopProbeTest, TablesAreThePacketSizes) {
 TEST_P(MpegVideoGopProbeTest, ExtractedIPicturesDecodeToTheirSourceFrames) {
   SCOPED_TRACE(fixture.name);
   const size_t frameBytes = static_cast<size_t>(video.GetHorizontalSize()) * video.GetVerticalSize() * 3 / 2;
-  const std::string source = DecodeFrames(path, folder.File("source.yuv"));
-  ASSERT_EQ(pictures.size() * frameBytes, source.size());
-  // Frames in display order, each with the position of its packet.
-  const std::vector<Record> shown = mpegprobe::Probe(path, "frame=pkt_pos", "frame");
   ASSERT_EQ(pictures.size(), shown.size());
 
   const frame_type_t type = fixture.tvSystem == 1 ? kFrameType25 : kFrameType30;
-  // The last two units (open GOPs among them), to keep ffmpeg's runs few.
+  // The last two units (open GOPs among them), to keep ffmpeg's work small;
+  // their stills are decoded with the whole stream by one ffmpeg.
   const size_t first = keys.size() > 2 ? keys.size() - 2 : 0;
-  for (size_t key : std::vector<size_t>(keys.begin() + first, keys.end())) {
+  const std::vector<size_t> chosen(keys.begin() + first, keys.end());
+  std::vector<std::string> streams = {path};
+  for (size_t key : chosen) {
+    SCOPED_TRACE(key);
+    const std::string still = folder.File("still-" + std::to_string(key) + ".m2v");
+    MFileSpecWin output(MString::FromUtf8(still));
+    CTimecode time;
+    time.SetTotalFrame(static_cast<int32_t>((pictures[key].fieldNumber + 2) / 2), type);
+    ASSERT_TRUE(video.DumpIPicture(output, time, kIPictureNearest));
+    streams.push_back(still);
+  }
+  const std::vector<std::string> decoded = DecodeFrames(streams);
+  const std::string& source = decoded[0];
+  ASSERT_EQ(pictures.size() * frameBytes, source.size());
+
+  for (size_t n = 0; n < chosen.size(); ++n) {
+    const size_t key = chosen[n];
     SCOPED_TRACE(key);
     const long position = Number(packets[key], "pos");
     const auto at = std::find_if(shown.begin(), shown.end(),
                                  [&](const Record& frame) { return Number(frame, "pkt_pos") == position; });
     ASSERT_NE(shown.end(), at);
     const size_t index = static_cast<size_t>(at - shown.begin());
-
-    const std::string still = folder.File("still-" + std::to_string(key) + ".m2v");
-    MFileSpecWin output(MString::FromUtf8(still));
-    CTimecode time;
-    time.SetTotalFrame(static_cast<int32_t>((pictures[key].fieldNumber + 2) / 2), type);
-    ASSERT_TRUE(video.DumpIPicture(output, time, kIPictureNearest));
-    const std::string decoded = DecodeFrames(still, still + ".yuv");
-    ASSERT_EQ(frameBytes, decoded.size());
-    EXPECT_TRUE(decoded == source.substr(index * frameBytes, frameBytes))
+    ASSERT_EQ(frameBytes, decoded[n + 1].size());
+    EXPECT_TRUE(decoded[n + 1] == source.substr(index * frameBytes, frameBytes))
         << "the still differs from frame " << index;
 
     Analyser stillVideo;
-    MFileSpecWin stillSpec(MString::FromUtf8(still));
+    MFileSpecWin stillSpec(MString::FromUtf8(streams[n + 1]));
     ASSERT_EQ(0, stillVideo.SetFile(stillSpec));
     EXPECT_EQ(1, stillVideo.IsStillMpeg());
   }

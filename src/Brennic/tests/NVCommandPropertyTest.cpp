@@ -35,6 +35,8 @@ std::string Hex(const Bytes& b) {
 
 constexpr int kCommands = 20000;
 
+// Bytes are compared as bytes and written out only for a failure: the
+// walks below check hundreds of thousands of words.
 TEST(NVCommandProperty, BytesDecodeAndReencodeToTheSameBytes) {
   NVCommandGenerator generator(20240601);
   for (int n = 0; n < kCommands; ++n) {
@@ -43,18 +45,23 @@ TEST(NVCommandProperty, BytesDecodeAndReencodeToTheSameBytes) {
     C_NVCommand decoded;
     decoded.ConvertFromDVD(first.data());
     const Bytes second = EncodedBytes(decoded);
-    ASSERT_EQ(Hex(first), Hex(second)) << "command " << n << ": " << g.command.ConvertToStr().ToUtf8();
+    ASSERT_TRUE(first == second) << Hex(first) << "became " << Hex(second) << "(command " << n << ": "
+                                 << g.command.ConvertToStr().ToUtf8() << ")";
   }
 }
 
 // The text of a command reads back, with success, to the same 8 bytes and
-// the same text.
-void ExpectTextReadsBack(C_NVCommand& c, const std::string& what) {
+// the same text; what() names the command in a failure.
+template <typename What>
+void ExpectTextReadsBack(C_NVCommand& c, What what) {
   const MString text = c.ConvertToStr();
   C_NVCommand read;
-  ASSERT_EQ(0, read.ConvertFromStr(text)) << what << ": " << text.ToUtf8();
-  EXPECT_EQ(text.ToUtf8(), read.ConvertToStr().ToUtf8()) << what;
-  ASSERT_EQ(Hex(EncodedBytes(c)), Hex(EncodedBytes(read))) << what << ": " << text.ToUtf8();
+  ASSERT_EQ(0, read.ConvertFromStr(text)) << what() << ": " << text.ToUtf8();
+  const MString again = read.ConvertToStr();
+  EXPECT_TRUE(text == again) << what() << ": " << text.ToUtf8() << " read back as " << again.ToUtf8();
+  const Bytes bytes = EncodedBytes(c);
+  const Bytes readBytes = EncodedBytes(read);
+  ASSERT_TRUE(bytes == readBytes) << what() << ": " << text.ToUtf8() << " read back as " << Hex(readBytes);
 }
 
 TEST(NVCommandProperty, TextReadsBackToTheSameBytesAndText) {
@@ -67,7 +74,7 @@ TEST(NVCommandProperty, TextReadsBackToTheSameBytesAndText) {
     decoded.ConvertFromDVD(bytes.data());
     if (!decoded.IsUnderstood()) continue;
     ++checked;
-    ExpectTextReadsBack(decoded, "command " + std::to_string(n));
+    ExpectTextReadsBack(decoded, [n] { return "command " + std::to_string(n); });
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(checked, kCommands / 2);  // the undefined forms stay the exception
@@ -80,9 +87,10 @@ void CheckWords(const std::vector<NVWord>& words, int* understood) {
     C_NVCommand c;
     c.ConvertFromDVD(w.data());
     const Bytes original{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]};
-    ASSERT_EQ(Hex(original), Hex(EncodedBytes(c)));
+    const Bytes encoded = EncodedBytes(c);
+    ASSERT_TRUE(original == encoded) << Hex(original) << "became " << Hex(encoded);
     if (c.IsUnderstood()) ++*understood;
-    ExpectTextReadsBack(c, Hex(original));
+    ExpectTextReadsBack(c, [&original] { return Hex(original); });
     if (testing::Test::HasFatalFailure()) return;
   }
 }

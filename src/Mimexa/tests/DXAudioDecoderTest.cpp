@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ using filetest::TempFolder;
 using filetest::WriteAll;
 
 constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
+
+// A file's bytes read in one piece (ffmpeg's decodes of a minute of audio
+// run to megabytes, too many to read a character at a time).
+std::string ReadDecoded(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return std::string();
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
 
 class DXAudioDecoderTest : public ::testing::Test {
  protected:
@@ -47,11 +61,22 @@ class DXAudioDecoderTest : public ::testing::Test {
 
   // ffmpeg's decode of path as raw samples of the format (s16le, u8, s32le).
   std::string Reference(const std::string& path, const std::string& format) {
-    const std::string out = path + "." + format;
+    return References({path}, {format})[0];
+  }
+  // The same for several files, decoded by one ffmpeg.
+  std::vector<std::string> References(const std::vector<std::string>& paths,
+                                      const std::vector<std::string>& formats) {
+    std::vector<std::string> argv = {kFfmpeg, "-v", "error", "-y"};
+    for (const std::string& path : paths) argv.insert(argv.end(), {"-i", path});
+    for (size_t i = 0; i < paths.size(); ++i)
+      argv.insert(argv.end(),
+                  {"-map", std::to_string(i) + ":a", "-f", formats[i], paths[i] + "." + formats[i]});
     int status = -1;
-    RunAndCapture({kFfmpeg, "-v", "error", "-y", "-i", path, "-f", format, out}, &status);
-    EXPECT_EQ(status, 0) << path;
-    return ReadAll(out);
+    RunAndCapture(argv, &status);
+    EXPECT_EQ(status, 0) << paths[0];
+    std::vector<std::string> out;
+    for (size_t i = 0; i < paths.size(); ++i) out.push_back(ReadDecoded(paths[i] + "." + formats[i]));
+    return out;
   }
 
   TempFolder mFolder;
@@ -117,9 +142,17 @@ TEST_F(DXAudioDecoderTest, WaveAndAiffDeliverFfmpegsDecode) {
       {"sixteen.aiff", {"-c:a", "pcm_s16be"}, "s16le", false, true, 0},
       {"deep.aiff", {"-c:a", "pcm_s24be"}, "s32le", true, true, 0},
   };
+  // Made first, and decoded by ffmpeg together.
+  std::vector<std::string> paths, formats;
   for (const Case& c : cases) {
-    const std::string path = Make(c.name, 0.7, c.options);
-    std::string expected = Reference(path, c.format);
+    paths.push_back(Make(c.name, 0.7, c.options));
+    formats.push_back(c.format);
+  }
+  const std::vector<std::string> references = References(paths, formats);
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    const std::string& path = paths[n];
+    std::string expected = references[n];
     if (c.top16) expected = Top16(expected);
     std::unique_ptr<CDXAudioDecoder> decoder;
     if (c.aiff)
@@ -267,9 +300,14 @@ TEST_F(DXAudioDecoderTest, Ac3AndMpegAudioFollowFfmpegFromTheStartAndAfterASeek)
       {"tone.ac3", {"-c:a", "ac3", "-b:a", "192k"}, true, 1536, 4.0},
       {"tone.mp2", {"-c:a", "mp2", "-b:a", "192k"}, false, 1152, 2.0},
   };
-  for (const Case& c : cases) {
-    const std::string path = Make(c.name, 61, c.options);
-    const std::string expected = Reference(path, "s16le");
+  // Made first, and decoded by ffmpeg together.
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(Make(c.name, 61, c.options));
+  const std::vector<std::string> references = References(paths, {"s16le", "s16le"});
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    const std::string& path = paths[n];
+    const std::string& expected = references[n];
     std::unique_ptr<CDXAudioDecoder> decoder;
     if (c.ac3)
       decoder = std::make_unique<CDXAC3Decoder>();

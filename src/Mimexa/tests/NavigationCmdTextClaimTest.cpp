@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "NVCommandGenerator.h"
@@ -33,8 +34,28 @@ std::string RunningText(std::string text) {
   return text;
 }
 
-std::set<std::string> Words(const std::string& text) {
-  std::set<std::string> out;
+// The words of a text, kept as views of it: the walk reads every word of
+// the systematic set, and strings made and searched for each word of each
+// text took most of its time.
+class WordSet {
+ public:
+  void emplace(const std::string& text, size_t at, size_t count) {
+    mWords.emplace_back(text.data() + at, count);
+  }
+  size_t count(std::string_view name) const {
+    for (const std::string_view word : mWords)
+      if (word == name) return 1;
+    return 0;
+  }
+  const std::vector<std::string_view>& All() const { return mWords; }
+
+ private:
+  std::vector<std::string_view> mWords;
+};
+
+// `text` outlives the answer.
+WordSet Words(const std::string& text) {
+  WordSet out;
   const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (size_t at = 0; at < text.size();) {
     if (!isWordChar(text[at])) {
@@ -49,11 +70,21 @@ std::set<std::string> Words(const std::string& text) {
   return out;
 }
 
-bool AnyOf(const std::set<std::string>& words, std::initializer_list<const char*> names) {
+bool AnyOf(const WordSet& words, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (words.count(name)) return true;
   return false;
 }
+
+// Which of the claims' keyword groups a word belongs to.
+enum : unsigned {
+  kClaimIf = 1,
+  kClaimArithmetic = 2,  // may change a general parameter
+  kClaimMove = 4,
+  kClaimBreak = 8,
+  kClaimGoTo = 16,
+  kClaimTimer = 32,
+};
 
 // The keyword that names a queued move.
 std::string MoveKeyword(const CNavigationTimeOut& t) {
@@ -102,7 +133,7 @@ constexpr std::initializer_list<const char*> kMoveWords = {
     "LinkTailPGC", "LinkPGCN",  "LinkPTT",    "RSM"};
 
 // The words that may change system parameter n.
-bool ClaimsSystemChange(const std::set<std::string>& words, int n, bool button) {
+bool ClaimsSystemChange(const WordSet& words, int n, bool button) {
   switch (n) {
     case 1:
     case 2:
@@ -198,32 +229,73 @@ class ClaimRunner {
   navtest::Registers mStart{};
 };
 
-// What a text claims: the part that runs and its words.
+// The groups of the keywords a text may claim with.
+const std::unordered_map<std::string_view, unsigned>& ClaimGroups() {
+  static const std::unordered_map<std::string_view, unsigned> groups = [] {
+    std::unordered_map<std::string_view, unsigned> out;
+    out["if"] |= kClaimIf;
+    for (const char* name :
+         {"Mov", "Swp", "Add", "Sub", "Mul", "Div", "Mod", "Rnd", "And", "Or", "Xor", "SetGPRMMD"})
+      out[name] |= kClaimArithmetic;
+    for (const char* name : kMoveWords) out[name] |= kClaimMove;
+    out["break"] |= kClaimBreak;
+    out["GoTo"] |= kClaimGoTo;
+    out["SetNVTMR"] |= kClaimTimer;
+    return out;
+  }();
+  return groups;
+}
+
+unsigned GroupsOf(const WordSet& words) {
+  const auto& groups = ClaimGroups();
+  unsigned out = 0;
+  for (const std::string_view word : words.All()) {
+    const auto it = groups.find(word);
+    if (it != groups.end()) out |= it->second;
+  }
+  return out;
+}
+
+// What a text claims: the part that runs and its words (read once per
+// word, for both register states).
 struct Claims {
   explicit Claims(const std::string& text)
       : running(RunningText(text)),
         words(Words(running)),
-        compared(words.count("if") > 0),
-        button(running.find("button=") != std::string::npos &&
-               running.find("button=0") == std::string::npos) {}
+        groups(GroupsOf(words)),
+        compared(groups & kClaimIf),
+        button(running.find("button=") != std::string::npos && running.find("button=0") == std::string::npos),
+        arithmetic(groups & kClaimArithmetic),
+        move(groups & kClaimMove),
+        breaks(groups & kClaimBreak),
+        goTo(groups & kClaimGoTo),
+        timer(groups & kClaimTimer) {}
+  Claims(const Claims&) = delete;  // the words view `running`
+  Claims& operator=(const Claims&) = delete;
   std::string running;
-  std::set<std::string> words;
+  WordSet words;
+  unsigned groups;
   bool compared;
-  bool button;  // a link that sets a button
+  bool button;      // a link that sets a button
+  bool arithmetic;  // may change a general parameter
+  bool move;
+  bool breaks;
+  bool goTo;
+  bool timer;
 };
 
 // What is wrong between the text's claims and the run; empty when they
 // agree.
 std::string Disagreement(const Claims& claims, const ClaimRun& run) {
   const std::string& running = claims.running;
-  const std::set<std::string>& words = claims.words;
+  const WordSet& words = claims.words;
   const bool compared = claims.compared;
   const bool button = claims.button;
   const bool explained = (compared && !run.compareHolds) || run.reported;
   std::string out;
   // What happened is named.
   if (!run.move.empty() && !words.count(run.move)) out += " moved by " + run.move;
-  if (run.stat.GetAction() == NVCMD_BREAK && !words.count("break")) out += " broke";
+  if (run.stat.GetAction() == NVCMD_BREAK && !claims.breaks) out += " broke";
   if (run.stat.GetArg()) {
     const std::string line = std::to_string(run.stat.GetArg());
     if (running.find("GoTo " + line) == std::string::npos &&
@@ -232,21 +304,20 @@ std::string Disagreement(const Claims& claims, const ClaimRun& run) {
   }
   for (int n = 0; n < 16; ++n) {
     if ((run.before.general[n] != run.after.general[n] || run.before.counter[n] != run.after.counter[n]) &&
-        !AnyOf(words,
-               {"Mov", "Swp", "Add", "Sub", "Mul", "Div", "Mod", "Rnd", "And", "Or", "Xor", "SetGPRMMD"}))
+        !claims.arithmetic)
       out += " set GPRM" + std::to_string(n);
   }
   for (int n = 0; n < 24; ++n) {
     if (run.before.system[n] != run.after.system[n] && !ClaimsSystemChange(words, n, button))
       out += " set SPRM" + std::to_string(n);
   }
-  if (run.timerSet && !words.count("SetNVTMR")) out += " set the navigation timer";
+  if (run.timerSet && !claims.timer) out += " set the navigation timer";
   // What the text names happens, unless its compare failed or a refusal
   // was reported.
   if (!explained) {
-    if (run.move.empty() && AnyOf(words, kMoveWords)) out += " no move";
-    if (words.count("break") && run.stat.GetAction() != NVCMD_BREAK) out += " no break";
-    if (words.count("GoTo") && !run.stat.GetArg()) out += " no GoTo";
+    if (run.move.empty() && claims.move) out += " no move";
+    if (claims.breaks && run.stat.GetAction() != NVCMD_BREAK) out += " no break";
+    if (claims.goTo && !run.stat.GetArg()) out += " no GoTo";
   }
   return out;
 }

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DecoderTestSupport.h"
@@ -146,13 +149,20 @@ class SWSimThreadPicture : public ::testing::Test {
     EXPECT_TRUE(mThread.Pump());
     Drain();
   }
-  // A picture in the surface's format as RGB.
+  // A picture in the surface's format as RGB (the pixel size and order
+  // read once: this runs over every pixel of every frame checked).
   Picture Rgb(const uint8_t* pixels) const {
     const int32_t* order = Order();
-    const size_t count = BufferBytes() / static_cast<size_t>(PixelBytes());
+    const size_t step = static_cast<size_t>(PixelBytes());
+    const size_t count = BufferBytes() / step;
+    const int32_t red = order[0], green = order[1], blue = order[2];
     Picture out(count * 3);
-    for (size_t i = 0; i < count; ++i)
-      for (int c = 0; c < 3; ++c) out[i * 3 + c] = pixels[i * static_cast<size_t>(PixelBytes()) + order[c]];
+    uint8_t* to = out.data();
+    for (size_t i = 0; i < count; ++i, pixels += step, to += 3) {
+      to[0] = pixels[red];
+      to[1] = pixels[green];
+      to[2] = pixels[blue];
+    }
     return out;
   }
 
@@ -177,13 +187,16 @@ TEST_F(SWSimThreadPicture, EachFrameIsFfmpegsFrameInItsShape) {
                          {kTvShapePanScan, false},
                          {kTvShapeLetterbox, true},
                          {kTvShapePanScan, true}};
+  std::map<std::pair<int, int>, std::vector<Picture>> references;
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.half ? " half size" : ""));
     mThread.OnSetHalfSize(0, c.half ? 1 : 0);
     mThread.SetDisplayMode(c.mode);
     const int width = mThread.GetCodedPictureWidth();
     const int height = mThread.GetCodedPictureHeight();
-    const std::vector<Picture> reference = decodertest::FfmpegPictures(mFile, width, height);
+    // ffmpeg's frames at this size, decoded once for the cases sharing it.
+    std::vector<Picture>& reference = references[{width, height}];
+    if (reference.empty()) reference = decodertest::FfmpegPictures(mFile, width, height);
     ASSERT_EQ(reference.size(), 45u);
     ASSERT_TRUE(StartPlay(kInPoint));
     for (int k = 0; k < 40; k += c.half ? 7 : 1) {
@@ -262,16 +275,20 @@ TEST_F(SWSimThreadPicture, OverlayFollowsTheSubPictureFrameAndButtonsShowInTheir
       // Inside the button the block shows the button's colour; elsewhere
       // the picture is the overlay without a button.
       const CColor& colour = palette.GetAtConst(c.highlight->colour);
+      const uint8_t button[3] = {uint8_t(colour.GetRed()), uint8_t(colour.GetGreen()),
+                                 uint8_t(colour.GetBlue())};
       const bool blockShown = overlaid != plain;
-      for (int y = 0; y < mThread.GetCodedPictureHeight(); ++y) {
-        for (int x = 0; x < mThread.GetCodedPictureWidth(); ++x) {
-          const size_t at = (static_cast<size_t>(y) * mThread.GetCodedPictureWidth() + x) * 3;
+      const int width = mThread.GetCodedPictureWidth();
+      const int height = mThread.GetCodedPictureHeight();
+      ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height * 3);
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* shownRow = shown.data() + static_cast<size_t>(y) * width * 3;
+        const uint8_t* overlaidRow = overlaid.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x) {
           const bool inside =
               blockShown && x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
-          const uint8_t want[3] = {uint8_t(inside ? colour.GetRed() : overlaid[at]),
-                                   uint8_t(inside ? colour.GetGreen() : overlaid[at + 1]),
-                                   uint8_t(inside ? colour.GetBlue() : overlaid[at + 2])};
-          if (!std::equal(want, want + 3, &shown[at])) {
+          const uint8_t* want = inside ? button : overlaidRow + x * 3;
+          if (std::memcmp(want, shownRow + x * 3, 3) != 0) {
             ADD_FAILURE() << "pixel " << x << "," << y << (inside ? " inside" : " outside") << " the button";
             y = 1 << 20;
             break;

@@ -51,13 +51,20 @@ std::string FramesOf(const Source& s, int first, int last) {
 using audiopack::Probe;
 using audiopack::ProbedStream;
 
-std::string CopyOut(const std::string& vob, const std::string& map, const std::string& format,
-                    TempFolder& folder) {
-  const std::string copy = folder.File("copy." + format);
-  muxtest::RunToFiles(
-      {kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-map", map, "-c", "copy", "-f", format, copy},
-      folder.File("copy.out"), folder.File("copy.err"));
-  return filetest::ReadAll(copy);
+// The streams `maps` names ("0:i:0x80"), each copied out of the VOB into
+// a file of its format, by one ffmpeg.
+std::vector<std::string> CopyOut(const std::string& vob, const std::vector<std::string>& maps,
+                                 const std::vector<std::string>& formats, TempFolder& folder) {
+  std::vector<std::string> args = {kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob};
+  std::vector<std::string> copies;
+  for (size_t i = 0; i < maps.size(); ++i) {
+    copies.push_back(folder.File("copy" + std::to_string(i) + "." + formats[i]));
+    args.insert(args.end(), {"-map", maps[i], "-c", "copy", "-f", formats[i], copies.back()});
+  }
+  muxtest::RunToFiles(args, folder.File("copy.out"), folder.File("copy.err"));
+  std::vector<std::string> out;
+  for (const std::string& copy : copies) out.push_back(filetest::ReadAll(copy));
+  return out;
 }
 
 struct Case {
@@ -133,6 +140,15 @@ TEST_P(AudioPackJudge, FfprobeListsTheStreamsAndFfmpegCopiesTheRangeBack) {
   std::string err;
   const auto probed = Probe(vob, folder, err);
   EXPECT_EQ(err, "");
+  std::vector<std::string> maps, formats;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int id = (cases[i].dts ? 0x88 : 0x80) + streams[i]->GetStreamNumber() - 1;
+    char idText[8];
+    std::snprintf(idText, sizeof idText, "0x%x", id);
+    maps.push_back("0:i:" + std::string(idText));
+    formats.push_back(cases[i].dts ? "dts" : "ac3");
+  }
+  const std::vector<std::string> copies = CopyOut(vob, maps, formats, folder);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const AudioStream& stream = *streams[i];
@@ -155,8 +171,7 @@ TEST_P(AudioPackJudge, FfprobeListsTheStreamsAndFfmpegCopiesTheRangeBack) {
     EXPECT_TRUE(payloads[id] == expected);
     const int64_t frames = last + 1;
     EXPECT_EQ(p.pts.back() < static_cast<int64_t>(kStart) + frames * ticks, true);
-    const std::string copied =
-        CopyOut(vob, "0:i:" + std::string(idText), cases[i].dts ? "dts" : "ac3", folder);
+    const std::string& copied = copies[i];
     EXPECT_EQ(copied.size(), expected.size());
     EXPECT_TRUE(copied == expected);
   }
@@ -280,6 +295,8 @@ TEST(AudioPackJudgeVob, VideoWithTwoAc3Streams) {
   EXPECT_EQ(err, "");
   ASSERT_TRUE(probed.count("0x1e0"));
   EXPECT_EQ(probed.at("0x1e0").codec, "mpeg2video");
+  const std::vector<std::string> copies = CopyOut(vob, {"0:i:0x80", "0:i:0x81"}, {"ac3", "ac3"}, folder);
+  ASSERT_EQ(audio.size(), copies.size());
   for (size_t i = 0; i < audio.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     char idText[8];
@@ -291,7 +308,7 @@ TEST(AudioPackJudgeVob, VideoWithTwoAc3Streams) {
     EXPECT_EQ(p.pts.front(), static_cast<int64_t>(start));
     for (size_t k = 1; k < p.pts.size(); ++k) EXPECT_GT(p.pts[k], p.pts[k - 1]);
     const std::string expected = FramesOf(sources[i], 0, audiopack::LastFrameUnder(kVideoFrames, 2880));
-    const std::string copied = CopyOut(vob, "0:i:" + std::string(idText), "ac3", folder);
+    const std::string& copied = copies[i];
     EXPECT_EQ(copied.size(), expected.size());
     EXPECT_TRUE(copied == expected);
   }

@@ -151,9 +151,13 @@ TEST_F(MpegaStreamTest, FfprobeReadsThePacksAndFfmpegCopiesTheRangeBack) {
                         {"twolame mono", true, 1, false},
                         {"ffmpeg stereo", false, 2, false},
                         {"ffmpeg mono", false, 1, false}};
+  // Our packs of each case, judged after the loop: ffmpeg copies every
+  // case back in one run.
+  std::vector<std::string> vobs, expectations;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = Make("a.mp2", c.twolame, c.channels, c.crc, 2.0);
+    const std::string name = "a" + std::to_string(vobs.size());
+    const std::string path = Make(name + ".mp2", c.twolame, c.channels, c.crc, 2.0);
     const std::vector<int> sizes = audiopack::FrameSizes(path, "mp3");
     ASSERT_FALSE(sizes.empty());
     MpegaStream stream(2);
@@ -192,24 +196,30 @@ TEST_F(MpegaStreamTest, FfprobeReadsThePacksAndFfmpegCopiesTheRangeBack) {
       at = static_cast<size_t>(end);
     }
 
-    const std::string vob = folder.File("mpa.vob");
-    filetest::WriteAll(vob, raw + std::string("\0\0\x01\xB9", 4));
+    vobs.push_back(folder.File(name + ".vob"));
+    filetest::WriteAll(vobs.back(), raw + std::string("\0\0\x01\xB9", 4));
+    expectations.push_back(expected);
+  }
+  std::vector<std::string> copyArgs = {kFfmpeg, "-nostdin", "-v", "error", "-y"};
+  for (const std::string& vob : vobs) copyArgs.insert(copyArgs.end(), {"-i", vob});
+  for (size_t i = 0; i < vobs.size(); ++i) {
+    copyArgs.insert(copyArgs.end(),
+                    {"-map", std::to_string(i), "-c", "copy", "-f", "mp2", vobs[i] + ".copy.mp2"});
+  }
+  ASSERT_EQ(muxtest::RunToFiles(copyArgs, folder.File("copy.out"), folder.File("copy.err")), 0);
+  for (size_t i = 0; i < vobs.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
     const std::string err = folder.File("probe.err");
     const std::string out = folder.File("probe.out");
     ASSERT_EQ(muxtest::RunToFiles({kFfprobe, "-v", "error", "-show_entries", "stream=id,codec_name", "-of",
-                                   "compact=p=0:nk=1", vob},
+                                   "compact=p=0:nk=1", vobs[i]},
                                   out, err),
               0);
     EXPECT_EQ(filetest::ReadAll(err), "");
     EXPECT_NE(filetest::ReadAll(out).find("mp2|0x1c1"), std::string::npos) << filetest::ReadAll(out);
-    const std::string copy = folder.File("copy.mp2");
-    ASSERT_EQ(muxtest::RunToFiles(
-                  {kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", vob, "-c", "copy", "-f", "mp2", copy},
-                  folder.File("copy.out"), folder.File("copy.err")),
-              0);
-    const std::string copied = filetest::ReadAll(copy);
-    EXPECT_EQ(copied.size(), expected.size());
-    EXPECT_TRUE(copied == expected);
+    const std::string copied = filetest::ReadAll(vobs[i] + ".copy.mp2");
+    EXPECT_EQ(copied.size(), expectations[i].size());
+    EXPECT_TRUE(copied == expectations[i]);
   }
 }
 

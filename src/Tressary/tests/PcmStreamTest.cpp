@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileTestSupport.h"
@@ -64,20 +65,18 @@ class PcmStreamTest : public ::testing::Test {
   int Start(PcmStream& stream, const std::string& path, int32_t first, int32_t last) {
     return audiopack::StartRange(stream, scheduler, writers, path, first, last, 27000);
   }
-  // Decoded samples as 32-bit little-endian words (16-bit ones scaled).
-  std::string Decode(const std::string& input, const std::string& format) {
-    const std::string out = folder.File("decoded.raw");
-    std::vector<std::string> args = {kFfmpeg, "-nostdin", "-v", "error", "-y"};
-    if (!format.empty()) {
-      args.push_back("-f");
-      args.push_back(format);
-    }
-    for (const char* a :
-         {"-i", input.c_str(), "-map", "0:a:0", "-c:a", "pcm_s32le", "-f", "s32le", out.c_str()})
-      args.push_back(a);
-    muxtest::RunToFiles(args, folder.File("decode.out"), folder.File("decode.err"));
+  // The samples of our packs and of their source as 32-bit little-endian
+  // words (16-bit ones scaled), decoded by one ffmpeg; decodeErrors takes
+  // what it complained of.
+  std::pair<std::string, std::string> DecodeOursAndSource(const std::string& vob, const std::string& source) {
+    const std::string ours = folder.File("decoded.raw");
+    const std::string theirs = folder.File("source.raw");
+    muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v",    "error",     "-y",        "-i",    vob,     "-i",
+                         source,  "-map",     "0:a:0", "-c:a",      "pcm_s32le", "-f",    "s32le", ours,
+                         "-map",  "1:a:0",    "-c:a",  "pcm_s32le", "-f",        "s32le", theirs},
+                        folder.File("decode.out"), folder.File("decode.err"));
     decodeErrors = filetest::ReadAll(folder.File("decode.err"));
-    return filetest::ReadAll(out);
+    return {filetest::ReadAll(ours), filetest::ReadAll(theirs)};
   }
   TempFolder folder;
   MuxScheduler scheduler;
@@ -162,9 +161,8 @@ TEST_F(PcmStreamTest, DvdLpcmDecoderGivesBackTheSourceSamples) {
 
     const std::string vob = folder.File("lpcm.vob");
     filetest::WriteAll(vob, raw + std::string("\0\0\x01\xB9", 4));
-    const std::string ours = Decode(vob, "");
+    const auto [ours, source] = DecodeOursAndSource(vob, path);
     EXPECT_EQ(decodeErrors, "");
-    const std::string source = Decode(path, "");
     const size_t bytes = static_cast<size_t>(frames * (c.rate == 48000 ? 80 : 160) * c.channels * 4);
     ASSERT_EQ(ours.size(), bytes);
     ASSERT_GE(source.size(), bytes);
@@ -249,9 +247,8 @@ TEST_F(PcmStreamTest, StreamEndingInLessThanAFrameEndsWithOneWholeFrame) {
   EXPECT_EQ(last.audio.pts, 27000 + 100 * 150);
   EXPECT_EQ(last.samples.size(), 320u);
   EXPECT_EQ(last.audio.padding, 2013 - 320);
-  const std::string ours = Decode(vob, "");
+  const auto [ours, source] = DecodeOursAndSource(vob, path);
   EXPECT_EQ(decodeErrors, "");
-  const std::string source = Decode(path, "");
   ASSERT_EQ(ours.size(), 101u * 80 * 2 * 4);
   EXPECT_TRUE(ours == source.substr(0, ours.size()));
 }

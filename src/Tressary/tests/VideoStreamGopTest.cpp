@@ -21,6 +21,7 @@
 #include "MuxTestSupport.h"
 #include "MuxSegmentHooks.h"
 #include "OutsideJudge.h"
+#include "PullDownSupport.h"
 #include "VideoStream.h"
 #include "VobuNode.h"
 
@@ -30,7 +31,6 @@ using filetest::TempFolder;
 
 using muxtest::kFfmpeg;
 using muxtest::kFfprobe;
-using muxtest::kMpeg2enc;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +63,7 @@ struct Fixture {
   int vobuGops;    // GOPs per VOBU
   int copies = 1;  // the stream this many times over
   bool strip = false;
-  bool pullDown = false;  // made by mpeg2enc with 3:2 pull-down at 23.976
+  bool pullDown = false;  // muxtest::PulledDownClip (size, rate and frames as it makes them)
 };
 
 class VideoStreamGop : public ::testing::TestWithParam<Fixture> {};
@@ -75,21 +75,13 @@ TEST_P(VideoStreamGop, PayloadEqualsTheElementaryStream) {
   const std::string video = folder.File(std::string(f.name) + ".m2v");
   int status = -1;
   if (f.pullDown) {
-    QM_REQUIRE_JUDGE(::access(kMpeg2enc, X_OK) == 0, "mpeg2enc");
-    const std::string frames = folder.File("frames.y4m");
-    filetest::RunAndCapture({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                             std::string("testsrc=size=") + f.size + ":rate=" + f.rate, "-frames:v",
-                             std::to_string(f.frames), "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", frames},
-                            &status);
-    ASSERT_EQ(status, 0);
+    const std::string made = muxtest::PulledDownClip();
+    QM_REQUIRE_JUDGE(!made.empty(), "mpeg2enc");
     // mpeg2enc ends its stream with a sequence end code of its own.
-    ASSERT_EQ(muxtest::RunToFiles(
-                  {kMpeg2enc, "-v", "0", "-f", "8", "-F", "1", "-p", "-g", "6", "-G", "12", "-o", video},
-                  "/dev/null", "/dev/null", frames),
-              0);
-    const std::string made = ReadBytes(video);
-    ASSERT_GT(made.size(), 4u);
-    std::ofstream(video, std::ios::binary | std::ios::trunc) << made.substr(0, made.size() - 4);
+    const std::string bytes = ReadBytes(made);
+    ASSERT_GT(bytes.size(), 4u);
+    std::ofstream(video, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 4);
+    status = 0;
   } else {
     std::vector<std::string> args = muxtest::LavfiMpeg2Arguments(
         std::string("testsrc=size=") + f.size + ":rate=" + f.rate, f.frames, "4M");
@@ -210,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"-g", "15", "-bf", "2", "-flags", "+cgop", "-sc_threshold", "1000000000"},
                               1},
                       Fixture{"pal", "720x576", "25", 36, {"-g", "12", "-bf", "2"}, 1, 1, true},
-                      Fixture{"pulldown", "720x480", "24000/1001", 48, {}, 1, 1, false, true},
+                      Fixture{"pulldown", "720x480", "24000/1001", 36, {}, 1, 1, false, true},
                       Fixture{"intra", "720x480", "30000/1001", 70, {"-g", "1"}, 35}),
     [](const ::testing::TestParamInfo<Fixture>& info) { return std::string(info.param.name); });
 

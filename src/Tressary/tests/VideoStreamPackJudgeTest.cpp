@@ -16,6 +16,7 @@
 #include "MuxScheduler.h"
 #include "MuxTestSupport.h"
 #include "OutsideJudge.h"
+#include "PullDownSupport.h"
 #include "VideoStream.h"
 #include "VobuNode.h"
 
@@ -25,7 +26,6 @@ using filetest::TempFolder;
 
 using muxtest::kFfmpeg;
 using muxtest::kFfprobe;
-using muxtest::kMpeg2enc;
 
 class VideoAllFieldsJob : public MuxSchedulerJob {
  public:
@@ -51,18 +51,10 @@ TEST_P(VideoPackJudge, FfprobeReadsOurPacksAndFfmpegCopiesTheStreamBack) {
   int status = -1;
   std::string elementary;
   if (pullDown) {
-    QM_REQUIRE_JUDGE(::access(kMpeg2enc, X_OK) == 0, "mpeg2enc");
-    const std::string frames = folder.File("frames.y4m");
-    filetest::RunAndCapture({kFfmpeg, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                             "testsrc=size=720x480:rate=24000/1001", "-frames:v", "36", "-pix_fmt", "yuv420p",
-                             "-f", "yuv4mpegpipe", frames},
-                            &status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(muxtest::RunToFiles(
-                  {kMpeg2enc, "-v", "0", "-f", "8", "-F", "1", "-p", "-g", "6", "-G", "12", "-o", video},
-                  folder.File("enc.out"), folder.File("enc.err"), frames),
-              0);
-    elementary = filetest::ReadAll(video);
+    const std::string made = muxtest::PulledDownClip();
+    QM_REQUIRE_JUDGE(!made.empty(), "mpeg2enc");
+    elementary = filetest::ReadAll(made);
+    filetest::WriteAll(video, elementary);
   } else {
     const std::vector<std::string> args = {kFfmpeg,      "-nostdin", "-v",
                                            "error",      "-y",       "-f",
@@ -144,16 +136,14 @@ TEST_P(VideoPackJudge, FfprobeReadsOurPacksAndFfmpegCopiesTheStreamBack) {
   const std::string copied = filetest::ReadAll(copy);
   EXPECT_EQ(copied.size(), elementary.size());
   EXPECT_TRUE(copied == elementary);
-  std::string md5[2];
-  const std::string inputs[2] = {video, copy};
-  for (int i = 0; i < 2; ++i) {
-    const std::string md5File = folder.File("frames" + std::to_string(i) + ".md5");
-    ASSERT_EQ(
-        muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v", "error", "-i", inputs[i], "-f", "framemd5", "-"},
-                            md5File, folder.File("md5.err")),
-        0);
-    md5[i] = filetest::ReadAll(md5File);
-  }
+  // Both streams decoded by one ffmpeg, each to a list of its own.
+  const std::string md5Files[2] = {folder.File("frames0.md5"), folder.File("frames1.md5")};
+  ASSERT_EQ(
+      muxtest::RunToFiles({kFfmpeg, "-nostdin", "-v", "error", "-y", "-i", video, "-i", copy, "-map", "0:v",
+                           "-f", "framemd5", md5Files[0], "-map", "1:v", "-f", "framemd5", md5Files[1]},
+                          folder.File("md5.out"), folder.File("md5.err")),
+      0);
+  const std::string md5[2] = {filetest::ReadAll(md5Files[0]), filetest::ReadAll(md5Files[1])};
   EXPECT_FALSE(md5[0].empty());
   EXPECT_EQ(md5[0], md5[1]);
 }

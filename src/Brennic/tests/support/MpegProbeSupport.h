@@ -72,12 +72,10 @@ inline bool RunPipeline(const std::vector<std::string>& producer, const std::vec
   return firstOk && secondOk;
 }
 
-// ffprobe's compact output: one record per section line, side data and
-// tags merged into their line.
-inline std::vector<Record> Probe(const std::string& path, const std::string& entries,
-                                 const std::string& section) {
-  const std::string output =
-      filetest::RunAndCapture({kFfprobe, "-v", "error", "-show_entries", entries, "-of", "compact", path});
+// The records of one section ("packet", "frame") of ffprobe's compact
+// output: one record per section line, side data and tags merged into
+// their line.
+inline std::vector<Record> CompactRecords(const std::string& output, const std::string& section) {
   std::vector<Record> records;
   size_t start = 0;
   while (start < output.size()) {
@@ -100,6 +98,16 @@ inline std::vector<Record> Probe(const std::string& path, const std::string& ent
     records.push_back(record);
   }
   return records;
+}
+
+// ffprobe's records of one section of a file, for the entries asked
+// ("packet=pos,size"); several sections of one file come from one call
+// through CompactRecords.
+inline std::vector<Record> Probe(const std::string& path, const std::string& entries,
+                                 const std::string& section) {
+  return CompactRecords(
+      filetest::RunAndCapture({kFfprobe, "-v", "error", "-show_entries", entries, "-of", "compact", path}),
+      section);
 }
 
 inline long Number(const Record& record, const std::string& key) {

@@ -112,18 +112,17 @@ TEST_F(VideoAssets, AttributesOfANewFileAreFfprobes) {
     SCOPED_TRACE(fixture->name);
     const std::string path = Copy(*fixture);
     QM_REQUIRE_JUDGE(!path.empty(), "ffmpeg, ffprobe or mpeg2enc");
-    const std::vector<Record> streams =
-        mpegprobe::Probe(path,
-                         "stream=codec_name,width,height,display_aspect_ratio,bit_rate:"
-                         "stream_side_data=max_bitrate",
-                         "stream");
+    // The stream, its counted frames and its pictures from one ffprobe.
+    const std::string probed = filetest::RunAndCapture(
+        {mpegprobe::kFfprobe, "-v", "error", "-count_frames", "-show_entries",
+         "stream=codec_name,width,height,display_aspect_ratio,bit_rate,nb_read_frames:"
+         "stream_side_data=max_bitrate:frame=pict_type:frame_tags=timecode",
+         "-of", "compact", path});
+    const std::vector<Record> streams = mpegprobe::CompactRecords(probed, "stream");
     ASSERT_EQ(streams.size(), 1u);
     const Record& stream = streams[0];
-    const long frames = std::stol(
-        filetest::RunAndCapture({mpegprobe::kFfprobe, "-v", "error", "-count_frames", "-show_entries",
-                                 "stream=nb_read_frames", "-of", "csv=p=0", path}));
-    const std::vector<Record> pictures =
-        mpegprobe::Probe(path, "frame=pict_type:frame_tags=timecode", "frame");
+    const long frames = Number(stream, "nb_read_frames");
+    const std::vector<Record> pictures = mpegprobe::CompactRecords(probed, "frame");
     ASSERT_FALSE(pictures.empty());
 
     OVideo* video = NewVideo(false);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,13 +244,33 @@ TEST_F(PowerLoss, ALossDuringTheRecoveryOfTheNextOpenLeavesTheOldOrTheNewObjects
 // only extended past its committed end: the journal's next sync, before the
 // file's committed bytes are overwritten, covers it, and losing it can only
 // leave bytes past the committed end, which the old objects never read.
+//
+// The losses tried for a missing sync are every operation from the one after
+// it to just after the commit. A missing sync shows once a later sync has
+// made durable what relied on it, so the operations just after each later
+// sync are tried first and the rest of the range after them: the same
+// rounds, with the likely ones first (the walk stops at the first that
+// finds the fault).
+std::vector<uint64_t> LossOrderAfterSync(const std::vector<uint64_t>& syncs, size_t k, uint64_t operations) {
+  std::vector<uint64_t> order;
+  for (size_t j = k; j < syncs.size(); ++j) {
+    for (uint64_t at = syncs[j] + 1; at <= std::min(syncs[j] + 2, operations + 1); ++at) {
+      if (std::find(order.begin(), order.end(), at) == order.end()) order.push_back(at);
+    }
+  }
+  for (uint64_t at = syncs[k] + 1; at <= operations + 1; ++at) {
+    if (std::find(order.begin(), order.end(), at) == order.end()) order.push_back(at);
+  }
+  return order;
+}
+
 TEST_F(PowerLoss, EachMissingSyncIsFound) {
   const SCount count = CountCommit(false);
   ASSERT_GE(count.syncs.size(), 4u);
   for (size_t k = 1; k < count.syncs.size(); ++k) {
     bool found = false;
-    // From the operation after the missing sync to just after the commit.
-    for (uint64_t at = count.syncs[k] + 1; !found && at <= count.operations + 1; ++at) {
+    for (const uint64_t at : LossOrderAfterSync(count.syncs, k, count.operations)) {
+      if (found) break;
       for (uint32_t seed = 0; !found && seed < 3; ++seed) {
         SRound round;
         round.lossAt = at > count.operations ? 0 : at;
