@@ -256,16 +256,26 @@ endfunction()
 # qm_add_bench(<name> SOURCES <file>... LIBS <target>... [ARGS <arg>...])
 # Builds one benchmark driver and registers it with CTest under the label
 # "bench", which the test script leaves out; run it by hand with
-# `ctest -L bench -V` or directly from build/bin. QM_BENCH_FLAGS are added
-# to its compile options: CI, which builds the drivers but never runs them,
-# compiles and links them cheaply (-O0 -g0) and, with
-# QM_BENCH_RELEASE_CHECK, also gives each driver a target of its units
-# compiled at the build type's optimisation (`<name>ReleaseCheck`, objects
-# only, outside `all`), so that a warning GCC gives only at -O3 in a driver
-# still fails CI: scripts/header-units names the units a change reaches.
+# `ctest -L bench -V` or directly from build/bin. Every driver joins the
+# target `bench-drivers`. QM_BENCH_FLAGS are added to its compile options:
+# CI, which never runs the drivers, compiles and links them cheaply (-O0
+# -g0), and only those a change reaches (QM_BENCH_IN_ALL off leaves them out
+# of `all`; scripts/header-units names the drivers a change reaches, as it
+# names the header-check units). With QM_BENCH_RELEASE_CHECK each driver also
+# gets a target of its units compiled at the build type's optimisation
+# (`<name>ReleaseCheck`, objects only, outside `all`), so that a warning GCC
+# gives only at -O3 in a driver still fails CI.
 function(qm_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;ARGS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  if(QM_BENCH_IN_ALL)
+    add_executable(${name} ${B_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  endif()
+  if(NOT TARGET bench-drivers)
+    add_custom_target(bench-drivers)
+  endif()
+  add_dependencies(bench-drivers ${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_compile_options(${name} PRIVATE ${QM_BENCH_FLAGS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
@@ -411,9 +421,12 @@ function(qm_header_check_target name target folders)
     target_link_libraries(${name} PRIVATE ${target})
   endif()
   target_include_directories(${name} BEFORE PRIVATE ${folders})
-  # Only whether the header compiles matters here: no optimisation and no
-  # debug information (about a tenth of the check's time).
+  # Only whether the header compiles matters here: no optimisation, no
+  # debug information (about a tenth of the check's time) and no code at all
+  # (scripts/compile-syntax-only: about a fifth of what is left).
   target_compile_options(${name} PRIVATE -O0 -g0)
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+                        "${PROJECT_SOURCE_DIR}/scripts/compile-syntax-only;${CMAKE_CXX_COMPILER_LAUNCHER}")
   foreach(folder IN LISTS folders)
     if(EXISTS ${folder}/internal)
       target_include_directories(${name} PRIVATE ${folder}/internal)
