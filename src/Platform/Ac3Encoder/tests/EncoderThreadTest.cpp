@@ -172,7 +172,6 @@ TEST_F(EncoderThreadTest, ModesAndKindsDecodeToTheirSources) {
   };
   std::vector<SDecoded> decodes;
   std::vector<std::string> decodeArgv = {kFfmpeg, "-v", "error", "-y"};
-  std::vector<std::string> outputs;
   for (const SMode& m : modes) {
     for (const SInputKind& kind : kKinds) {
       const std::string trace =
@@ -194,12 +193,11 @@ TEST_F(EncoderThreadTest, ModesAndKindsDecodeToTheirSources) {
       EXPECT_EQ(Probe(out), "codec_name=ac3\nsample_rate=48000\nchannel_layout=" + std::string(m.layout) +
                                 "\nbit_rate=448000\n");
       decodeArgv.insert(decodeArgv.end(), {"-i", out});
-      outputs.push_back(folder + "/decoded" + std::to_string(decodes.size()) + ".f32");
-      decodes.push_back({trace, &m, outputs.back()});
+      decodes.push_back({trace, &m, folder + "/decoded" + std::to_string(decodes.size()) + ".f32"});
     }
   }
-  for (size_t i = 0; i < outputs.size(); ++i)
-    decodeArgv.insert(decodeArgv.end(), {"-map", std::to_string(i) + ":a:0", "-f", "f32le", outputs[i]});
+  for (size_t i = 0; i < decodes.size(); ++i)
+    decodeArgv.insert(decodeArgv.end(), {"-map", std::to_string(i) + ":a:0", "-f", "f32le", decodes[i].raw});
   ASSERT_TRUE(audiotest::Succeeded(decodeArgv));
   for (const SDecoded& d : decodes) {
     SCOPED_TRACE(d.trace);
