@@ -163,10 +163,23 @@ TEST_F(EncoderThreadTest, ModesAndKindsDecodeToTheirSources) {
         kChannelRightSurround}},
       {0, false, false, "stereo", {kChannelLeft, kChannelRight}},  // 1+1 is coded as 2/0
   };
+  // Each case's output is kept under its own name and all are decoded by
+  // one ffmpeg run at the end (a start of ffmpeg costs more than a decode).
+  struct SDecoded {
+    std::string trace;
+    const SMode* mode;
+    std::string raw;
+  };
+  std::vector<SDecoded> decodes;
+  std::vector<std::string> decodeArgv = {kFfmpeg, "-v", "error", "-y"};
   for (const SMode& m : modes) {
     for (const SInputKind& kind : kKinds) {
-      SCOPED_TRACE(std::string(m.layout) + " from " + kind.name + " mode " + std::to_string(m.mode));
-      const SEncodingRecord r = Record(m.mode, m.lfe, m.interleaved, kind);
+      const std::string trace =
+          std::string(m.layout) + " from " + kind.name + " mode " + std::to_string(m.mode);
+      SCOPED_TRACE(trace);
+      SEncodingRecord r = Record(m.mode, m.lfe, m.interleaved, kind);
+      const std::string out = folder + "/out" + std::to_string(decodes.size()) + ".ac3";
+      r.outputPath = MString::FromUtf8(out);
       const std::vector<SReport> reports = RunTask(r);
       ASSERT_FALSE(reports.empty());
       ASSERT_EQ(reports.back().message, kMessageEncodeDone) << reports.back().value;
@@ -177,23 +190,26 @@ TEST_F(EncoderThreadTest, ModesAndKindsDecodeToTheirSources) {
         last = report.value;
       }
       EXPECT_EQ(last, 100);
-      const std::string out = folder + "/out.ac3";
       EXPECT_EQ(Probe(out), "codec_name=ac3\nsample_rate=48000\nchannel_layout=" + std::string(m.layout) +
                                 "\nbit_rate=448000\n");
-
-      const int channels = int(m.decodedOrder.size());
-      const std::string raw = folder + "/decoded.f32";
-      ASSERT_TRUE(audiotest::Succeeded({kFfmpeg, "-v", "error", "-y", "-i", out, "-f", "f32le", raw}));
-      std::ifstream in(raw, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      std::vector<float> decoded(bytes.size() / sizeof(float));
-      std::memcpy(decoded.data(), bytes.data(), decoded.size() * sizeof(float));
-      ASSERT_GE(decoded.size(), size_t(60000 * channels));
-      for (int k = 0; k < channels; ++k) {
-        const int hz = kChannelHz[m.decodedOrder[size_t(k)]];
-        EXPECT_GE(SineSnr(decoded, channels, k, hz), 30.0)
-            << "decoded channel " << k << " at " << hz << " Hz";
-      }
+      decodeArgv.insert(decodeArgv.end(), {"-i", out});
+      decodes.push_back({trace, &m, folder + "/decoded" + std::to_string(decodes.size()) + ".f32"});
+    }
+  }
+  for (size_t i = 0; i < decodes.size(); ++i)
+    decodeArgv.insert(decodeArgv.end(), {"-map", std::to_string(i) + ":a:0", "-f", "f32le", decodes[i].raw});
+  ASSERT_TRUE(audiotest::Succeeded(decodeArgv));
+  for (const SDecoded& d : decodes) {
+    SCOPED_TRACE(d.trace);
+    const int channels = int(d.mode->decodedOrder.size());
+    std::ifstream in(d.raw, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> decoded(bytes.size() / sizeof(float));
+    std::memcpy(decoded.data(), bytes.data(), decoded.size() * sizeof(float));
+    ASSERT_GE(decoded.size(), size_t(60000 * channels));
+    for (int k = 0; k < channels; ++k) {
+      const int hz = kChannelHz[d.mode->decodedOrder[size_t(k)]];
+      EXPECT_GE(SineSnr(decoded, channels, k, hz), 30.0) << "decoded channel " << k << " at " << hz << " Hz";
     }
   }
 }

@@ -20,17 +20,16 @@
 namespace {
 
 // ffprobe's reading of the file's first stream (frames counted) and of
-// the container's duration.
+// the container's duration ("duration"), in one run.
 std::map<std::string, std::string> ProbeStream(const std::string& path) {
   return dmKeyValues(filetest::RunAndCapture(
       {audiotest::kFfprobe, "-v", "error", "-count_frames", "-select_streams", "0", "-show_entries",
-       "stream=codec_name,width,height,sample_rate,bit_rate,nb_read_frames", "-of", "default=nw=1", path}));
+       "stream=codec_name,width,height,sample_rate,bit_rate,nb_read_frames:format=duration", "-of",
+       "default=nw=1", path}));
 }
-double ProbeSeconds(const std::string& path) {
-  const std::map<std::string, std::string> format = dmKeyValues(filetest::RunAndCapture(
-      {audiotest::kFfprobe, "-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1", path}));
-  const auto found = format.find("duration");
-  return found == format.end() ? -1 : std::atof(found->second.c_str());
+double BatchProbedSeconds(const std::map<std::string, std::string>& probe) {
+  const auto found = probe.find("duration");
+  return found == probe.end() ? -1 : std::atof(found->second.c_str());
 }
 
 class BatchImportJudged : public BatchImportFixture {};
@@ -95,7 +94,7 @@ TEST_F(BatchImportJudged, EachAssetAgreesWithFfprobe) {
       // The duration in whole frames of the NTSC time code (within one).
       const CTimecode duration = data->GetDuration();
       const double seconds = (duration.GetTotalFrame() - 1) / duration.GetFrameRate();
-      EXPECT_LE(std::fabs(seconds - ProbeSeconds(file)), 1 / duration.GetFrameRate()) << seconds;
+      EXPECT_LE(std::fabs(seconds - BatchProbedSeconds(probe)), 1 / duration.GetFrameRate()) << seconds;
     }
   }
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,13 +47,31 @@ decodertest::Picture DesignerPixels(const CImage* image, int width, int height) 
   return pixels;
 }
 
-// ffmpeg's picture n of the stream (display order). An elementary stream
-// carries no time stamps, and ffmpeg's -ss on it lands pictures away from
-// the time asked (-ss 0 gave picture 15 of this clip): the judge takes
-// ffmpeg's picture by its place instead.
+// ffmpeg's pictures at the places (display order, ascending) of the
+// stream, from one run that keeps only those. An elementary stream carries
+// no time stamps, and ffmpeg's -ss on it lands pictures away from the time
+// asked (-ss 0 gave picture 15 of this clip): the judge takes ffmpeg's
+// pictures by their place instead.
+std::vector<decodertest::Picture> FfmpegPicturesAt(const std::string& path, const std::vector<int>& places) {
+  std::string select = "select=";
+  for (size_t i = 0; i < places.size(); ++i)
+    select += (i ? "+eq(n\\," : "eq(n\\,") + std::to_string(places[i]) + ")";
+  const std::string raw = filetest::RunAndCapture(
+      {mpegprobe::kFfmpeg, "-v", "error", "-i", path, "-vf", select, "-vsync", "passthrough", "-s", "720x480",
+       "-sws_flags", "bicubic", "-pix_fmt", "rgb24", "-f", "rawvideo", "-"});
+  const size_t bytes = size_t(720) * 480 * 3;
+  std::vector<decodertest::Picture> pictures;
+  for (size_t at = 0; at + bytes <= raw.size(); at += bytes) {
+    pictures.emplace_back(bytes);
+    std::memcpy(pictures.back().data(), raw.data() + at, bytes);
+  }
+  return pictures;
+}
+
+// ffmpeg's picture n of the stream; empty when it gave none.
 decodertest::Picture FfmpegPictureAt(const std::string& path, int n) {
-  const std::vector<decodertest::Picture> pictures = decodertest::FfmpegPictures(path, 720, 480);
-  return size_t(n) < pictures.size() ? pictures[size_t(n)] : decodertest::Picture();
+  std::vector<decodertest::Picture> pictures = FfmpegPicturesAt(path, {n});
+  return pictures.size() == 1 ? std::move(pictures[0]) : decodertest::Picture();
 }
 
 class CDesignerSaveChooser : public IDesignFileChooser {
@@ -114,13 +133,16 @@ TEST_F(DesignerPictureJudged, TheVideoAtThreeTimesIsFfmpegsFrame) {
   // pictures: the times are the groups' first pictures.
   const std::vector<size_t> iPictures = decodertest::IPictureFrames(clip);
   ASSERT_GE(iPictures.size(), 3u);
-  for (int n : {int(iPictures[0]), int(iPictures[1]), int(iPictures[2])}) {
+  const std::vector<int> places = {int(iPictures[0]), int(iPictures[1]), int(iPictures[2])};
+  const std::vector<decodertest::Picture> references = FfmpegPicturesAt(clip, places);
+  ASSERT_EQ(references.size(), places.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    const int n = places[i];
     SCOPED_TRACE(n);
     designer.SetCurrentTime(Frame(n), false);
     std::unique_ptr<CImage> image(designer.CreateImage());
     ASSERT_NE(image, nullptr);
-    const decodertest::Picture reference = FfmpegPictureAt(clip, n);
-    ASSERT_FALSE(reference.empty());
+    const decodertest::Picture& reference = references[i];
     EXPECT_GE(decodertest::Psnr(DesignerPixels(image.get(), 720, 480), reference), 35.0);
   }
 

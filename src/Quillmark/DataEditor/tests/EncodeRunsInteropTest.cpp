@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,47 @@ class StillTaskJudged : public EncodeRunFixture {
   }
 };
 
+// The PSNR (dB, the average of Y, U and V) of each still decoded by ffmpeg
+// against its picture scaled to its size by ffmpeg, both in 4:2:0, all in
+// one ffmpeg run (a start costs more than the comparison; each filter
+// writes its figures to statsPrefix<n>.log); -1 where ffmpeg reported
+// none.
+struct StillAgainst {
+  std::string still, picture;
+  int width, height;
+};
+std::vector<double> StillPsnrsOfOneRun(const std::vector<StillAgainst>& pairs,
+                                       const std::string& statsPrefix) {
+  std::vector<std::string> argv = {stilljudge::kFfmpeg, "-v", "error"};
+  std::string graph;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    argv.insert(argv.end(), {"-i", pairs[i].still, "-i", pairs[i].picture});
+    const std::string n = std::to_string(i), still = std::to_string(2 * i),
+                      picture = std::to_string(2 * i + 1);
+    graph += (i ? ";[" : "[") + picture + ":v]scale=" + std::to_string(pairs[i].width) + ":" +
+             std::to_string(pairs[i].height) + ":flags=bicubic,format=yuv420p[ref" + n + "];[" + still +
+             ":v]format=yuv420p[got" + n + "];[got" + n + "][ref" + n + "]psnr=stats_file=" + statsPrefix +
+             n + ".log[out" + n + "]";
+  }
+  argv.insert(argv.end(), {"-filter_complex", graph});
+  for (size_t i = 0; i < pairs.size(); ++i)
+    argv.insert(argv.end(), {"-map", "[out" + std::to_string(i) + "]", "-f", "null", "-"});
+  int status = -1;
+  const std::string log = filetest::RunAndCapture(argv, &status, true);
+  EXPECT_EQ(status, 0) << log;
+  std::vector<double> psnrs;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const std::string stats = filetest::ReadAll(statsPrefix + std::to_string(i) + ".log");
+    const size_t at = stats.find("psnr_avg:");
+    const std::string value =
+        at == std::string::npos ? std::string() : stats.substr(at + 9, stats.find(' ', at) - at - 9);
+    psnrs.push_back(at == std::string::npos ? -1
+                    : value == "inf"        ? 1000
+                                            : std::strtod(value.c_str(), nullptr));
+  }
+  return psnrs;
+}
+
 // "16:9" as 16 / 9; 0 for anything else.
 double ShapeOf(const std::string& text) {
   const size_t colon = text.find(':');
@@ -149,8 +191,11 @@ TEST_F(StillTaskJudged, TheTasksStillsAreWhatTheCodesSay) {
   ASSERT_TRUE(stilljudge::MakeTestPicture(ntsc, 720, 480));
   ASSERT_TRUE(stilljudge::MakeTestPicture(pal, 720, 576));
   int status = -1;
+  // The same test pattern as 4:2:0 samples, from ffmpeg's own source (made
+  // once per build folder).
   filetest::RunAndCapture(
-      {stilljudge::kFfmpeg, "-v", "error", "-y", "-i", ntsc, "-f", "rawvideo", "-pix_fmt", "yuv420p", yuv},
+      {stilljudge::kFfmpeg, "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x480:rate=1",
+       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", yuv},
       &status);
   ASSERT_EQ(status, 0);
   const struct {
@@ -178,6 +223,7 @@ TEST_F(StillTaskJudged, TheTasksStillsAreWhatTheCodesSay) {
        "30000/1001"},
   };
   int n = 0;
+  std::vector<StillAgainst> judged;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     OStill* still = Still(row.classId, (u"Still" + MString::FromUtf8(std::to_string(n++))).c_str(), row.file);
@@ -200,8 +246,10 @@ TEST_F(StillTaskJudged, TheTasksStillsAreWhatTheCodesSay) {
     EXPECT_NEAR(ShapeOf(seen["display_aspect_ratio"]), row.shape, 0.02 * row.shape);
     EXPECT_EQ(seen["r_frame_rate"], row.rate);
     const std::string& source = row.classId == kOYuvStillClassId ? ntsc : row.file;
-    EXPECT_GE(stilljudge::StillPsnr(encoded, source, row.width, row.height), 30.0);
+    judged.push_back({encoded, source, row.width, row.height});
   }
+  const std::vector<double> psnrs = StillPsnrsOfOneRun(judged, folder.Path("psnr"));
+  for (size_t i = 0; i < psnrs.size(); ++i) EXPECT_GE(psnrs[i], 30.0) << rows[i].what;
   EXPECT_TRUE(page.Lines().empty());
 }
 

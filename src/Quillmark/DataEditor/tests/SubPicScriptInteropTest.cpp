@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,12 +156,22 @@ struct Screen {
   Bytes rgb;
   Screen(int w, int h) : width(w), height(h), rgb(size_t(w) * size_t(h) * 3, 0) {}
   const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
-  bool Lit() const {
-    for (uint8_t b : rgb)
-      if (b) return true;
-    return false;
-  }
 };
+
+// The frames ffmpeg wrote, read at once (a byte at a time takes seconds
+// at the tests' optimisation level).
+Bytes SpsFramesFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  Bytes bytes(in ? size_t(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bytes;
+}
+
+// True when a pixel of the frame (its bytes from `frame`) is not black.
+bool SpsLit(const uint8_t* frame, const Bytes& black) {
+  return std::memcmp(frame, black.data(), black.size()) != 0;
+}
 
 struct ScriptCase {
   const char* what;
@@ -297,14 +308,13 @@ TEST_F(SubPicScriptJudged, ADisplayStartAFadeAndAStopReadBackByBothDecoders) {
          std::to_string(c.stopFrame + 6), "-f", "rawvideo", frames},
         &status, true);
     ASSERT_EQ(status, 0) << log;
-    const Bytes video = glossentest::ReadFile(frames);
+    const Bytes video = SpsFramesFile(frames);
     const size_t frameBytes = size_t(720) * size_t(screenHeight) * 3;
     ASSERT_GE(video.size(), frameBytes * size_t(c.stopFrame + 2));
+    const Bytes black(frameBytes, 0);
     int firstLit = -1, lastLit = -1;
-    for (size_t f = 0; f * frameBytes < video.size(); ++f) {
-      Screen frame(720, screenHeight);
-      frame.rgb.assign(video.begin() + long(f * frameBytes), video.begin() + long((f + 1) * frameBytes));
-      if (!frame.Lit()) continue;
+    for (size_t f = 0; (f + 1) * frameBytes <= video.size(); ++f) {
+      if (!SpsLit(video.data() + f * frameBytes, black)) continue;
       if (firstLit < 0) firstLit = int(f);
       lastLit = int(f);
     }

@@ -34,13 +34,25 @@ bool CdeAc3JudgesPresent() {
          qm::test::JudgeProgramPresent(audiotest::kTwolame.c_str());
 }
 
-// The file decoded by ffmpeg to 16-bit stereo at 48 kHz: the left samples.
-std::vector<int16_t> CdeLeftSamples(const std::string& path) {
-  const std::string bytes = filetest::RunAndCapture({audiotest::kFfmpeg, "-nostdin", "-v", "error", "-i",
-                                                     path, "-f", "s16le", "-ac", "2", "-ar", "48000", "-"});
-  std::vector<int16_t> left(bytes.size() / 4);
-  for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + i * 4, 2);
-  return left;
+// The files decoded by ffmpeg to 16-bit stereo at 48 kHz, all in one run
+// (written beside each as .s16): the left samples of each.
+std::vector<std::vector<int16_t>> CdeLeftSamples(const std::vector<std::string>& paths) {
+  std::vector<std::string> argv = {audiotest::kFfmpeg, "-nostdin", "-v", "error", "-y"};
+  for (const std::string& path : paths) argv.insert(argv.end(), {"-i", path});
+  for (size_t i = 0; i < paths.size(); ++i)
+    argv.insert(argv.end(), {"-map", std::to_string(i) + ":a:0", "-f", "s16le", "-ac", "2", "-ar", "48000",
+                             paths[i] + ".s16"});
+  int status = -1;
+  filetest::RunAndCapture(argv, &status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::vector<int16_t>> lefts;
+  for (const std::string& path : paths) {
+    const std::string bytes = filetest::ReadAll(path + ".s16");
+    std::vector<int16_t> left(bytes.size() / 4);
+    for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + i * 4, 2);
+    lefts.push_back(std::move(left));
+  }
+  return lefts;
 }
 
 // The signal-to-noise ratio in dB of the decoded samples against the
@@ -48,13 +60,17 @@ std::vector<int16_t> CdeLeftSamples(const std::string& path) {
 // a tenth of a second of them agrees best.
 double CdeSnr(const std::vector<int16_t>& input, const std::vector<int16_t>& decoded) {
   constexpr long kMargin = 4096, kWindow = 4800;
+  // Plain pointers: the lag search runs some forty million times.
+  const int16_t* const in = input.data();
+  const int16_t* const out = decoded.data();
+  const long outSize = long(decoded.size());
   const auto sums = [&](long lag, long from, long to, double& signal, double& noise) {
     signal = noise = 0;
     for (long i = from; i < to; ++i) {
       const long j = i + lag;
-      if (j < 0 || j >= long(decoded.size())) continue;
-      signal += double(input[size_t(i)]) * input[size_t(i)];
-      const double error = double(input[size_t(i)]) - decoded[size_t(j)];
+      if (j < 0 || j >= outSize) continue;
+      signal += double(in[i]) * in[i];
+      const double error = double(in[i]) - out[j];
       noise += error * error;
     }
   };
@@ -120,10 +136,9 @@ TEST_F(CreateDataEditAc3Test, AStereoWavAnsweredAc3IsEncodedBesideItUnderAFreeNa
   ASSERT_FALSE(made.empty());
   const std::string input = folder.Path("Song.wav");
   filetest::WriteAll(input, filetest::ReadAll(made));
-  const std::vector<int16_t> original = CdeLeftSamples(input);
-  ASSERT_EQ(original.size(), 96000u);
 
   const char* const expected[] = {"Song.ac3", "Song_1.ac3", "Song_2.ac3"};
+  std::vector<std::string> decodedFiles = {input};
   for (const char* name : expected) {
     SCOPED_TRACE(name);
     answers.Answer(u"AC-3 Audio");
@@ -141,13 +156,21 @@ TEST_F(CreateDataEditAc3Test, AStereoWavAnsweredAc3IsEncodedBesideItUnderAFreeNa
     EXPECT_EQ(probe["channels"], "2");
     EXPECT_EQ(probe["channel_layout"], "stereo");
     EXPECT_EQ(probe["bit_rate"], "192000");
-    const std::vector<int16_t> decoded = CdeLeftSamples(output);
+    decodedFiles.push_back(output);
+  }
+  // The input and the three outputs decoded by one ffmpeg run.
+  const std::vector<std::vector<int16_t>> lefts = CdeLeftSamples(decodedFiles);
+  const std::vector<int16_t>& original = lefts[0];
+  ASSERT_EQ(original.size(), 96000u);
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(expected[k]);
+    const std::vector<int16_t>& decoded = lefts[k + 1];
     // Whole AC-3 frames of 1536 samples, the last one padded.
     EXPECT_GE(decoded.size(), original.size());
     EXPECT_LE(decoded.size(), original.size() + 2 * 1536);
     const double snr = CdeSnr(original, decoded);
     EXPECT_GT(snr, 20.0);
-    RecordProperty(std::string("snr_") + name, std::to_string(snr));
+    RecordProperty(std::string("snr_") + expected[k], std::to_string(snr));
   }
   EXPECT_TRUE(filetest::Exists(input)) << "the input stays";
 }

@@ -244,11 +244,16 @@ TEST_F(CreateDataEditTest, TheDecisionTablesOverRealFiles) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     ASSERT_FALSE(row.path.empty()) << "the file could not be made";
+    // One ffprobe run answers every key of the row.
+    std::map<std::string, std::string> probed;
+    bool wasProbed = false;
     for (const auto& [key, value] : row.probe) {
-      if (key == "gm")
+      if (key == "gm") {
         EXPECT_EQ(dmGmSize(row.path), value);
-      else
-        EXPECT_EQ(cdemedia::Probe(row.path)[key], value) << key;
+        continue;
+      }
+      if (!wasProbed) probed = cdemedia::Probe(row.path), wasProbed = true;
+      EXPECT_EQ(probed[key], value) << key;
     }
     CdeKindEdit edit;
     if (row.pretend)

@@ -103,50 +103,90 @@ class MuxGeneratorVob : public MuxListVobRun {
     return track;
   }
 
-  // ffprobe's streams of the VOB, "codec id" each, sorted.
-  std::vector<std::string> Streams() const {
-    const std::string out = folder.File("streams.out"), err = folder.File("streams.err");
-    EXPECT_EQ(muxtest::RunToFiles({muxrun::kFfprobe, "-v", "error", "-show_entries", "stream=codec_name,id",
-                                   "-of", "csv=p=0", folder.File("VTS_01_1.VOB")},
-                                  out, err),
+  // What one ffprobe run reads of the VOB (a start of ffprobe costs more
+  // than the reading): its streams, "codec id" each, sorted; the first
+  // video stream's codec and the pictures it decodes; and the time from
+  // each stream's first packet to the end of its last (a packet without a
+  // duration ends where it starts), in 90 kHz ticks, by stream id.
+  struct VobSeen {
+    std::vector<std::string> streams;
+    std::string video;
+    std::map<std::string, int64_t> spans;
+  };
+  VobSeen Seen() const {
+    const std::string out = folder.File("seen.out"), err = folder.File("seen.err");
+    EXPECT_EQ(muxtest::RunToFiles(
+                  {muxrun::kFfprobe, "-v", "error", "-count_frames", "-show_entries",
+                   "stream=index,id,codec_name,codec_type,nb_read_frames", "-show_entries",
+                   "packet=stream_index,pts,duration", "-of", "compact", folder.File("VTS_01_1.VOB")},
+                  out, err),
               0);
     EXPECT_EQ(filetest::ReadAll(err), "");
-    std::vector<std::string> streams;
-    for (const std::vector<std::string>& f : CsvRows(filetest::ReadAll(out)))
-      if (f.size() >= 2) streams.push_back(f[0] + " " + f[1]);
-    std::sort(streams.begin(), streams.end());
-    return streams;
-  }
-  static std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
+    VobSeen seen;
+    std::map<std::string, std::string> ids;
+    std::map<std::string, std::pair<int64_t, int64_t>> extents;
+    std::istringstream lines(filetest::ReadAll(out));
     for (std::string line; std::getline(lines, line);) {
-      std::vector<std::string> fields;
+      std::map<std::string, std::string> f;
       std::istringstream cut(line);
-      for (std::string field; std::getline(cut, field, ',');) fields.push_back(field);
-      if (!fields.empty()) rows.push_back(fields);
+      std::string section;
+      std::getline(cut, section, '|');
+      for (std::string field; std::getline(cut, field, '|');) {
+        const size_t equals = field.find('=');
+        if (equals != std::string::npos) f[field.substr(0, equals)] = field.substr(equals + 1);
+      }
+      if (section == "stream") {
+        ids[f["index"]] = f["id"];
+        seen.streams.push_back(f["codec_name"] + " " + f["id"]);
+        if (f["codec_type"] == "video" && seen.video.empty())
+          seen.video = "codec_name=" + f["codec_name"] + "\nnb_read_frames=" + f["nb_read_frames"] + "\n";
+      } else if (section == "packet" && f["pts"] != "N/A" && !f["pts"].empty()) {
+        const int64_t pts = std::stoll(f["pts"]),
+                      end = pts + (f["duration"] == "N/A" ? 0 : std::stoll(f["duration"]));
+        auto [it, made] = extents.try_emplace(f["stream_index"], pts, end);
+        if (!made) it->second = {std::min(it->second.first, pts), std::max(it->second.second, end)};
+      }
     }
-    return rows;
+    std::sort(seen.streams.begin(), seen.streams.end());
+    for (const auto& [index, e] : extents) seen.spans[ids[index]] = e.second - e.first;
+    return seen;
   }
 
-  // The MD5 of the file's picture n as ffmpeg decodes it.
-  std::string PictureMd5(const std::string& file, int32_t n) const {
+  // The MD5s of the clip's picture n and of the VOB's first picture as one
+  // ffmpeg run decodes them.
+  std::pair<std::string, std::string> PictureMd5s(const std::string& clip, int32_t n) const {
+    const std::string theirs = folder.File("clip.md5"), ours = folder.File("vob.md5");
     const std::string out = folder.File("md5.out"), err = folder.File("md5.err");
     EXPECT_EQ(
-        muxtest::RunToFiles({muxtest::kFfmpeg, "-nostdin", "-v", "error", "-i", file, "-vf",
-                             "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-f", "md5", "-"},
+        muxtest::RunToFiles({muxtest::kFfmpeg,
+                             "-nostdin",
+                             "-v",
+                             "error",
+                             "-y",
+                             "-i",
+                             clip,
+                             "-i",
+                             folder.File("VTS_01_1.VOB"),
+                             "-filter_complex",
+                             "[0:v]select=eq(n\\," + std::to_string(n) + ")[clip];[1:v]select=eq(n\\,0)[vob]",
+                             "-map",
+                             "[clip]",
+                             "-frames:v",
+                             "1",
+                             "-f",
+                             "md5",
+                             theirs,
+                             "-map",
+                             "[vob]",
+                             "-frames:v",
+                             "1",
+                             "-f",
+                             "md5",
+                             ours},
                             out, err),
         0)
         << filetest::ReadAll(err);
-    return filetest::ReadAll(out);
-  }
-
-  // The time from each stream's first packet to the end of its last, in
-  // 90 kHz ticks, by stream id; as ffprobe reads the packets.
-  std::map<std::string, int64_t> PacketSpans() const {
-    std::map<std::string, int64_t> spans;
-    for (const auto& [id, extent] : PacketExtents()) spans[id] = extent.second - extent.first;
-    return spans;
+    return {filetest::ReadAll(theirs), filetest::ReadAll(ours)};
   }
 
   MuxListEncoder encoder;
@@ -269,7 +309,6 @@ TEST_F(MuxGeneratorVob, EachPreviewIsAVobOfItsStreamsAndLength) {
     const CDuration stretch = dmSpan(At(row.from), At(row.to - row.from + 1));
     ASSERT_TRUE(Generate(object, row.number, row.from < 0 ? nullptr : &stretch));
     ASSERT_TRUE(RunMakeVob(1));
-    EXPECT_EQ(Streams(), row.streams);
     // The navigation packs present the mux range, to the frame.
     const navjudge::Judgement judged = navjudge::Judge(folder.File("VTS_01_1.VOB"), kMuxListLbnBase);
     EXPECT_TRUE(judged.faults.empty()) << ::testing::PrintToString(judged.faults);
@@ -279,15 +318,17 @@ TEST_F(MuxGeneratorVob, EachPreviewIsAVobOfItsStreamsAndLength) {
     const int64_t presented = int64_t(judged.packs.back().pci.pci_gi.vobu_e_ptm) -
                               int64_t(judged.packs.front().pci.pci_gi.vobu_s_ptm);
     EXPECT_NEAR(presented, int64_t(row.frames) * 3003, 3003);
-    const std::map<std::string, int64_t> spans = PacketSpans();
+    const VobSeen seen = Seen();
+    EXPECT_EQ(seen.streams, row.streams);
     // The pictures: every frame of the range, or the one still.
-    EXPECT_EQ(Probe(),
+    EXPECT_EQ(seen.video,
               "codec_name=mpeg2video\nnb_read_frames=" + std::to_string(row.moving ? row.frames : 1) + "\n");
     if (row.firstFrom) {
-      const std::string expected = PictureMd5(folder.File(row.firstFrom), row.firstAt);
+      const auto [expected, first] = PictureMd5s(folder.File(row.firstFrom), row.firstAt);
       EXPECT_EQ(expected.rfind("MD5=", 0), 0u) << expected;
-      EXPECT_EQ(PictureMd5(folder.File("VTS_01_1.VOB"), 0), expected);
+      EXPECT_EQ(first, expected);
     }
+    const std::map<std::string, int64_t>& spans = seen.spans;
     if (spans.count("0x80")) {
       EXPECT_NEAR(spans.at("0x80"), int64_t(row.frames) * 3003, 3003);
     }
