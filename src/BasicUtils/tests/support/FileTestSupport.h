@@ -58,9 +58,17 @@ class TempFolder {
   std::string mPath;
 };
 
+// The file's bytes, read a block at a time (a byte at a time costs seconds
+// on the hundreds of megabytes some judges write, in the tests' unoptimised
+// code); empty when it cannot be read.
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    bytes.append(block.data(), static_cast<size_t>(in.gcount()));
+  }
+  return bytes;
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes) {
