@@ -64,19 +64,6 @@ const Fixture kOneFrame = {
 
 const Fixture& FixtureOf(int index) { return index < 5 ? mpegprobe::kStandardFixtures[index] : kIrregular; }
 
-// A file's bytes read in one piece (the raw frames run to megabytes, too
-// many to read a character at a time).
-std::string ReadFrames(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0) return std::string();
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
 // Decodes streams with one ffmpeg into planar 4:2:0 frames, one per
 // picture, a string of frames per stream (all empty when ffmpeg failed).
 std::vector<std::string> DecodeFrames(const std::vector<std::string>& paths) {
@@ -88,7 +75,8 @@ std::vector<std::string> DecodeFrames(const std::vector<std::string>& paths) {
   }
   const bool ok = mpegprobe::RunPipeline(args, {});
   std::vector<std::string> frames;
-  for (const std::string& path : paths) frames.push_back(ok ? ReadFrames(path + ".yuv") : std::string());
+  for (const std::string& path : paths)
+    frames.push_back(ok ? filetest::ReadAll(path + ".yuv") : std::string());
   return frames;
 }
 

@@ -24,19 +24,6 @@ using filetest::WriteAll;
 
 constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
 
-// A file's bytes read in one piece (ffmpeg's decodes of a minute of audio
-// run to megabytes, too many to read a character at a time).
-std::string ReadDecoded(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0) return std::string();
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
 class DXAudioDecoderTest : public ::testing::Test {
  protected:
   void SetUp() override { QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kFfmpeg), "ffmpeg"); }
@@ -75,7 +62,7 @@ class DXAudioDecoderTest : public ::testing::Test {
     RunAndCapture(argv, &status);
     EXPECT_EQ(status, 0) << paths[0];
     std::vector<std::string> out;
-    for (size_t i = 0; i < paths.size(); ++i) out.push_back(ReadDecoded(paths[i] + "." + formats[i]));
+    for (size_t i = 0; i < paths.size(); ++i) out.push_back(ReadAll(paths[i] + "." + formats[i]));
     return out;
   }
 
