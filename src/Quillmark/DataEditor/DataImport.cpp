@@ -2,6 +2,7 @@
 
 #include "BatchCreateDataObjectThread.h"
 #include "EncodeStillThread.h"
+#include "ShellServices.h"
 #include "SubPicEncode.h"
 
 #include "OStill.h"
@@ -25,4 +26,4 @@ IBatchImportEncoder& GetDataImportEncoder() {
   return encoder;
 }
 
-void InstallDataImportEncoder() { CBatchCreateDataObjectThread::SetEncoder(&GetDataImportEncoder()); }
+void InstallDataImportEncoder() { ShellServices().importEncoder = &GetDataImportEncoder(); }

@@ -1,5 +1,7 @@
 #include "BatchCreateDataObjectThread.h"
 
+#include "ShellServices.h"
+
 #include "MessageAction.h"
 #include "ThreadStatus.h"
 
@@ -11,11 +13,7 @@
 #include "dmReach.h"
 #include "ooObj.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<IBatchImportEncoder*> gImportEncoder{nullptr};
 
 // The factory points a new sub-picture at its file before it is in a
 // project, where its display start cannot find the picture it shows: the
@@ -43,10 +41,6 @@ CBatchCreateDataObjectThread::~CBatchCreateDataObjectThread() {
   mFiles.clear();
   // The folder's last reference goes on the engine thread.
   if (mFolder.Get()) dmRunOnEngineThread([this] { mFolder = nullptr; });
-}
-
-IBatchImportEncoder* CBatchCreateDataObjectThread::SetEncoder(IBatchImportEncoder* encoder) {
-  return gImportEncoder.exchange(encoder);
 }
 
 bool CBatchCreateDataObjectThread::PrePlay() {
@@ -111,7 +105,7 @@ void CBatchCreateDataObjectThread::FileAndEncode(ODataFile* data) {
   folder->AddData(data);
   auto* subPic = dynamic_cast<OSubPic*>(static_cast<ooObj*>(data));
   if (subPic) PlacePicture(subPic);
-  IBatchImportEncoder* encoder = gImportEncoder.load();
+  IBatchImportEncoder* encoder = *ShellServices().importEncoder;
   if (!encoder) return;
   if (subPic)
     encoder->EncodeSubPicture(subPic);

@@ -14,8 +14,9 @@
 // prompts, which live as long as the task, so that an "Apply to All"
 // answer holds for the rest of the list.
 //
-// This library cannot reach the data module's encoders; the program
-// installs them (SetEncoder). Without one, nothing is encoded.
+// This library cannot reach the data module's encoders: they come through
+// the shell's services record (importEncoder). Without one, nothing is
+// encoded.
 //
 // Derived imports (the track module's) override the three hooks only:
 // BeforeImport, CreateDataObject and AfterCreate; the loop is final.
@@ -64,9 +65,6 @@ class CBatchCreateDataObjectThread : public CQuillmarkThread {
   // Appends a copy of the path (before Execute).
   void AddFile(const MString& path);
   int32_t GetFileCount() const { return static_cast<int32_t>(mFiles.size()); }
-
-  // The encoder starts of every import (null: none). Answers the one before.
-  static IBatchImportEncoder* SetEncoder(IBatchImportEncoder* encoder);
 
  protected:
   // Run first in RunSelf; nothing here.

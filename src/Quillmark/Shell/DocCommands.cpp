@@ -11,9 +11,11 @@
 #include "ODefaultInfo.h"
 #include "OElement.h"
 #include "ObjectCommands.h"
+#include "ProjectCommands.h"
 #include "QuillmarkApp.h"
 #include "QuillmarkDoc.h"
 #include "QuillmarkWindows.h"
+#include "ShellServices.h"
 #include "StartChorale.h"
 #include "ooDataModelFaces.h"
 #include "ooIterator.h"
@@ -228,11 +230,6 @@ const SForwardedCommand* FindForwardedCommand(uint32_t id) {
 
 // ---- CQuillmarkProDoc's routing -----------------------------------------------------
 
-SQuillmarkDocActions& CQuillmarkProDoc::GetActions() {
-  static SQuillmarkDocActions actions;
-  return actions;
-}
-
 bool CQuillmarkProDoc::OnCommand(uint32_t id) {
   if (ooObjectCommands::HandleObjectCommand(id) || ooObjectCommands::IsObjectCommand(id)) return true;
   if (FindForwardedCommand(id)) {
@@ -287,7 +284,7 @@ bool CQuillmarkProDoc::HasCommand(uint32_t id) {
 }
 
 bool CQuillmarkProDoc::RunOwnCommand(uint32_t id) {
-  SQuillmarkDocActions& actions = GetActions();
+  SShellServices& actions = ShellServices();
   switch (id) {
     case kCommandDefaultSettings:
       if (ODefaultInfo* defaults = ODefaultInfo::GetRoot(GetDatabase()))
@@ -331,7 +328,7 @@ bool CQuillmarkProDoc::RunOwnCommand(uint32_t id) {
       RunAction(actions.exportScript, *this);
       return true;
     case kCommandSaveAsTemplate:
-      RunAction(actions.saveAsTemplate, *this);
+      SaveAsTemplate(*this);
       return true;
     case kCommandSave:
     case kCommandSaveAs:
@@ -394,7 +391,7 @@ bool CQuillmarkProDoc::UpdateOwnCommand(uint32_t id, CDummyCmdUI& state) {
 }
 
 void CQuillmarkProDoc::EncodeSelectedData() {
-  SQuillmarkDocActions& actions = GetActions();
+  SShellServices& actions = ShellServices();
   for (ooObj* object : SelectedObjects()) {
     if (object->IsInstanceOf(kODataFileClassId)) {
       auto* file = dynamic_cast<ODataFile*>(object);

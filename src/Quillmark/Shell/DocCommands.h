@@ -5,19 +5,13 @@
 // carries out itself, which work on the application-wide selection or on
 // the whole project whatever page is shown. What those commands run that
 // other parts of the program provide (dialogs, encoders, tasks) comes
-// through the installed SQuillmarkDocActions; an empty action leaves its
-// command doing nothing while its enable rule still holds.
+// through the shell's services record (ShellServices.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "MString.h"
-
-class CQuillmarkProDoc;
-class ODefaultInfo;
-class ooObj;
 
 // One editor command the document forwards, with its tool-tip or menu
 // name (empty where the resources give none). Carry-only commands are
@@ -63,27 +57,3 @@ inline constexpr char16_t kPlaceHolderEncodeError[] =
 // The error of "AC-3 Encoder" when the encoder program cannot be started
 // (its path).
 inline constexpr char16_t kChoraleStartError[] = u"Cannot start the AC-3 encoder %s.";
-
-// What later parts of the program install for the document's own commands.
-struct SQuillmarkDocActions {
-  // 33006: the default settings dialog on the project's default settings.
-  std::function<void(CQuillmarkProDoc&, ODefaultInfo&)> defaultSettings;
-  // 33009: a still that is not an MPI still, encoded by a task run on the
-  // calling thread; a sub-picture, by the sub-picture encoder.
-  std::function<void(ooObj& still)> encodeStill;
-  std::function<void(ooObj& subPicture)> encodeSubPicture;
-  // 33030, 33031: one VOB-making task over the tracks, in order.
-  std::function<void(CQuillmarkProDoc&, const std::vector<ooObj*>& tracks)> makeVobs;
-  // 33395: the colour changer on a sub-picture or highlight stream.
-  std::function<void(CQuillmarkProDoc&, ooObj& stream)> changeColor;
-  // 33409: the MPEG-2 audio interleave dialog.
-  std::function<void(CQuillmarkProDoc&)> mpeg2AudioInterleave;
-  // 33401: the project exported to a script.
-  std::function<void(CQuillmarkProDoc&)> exportScript;
-  // 57611: the project saved as a project template.
-  std::function<void(CQuillmarkProDoc&)> saveAsTemplate;
-  // 33415: the track stream settings of the selection.
-  std::function<void(CQuillmarkProDoc&)> trackStreamSettings;
-  // 33424: the replacement of data file paths.
-  std::function<void(CQuillmarkProDoc&)> replaceDataFilePath;
-};

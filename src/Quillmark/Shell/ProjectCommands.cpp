@@ -14,6 +14,7 @@
 #include "QuillmarkDoc.h"
 #include "QuillmarkProfile.h"
 #include "QuillmarkWindows.h"
+#include "ShellServices.h"
 #include "SimThread.h"
 #include "ThreadAction.h"
 #include "Timecode.h"
@@ -33,9 +34,9 @@ constexpr char16_t kExtension[] = u".scn";
 std::filesystem::path NativePath(const MString& path) { return std::filesystem::path(path.ToUtf8()); }
 
 MString TemplateFolder() {
-  const SQuillmarkProjectHooks& hooks = GetProjectHooks();
-  MString folder =
-      hooks.templateFolder ? hooks.templateFolder() : CQuillmarkDirectories::GetProjectTemplateDirectory();
+  const SShellServices& services = ShellServices();
+  MString folder = services.templateFolder ? services.templateFolder()
+                                           : CQuillmarkDirectories::GetProjectTemplateDirectory();
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u"/";
   return folder;
 }
@@ -64,11 +65,6 @@ IQuillmarkProjectDialogs::~IQuillmarkProjectDialogs() = default;
 
 void SetQuillmarkProjectDialogs(IQuillmarkProjectDialogs* dialogs) { gDialogs = dialogs; }
 IQuillmarkProjectDialogs* GetQuillmarkProjectDialogs() { return gDialogs; }
-
-SQuillmarkProjectHooks& GetProjectHooks() {
-  static SQuillmarkProjectHooks hooks;
-  return hooks;
-}
 
 bool ProjectBusy(const char16_t* refusal) {
   const CSimThread* simulator = CSimThread::GetSimThread();
@@ -101,8 +97,6 @@ void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table) {
   table.Add(kCommandImportScript, MString(u"Import..."), [self] { ImportIntoNewProject(*self); });
   table.Add(kCommandNewFromTemplate, MString(u"New From Template..."), [self] { NewFromTemplate(*self); });
   table.Add(kCommandPreference, MString(u"Preference..."), [] { EditPreferences(); });
-  SQuillmarkDocActions& actions = CQuillmarkProDoc::GetActions();
-  if (!actions.saveAsTemplate) actions.saveAsTemplate = SaveAsTemplate;
 }
 
 void OnFileNew(CQuillmarkDBApp& app) {
@@ -172,12 +166,12 @@ bool OpenRecentFile(CQuillmarkDBApp& app, int32_t index) {
 
 void ImportIntoNewProject(CQuillmarkDBApp& app) {
   if (ProjectBusy(kBusyCreateText)) return;
-  const SQuillmarkProjectHooks& hooks = GetProjectHooks();
-  if (!hooks.importScript) {
+  const SShellServices& services = ShellServices();
+  if (!services.importScript) {
     CMessageAction::Inform(nullptr, kScriptImportMissing, kMessageTargetDefault);
     return;
   }
-  hooks.importScript(app);
+  services.importScript(app);
   if (CQuillmarkProDoc* doc = app.GetDocument()) doc->RefreshEditors();
 }
 
@@ -268,7 +262,7 @@ void EditPreferences() {
   if (!dialogs->EditPreferences(preferences)) return;
   gExpandPGC = preferences.expandPGC;
   CQuillmarkProfile::WriteProfileInt(kSection, kOpenRecentKey, preferences.openRecent ? 1 : 0);
-  const SQuillmarkProjectHooks& hooks = GetProjectHooks();
-  StoreDuration(hooks.storeNtscSubtitleDuration, kNtscKey, ReadDuration(preferences.ntscDuration, 30.0));
-  StoreDuration(hooks.storePalSubtitleDuration, kPalKey, ReadDuration(preferences.palDuration, 25.0));
+  const SShellServices& services = ShellServices();
+  StoreDuration(*services.storeNtscSubtitleDuration, kNtscKey, ReadDuration(preferences.ntscDuration, 30.0));
+  StoreDuration(*services.storePalSubtitleDuration, kPalKey, ReadDuration(preferences.palDuration, 25.0));
 }

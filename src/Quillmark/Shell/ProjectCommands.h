@@ -8,8 +8,8 @@
 //
 // The dialogs are reached through IQuillmarkProjectDialogs, which the
 // window part installs; what later parts of the program provide (the
-// script import, the storing of the subtitle durations) they install as
-// hooks (GetProjectHooks).
+// script import, the storing of the subtitle durations) comes through the
+// shell's services record (ShellServices.h).
 #pragma once
 
 #include <cstdint>
@@ -82,24 +82,6 @@ class IQuillmarkProjectDialogs {
 void SetQuillmarkProjectDialogs(IQuillmarkProjectDialogs* dialogs);
 IQuillmarkProjectDialogs* GetQuillmarkProjectDialogs();
 
-// What later parts of the program install.
-struct SQuillmarkProjectHooks {
-  // The script import: makes a new project from a script file the user
-  // chooses; false when nothing was imported. Without it "Import..."
-  // reports that script import is not available.
-  std::function<bool(CQuillmarkDBApp& app)> importScript;
-  // Stores the subtitle editor's default durations (process-wide values)
-  // and writes them to the profile. Without them the texts are written to
-  // section "Preference", keys "NTSC Subtitle Duration" and
-  // "PAL Subtitle Duration".
-  std::function<void(const CTimecode& duration)> storeNtscSubtitleDuration;
-  std::function<void(const CTimecode& duration)> storePalSubtitleDuration;
-  // The project template folder (tests point it elsewhere); without it
-  // the program's "Project Templates" folder.
-  std::function<MString()> templateFolder;
-};
-SQuillmarkProjectHooks& GetProjectHooks();
-
 inline constexpr char16_t kScriptImportMissing[] = u"Script import is not available.";
 
 // The busy guard: true when opening or creating is refused now (a task is
@@ -121,7 +103,7 @@ bool OpenRecentFile(CQuillmarkDBApp& app, int32_t index);
 void ImportIntoNewProject(CQuillmarkDBApp& app);
 void NewFromTemplate(CQuillmarkDBApp& app);
 void CreateFromTemplate(CQuillmarkDBApp& app, const MString& templatePath);
-// The document's "Save As Template..." (CQuillmarkProDoc::GetActions()).
+// The document's "Save As Template...".
 void SaveAsTemplate(CQuillmarkProDoc& doc);
 void EditPreferences();
 

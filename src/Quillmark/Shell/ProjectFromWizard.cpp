@@ -1,6 +1,8 @@
 // New projects from the project wizard.
 #include "ProjectFromWizard.h"
 
+#include "ShellServices.h"
+
 #include "DvdTables.h"
 #include "File.h"
 #include "MStringList.h"
@@ -27,11 +29,6 @@
 #include "ooObj.h"
 
 namespace {
-
-ProjectWizardMaker& Maker() {
-  static ProjectWizardMaker maker;
-  return maker;
-}
 
 // The wait cursor while it lives.
 class WaitCursor {
@@ -177,12 +174,11 @@ void BuildTemplateTracks(CZuzDatabaseBase* database, CProjectWizardSetting& sett
 
 IQuillmarkProjectWizard::~IQuillmarkProjectWizard() = default;
 
-void SetProjectWizardMaker(ProjectWizardMaker maker) { Maker() = std::move(maker); }
-
 void NewProjectFromWizard(CQuillmarkDBApp& app) {
   if (ProjectBusy(kBusyCreateText)) return;
-  if (!Maker()) return;
-  std::unique_ptr<IQuillmarkProjectWizard> wizard = Maker()();
+  const SShellServices& services = ShellServices();
+  if (!services.makeProjectWizard) return;
+  std::unique_ptr<IQuillmarkProjectWizard> wizard = services.makeProjectWizard();
   CProjectWizardSetting* settings = wizard ? wizard->GetProjectWizardSetting() : nullptr;
   if (!settings) return;
   MStringList none;

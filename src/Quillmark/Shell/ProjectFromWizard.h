@@ -6,9 +6,9 @@
 // the default palette and the tracks of a loop or branch template), then
 // committed.
 //
-// The wizard's window comes from the window part, which installs its maker
-// (SetProjectWizardMaker) and NewProjectFromWizard as the application's
-// hook.
+// The wizard's window comes from the window part; the program's
+// composition root fills the shell's makeProjectWizard and
+// newProjectFromWizard services with it.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,8 @@ class IQuillmarkProjectWizard {
   virtual int32_t DoModal() = 0;
 };
 
-// Makes the wizard (over the main window); without a maker "New" does
-// nothing.
-using ProjectWizardMaker = std::function<std::unique_ptr<IQuillmarkProjectWizard>()>;
-void SetProjectWizardMaker(ProjectWizardMaker maker);
+// The wizard (over the main window) comes from the shell's services record
+// (makeProjectWizard); without one "New" does nothing.
 
 // The busy guard (the create text), then the wizard with an empty list of
 // existing scenario names; only a finished wizard creates a project.

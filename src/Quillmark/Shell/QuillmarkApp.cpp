@@ -21,6 +21,7 @@
 #include "QuillmarkDoc.h"
 #include "QuillmarkProfile.h"
 #include "QuillmarkWindows.h"
+#include "ShellServices.h"
 #include "SWSimThread.h"
 #include "ScopeLocks.h"
 #include "StDataObjects.h"
@@ -37,25 +38,11 @@ CQuillmarkApp* CQuillmarkApp::sApp = nullptr;
 
 namespace {
 
-SWorkingSetControl& WorkingSetControl() {
-  static SWorkingSetControl control;
-  return control;
-}
-
 // The budget and reserve before the application set its own.
 int32_t gBudgetBefore = kZuzDefaultBudget;
 int32_t gReserveBefore = 0;
 
 }  // namespace
-
-SQuillmarkHooks& CQuillmarkApp::GetHooks() {
-  static SQuillmarkHooks hooks;
-  return hooks;
-}
-
-SWorkingSetControl CQuillmarkApp::SetWorkingSetControl(SWorkingSetControl control) {
-  return std::exchange(WorkingSetControl(), std::move(control));
-}
 
 // ---- CQuillmarkApp ----------------------------------------------------------------
 
@@ -104,7 +91,7 @@ bool CQuillmarkApp::InitInstance() {
   StartupStep("StartDrawingKit");
   if (windows) windows->StartDrawingKit();
   StartupStep("RegisterPropertyKinds");
-  if (GetHooks().registerPropertyKinds) GetHooks().registerPropertyKinds();
+  if (ShellServices().registerPropertyKinds) ShellServices().registerPropertyKinds();
   StartupStep("PrepareCommandLine");
   StartupStep("InitHook");
   InitHook();
@@ -139,7 +126,7 @@ void CQuillmarkApp::RaiseOpenFileLimit() {
 }
 
 void CQuillmarkApp::SetWorkingSet() {
-  const SWorkingSetControl& control = WorkingSetControl();
+  const SWorkingSetControl& control = *ShellServices().workingSetControl;
   const uint64_t minimum = control.getMinimum ? control.getMinimum() : 0;
   // Asks for the target (and half as much again at most), halving it after
   // every request, until one is granted or the target no longer exceeds
@@ -155,13 +142,9 @@ void CQuillmarkApp::SetWorkingSet() {
 bool CQuillmarkApp::ProcessCommandLine() {
   if (!mArguments.empty() && !mArguments.front().IsEmpty())
     return OpenDocumentFile(mArguments.front()) != nullptr;
-  SQuillmarkHooks& hooks = GetHooks();
   auto* self = dynamic_cast<CQuillmarkDBApp*>(this);
   if (!self) return true;
-  if (hooks.newCommand) return hooks.newCommand(*self);
-  // Without a project start-up goes on: the frame opens empty.
-  OnFileNew(*self);
-  return true;
+  return ShellServices().newCommand(*self);
 }
 
 CQuillmarkProDoc* CQuillmarkApp::OpenDocumentFile(const MString& path) {
@@ -220,7 +203,7 @@ int32_t CQuillmarkApp::ExitInstance() {
   ShutdownStep("DeleteThreadDispatcher");
   CThreadDispatcher::DeleteAll();
   ShutdownStep("ReleasePropertyKinds");
-  if (GetHooks().releasePropertyKinds) GetHooks().releasePropertyKinds();
+  if (ShellServices().releasePropertyKinds) ShellServices().releasePropertyKinds();
   ShutdownStep("StopDrawingKit");
   if (windows) windows->StopDrawingKit();
   ShutdownStep("StopDragDrop");
@@ -277,7 +260,7 @@ void CQuillmarkApp::ShowMessage(const char* text) {
 // ---- CQuillmarkDBApp --------------------------------------------------------------
 
 CQuillmarkDBApp::CQuillmarkDBApp() {
-  if (GetHooks().makeTimeWrappers) mTimeWrappers = GetHooks().makeTimeWrappers();
+  if (ShellServices().makeTimeWrappers) mTimeWrappers = ShellServices().makeTimeWrappers();
   RegisterDataModelClasses();
   // Building the two class lists makes their classes known to the engine.
   { StDataObjectsSE scenarioEditor; }
@@ -288,7 +271,7 @@ CQuillmarkDBApp::CQuillmarkDBApp() {
 CQuillmarkDBApp::~CQuillmarkDBApp() = default;
 
 void CQuillmarkDBApp::CreateSimSupervisor() {
-  if (GetHooks().makeSimSupervisor) mSimSupervisor = GetHooks().makeSimSupervisor();
+  if (ShellServices().makeSimSupervisor) mSimSupervisor = ShellServices().makeSimSupervisor();
 }
 
 bool CQuillmarkDBApp::InitInstance() {
@@ -334,7 +317,7 @@ int32_t CQuillmarkDBApp::ExitInstance() {
   delete CLibraryCinemaster::gObj;
   CLibraryCinemaster::gObj = nullptr;
   ShutdownStep("DeleteSimWindow");
-  if (GetHooks().deleteSimWindow) GetHooks().deleteSimWindow();
+  if (ShellServices().deleteSimWindow) ShellServices().deleteSimWindow();
   ShutdownStep("DeleteSimSupervisor");
   mSimSupervisor.reset();
   return CQuillmarkApp::ExitInstance();
@@ -349,7 +332,7 @@ void CQuillmarkDBApp::SavePreferences() {
 }
 
 void CQuillmarkDBApp::NewProjectFromWizard() {
-  if (GetHooks().newProjectFromWizard) GetHooks().newProjectFromWizard(*this);
+  if (ShellServices().newProjectFromWizard) ShellServices().newProjectFromWizard(*this);
 }
 
 // ---- CQuillmarkProApp -------------------------------------------------------------

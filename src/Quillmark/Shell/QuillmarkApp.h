@@ -12,8 +12,8 @@
 // GetShutdownSteps). What needs windows goes through the installed
 // IQuillmarkWindows; what later parts of the program provide (the
 // property kinds, the simulation front end, the "New" command, the project
-// wizard) they install as hooks (GetHooks); without one the step does
-// nothing.
+// wizard) come through the shell's services record (ShellServices.h);
+// without one the step does nothing.
 //
 // Everything here runs on the user-interface thread, which is also the
 // object database's engine thread.
@@ -31,6 +31,7 @@
 #include "MString.h"
 #include "OperationList.h"
 #include "RecentFileList.h"
+#include "ShellServices.h"
 #include "VersionControl.h"
 #include "ZuzFormat.h"
 #include "ZuzTextEnv.h"
@@ -61,33 +62,6 @@ class IQuillmarkTimeWrappers {
   virtual void ReleaseDatabase(CZuzDatabaseBase* database) = 0;
 };
 
-// What later parts of the program install.
-struct SQuillmarkHooks {
-  // Registers and releases the application's property entry and display
-  // kinds.
-  std::function<void()> registerPropertyKinds;
-  std::function<void()> releasePropertyKinds;
-  // Makes the simulation supervisor.
-  std::function<std::unique_ptr<IQuillmarkSimSupervisor>()> makeSimSupervisor;
-  // Makes the time wrapper list (when the application is constructed).
-  std::function<std::unique_ptr<IQuillmarkTimeWrappers>()> makeTimeWrappers;
-  // Deletes the simulation window when it exists.
-  std::function<void()> deleteSimWindow;
-  // The "New" command: at start-up it offers the last project or the
-  // project manager; false when no project was opened.
-  std::function<bool(CQuillmarkDBApp& app)> newCommand;
-  // The "New" command outside start-up: a new project from the wizard.
-  std::function<void(CQuillmarkDBApp& app)> newProjectFromWizard;
-};
-
-// The process's working-set limits: the current minimum, and a request
-// for a new minimum and maximum (true when granted). Linux keeps no such
-// limits: the minimum reads 0 and every request is granted.
-struct SWorkingSetControl {
-  std::function<uint64_t()> getMinimum;
-  std::function<bool(uint64_t minimum, uint64_t maximum)> request;
-};
-
 class CQuillmarkApp : public IZuzApplicationFormats {
  public:
   // The working-set target at construction.
@@ -108,10 +82,6 @@ class CQuillmarkApp : public IZuzApplicationFormats {
 
   // The application while it exists.
   static CQuillmarkApp* GetApp() { return sApp; }
-  static SQuillmarkHooks& GetHooks();
-  // The working-set control start-up uses (tests install their own);
-  // answers the previous one.
-  static SWorkingSetControl SetWorkingSetControl(SWorkingSetControl control);
 
   // The program's arguments after its name: a project path, when given.
   void SetCommandLine(std::vector<MString> arguments) { mArguments = std::move(arguments); }

@@ -21,7 +21,6 @@ class CCommandProcess;
 class CDummyCmdUI;
 class CZuzDatabaseBase;
 class ooObj;
-struct SQuillmarkDocActions;
 
 // Set while a script import creates a project: the scenario root is then
 // made without its default contents.
@@ -126,8 +125,6 @@ class CQuillmarkProDoc : public CQuillmarkDBDoc {
   bool OnCommand(uint32_t id);
   bool UpdateCommand(uint32_t id, CDummyCmdUI& state);
   bool HasCommand(uint32_t id);
-  // What later parts of the program install for the document's commands.
-  static SQuillmarkDocActions& GetActions();
 
  protected:
   void DetachViews() override;

@@ -1,6 +1,8 @@
 // Replacing the folder of data file paths: the rules and the command.
 #include "ReplaceDataFilePath.h"
 
+#include "ShellServices.h"
+
 #include "MFiles.h"
 #include "MessageAction.h"
 #include "OData.h"
@@ -77,16 +79,11 @@ bool PathStartsWithFolder(const MString& path, const MString& folder) {
 
 CChangePathDialogFace::~CChangePathDialogFace() = default;
 
-ChangePathDialogMaker& GetChangePathDialogMaker() {
-  static ChangePathDialogMaker maker;
-  return maker;
-}
-
 // ---- the command ------------------------------------------------------------------
 
 void CSelectionOperations::ReplaceDataFilePaths() {
-  if (!GetChangePathDialogMaker()) return;
-  std::unique_ptr<CChangePathDialogFace> dialog = GetChangePathDialogMaker()();
+  if (!ShellServices().makeChangePathDialog) return;
+  std::unique_ptr<CChangePathDialogFace> dialog = ShellServices().makeChangePathDialog();
   if (!dialog) return;
   if (ODataFile* first = FindFirstDataFile(ooSelectedObjects())) {
     MString folder, name, extension;

@@ -63,7 +63,5 @@ class CChangePathDialogFace {
   virtual bool GetApplyToAll() const = 0;
 };
 
-using ChangePathDialogMaker = std::function<std::unique_ptr<CChangePathDialogFace>()>;
-// The maker of the dialog (none: the command does nothing); installed by
-// the window part.
-ChangePathDialogMaker& GetChangePathDialogMaker();
+// The dialog comes from the shell's services record (makeChangePathDialog;
+// none: the command does nothing).

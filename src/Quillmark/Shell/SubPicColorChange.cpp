@@ -1,6 +1,8 @@
 // Recolouring a sub-picture stream (see SubPicColorChange.h).
 #include "SubPicColorChange.h"
 
+#include "ShellServices.h"
+
 #include "OColorPalette.h"
 #include "OConversion.h"
 #include "ODefaultInfoDE.h"
@@ -151,11 +153,6 @@ void ApplySubPicColors(ooObj* stream, const SSubPicColorChange& change,
 
 CChangeDisplayColorDialogFace::~CChangeDisplayColorDialogFace() = default;
 
-ChangeDisplayColorDialogMaker& GetChangeDisplayColorDialogMaker() {
-  static ChangeDisplayColorDialogMaker maker;
-  return maker;
-}
-
 CQuillmarkColorChanger::CQuillmarkColorChanger() = default;
 
 CQuillmarkColorChanger::~CQuillmarkColorChanger() = default;
@@ -193,7 +190,7 @@ void CQuillmarkColorChanger::Run() {
 
 bool CQuillmarkColorChanger::RunDialog() {
   // A highlight stream has no dialog step: nothing is accepted.
-  ChangeDisplayColorDialogMaker& maker = GetChangeDisplayColorDialogMaker();
+  const auto& maker = ShellServices().makeChangeDisplayColorDialog;
   if (!mSubPicStream || !maker) return false;
   mDialog = maker();
   CChangeDisplayColorDialogFace* dialog = mDialog.get();

@@ -92,10 +92,9 @@ class CChangeDisplayColorDialogFace {
   virtual bool GetChangeText() const = 0;
 };
 
-// The maker of the dialog (installed by the window part; none: the
-// command shows nothing and changes nothing).
-using ChangeDisplayColorDialogMaker = std::function<std::unique_ptr<CChangeDisplayColorDialogFace>()>;
-ChangeDisplayColorDialogMaker& GetChangeDisplayColorDialogMaker();
+// The dialog comes from the shell's services record
+// (makeChangeDisplayColorDialog; none: the command shows nothing and
+// changes nothing).
 
 class CQuillmarkColorChanger {
  public:

@@ -1,6 +1,8 @@
 // The track stream settings: scratch languages, their rules and the command.
 #include "TrackStreamSettings.h"
 
+#include "ShellServices.h"
+
 #include "DvdTables.h"
 #include "OTrack.h"
 #include "OTrackDataStream.h"
@@ -268,13 +270,8 @@ int32_t FindLanguageEntry(const std::vector<MString>& entries, const MString& na
 
 CTrackSettingsDialogFace::~CTrackSettingsDialogFace() = default;
 
-CSelectionOperations::DialogMaker& CSelectionOperations::GetDialogMaker() {
-  static DialogMaker maker;
-  return maker;
-}
-
 void CSelectionOperations::EditTrackSettings() {
-  if (!GetDialogMaker()) return;
+  if (!ShellServices().makeTrackSettingsDialog) return;
   STrackSettings settings;
   for (int32_t kind = kTrackShape4By3; kind <= kTrackShapePanScan; ++kind)
     BuildTrackSetting(settings.settings[kind], GetTrackLanguageDefaults(mDatabase, kind), kind);
@@ -282,7 +279,7 @@ void CSelectionOperations::EditTrackSettings() {
     BuildTrackSetting(settings.settings[3], source);
     settings.selectedBuilt = true;
   }
-  std::unique_ptr<CTrackSettingsDialogFace> dialog = GetDialogMaker()();
+  std::unique_ptr<CTrackSettingsDialogFace> dialog = ShellServices().makeTrackSettingsDialog();
   if (!dialog) return;
   dialog->SetSettings(&settings);
   dialog->AddListener(this);

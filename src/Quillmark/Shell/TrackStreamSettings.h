@@ -186,13 +186,10 @@ class CTrackSettingsDialogFace : public LBroadcaster {
 
 class CSelectionOperations : public LListener {
  public:
-  using DialogMaker = std::function<std::unique_ptr<CTrackSettingsDialogFace>()>;
-
   explicit CSelectionOperations(CZuzDatabaseBase* database) : mDatabase(database) {}
 
-  // The maker of the track settings dialog (none: the command does
-  // nothing); installed by the window part.
-  static DialogMaker& GetDialogMaker();
+  // The track settings dialog comes from the shell's services record
+  // (makeTrackSettingsDialog; none: the command does nothing).
 
   // "Track Stream Settings": builds the settings, runs the dialog and
   // applies the setting shown to the selected tracks when accepted.

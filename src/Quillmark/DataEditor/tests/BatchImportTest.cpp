@@ -7,6 +7,8 @@
 #include "BatchImportFixture.h"
 
 #include "DataImport.h"
+#include "Services.h"
+#include "ShellServices.h"
 #include "StillEncoder.h"
 
 #include "OAudio.h"
@@ -47,9 +49,7 @@ class LoggingImport : public CBatchCreateDataObjectThread {
 // kind is registered right after the start.
 class LoggingEncoder : public IBatchImportEncoder {
  public:
-  explicit LoggingEncoder(std::vector<std::string>& log)
-      : mLog(log), mBefore(CBatchCreateDataObjectThread::SetEncoder(this)) {}
-  ~LoggingEncoder() override { CBatchCreateDataObjectThread::SetEncoder(mBefore); }
+  explicit LoggingEncoder(std::vector<std::string>& log) : mLog(log) { ShellServices().importEncoder = this; }
   void EncodeSubPicture(OSubPic* subPic) override {
     GetDataImportEncoder().EncodeSubPicture(subPic);
     mLog.push_back("sub-picture " + dmNameOrEmpty(subPic).ToUtf8() + Running(kEncodeSubPicThreadType));
@@ -63,8 +63,8 @@ class LoggingEncoder : public IBatchImportEncoder {
   static std::string Running(int32_t type) {
     return CThreadAction::GetThreadAction()->IsThreadTypeRunning(type) > 0 ? " started" : " not started";
   }
+  StServices mServices;
   std::vector<std::string>& mLog;
-  IBatchImportEncoder* mBefore;
 };
 
 // The still encoder stood in: counts its calls.

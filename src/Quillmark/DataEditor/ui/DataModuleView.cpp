@@ -7,7 +7,7 @@
 #include "DataTreeView.h"
 #include "DataViewRules.h"
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "OData.h"
 #include "Splitter.h"
 #include "ViewUtils.h"
@@ -224,7 +224,7 @@ CModuleView* CreateDataModuleView(QWidget* parent) {
 }
 
 void InstallDataModuleView() {
-  GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kData)] = CreateDataModuleView;
+  ShellUiServices().moduleViews[size_t(EEditorPage::kData)] = CreateDataModuleView;
 }
 
-void RemoveDataModuleView() { GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kData)] = nullptr; }
+void RemoveDataModuleView() { ShellUiServices().moduleViews[size_t(EEditorPage::kData)] = nullptr; }

@@ -20,7 +20,7 @@
 #include "ObjectNodeSelection.h"
 #include "ChapterEditor.h"
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "ODefaultInfoDE.h"
 #include "ObjectMenu.h"
 #include "NavigationDisplays.h"
@@ -364,7 +364,7 @@ void CNavigationIconView::MouseDoubleClick(QPoint point) {
   if (simulation) {
     simulation->ShowSimWindow(window());
   } else {
-    SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+    SShellUiServices& hooks = ShellUiServices();
     auto* frame = qobject_cast<QMainWindow*>(window());
     if (frame && hooks.openSimWindow && !(hooks.simWindowExists && hooks.simWindowExists()))
       hooks.openSimWindow(*frame);

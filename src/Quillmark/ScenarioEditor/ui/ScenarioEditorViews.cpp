@@ -3,7 +3,7 @@
 
 #include "AssetManager.h"
 #include "ButtonChooser.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "ModuleView.h"
 #include "NavigationDisplays.h"
 #include "ODVD.h"
@@ -35,7 +35,7 @@ CModuleView* CreateScenarioModuleView(QWidget* parent) {
 }
 
 void InstallScenarioEditorViews() {
-  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  SShellUiServices& hooks = ShellUiServices();
   hooks.moduleViews[size_t(EEditorPage::kScenario)] = CreateScenarioModuleView;
   hooks.makeAssetManager = [](QMainWindow& frame) -> CDockFrame* {
     return CAssetManagerWindow::Create(&frame);
@@ -65,7 +65,7 @@ void InstallScenarioEditorViews() {
 }
 
 void RemoveScenarioEditorViews() {
-  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  SShellUiServices& hooks = ShellUiServices();
   hooks.moduleViews[size_t(EEditorPage::kScenario)] = nullptr;
   hooks.makeAssetManager = nullptr;
   hooks.selectAssetTab = nullptr;

@@ -2,7 +2,7 @@
 // editor's time wrapper list and time command handler.
 #include "TimeHooks.h"
 
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "QuillmarkApp.h"
 #include "TimeCommandHandler.h"
 #include "TimeWrapper.h"

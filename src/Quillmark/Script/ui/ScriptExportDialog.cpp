@@ -25,6 +25,7 @@
 #include "ScriptComboChoiceList.h"
 #include "QuillmarkProfile.h"
 #include "ScriptDeviceList.h"
+#include "ShellServices.h"
 #include "ZuzDatabase.h"
 
 namespace {
@@ -147,7 +148,7 @@ bool ExportScript(CZuzDatabaseBase* database, QWidget* parent,
 }
 
 void InstallScriptExport() {
-  CQuillmarkProDoc::GetActions().exportScript = [](CQuillmarkProDoc& document) {
+  ShellServices().exportScript = [](CQuillmarkProDoc& document) {
     CZuzDatabaseBase* database = document.GetDatabase();
     if (database && database->IsOpen()) ExportScript(database, QApplication::activeWindow());
   };

@@ -29,6 +29,7 @@
 #include "QuillmarkProfile.h"
 #include "ScriptComboChoiceList.h"
 #include "ScriptDeviceList.h"
+#include "ShellServices.h"
 #include "ZuzDatabase.h"
 
 namespace {
@@ -206,7 +207,7 @@ bool ImportScript(CQuillmarkDBApp& app, QWidget* parent,
 }
 
 void InstallScriptImport() {
-  GetProjectHooks().importScript = [](CQuillmarkDBApp& app) {
+  ShellServices().importScript = [](CQuillmarkDBApp& app) {
     return ImportScript(app, QApplication::activeWindow());
   };
 }

@@ -6,6 +6,7 @@
 // holder with its error, the multiplex commands over the selected and over
 // all tracks, the place-holder switches, "Save As" through the save dialog
 // and "AC-3 Encoder" starting only the program beside the running one.
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include <fcntl.h>
@@ -72,7 +73,6 @@ class ShellDocRouting : public ShellTest {
   void TearDown() override {
     ooObj::DeselectAll();
     kept.clear();
-    CQuillmarkProDoc::GetActions() = SQuillmarkDocActions();
     CQuillmarkDirectories::SetExecutablePath(nullptr);
     app->CloseAllDocuments();
     app->ExitInstance();
@@ -182,7 +182,7 @@ TEST_F(ShellDocRouting, DefaultSettingsRunsTheDialogActionYetTakesItsStateFromTh
   ShellRoutingPage page;
   views.page = &page;
   std::vector<ODefaultInfo*> shown;
-  CQuillmarkProDoc::GetActions().defaultSettings = [&](CQuillmarkProDoc& from, ODefaultInfo& defaults) {
+  ShellServices().defaultSettings = [&](CQuillmarkProDoc& from, ODefaultInfo& defaults) {
     EXPECT_EQ(&from, doc);
     shown.push_back(&defaults);
   };
@@ -226,7 +226,7 @@ TEST_F(ShellDocRouting, EncodeDataSkipsAPlaceHolderWithItsErrorAndEncodesTheReal
   OStill* mpi = AddStill(u"Mpi", false, 87);
   ASSERT_TRUE(holder && real && mpi);
   std::vector<ooObj*> encoded;
-  CQuillmarkProDoc::GetActions().encodeStill = [&](ooObj& still) { encoded.push_back(&still); };
+  ShellServices().encodeStill = [&](ooObj& still) { encoded.push_back(&still); };
   EXPECT_FALSE(Enabled(kCommandEncodeData));
   Select({holder, real, mpi});
   EXPECT_TRUE(Enabled(kCommandEncodeData));
@@ -268,7 +268,7 @@ TEST_F(ShellDocRouting, MultiplexCommandsTakeTheSelectedTracksOnceOrEveryTrack) 
   ASSERT_TRUE(first && second);
   OScene* scene = Keep(dmAddScene(second, CTimecode(), u"Scene"));
   std::vector<std::vector<ooObj*>> runs;
-  CQuillmarkProDoc::GetActions().makeVobs = [&](CQuillmarkProDoc&, const std::vector<ooObj*>& tracks) {
+  ShellServices().makeVobs = [&](CQuillmarkProDoc&, const std::vector<ooObj*>& tracks) {
     runs.push_back(tracks);
   };
   EXPECT_FALSE(Enabled(kCommandMultiplexTrack));

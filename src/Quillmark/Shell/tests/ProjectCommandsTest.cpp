@@ -2,6 +2,7 @@
 // most recent project or the project manager, the busy guard, the project
 // manager's results, project templates (saved and used) and the
 // preferences, over a recorder of the dialogs.
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ class ShellProject : public ShellTest {
     SetQuillmarkDocViews(&views);
     SetQuillmarkProjectDialogs(&dialogs);
     std::filesystem::create_directories(folder.Path("templates"));
-    GetProjectHooks().templateFolder = [this] { return MString::FromUtf8(folder.Path("templates")); };
+    ShellServices().templateFolder = [this] { return MString::FromUtf8(folder.Path("templates")); };
   }
   void TearDown() override {
     if (app) {
@@ -85,8 +86,6 @@ class ShellProject : public ShellTest {
       app->ExitInstance();
       app.reset();
     }
-    GetProjectHooks() = SQuillmarkProjectHooks();
-    CQuillmarkProDoc::GetActions() = SQuillmarkDocActions();
     SetQuillmarkProjectDialogs(nullptr);
     SetQuillmarkDocViews(nullptr);
     ShellTest::TearDown();
@@ -222,11 +221,11 @@ TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
 TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {
   Start();
   std::vector<std::string> log;
-  GetProjectHooks().importScript = [&](CQuillmarkDBApp& from) {
+  ShellServices().importScript = [&](CQuillmarkDBApp& from) {
     log.emplace_back(&from == app.get() ? "import" : "import elsewhere");
     return from.OpenDocumentFile(WidePath("Imported.scn")) != nullptr;
   };
-  CQuillmarkApp::GetHooks().newProjectFromWizard = [&](CQuillmarkDBApp&) { log.emplace_back("wizard"); };
+  ShellServices().newProjectFromWizard = [&](CQuillmarkDBApp&) { log.emplace_back("wizard"); };
   // "New from Script..." in the manager and "Import..." in the menu both
   // import into a new project and refresh its editors.
   dialogs.managerResult = kProjectManagerImport;
@@ -254,7 +253,7 @@ TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {
   ASSERT_FALSE(answers.asked.empty());
   EXPECT_EQ(answers.asked.back().text.ToUtf8(), "\"" + Path("missing/Other.scn") + "\" is already opened.");
   // Without the script import hook the command says so.
-  GetProjectHooks().importScript = nullptr;
+  ShellServices().importScript = nullptr;
   capture.messages.clear();
   EXPECT_TRUE(app->OnCommand(kCommandImportScript));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Script import is not available."});
@@ -378,10 +377,8 @@ TEST_F(ShellProject, PreferencesRoundTrip) {
   EXPECT_EQ(dialogs.shown.palDuration, MString(u"00:00:01;24"));
   // Installed stores take the durations instead.
   std::vector<double> rates;
-  GetProjectHooks().storeNtscSubtitleDuration = [&](const CTimecode& t) {
-    rates.push_back(t.GetFrameRate());
-  };
-  GetProjectHooks().storePalSubtitleDuration = [&](const CTimecode& t) { rates.push_back(t.GetFrameRate()); };
+  ShellServices().storeNtscSubtitleDuration = [&](const CTimecode& t) { rates.push_back(t.GetFrameRate()); };
+  ShellServices().storePalSubtitleDuration = [&](const CTimecode& t) { rates.push_back(t.GetFrameRate()); };
   EXPECT_TRUE(app->OnCommand(kCommandPreference));
   EXPECT_EQ(rates, (std::vector<double>{30.0, 25.0}));
 }

@@ -5,6 +5,7 @@
 // stamped; the refused new-document path; the asset manager's message;
 // the editors' time wrapper list, kept by the application and told of
 // each project that closes while it is still open.
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include <cstdio>
@@ -207,7 +208,7 @@ TEST_F(ShellProjectDoc, TheTimeWrappersLiveWithTheApplicationAndHearEachProjectC
   app->ExitInstance();
   app.reset();
   std::vector<std::string> log;
-  CQuillmarkApp::GetHooks().makeTimeWrappers = [&log] { return std::make_unique<ShellTimeWrappersLog>(log); };
+  ShellServices().makeTimeWrappers = [&log] { return std::make_unique<ShellTimeWrappersLog>(log); };
   app = std::make_unique<CQuillmarkProApp>();
   EXPECT_EQ(log, std::vector<std::string>{"made"});
   EXPECT_NE(app->GetTimeWrappers(), nullptr);
@@ -221,7 +222,7 @@ TEST_F(ShellProjectDoc, TheTimeWrappersLiveWithTheApplicationAndHearEachProjectC
   EXPECT_EQ(log, (std::vector<std::string>{"made", "release First.scn open", "release Second.scn open"}));
   app.reset();
   EXPECT_EQ(log.back(), "destroyed");
-  CQuillmarkApp::GetHooks().makeTimeWrappers = nullptr;
+  ShellServices().makeTimeWrappers = nullptr;
   app = std::make_unique<CQuillmarkProApp>();
   ASSERT_TRUE(app->InitInstance());
 }

@@ -3,6 +3,7 @@
 // name, and the settings record written into the new project (disc,
 // defaults, colours, layout folders, title sets, palette, the loop
 // template's tracks, the project folder and the volume name).
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include <fstream>
@@ -57,11 +58,11 @@ class NewProjectWizard : public ShellTest {
     app = std::make_unique<CQuillmarkProApp>();
     ASSERT_TRUE(app->InitInstance());
     settings.SetScenarioFilePath(Wide("Disc.scn"));
-    SetProjectWizardMaker(
-        [this] { return std::make_unique<NpwWizard>(&settings, wizardResult, &wizardRuns); });
+    ShellServices().makeProjectWizard = [this] {
+      return std::make_unique<NpwWizard>(&settings, wizardResult, &wizardRuns);
+    };
   }
   void TearDown() override {
-    SetProjectWizardMaker(nullptr);
     app->CloseAllDocuments();
     app->ExitInstance();
     app.reset();

@@ -17,6 +17,8 @@
 #include "OVideo.h"
 #include "OutsideJudge.h"
 #include "ReplaceDataFilePath.h"
+#include "Services.h"
+#include "ShellServices.h"
 #include "TrackStreamSettings.h"
 #include "dmAssetTest.h"
 #include "dmTestProject.h"
@@ -62,6 +64,8 @@ std::vector<std::string> RdfReports(const dmMessageCapture& capture) {
 // are in "<folder>/media"; nothing selected before and after.
 class ReplaceDataFilePathTest : public dmAssetTest {
  protected:
+  // The services a test replaces go back after it.
+  StServices services;
   void SetUp() override {
     dmAssetTest::SetUp();
     ooObj::DeselectAll();
@@ -69,7 +73,6 @@ class ReplaceDataFilePathTest : public dmAssetTest {
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    GetChangePathDialogMaker() = nullptr;
     dmAssetTest::TearDown();
   }
 
@@ -281,7 +284,7 @@ TEST_F(ReplaceDataFilePathTest, TheCommandStartsFromTheSelectionsFirstFile) {
   CSelectionOperations operations(database.Get());
   RdfScriptedDialog::SSeen seen;
   bool ok = false;
-  GetChangePathDialogMaker() = [&] {
+  ShellServices().makeChangePathDialog = [&] {
     return std::make_unique<RdfScriptedDialog>(seen, ok, false, MString::FromUtf8(top + "/media/"));
   };
   // Nothing selected: no old path, "Selected Data Only" not allowed.

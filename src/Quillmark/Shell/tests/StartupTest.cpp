@@ -1,6 +1,8 @@
 // The application's start-up and shut-down: the order of their steps, the
 // "Expand PGC" preference, the working-set requests, the single-instance
 // lock, the command line's project and the application's commands.
+#include "Services.h"
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include "InstanceLock.h"
@@ -55,7 +57,7 @@ class ShellCountingSupervisor : public IQuillmarkSimSupervisor {
 
 TEST_F(ShellStartup, StepsRunInOrderAndTheServicesWithThem) {
   // The hooks later parts install log into the same list as the windows.
-  SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
+  SShellServices& hooks = ShellServices();
   hooks.registerPropertyKinds = [this] { windows.calls.emplace_back("RegisterPropertyKinds"); };
   hooks.releasePropertyKinds = [this] { windows.calls.emplace_back("ReleasePropertyKinds"); };
   hooks.makeSimSupervisor = [this] { return std::make_unique<ShellCountingSupervisor>(windows.calls); };
@@ -124,13 +126,13 @@ TEST_F(ShellStartup, WorkingSetRequestsHalveUntilGrantedOrAtTheMinimum) {
   for (const Case& c : cases) {
     std::vector<uint64_t> asked;
     int refusals = c.refusals;
-    const SWorkingSetControl before =
-        CQuillmarkApp::SetWorkingSetControl({[&] { return c.minimum; },
-                                             [&](uint64_t minimum, uint64_t maximum) {
-                                               EXPECT_EQ(maximum, minimum * 3 / 2);
-                                               asked.push_back(minimum);
-                                               return refusals-- <= 0;
-                                             }});
+    StServices replaced;
+    ShellServices().workingSetControl = SWorkingSetControl{[&] { return c.minimum; },
+                                                           [&](uint64_t minimum, uint64_t maximum) {
+                                                             EXPECT_EQ(maximum, minimum * 3 / 2);
+                                                             asked.push_back(minimum);
+                                                             return refusals-- <= 0;
+                                                           }};
     {
       CQuillmarkProApp app;
       ASSERT_TRUE(app.InitInstance());
@@ -138,7 +140,6 @@ TEST_F(ShellStartup, WorkingSetRequestsHalveUntilGrantedOrAtTheMinimum) {
       EXPECT_EQ(app.GetWorkingSetTarget(), c.target) << c.minimum << " " << c.refusals;
       app.ExitInstance();
     }
-    CQuillmarkApp::SetWorkingSetControl(before);
   }
 }
 

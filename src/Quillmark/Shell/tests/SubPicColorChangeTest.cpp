@@ -19,6 +19,8 @@
 #include "OSubPicDcsEffect.h"
 #include "OTrackDataStream.h"
 #include "OTrackPlay.h"
+#include "Services.h"
+#include "ShellServices.h"
 #include "SubPicColorChange.h"
 #include "dmTrackTest.h"
 
@@ -102,6 +104,8 @@ class SpcRecordingChanger : public CQuillmarkColorChanger {
 
 class SubPicColorChange : public dmTrackTest {
  protected:
+  // The services a test replaces go back after it.
+  StServices services;
   void SetUp() override {
     dmTrackTest::SetUp();
     track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Subtitles"));
@@ -133,10 +137,7 @@ class SubPicColorChange : public dmTrackTest {
     chosen->SetBlue(4096);
     chosen->GetRGBColor()->SetGreen(200);
   }
-  void TearDown() override {
-    GetChangeDisplayColorDialogMaker() = nullptr;
-    dmTrackTest::TearDown();
-  }
+  void TearDown() override { dmTrackTest::TearDown(); }
   static OColor* Color(TZuzSwizzler<ooObj>& held) { return dynamic_cast<OColor*>(held.Get()); }
   static OContrast* Contrast(TZuzSwizzler<ooObj>& held) { return dynamic_cast<OContrast*>(held.Get()); }
   OConversionRule* Rule() { return dynamic_cast<OConversionRule*>(rule.Get()); }
@@ -185,7 +186,8 @@ class SubPicColorChange : public dmTrackTest {
     dialog->changeDisplay = display;
     dialog->changeText = text;
     scripted = std::shared_ptr<SpcScriptedDialog>(std::move(dialog));
-    GetChangeDisplayColorDialogMaker() = [this]() -> std::unique_ptr<CChangeDisplayColorDialogFace> {
+    ShellServices().makeChangeDisplayColorDialog =
+        [this]() -> std::unique_ptr<CChangeDisplayColorDialogFace> {
       ++dialogsMade;
       return std::make_unique<SpcScriptedDialog>(*scripted);
     };

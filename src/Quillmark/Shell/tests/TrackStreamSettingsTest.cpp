@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OTrackLanguage.h"
+#include "ShellServices.h"
 #include "TrackStreamSettings.h"
 #include "TrackSettingsFixture.h"
 
@@ -153,7 +154,7 @@ class TrackStreamSettings : public ShellTrackSettingsTest {
   // was handed are copied out as text before they go.
   void RunTss(std::function<void(TssScriptedDialog&)> script, bool accept, int32_t source,
               std::vector<std::string>* seen = nullptr) {
-    CSelectionOperations::GetDialogMaker() = [&] {
+    ShellServices().makeTrackSettingsDialog = [&] {
       auto dialog = std::make_unique<TssScriptedDialog>();
       dialog->accept = accept;
       dialog->source = source;

@@ -12,7 +12,8 @@
 #include "ColorSlotRules.h"
 #include "ConversionView.h"
 #include "DocCommands.h"
-#include "FrameHooks.h"
+#include "ShellServices.h"
+#include "ShellUiServices.h"
 #include "OColorPalette.h"
 #include "OConversion.h"
 #include "ORGBColor.h"
@@ -309,15 +310,15 @@ void CChangeDisplayColorDialog::ClickOption(int32_t option) {
 }
 
 void InstallColorDialogs() {
-  GetChangeDisplayColorDialogMaker() = [] {
+  ShellServices().makeChangeDisplayColorDialog = [] {
     return std::make_unique<CChangeDisplayColorDialog>(QApplication::activeWindow());
   };
-  CQuillmarkProDoc::GetActions().changeColor = [](CQuillmarkProDoc&, ooObj& stream) {
+  ShellServices().changeColor = [](CQuillmarkProDoc&, ooObj& stream) {
     CQuillmarkColorChanger changer;
     changer.SetTarget(&stream);
     changer.Run();
   };
-  GetQuillmarkFrameHooks().colorPalette = [](CZuzDatabaseBase* database, QWidget* parent) {
+  ShellUiServices().colorPalette = [](CZuzDatabaseBase* database, QWidget* parent) {
     CColorPalEditDlg dialog(database, parent);
     dialog.exec();
   };

@@ -14,6 +14,7 @@
 #include "DocCommands.h"
 #include "EntryField.h"
 #include "QuillmarkDoc.h"
+#include "ShellServices.h"
 #include "TrackStreamSettings.h"
 
 namespace {
@@ -98,10 +99,10 @@ bool CChangePathDialog::ListenToMessage(int32_t message, void* parameter) {
 }
 
 void InstallChangePathDialog() {
-  GetChangePathDialogMaker() = [] {
+  ShellServices().makeChangePathDialog = [] {
     return std::make_unique<CChangePathDialog>(QApplication::activeWindow());
   };
-  CQuillmarkProDoc::GetActions().replaceDataFilePath = [](CQuillmarkProDoc& document) {
+  ShellServices().replaceDataFilePath = [](CQuillmarkProDoc& document) {
     CSelectionOperations operations(document.GetDatabase());
     operations.ReplaceDataFilePaths();
   };

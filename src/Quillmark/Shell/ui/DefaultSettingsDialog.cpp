@@ -20,6 +20,7 @@
 #include "ORGBColor.h"
 #include "QuillmarkDoc.h"
 #include "DocCommands.h"
+#include "ShellServices.h"
 #include "ViewUtils.h"
 #include "ooObjectCache.h"
 
@@ -185,7 +186,7 @@ bool RunDefaultSettingsDialog(ODefaultInfo& defaults, QWidget* parent,
 }
 
 void InstallDefaultSettingsAction() {
-  CQuillmarkProDoc::GetActions().defaultSettings = [](CQuillmarkProDoc&, ODefaultInfo& defaults) {
+  ShellServices().defaultSettings = [](CQuillmarkProDoc&, ODefaultInfo& defaults) {
     RunDefaultSettingsDialog(defaults, QApplication::activeWindow());
   };
 }

@@ -3,7 +3,7 @@
 
 #include "DocCommands.h"
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "ODefaultInfo.h"
 #include "OProjectInfo.h"
 
@@ -16,7 +16,7 @@ void CModuleView::SetDatabase(CZuzDatabaseBase* database, bool) { mDatabase = da
 void CModuleView::ShowObject(ooObj*) {}
 
 void CModuleView::DoCommand(uint32_t id) {
-  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  SShellUiServices& hooks = ShellUiServices();
   if (!mDatabase) return;
   switch (id) {
     case kCommandDefaultSettings:

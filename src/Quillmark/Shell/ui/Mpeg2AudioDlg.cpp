@@ -12,6 +12,7 @@
 #include "BrowserField.h"
 #include "DocCommands.h"
 #include "QuillmarkDoc.h"
+#include "ShellServices.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void CMpeg2AudioDlg::OnStart() {
 }
 
 void InstallMpeg2AudioDialog() {
-  CQuillmarkProDoc::GetActions().mpeg2AudioInterleave = [](CQuillmarkProDoc&) {
+  ShellServices().mpeg2AudioInterleave = [](CQuillmarkProDoc&) {
     CMpeg2AudioDlg dialog(QApplication::activeWindow());
     dialog.exec();
   };

@@ -5,6 +5,7 @@
 
 #include "ProjectWizard.h"
 #include "QuillmarkApp.h"
+#include "ShellServices.h"
 
 CQtProjectWizard::CQtProjectWizard(QWidget* parent) : mWizard(std::make_unique<CProjectWizard>(parent)) {}
 
@@ -17,6 +18,8 @@ CProjectWizardSetting* CQtProjectWizard::GetProjectWizardSetting() {
 int32_t CQtProjectWizard::DoModal() { return mWizard->DoModal(); }
 
 void InstallProjectWizard() {
-  SetProjectWizardMaker([] { return std::make_unique<CQtProjectWizard>(QApplication::activeWindow()); });
-  CQuillmarkApp::GetHooks().newProjectFromWizard = NewProjectFromWizard;
+  ShellServices().makeProjectWizard = [] {
+    return std::make_unique<CQtProjectWizard>(QApplication::activeWindow());
+  };
+  ShellServices().newProjectFromWizard = NewProjectFromWizard;
 }

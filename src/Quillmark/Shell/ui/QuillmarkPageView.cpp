@@ -6,6 +6,7 @@
 #include <QTabBar>
 
 #include "ModuleView.h"
+#include "ShellUiServices.h"
 #include "TabFrame.h"
 #include "ooObj.h"
 
@@ -27,7 +28,7 @@ CQuillmarkPageView::CQuillmarkPageView(QWidget* parent) : QWidget(parent) {
   for (const char* name : kPageNames) mTabs->addTab(QString::fromLatin1(name));
   // A tab chosen with the mouse switches the page.
   connect(mTabs, &QTabBar::currentChanged, this, [this] { SelectPage(); });
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  const SShellUiServices& hooks = ShellUiServices();
   for (size_t i = 0; i < mViews.size(); ++i) {
     CModuleView* view = hooks.moduleViews[i] ? hooks.moduleViews[i](this) : nullptr;
     if (!view) view = new CModuleView(this);

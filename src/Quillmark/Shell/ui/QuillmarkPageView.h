@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "Broadcaster.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "QuillmarkZuzDropFilter.h"
 
 class CModuleView;

@@ -12,7 +12,8 @@
 #include "DocCommands.h"
 #include "DockFrame.h"
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellServices.h"
+#include "ShellUiServices.h"
 #include "FrameResources.h"
 #include "InfoWindow.h"
 #include "MessageAction.h"
@@ -84,9 +85,9 @@ CQuillmarkProFrame::~CQuillmarkProFrame() {
   if (GetQuillmarkDocViews() == this) SetQuillmarkDocViews(nullptr);
   LeaveAllBroadcasters();
   if (mTimeHandler) mToolsBar->RemoveCommandHandler(&mTimeHandler->GetCommandHandler());
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
-  if (hooks.simWindowExists && hooks.simWindowExists() && CQuillmarkApp::GetHooks().deleteSimWindow)
-    CQuillmarkApp::GetHooks().deleteSimWindow();
+  const SShellUiServices& hooks = ShellUiServices();
+  if (hooks.simWindowExists && hooks.simWindowExists() && ShellServices().deleteSimWindow)
+    ShellServices().deleteSimWindow();
   delete mAssetManager;
   delete mInfoWindow;
   delete mPropertyWindow;
@@ -122,7 +123,7 @@ int32_t CQuillmarkProFrame::OnCreate() {
   CreateMenus();
   ShowMenu(kMenuMain);
   // 5. The time command handler joins the tools bar.
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  const SShellUiServices& hooks = ShellUiServices();
   if (hooks.makeTimeHandler) mTimeHandler = hooks.makeTimeHandler();
   if (mTimeHandler) {
     mTimeHandler->SetCommandIds(kTrackTimecode, kDataTimecode, kTimeField, kTimeSpin);
@@ -248,7 +249,7 @@ CDockFrame* CQuillmarkProFrame::MakeEmptyDock(const QString& title, const QStrin
 
 void CQuillmarkProFrame::SwitchBars(int32_t page) {
   if (!mAssetManager) return;
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  const SShellUiServices& hooks = ShellUiServices();
   if ((page == 1 || page == 2) && hooks.selectAssetTab) hooks.selectAssetTab(*mAssetManager, page - 1);
   const SPageBars bars = GetPageBars(page);
   LoadToolsBar(bars.toolBar);
@@ -299,7 +300,7 @@ bool CQuillmarkProFrame::UpdateOwnCommand(uint32_t id, CDummyCmdUI& state) {
       return true;
     case kCommandSimWindow:
     case kCommandSimWindowButton: {
-      const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+      const SShellUiServices& hooks = ShellUiServices();
       state.SetCheck(hooks.simWindowExists && hooks.simWindowExists() ? 1 : 0);
       return true;
     }
@@ -347,9 +348,9 @@ void CQuillmarkProFrame::ToggleWindow(QWidget* window) {
 }
 
 void CQuillmarkProFrame::ToggleSimWindow() {
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  const SShellUiServices& hooks = ShellUiServices();
   if (hooks.simWindowExists && hooks.simWindowExists()) {
-    if (CQuillmarkApp::GetHooks().deleteSimWindow) CQuillmarkApp::GetHooks().deleteSimWindow();
+    if (ShellServices().deleteSimWindow) ShellServices().deleteSimWindow();
     return;
   }
   if (!hooks.openSimWindow) return;
@@ -377,12 +378,12 @@ void CQuillmarkProFrame::SetDatabase(CZuzDatabaseBase* database) {
     pages->SetDatabase(database);
     pages->SelectPage();
   }
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  const SShellUiServices& hooks = ShellUiServices();
   if (mAssetManager && hooks.setAssetDatabase) hooks.setAssetDatabase(*mAssetManager, database);
 }
 
 void CQuillmarkProFrame::ConnectAssetManager(const MString& templateFolder, LListener* document) {
-  const SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  const SShellUiServices& hooks = ShellUiServices();
   if (mAssetManager && hooks.connectAssetManager)
     hooks.connectAssetManager(*mAssetManager, templateFolder, document);
 }

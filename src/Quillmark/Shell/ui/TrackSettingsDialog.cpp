@@ -20,6 +20,7 @@
 #include "ObjectInterface.h"
 #include "ObjectQt.h"
 #include "QuillmarkDoc.h"
+#include "ShellServices.h"
 
 namespace {
 
@@ -366,10 +367,10 @@ void CTrackSettingsDialog::OnApply() {
 }
 
 void InstallTrackSettingsDialog() {
-  CSelectionOperations::GetDialogMaker() = [] {
+  ShellServices().makeTrackSettingsDialog = [] {
     return std::make_unique<CTrackSettingsDialog>(QApplication::activeWindow());
   };
-  CQuillmarkProDoc::GetActions().trackStreamSettings = [](CQuillmarkProDoc& document) {
+  ShellServices().trackStreamSettings = [](CQuillmarkProDoc& document) {
     CSelectionOperations operations(document.GetDatabase());
     operations.EditTrackSettings();
   };

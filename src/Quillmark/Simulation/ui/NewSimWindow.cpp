@@ -22,11 +22,12 @@
 #include "NewScenarioDesigner.h"
 #include "ObjectCommands.h"
 #include "QuillmarkProfile.h"
+#include "ShellServices.h"
 #include "SimWindowResources.h"
 #include "TimeField.h"
 #include "ViewUtils.h"
 
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "QuillmarkApp.h"
 #include "QuillmarkWindows.h"
 
@@ -845,10 +846,10 @@ CSimWindowGraphSimulation gSimWindowGraphSimulation;
 }  // namespace
 
 void InstallSimulationWindow() {
-  SQuillmarkHooks& app = CQuillmarkApp::GetHooks();
+  SShellServices& app = ShellServices();
   app.makeSimSupervisor = [] { return std::unique_ptr<IQuillmarkSimSupervisor>(new CShellSimSupervisor()); };
   app.deleteSimWindow = [] { CNewSimWindow::DeleteSimWindow(); };
-  SQuillmarkFrameHooks& frame = GetQuillmarkFrameHooks();
+  SShellUiServices& frame = ShellUiServices();
   frame.simWindowExists = [] { return CNewSimWindow::GetSimWindow() != nullptr; };
   frame.openSimWindow = [](QMainWindow& parent) -> LBroadcaster* {
     CNewSimWindow* window = CNewSimWindow::ShowSimWindow(&parent);

@@ -9,6 +9,7 @@
 #include "ProjectCommands.h"
 
 #include "FileSpec.h"
+#include "ShellServices.h"
 
 void InstallTrackDesignerHooks() {
   CNewTrackDesigner::SetButtonDisplayMaker(
@@ -21,7 +22,7 @@ void InstallTrackDesignerHooks() {
         made = static_cast<ooObj*>(data.Get());
         return true;
       });
-  SQuillmarkProjectHooks& hooks = GetProjectHooks();
+  SShellServices& hooks = ShellServices();
   hooks.storeNtscSubtitleDuration = &CNewTrackDesigner::StoreNtscSubtitleDuration;
   hooks.storePalSubtitleDuration = &CNewTrackDesigner::StorePalSubtitleDuration;
 }

@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "Splitter.h"
 #include "TrackEditView.h"
 #include "TrackListRules.h"
@@ -157,9 +157,9 @@ void CTrackModuleView::RevealPendingObject() {
 }
 
 void InstallTrackModuleView() {
-  GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kTrack)] = [](QWidget* parent) -> CModuleView* {
+  ShellUiServices().moduleViews[size_t(EEditorPage::kTrack)] = [](QWidget* parent) -> CModuleView* {
     return CTrackModuleView::CreateTrackModuleView(parent);
   };
 }
 
-void RemoveTrackModuleView() { GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kTrack)] = nullptr; }
+void RemoveTrackModuleView() { ShellUiServices().moduleViews[size_t(EEditorPage::kTrack)] = nullptr; }

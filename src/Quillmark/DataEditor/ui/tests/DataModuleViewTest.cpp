@@ -25,7 +25,7 @@
 #include "DataViewRules.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "ObjectMenu.h"
 #include "OAudio.h"
 #include "OStill.h"
@@ -50,7 +50,7 @@ class DataModuleView : public BatchImportFixture {
   void SetUp() override {
     BatchImportFixture::SetUp();
     InstallDataModuleView();
-    CModuleView* made = GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kData)](nullptr);
+    CModuleView* made = ShellUiServices().moduleViews[size_t(EEditorPage::kData)](nullptr);
     view.reset(dynamic_cast<CDataModuleView*>(made));
     ASSERT_NE(view, nullptr);
     view->resize(760, 420);

@@ -6,7 +6,7 @@
 
 #include "CmiSettingDlg.h"
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "LayoutEditView.h"
 #include "ODiscInfo.h"
 #include "OEncryptionInfo.h"
@@ -159,9 +159,7 @@ CModuleView* CreateLayoutModuleView(QWidget* parent) {
 }
 
 void InstallLayoutModuleView() {
-  GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kLayout)] = CreateLayoutModuleView;
+  ShellUiServices().moduleViews[size_t(EEditorPage::kLayout)] = CreateLayoutModuleView;
 }
 
-void RemoveLayoutModuleView() {
-  GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kLayout)] = nullptr;
-}
+void RemoveLayoutModuleView() { ShellUiServices().moduleViews[size_t(EEditorPage::kLayout)] = nullptr; }

@@ -18,7 +18,7 @@
 #include "AssetManager.h"
 #include "BroadcastLog.h"
 #include "FacetteUiTestSupport.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "ModuleView.h"
 #include "ODVD.h"
 #include "OTrackGroup.h"
@@ -194,7 +194,7 @@ TEST_F(AssetManager, DoubleClicksInEitherTreeAreRelayedWithTheSelectedObject) {
 
 TEST_F(AssetManager, TheFramesHooksMakeItAndBringItsTabsForward) {
   InstallScenarioEditorViews();
-  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  SShellUiServices& hooks = ShellUiServices();
   ASSERT_TRUE(hooks.makeAssetManager && hooks.selectAssetTab && hooks.setAssetDatabase &&
               hooks.connectAssetManager);
   frame = std::make_unique<QMainWindow>();

@@ -8,6 +8,7 @@
 // ffmpeg (the track's end bounded by ffprobe's frame count); and closing
 // or leaving a project letting go of the objects followed in it. The bar
 // is grabbed to PNG (QM_GRAB_DIR) for a look.
+#include "ShellServices.h"
 #include "TimeCommandHandler.h"
 #include "TimeHooks.h"
 #include "TimeInterest.h"
@@ -17,7 +18,7 @@
 #include "seTimeFollowers.h"
 
 #include "DummyCmdUI.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "MpegProbeSupport.h"
 #include "OVideo.h"
 #include "OVideoTrack.h"
@@ -82,8 +83,8 @@ class TimeToolBar : public ShellFrameTest {
  protected:
   void SetUp() override {
     ShellFrameTest::SetUp();
-    CQuillmarkApp::GetHooks().makeTimeWrappers = MakeAppTimeWrappers;
-    GetQuillmarkFrameHooks().makeTimeHandler = MakeFrameTimeHandler;
+    ShellServices().makeTimeWrappers = MakeAppTimeWrappers;
+    ShellUiServices().makeTimeHandler = MakeFrameTimeHandler;
     ASSERT_NO_FATAL_FAILURE(OpenFrame());
     ASSERT_NE(CTimeWrapperList::GetTimeWrapperList(), nullptr);
     ASSERT_NE(frame->GetTimeHandler(), nullptr);

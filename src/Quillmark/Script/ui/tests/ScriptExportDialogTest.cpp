@@ -17,6 +17,8 @@
 #include "QuillmarkDoc.h"
 #include "QuillmarkProfile.h"
 #include "ScriptedAnswerer.h"
+#include "Services.h"
+#include "ShellServices.h"
 #include "ThreadDispatcher.h"
 #include "ZuzRefCount.h"
 
@@ -163,10 +165,10 @@ TEST_F(ExportCommand, OkExportsToTheDefaultPathAndCancelDoesNothing) {
   const std::string script = filetest::ReadAll(scripts.Path("project.scp"));
   EXPECT_EQ(script.rfind("Object=Version\r\n", 0), 0u) << script.substr(0, 200);
 
-  CQuillmarkProDoc::GetActions().exportScript = nullptr;
+  StServices restored;
+  ShellServices().exportScript = nullptr;
   InstallScriptExport();
-  EXPECT_TRUE(bool(CQuillmarkProDoc::GetActions().exportScript));
-  CQuillmarkProDoc::GetActions().exportScript = nullptr;
+  EXPECT_TRUE(bool(ShellServices().exportScript));
 }
 
 }  // namespace

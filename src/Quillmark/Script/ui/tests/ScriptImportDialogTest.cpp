@@ -7,6 +7,7 @@
 
 #include "ExportScriptThread.h"
 #include "ScriptArchiveTesting.h"
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include "dmTestProject.h"
@@ -169,7 +170,6 @@ class ImportHook : public ShellTest {
       app->ExitInstance();
       app.reset();
     }
-    GetProjectHooks() = SQuillmarkProjectHooks();
     SetQuillmarkDocViews(nullptr);
     RemoveScriptPasteHooks();
     ZuzSetEngineDispatch(nullptr);
@@ -228,9 +228,9 @@ TEST_F(ImportHook, ImportMakesANewProjectThatOpensAndRefreshes) {
   ASSERT_TRUE(app->InitInstance());
   const std::string script = ExportedScript();
   ASSERT_TRUE(filetest::Exists(script));
-  GetProjectHooks().importScript = nullptr;
+  ShellServices().importScript = nullptr;
   InstallScriptImport();
-  ASSERT_TRUE(bool(GetProjectHooks().importScript));
+  ASSERT_TRUE(bool(ShellServices().importScript));
   const int refreshes = views.refreshes;
   const std::string project = folder.Path("Imported.scn");
   RunImport(script, project);

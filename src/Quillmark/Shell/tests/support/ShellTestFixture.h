@@ -1,8 +1,8 @@
 // What the shell's tests share: a recorder of the window services, and a
 // fixture that gives each test its own profile folder and runtime folder
 // (XDG_CONFIG_HOME, XDG_RUNTIME_DIR), a scripted answerer, the recorder
-// installed and every process-wide setting the application changes put
-// back afterwards.
+// installed and every process-wide setting and service the application
+// changes put back afterwards.
 #pragma once
 
 #include <sys/resource.h>
@@ -22,6 +22,7 @@
 #include "QuillmarkProfile.h"
 #include "QuillmarkWindows.h"
 #include "ScriptedAnswerer.h"
+#include "Services.h"
 #include "ZuzTestFiles.h"
 #include "dmTestProject.h"
 #include "ooObjectCache.h"
@@ -105,7 +106,6 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     ooObjectHolder::Clear();
     SetQuillmarkWindows(nullptr);
-    CQuillmarkApp::GetHooks() = SQuillmarkHooks();
     ::setrlimit(RLIMIT_NOFILE, &mOldFiles);
     ooObjectCommands::sStartId = mOldStartId;
     gExpandPGC = false;
@@ -117,6 +117,8 @@ class ShellTest : public ::testing::Test {
   // Reads the profile file again, as the next run of the program would.
   static void ReloadProfile() { CQuillmarkProfile::SetProfilePath(CQuillmarkProfile::GetProfilePath()); }
 
+  // Every service a test replaces goes back after it.
+  StServices services;
   CZuzTempFolder folder;
   ShellWindowsRecorder windows;
   ScriptedAnswerer answers;

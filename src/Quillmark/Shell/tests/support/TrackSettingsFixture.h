@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+#include "Services.h"
+#include "ShellServices.h"
 #include "TrackStreamSettings.h"
 #include "dmTrackTest.h"
 #include "ooObjectSelect.h"
@@ -17,9 +19,10 @@ class ShellTrackSettingsTest : public dmTrackTest {
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    CSelectionOperations::GetDialogMaker() = nullptr;
     dmTrackTest::TearDown();
   }
+  // The dialog a test installs goes back after it.
+  StServices services;
   // Added as they come, kinds mixed, as the application's selection may
   // hold them.
   static void SelectObjects(std::initializer_list<ooObj*> objects) {

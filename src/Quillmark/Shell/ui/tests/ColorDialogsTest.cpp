@@ -32,7 +32,9 @@
 #include "DrawButton.h"
 #include "EntryField.h"
 #include "FacetteUiTestSupport.h"
-#include "FrameHooks.h"
+#include "Services.h"
+#include "ShellServices.h"
+#include "ShellUiServices.h"
 #include "OColorPalette.h"
 #include "OConversion.h"
 #include "ODefaultInfoDE.h"
@@ -153,6 +155,8 @@ using CldProbeDialog = ShellProbeDialog<CChangeDisplayColorDialog>;
 
 class ChangeColorDialog : public dmTrackTest {
  protected:
+  // The services a test replaces go back after it.
+  StServices services;
   void SetUp() override {
     dmTrackTest::SetUp();
     track = Keep(dmAddTrack(tracks, kOTrackClassId, u"Subtitles"));
@@ -164,12 +168,11 @@ class ChangeColorDialog : public dmTrackTest {
     CldSetLevels(defaults->GetDefaultSubtitleText()->GetDefaultTextColor(), {8, 9, 10, 11});
   }
   void TearDown() override {
-    GetChangeDisplayColorDialogMaker() = nullptr;
     CConversionView::GetDialogRunner() = nullptr;
     dmTrackTest::TearDown();
   }
   void RunCommand(std::function<void(CldProbeDialog&)> probe) {
-    GetChangeDisplayColorDialogMaker() = [&]() -> std::unique_ptr<CChangeDisplayColorDialogFace> {
+    ShellServices().makeChangeDisplayColorDialog = [&]() -> std::unique_ptr<CChangeDisplayColorDialogFace> {
       auto dialog = std::make_unique<CldProbeDialog>();
       dialog->probe = probe;
       return dialog;
@@ -326,13 +329,11 @@ TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
 }
 
 TEST(ColorDialogsInstall, TheProgramsHooksAreFilled) {
+  StServices restored;
   InstallColorDialogs();
-  EXPECT_TRUE(GetChangeDisplayColorDialogMaker());
-  EXPECT_TRUE(CQuillmarkProDoc::GetActions().changeColor);
-  EXPECT_TRUE(GetQuillmarkFrameHooks().colorPalette);
-  GetChangeDisplayColorDialogMaker() = nullptr;
-  CQuillmarkProDoc::GetActions().changeColor = nullptr;
-  GetQuillmarkFrameHooks().colorPalette = nullptr;
+  EXPECT_TRUE(ShellServices().makeChangeDisplayColorDialog);
+  EXPECT_TRUE(ShellServices().changeColor);
+  EXPECT_TRUE(ShellUiServices().colorPalette);
 }
 
 // The palette editor with the name prompt answered from a list.

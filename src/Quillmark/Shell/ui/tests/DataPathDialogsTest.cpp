@@ -29,7 +29,9 @@
 #include "OVideo.h"
 #include "OutsideJudge.h"
 #include "QuillmarkDoc.h"
+#include "Services.h"
 #include "ShellProbeDialog.h"
+#include "ShellServices.h"
 #include "TrackStreamSettings.h"
 #include "dmAssetTest.h"
 #include "dmTestProject.h"
@@ -49,17 +51,18 @@ void DpdType(Field* field, const std::string& text) {
 
 class DataPathDialogsTest : public dmAssetTest {
  protected:
+  // The services a test replaces go back after it.
+  StServices services;
   void SetUp() override {
     dmAssetTest::SetUp();
     ooObj::DeselectAll();
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    GetChangePathDialogMaker() = nullptr;
     dmAssetTest::TearDown();
   }
   void RunCommand(std::function<void(DpdProbeDialog&)> probe) {
-    GetChangePathDialogMaker() = [&] {
+    ShellServices().makeChangePathDialog = [&] {
       auto dialog = std::make_unique<DpdProbeDialog>();
       dialog->probe = probe;
       return dialog;
@@ -213,16 +216,14 @@ TEST(Mpeg2AudioDlg, AFieldsFolderStartsTheOthersAndStartNeverOverwritesAnInput) 
 }
 
 TEST(DataPathDialogs, TheProgramInstallsTheDialogsForTheDocumentsCommands) {
+  StServices restored;
   InstallChangePathDialog();
   InstallMpeg2AudioDialog();
-  EXPECT_TRUE(bool(CQuillmarkProDoc::GetActions().replaceDataFilePath));
-  EXPECT_TRUE(bool(CQuillmarkProDoc::GetActions().mpeg2AudioInterleave));
-  ASSERT_TRUE(bool(GetChangePathDialogMaker()));
-  std::unique_ptr<CChangePathDialogFace> made = GetChangePathDialogMaker()();
+  EXPECT_TRUE(bool(ShellServices().replaceDataFilePath));
+  EXPECT_TRUE(bool(ShellServices().mpeg2AudioInterleave));
+  ASSERT_TRUE(bool(ShellServices().makeChangePathDialog));
+  std::unique_ptr<CChangePathDialogFace> made = ShellServices().makeChangePathDialog();
   EXPECT_NE(dynamic_cast<CChangePathDialog*>(made.get()), nullptr);
-  GetChangePathDialogMaker() = nullptr;
-  CQuillmarkProDoc::GetActions().replaceDataFilePath = nullptr;
-  CQuillmarkProDoc::GetActions().mpeg2AudioInterleave = nullptr;
 }
 
 // The three dialogs for a look.

@@ -21,7 +21,8 @@
 #include "DockFrame.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
-#include "FrameHooks.h"
+#include "ShellServices.h"
+#include "ShellUiServices.h"
 #include "FrameResources.h"
 #include "InfoWindow.h"
 #include "ModuleView.h"
@@ -90,7 +91,7 @@ class ShellFrame : public ShellFrameTest {
  protected:
   void SetUp() override {
     ShellFrameTest::SetUp();
-    SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+    SShellUiServices& hooks = ShellUiServices();
     for (size_t i = 0; i < pages.size(); ++i)
       hooks.moduleViews[i] = [this, i](QWidget* parent) { return pages[i] = new ShellFramePage(parent); };
     hooks.makeTimeHandler = [this] {
@@ -137,7 +138,7 @@ class ShellFrame : public ShellFrameTest {
 
 TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
   std::vector<int32_t> assetTabs;
-  GetQuillmarkFrameHooks().selectAssetTab = [&](CDockFrame& window, int32_t tab) {
+  ShellUiServices().selectAssetTab = [&](CDockFrame& window, int32_t tab) {
     EXPECT_EQ(&window, frame->GetAssetManager());
     assetTabs.push_back(tab);
   };
@@ -191,7 +192,6 @@ TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
   // The track and scenario editors bring the asset manager's "Data" and
   // "Tracks" tabs forward.
   EXPECT_EQ(assetTabs, (std::vector<int32_t>{0, 1}));
-  GetQuillmarkFrameHooks().selectAssetTab = nullptr;
   // The page table's last row.
   frame->SwitchBars(4);
   EXPECT_EQ(frame->GetLoadedToolBar(), 443u);
@@ -253,14 +253,14 @@ TEST_F(ShellFrame, StatusBarDocksAndTimeHandlerAreInPlace) {
 TEST_F(ShellFrame, SimulationWindowOpensOverTheFrameAndCloses) {
   LBroadcaster simulation;
   bool exists = false;
-  SQuillmarkFrameHooks& hooks = GetQuillmarkFrameHooks();
+  SShellUiServices& hooks = ShellUiServices();
   hooks.simWindowExists = [&] { return exists; };
   hooks.openSimWindow = [&](QMainWindow& over) {
     EXPECT_EQ(&over, frame.get());
     exists = true;
     return &simulation;
   };
-  CQuillmarkApp::GetHooks().deleteSimWindow = [&] { exists = false; };
+  ShellServices().deleteSimWindow = [&] { exists = false; };
   for (uint32_t id : {CQuillmarkProFrame::kCommandSimWindow, CQuillmarkProFrame::kCommandSimWindowButton}) {
     CDummyCmdUI closed;
     frame->UpdateCommand(id, closed);
@@ -274,9 +274,6 @@ TEST_F(ShellFrame, SimulationWindowOpensOverTheFrameAndCloses) {
     EXPECT_TRUE(frame->OnCommand(id));
     EXPECT_FALSE(exists);
   }
-  hooks.simWindowExists = nullptr;
-  hooks.openSimWindow = nullptr;
-  CQuillmarkApp::GetHooks().deleteSimWindow = nullptr;
 }
 
 TEST_F(ShellFrame, SettingsCommandsFollowThePageAndColorPaletteRunsFromTheBase) {

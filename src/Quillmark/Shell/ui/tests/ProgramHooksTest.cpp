@@ -28,6 +28,7 @@
 #include "PropertyEntryMeta.h"
 #include "PropertyKindHooks.h"
 #include "QtEditFocus.h"
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 #include "ValueObjectPropertyEntry.h"
 #include "ooObjectClipboard.h"
@@ -58,7 +59,7 @@ class ShellUiProgram : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    SQuillmarkHooks& hooks = CQuillmarkApp::GetHooks();
+    SShellServices& hooks = ShellServices();
     hooks.registerPropertyKinds = RegisterPropertyKinds;
     hooks.releasePropertyKinds = UnregisterPropertyKinds;
     app = std::make_unique<CQuillmarkProApp>();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "ShellServices.h"
 #include "ShellTestFixture.h"
 
 #include "FileTestSupport.h"
@@ -26,7 +27,6 @@ class ShellProjectWizardRun : public ShellTest {
     app->CloseAllDocuments();
     app->ExitInstance();
     app.reset();
-    SetProjectWizardMaker(nullptr);
     SetQuillmarkDocViews(nullptr);
     ShellTest::TearDown();
   }

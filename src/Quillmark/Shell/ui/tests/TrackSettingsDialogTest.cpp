@@ -22,6 +22,7 @@
 #include "OTrackLanguage.h"
 #include "QuillmarkDoc.h"
 #include "ScriptedAnswerer.h"
+#include "ShellServices.h"
 #include "TrackSettingsDialog.h"
 #include "TrackSettingsFixture.h"
 #include "ooObjectSelect.h"
@@ -78,7 +79,7 @@ class TrackSettingsDialogTest : public ShellTrackSettingsTest {
  protected:
   // Runs the command with the probe working the dialog.
   void RunTsd(std::function<void(TsdProbeDialog&)> probe) {
-    CSelectionOperations::GetDialogMaker() = [&] {
+    ShellServices().makeTrackSettingsDialog = [&] {
       auto dialog = std::make_unique<TsdProbeDialog>();
       dialog->probe = probe;
       return dialog;
@@ -238,11 +239,10 @@ TEST_F(TrackSettingsDialogTest, FaultsStayInTheDialogAndSetAsDefaultStoresTheSha
 
 TEST_F(TrackSettingsDialogTest, TheProgramInstallsTheDialogForTheDocumentsCommand) {
   InstallTrackSettingsDialog();
-  EXPECT_TRUE(bool(CQuillmarkProDoc::GetActions().trackStreamSettings));
-  ASSERT_TRUE(bool(CSelectionOperations::GetDialogMaker()));
-  std::unique_ptr<CTrackSettingsDialogFace> made = CSelectionOperations::GetDialogMaker()();
+  EXPECT_TRUE(bool(ShellServices().trackStreamSettings));
+  ASSERT_TRUE(bool(ShellServices().makeTrackSettingsDialog));
+  std::unique_ptr<CTrackSettingsDialogFace> made = ShellServices().makeTrackSettingsDialog();
   EXPECT_NE(dynamic_cast<CTrackSettingsDialog*>(made.get()), nullptr);
-  CQuillmarkProDoc::GetActions().trackStreamSettings = nullptr;
 }
 
 // The dialog for a look, 16:9 with a sub-picture row selected.

@@ -40,11 +40,13 @@
 #include "NewScenarioDesigner.h"
 #include "NewSimWindow.h"
 #include "PlayChangeHook.h"
+#include "Services.h"
+#include "ShellServices.h"
 #include "SimThread.h"
 #include "SimTrackTest.h"
 #include "SimWindowResources.h"
 
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "QuillmarkApp.h"
 #include "QuillmarkWindows.h"
 
@@ -164,25 +166,19 @@ CObjectNode* SwNodeOf(CObjectNode* node, CPropertyObject* object) {
 class SwInstalledHooksRestorer {
  public:
   SwInstalledHooksRestorer()
-      : mApp(CQuillmarkApp::GetHooks()),
-        mFrame(GetQuillmarkFrameHooks()),
-        mGraph(CNavigationIconView::SetSimulation(nullptr)),
-        mHook(playchange::GetHook()) {
+      : mGraph(CNavigationIconView::SetSimulation(nullptr)), mHook(playchange::GetHook()) {
     CNavigationIconView::SetSimulation(mGraph);
   }
   ~SwInstalledHooksRestorer() {
     CNewSimWindow::DeleteSimWindow();
     playchange::InstallHook(mHook);
     CNavigationIconView::SetSimulation(mGraph);
-    CQuillmarkApp::GetHooks() = mApp;
-    GetQuillmarkFrameHooks() = mFrame;
   }
   SwInstalledHooksRestorer(const SwInstalledHooksRestorer&) = delete;
   SwInstalledHooksRestorer& operator=(const SwInstalledHooksRestorer&) = delete;
 
  private:
-  SQuillmarkHooks mApp;
-  SQuillmarkFrameHooks mFrame;
+  StServices mServices;
   IGraphSimulation* mGraph;
   IPlayChangeHook* mHook;
 };
@@ -484,9 +480,9 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
   CNavigationIconView::SetSimulation(graph);
   ASSERT_NE(graph, nullptr);
   {
-    std::unique_ptr<IQuillmarkSimSupervisor> supervisor = CQuillmarkApp::GetHooks().makeSimSupervisor();
+    std::unique_ptr<IQuillmarkSimSupervisor> supervisor = ShellServices().makeSimSupervisor();
     ASSERT_NE(CNewQuillmarkSimSupervisor::GetLive(), nullptr);
-    EXPECT_FALSE(GetQuillmarkFrameHooks().simWindowExists());
+    EXPECT_FALSE(ShellUiServices().simWindowExists());
 
     // A double click on a cell's "Cell" tag in the navigation icon view
     // selects its chain, shows the window and opens the chain's cell
@@ -528,7 +524,7 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
     CNewSimWindow* window = CNewSimWindow::GetSimWindow();
     ASSERT_NE(window, nullptr);
     window->resize(900, 700);
-    EXPECT_TRUE(GetQuillmarkFrameHooks().simWindowExists());
+    EXPECT_TRUE(ShellUiServices().simWindowExists());
     EXPECT_EQ(window->GetEditedObject(), movie) << "the selection taken up";
     CNewObjectEditPage* page = window->GetEditBar()->GetEditPage();
     ASSERT_NE(page, nullptr);
@@ -548,7 +544,7 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
     // The document dropping its contents empties the window.
     supervisor->DropSimulatedObject();
     EXPECT_EQ(window->GetEditedObject(), nullptr);
-    CQuillmarkApp::GetHooks().deleteSimWindow();
+    ShellServices().deleteSimWindow();
     ooObj::DeselectAll();
     EXPECT_EQ(CNewSimWindow::GetSimWindow(), nullptr);
   }

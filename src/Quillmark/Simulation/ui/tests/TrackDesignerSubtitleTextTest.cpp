@@ -18,6 +18,7 @@
 #include "DesignerTestRig.h"
 #include "NewObjectDesignView.h"
 #include "NewTrackDesigner.h"
+#include "Services.h"
 #include "SimTrackTest.h"
 #include "TrackDesignerHooks.h"
 
@@ -201,10 +202,9 @@ TEST_F(TrackDesignerSubtitleText, ASubtitleNameNeverLeadsItsPictureOutOfTheEncod
 }
 
 TEST_F(TrackDesignerSubtitleText, ThePreferenceDialogsOkReachesTheNextDesigner) {
-  SQuillmarkProjectHooks& hooks = GetProjectHooks();
-  const SQuillmarkProjectHooks before = hooks;
-  InstallTrackDesignerHooks();
   {
+    StServices replaced;
+    InstallTrackDesignerHooks();
     CQtProjectDialogs dialogs;
     QTimer::singleShot(0, [] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -217,8 +217,6 @@ TEST_F(TrackDesignerSubtitleText, ThePreferenceDialogsOkReachesTheNextDesigner) 
     });
     EditPreferences();
   }
-  hooks.storeNtscSubtitleDuration = before.storeNtscSubtitleDuration;
-  hooks.storePalSubtitleDuration = before.storePalSubtitleDuration;
 
   EXPECT_EQ(CQuillmarkProfile::GetProfileStringW(u"Preference", u"NTSC Subtitle Duration", u"").ToUtf8(),
             "00:00:03:00");

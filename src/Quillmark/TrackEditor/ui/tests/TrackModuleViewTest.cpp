@@ -21,7 +21,7 @@
 #include "ColorPalEditDlg.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "ObjectMenu.h"
 #include "QuillmarkDragDrop.h"
 #include "ScriptedAnswerer.h"
@@ -94,7 +94,7 @@ class TrackModuleView : public dmTrackTest {
     ASSERT_NE(root, nullptr);
     wrappers = std::make_unique<CTimeWrapperList>();
     InstallTrackModuleView();
-    CModuleView* made = GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kTrack)](nullptr);
+    CModuleView* made = ShellUiServices().moduleViews[size_t(EEditorPage::kTrack)](nullptr);
     view.reset(dynamic_cast<CTrackModuleView*>(made));
     ASSERT_NE(view, nullptr);
     view->resize(760, 420);

@@ -16,7 +16,7 @@
 #include "CmiSettingDlg.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "LayoutEditView.h"
 #include "LayoutModuleView.h"
 #include "LayoutProjectTest.h"
@@ -41,7 +41,7 @@ class LayoutModuleViewTest : public layouttest::LayoutProjectTest {
   void SetUp() override {
     layouttest::LayoutProjectTest::SetUp();
     InstallLayoutModuleView();
-    CModuleView* made = GetQuillmarkFrameHooks().moduleViews[size_t(EEditorPage::kLayout)](nullptr);
+    CModuleView* made = ShellUiServices().moduleViews[size_t(EEditorPage::kLayout)](nullptr);
     view.reset(dynamic_cast<CLayoutModuleView*>(made));
     ASSERT_NE(view, nullptr);
     view->resize(900, 700);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "FrameHooks.h"
+#include "ShellUiServices.h"
 #include "QuillmarkProFrame.h"
 #include "ShellTestFixture.h"
 #include "ZuzSwizzler.h"
@@ -39,7 +39,6 @@ class ShellFrameTest : public ShellTest {
     frame.reset();
     if (app) app->ExitInstance();
     app.reset();
-    GetQuillmarkFrameHooks() = SQuillmarkFrameHooks();
     ShellTest::TearDown();
   }
   // Holds the object until the test ends.
