@@ -2,6 +2,7 @@
 #include "ZuzDocument.h"
 
 #include "ZuzDatabase.h"
+#include "ZuzError.h"
 #include "ZuzStream.h"
 
 uint32_t CZuzDocMFC::defaultOpenAccess = kZuzAccessReadWrite;
@@ -53,12 +54,24 @@ bool CZuzDocBase::OnNewDocument() {
 bool CZuzDocBase::OnOpenDocument(const std::u16string& path) {
   CZuzDatabaseBase::CreateDatabaseObject(m_database, 1, 0, 0);
   int32_t result = -1;
+  m_openError = 0;
+  m_openDamage.clear();
   if (GetDatabaseKind() == 1 && m_database) {
     m_database->SetFileName(path.c_str());
-    if (!m_database->FileExists()) m_database->Create();
-    result = m_database->Open(GetOpenAccess(), true);
+    // Only a file that is not there yet is made; an existing file is opened
+    // as it is, never written to make it a database.
+    const bool exists = m_database->FileExists();
+    try {
+      if (!exists) m_database->Create();
+      result = m_database->Open(GetOpenAccess(), !exists);
+    } catch (const CZuzException& error) {
+      result = error.Code() != 0 ? error.Code() : -1;
+    }
   }
   if (result != 0) {
+    m_openError = result;
+    // What the engine found damaged before it had to give up.
+    if (m_database) m_openDamage = m_database->GetDamage();
     m_database.Clear();
     return false;
   }

@@ -39,8 +39,16 @@ class CZuzDocBase {
   virtual bool OnNewDocument();
   // A fresh database bound to the path, created when the file does not
   // exist, and opened with GetOpenAccess; false (and no database) when the
-  // open answers an error.
+  // open answers an error (GetOpenError). An existing file is never
+  // written by the open: one that is not a database is refused.
   virtual bool OnOpenDocument(const std::u16string& path);
+  // The error of the last failed open (kZuzErrNotDatabase for a file that
+  // is no database, kZuzErrFormatMismatch for a later program's); 0 after
+  // a successful one.
+  int32_t GetOpenError() const { return m_openError; }
+  // The damage the engine found in the file of the last failed open
+  // (empty: none found).
+  const std::string& GetOpenDamage() const { return m_openDamage; }
   // Binds the path, creates and opens the file when the database is not
   // open or is being saved under a new name, and commits compacting; true
   // when nothing is left unwritten.
@@ -77,6 +85,8 @@ class CZuzDocBase {
   std::u16string m_pathName;
   bool m_modified = false;
   bool m_autoDelete = true;
+  int32_t m_openError = 0;
+  std::string m_openDamage;
 };
 
 class CZuzDocMFC : public CZuzDocBase {

@@ -57,6 +57,10 @@ void CZuzDatabaseBase::ReadHeader(bool allowCreate) {
     m_nextObjectID = stream->ReadID(kZuzNullTag);
     uint32_t version = stream->ReadULong(kZuzNullTag);
     if ((version >> 16) == kVersion301Word) version = kVersion301Word;
+    // An existing file is checked before its base mark is: one that is no
+    // database of ours is said to be so, never taken for a later
+    // program's (a stream being set up may hold an empty header yet).
+    if (!allowCreate && !ZuzIsKnownFormatVersion(version)) ZuzThrowError(kZuzErrNotDatabase);
     m_version = version;
     extended = version >= 0x500;
   } else if (allowCreate) {

@@ -18,6 +18,13 @@ inline constexpr uint32_t kZuzFormatVersion501 = 0x501;
 inline constexpr uint32_t kZuzFormatVersion600 = 0x600;
 // The first version with the current class numbering and member tags.
 inline constexpr uint32_t kZuzFirstCurrentFormat = kZuzFormatVersion600;
+// Whether a header's format version is one the engine wrote at some time
+// (0x301, 0x400, 0x500, 0x501, 0x600): a file whose header holds any other
+// is no database of this engine, whatever its base mark says.
+inline constexpr bool ZuzIsKnownFormatVersion(uint32_t version) {
+  return version == 0x301 || version == kZuzFormatVersion400 || version == kZuzFormatVersion500 ||
+         version == kZuzFormatVersion501 || version == kZuzFormatVersion600;
+}
 
 class CZuzFormat {
  public:

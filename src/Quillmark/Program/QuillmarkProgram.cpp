@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "AskUser.h"
+
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
 #include "DataDesignerEncoder.h"
@@ -60,7 +62,6 @@ void ComposeServices() {
   InstallParentalEditor();
   InstallSortTracksAction();
   InstallProjectWizard();
-  InstallMultiStoryWizard();
   InstallScriptExport();
   InstallScriptImport();
 
@@ -85,8 +86,17 @@ void ComposeServices() {
   });
 }
 
+// What the program makes beside its windows, installed while it lives.
 struct CQuillmarkProgram::SObjects {
+  SObjects() : previousAnswerer(CAskUser::SetAnswerer(&multiStory)) {}
+  ~SObjects() {
+    if (CAskUser::GetAnswerer() == &multiStory) CAskUser::SetAnswerer(previousAnswerer);
+  }
   CQtProjectDialogs projectDialogs;
+  // The multi-story wizard answers the story questions of a dropped track
+  // in front of the windows' dialogs.
+  CMultiStoryAnswerer multiStory{CAskUser::GetAnswerer()};
+  IAskUserAnswerer* previousAnswerer;
 };
 
 CQuillmarkProgram::CQuillmarkProgram()

@@ -59,6 +59,12 @@ void StoreDuration(const std::function<void(const CTimecode&)>& hook, const char
   CQuillmarkProfile::WriteProfileStringW(kSection, key, text.c_str());
 }
 
+// Whether a project is open (a failed open leaves none).
+bool HasOpenProject(const CQuillmarkDBApp& app) {
+  const CQuillmarkProDoc* doc = app.GetDocument();
+  return doc && doc->GetDatabase();
+}
+
 }  // namespace
 
 IQuillmarkProjectDialogs::~IQuillmarkProjectDialogs() = default;
@@ -121,31 +127,41 @@ bool OpenMostRecent(CQuillmarkDBApp& app) {
 void ShowProjectManager(CQuillmarkDBApp& app, bool atStartup) {
   IQuillmarkProjectDialogs* dialogs = GetQuillmarkProjectDialogs();
   if (!dialogs) return;
-  std::vector<MString> paths;
-  if (const CRecentFileList* recent = app.GetRecentFileList()) paths = recent->GetEntries();
   if (atStartup && dialogs->IsProjectManagerRunning()) {
     dialogs->RaiseProjectManager();
     return;
   }
-  MString chosen;
-  switch (dialogs->RunProjectManager(paths, chosen)) {
-    case kProjectManagerOk:
-      if (ProjectBusy(kBusyOpenText)) return;
-      if (!app.OpenDocumentFile(chosen)) {
-        MString text;
-        text.Format(u"\"%s\" is already opened.", chosen);
-        CAskUser::Message(text);
-      }
-      break;
-    case kProjectManagerImport:
-      ImportIntoNewProject(app);
-      break;
-    case kProjectManagerNew:
-      app.NewProjectFromWizard();
-      break;
-    default:
-      break;
+  // A project that cannot be opened (the document told why) brings the
+  // project manager back.
+  for (;;) {
+    std::vector<MString> paths;
+    if (const CRecentFileList* recent = app.GetRecentFileList()) paths = recent->GetEntries();
+    MString chosen;
+    switch (dialogs->RunProjectManager(paths, chosen)) {
+      case kProjectManagerOk:
+        if (ProjectBusy(kBusyOpenText)) return;
+        if (app.OpenDocumentFile(chosen)) return;
+        break;
+      case kProjectManagerImport:
+        ImportIntoNewProject(app);
+        return;
+      case kProjectManagerNew:
+        app.NewProjectFromWizard();
+        return;
+      default:
+        return;
+    }
   }
+}
+
+bool OpenExistingProject(CQuillmarkDBApp& app, const MString& path) {
+  if (path.IsEmpty() || !MFile::FileExist(path)) {
+    MString text;
+    text.Format(u"Unable to open %s: the file does not exist.", path.c_str());
+    CAskUser::Message(text, kAskIconExclamation);
+    return false;
+  }
+  return app.OpenDocumentFile(path) != nullptr;
 }
 
 void OpenProjectFile(CQuillmarkDBApp& app) {
@@ -153,14 +169,15 @@ void OpenProjectFile(CQuillmarkDBApp& app) {
   IQuillmarkProjectDialogs* dialogs = GetQuillmarkProjectDialogs();
   if (!dialogs) return;
   const MString path = dialogs->AskOpenPath(CQuillmarkDirectories::GetScenarioDirectory());
-  if (!path.IsEmpty()) app.OpenDocumentFile(path);
+  if (!path.IsEmpty() && !app.OpenDocumentFile(path) && !HasOpenProject(app)) ShowProjectManager(app, false);
 }
 
 bool OpenRecentFile(CQuillmarkDBApp& app, int32_t index) {
   const CRecentFileList* recent = app.GetRecentFileList();
   if (!recent || index < 0 || index >= static_cast<int32_t>(recent->GetEntries().size())) return false;
   if (ProjectBusy(kBusyOpenText)) return false;
-  app.OpenDocumentFile(recent->GetEntries()[size_t(index)]);
+  if (!OpenExistingProject(app, recent->GetEntries()[size_t(index)]) && !HasOpenProject(app))
+    ShowProjectManager(app, false);
   return true;
 }
 

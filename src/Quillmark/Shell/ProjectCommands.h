@@ -100,6 +100,10 @@ void OpenProjectFile(CQuillmarkDBApp& app);
 // Opens the recent file of the entry; false (the command not handled) when
 // there is no such entry or the busy guard refuses.
 bool OpenRecentFile(CQuillmarkDBApp& app, int32_t index);
+// Opens the project file the user named: one that does not exist is
+// refused with a message (never made), one the document cannot open is
+// refused with the document's message; true when it is open.
+bool OpenExistingProject(CQuillmarkDBApp& app, const MString& path);
 void ImportIntoNewProject(CQuillmarkDBApp& app);
 void NewFromTemplate(CQuillmarkDBApp& app);
 void CreateFromTemplate(CQuillmarkDBApp& app, const MString& templatePath);

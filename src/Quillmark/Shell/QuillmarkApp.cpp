@@ -140,9 +140,15 @@ void CQuillmarkApp::SetWorkingSet() {
 }
 
 bool CQuillmarkApp::ProcessCommandLine() {
-  if (!mArguments.empty() && !mArguments.front().IsEmpty())
-    return OpenDocumentFile(mArguments.front()) != nullptr;
   auto* self = dynamic_cast<CQuillmarkDBApp*>(this);
+  if (!mArguments.empty() && !mArguments.front().IsEmpty()) {
+    if (!self) return OpenDocumentFile(mArguments.front()) != nullptr;
+    // A project that cannot be opened (the message said why) leaves the
+    // user in the project manager, not outside the program. A path that
+    // does not exist yet names a new project.
+    if (!OpenDocumentFile(mArguments.front())) ShowProjectManager(*self, true);
+    return true;
+  }
   if (!self) return true;
   return ShellServices().newCommand(*self);
 }

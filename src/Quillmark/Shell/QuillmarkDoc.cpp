@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -22,8 +23,10 @@
 #include "QuillmarkApp.h"
 #include "QuillmarkProfile.h"
 #include "QuillmarkWindows.h"
+#include "ReplaceDataFilePath.h"
 #include "VersionControl.h"
 #include "ZuzDatabase.h"
+#include "ZuzError.h"
 #include "ZuzSafeFile.h"
 #include "ZuzTextEnv.h"
 #include "ooObj.h"
@@ -59,6 +62,28 @@ MString FileTitle(const std::u16string& path) {
 }  // namespace
 
 // ---- CQuillmarkDoc ----------------------------------------------------------------
+
+MString CQuillmarkDoc::OpenFailureText(const std::u16string& path) const {
+  MString text;
+  const int32_t error = GetOpenError();
+  if (!GetOpenDamage().empty()) {
+    // The problems the engine listed, under a first line of its own.
+    const std::string& damage = GetOpenDamage();
+    const size_t lines = damage.find('\n');
+    const std::string problems = lines == std::string::npos ? damage : damage.substr(lines + 1);
+    text.Format(u"Unable to open %s: the file is damaged and cannot be read, not even read-only:\n%s",
+                path.c_str(), MString::FromUtf8(problems).c_str());
+  } else if (error == kZuzErrNotDatabase) {
+    text.Format(u"Unable to open %s: the file is not a Quillmark project.", path.c_str());
+  } else if (error > 0 && error < 4096) {
+    text.Format(u"Unable to open %s: %s.", path.c_str(), MString::FromUtf8(std::strerror(error)).c_str());
+  } else if (error != 0) {
+    text.Format(u"Unable to open %s: the file cannot be read as a project (error %d).", path.c_str(), error);
+  } else {
+    text.Format(u"Unable to open %s", path.c_str());
+  }
+  return text;
+}
 
 CQuillmarkDoc::CQuillmarkDoc() : CZuzDocMFC(1, 0, 0, 1, 1) {
   // The application owns its one document.
@@ -96,10 +121,21 @@ bool CQuillmarkDoc::OnOpenDocument(const std::u16string& path) {
     opened = false;
   }
   if (!opened) {
-    MString text;
-    text.Format(u"Unable to open %s", path.c_str());
-    CAskUser::Message(text, kAskIconExclamation);
+    // A later program's file was named as such by the engine already.
+    if (GetOpenError() != kZuzErrFormatMismatch)
+      CAskUser::Message(OpenFailureText(path), kAskIconExclamation);
     return false;
+  }
+  if (CZuzDatabaseBase* database = GetDatabase(); database && database->IsDamaged()) {
+    // Opened read-only by the engine: nothing is written unless the user
+    // takes it as it is.
+    MString question;
+    question.Format(u"%s\n\nOpen it read-only?", MString::FromUtf8(database->GetDamage()).c_str());
+    if (!CAskUser::YesNo(question, kAskIconExclamation, false)) {
+      ooObjectHolder::Clear();
+      DeleteContents();
+      return false;
+    }
   }
   ooObjectCache::PurgeDatabase(GetDatabase());
   if (!CheckVersion(GetDatabase())) {
@@ -238,6 +274,8 @@ bool CQuillmarkDBDoc::ListenToMessage(int32_t message, void*) {
 bool CQuillmarkProDoc::OnOpenDocument(const std::u16string& path) {
   if (!CQuillmarkDBDoc::OnOpenDocument(path)) return false;
   AttachViews();
+  const std::vector<ODataFile*> missing = FindMissingDataFiles(GetDatabase());
+  if (!missing.empty()) CAskUser::Message(MissingDataFilesText(missing), kAskIconExclamation);
   return true;
 }
 

@@ -39,7 +39,13 @@ class CQuillmarkDoc : public CZuzDocMFC {
   void SetPathName(const std::u16string& path, bool addToRecent) override;
   // Refused with a message: projects are made by opening a new path.
   bool OnNewDocument() override;
+  // Opens the project file. An existing file is never written by the
+  // open: one that is no project is refused, and a damaged one is opened
+  // read-only only when the user says so; each failure is told, naming
+  // the file and the fault.
   bool OnOpenDocument(const std::u16string& path) override;
+  // The message of the last failed open of the path.
+  MString OpenFailureText(const std::u16string& path) const;
   // Saves the project under the path: flushes it, then (for another file
   // than the open one) copies the committed file beside the target and
   // renames it over it, and goes on with the project there. A failed copy

@@ -8,6 +8,7 @@
 #include "OData.h"
 #include "OSubPic.h"
 #include "TrackStreamSettings.h"
+#include "dmListReads.h"
 #include "ooIterator.h"
 #include "ooList.h"
 #include "ooObjectClipboard.h"
@@ -93,6 +94,30 @@ void CSelectionOperations::ReplaceDataFilePaths() {
   }
   if (!dialog->DoModal()) return;
   ReplacePaths(dialog->GetApplyToAll(), dialog->GetOriginalPath(), dialog->GetNewPath());
+}
+
+std::vector<ODataFile*> FindMissingDataFiles(CZuzDatabaseBase* database) {
+  std::vector<ODataFile*> missing;
+  if (!database) return missing;
+  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, kODataFileClassId, nullptr, true));
+  for (ooObj* at = ooIterator::SafeCurrent(walk.get()); at; at = ooIterator::SafeNext(walk.get())) {
+    auto* file = dynamic_cast<ODataFile*>(at);
+    if (!file || !IsReplaceableDataFile(file) || file->IsPlaceHolder()) continue;
+    const MString path = file->ODataFile::GetFilePath();
+    if (!path.IsEmpty() && !MFile::FileExist(path)) missing.push_back(file);
+  }
+  return missing;
+}
+
+MString MissingDataFilesText(const std::vector<ODataFile*>& missing) {
+  MString text(u"The files of these assets cannot be found:");
+  for (ODataFile* file : missing) {
+    MString line;
+    line.Format(u"\n  %s (%s)", dmNameOrEmpty(file).c_str(), file->ODataFile::GetFilePath().c_str());
+    text += line;
+  }
+  text += u"\n\nUse \"Replace Data Path...\" in the Tools menu to point them to where the files are now.";
+  return text;
 }
 
 bool CSelectionOperations::ReplacePaths(bool applyToAll, const MString& oldPath, const MString& newPath) {

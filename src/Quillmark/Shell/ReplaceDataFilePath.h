@@ -16,6 +16,7 @@
 
 #include "MString.h"
 
+class CZuzDatabaseBase;
 class ODataFile;
 class ooObj;
 
@@ -48,6 +49,12 @@ MString NormaliseFolderPath(const MString& text);
 // Whether path begins with the folder, compared over the folder's length
 // with ASCII letter case ignored and "\" equal to "/".
 bool PathStartsWithFolder(const MString& path, const MString& folder);
+
+// The data files of the project whose file is not where the project says
+// (place holders and text sub-pictures, which have none, left out).
+std::vector<ODataFile*> FindMissingDataFiles(CZuzDatabaseBase* database);
+// The one message that lists them and names the remedy.
+MString MissingDataFilesText(const std::vector<ODataFile*>& missing);
 
 // The dialog as the command sees it; the window part makes it.
 class CChangePathDialogFace {

@@ -90,6 +90,8 @@ TEST_F(Document, SettingThePathRebindsOnlyWhenItChanges) {
   CZuzTestDocument document;
   ASSERT_TRUE(document.OnOpenDocument(path));
   CZuzDatabaseBase* database = document.GetDatabase();
+  // An empty project, committed, stays behind at the first path.
+  database->Commit(false, false, nullptr);
   document.SetPathName(path, true);
   EXPECT_FALSE(database->GetSecondStream());
   // Saving under a new name writes the new file and moves to it.

@@ -144,6 +144,17 @@ TEST_F(FileHeader, OlderVersionsAndDamagedTrailers) {
   }
 }
 
+TEST_F(FileHeader, AVersionTheEngineNeverWroteIsNoDatabaseWhateverItsBaseMark) {
+  for (const uint32_t version : {0u, 0x601u, 0x7f3a91c2u}) {
+    for (const uint32_t baseMark : {4u, 5u}) {
+      program.messages.clear();
+      CZuzStreamDatabase file(new CZuzMemoryStream(Header(baseMark, version, {})));
+      EXPECT_EQ(ErrorOf([&] { file.ReadHeader(false); }), kZuzErrNotDatabase) << version << " " << baseMark;
+      EXPECT_TRUE(program.messages.empty()) << "no later-version message for a file that is no database";
+    }
+  }
+}
+
 TEST_F(FileHeader, AFamilyOfALaterProgramShowsTheMessageAndHasNoFormat) {
   for (uint32_t baseMark : {1u, 2u, 5u}) {
     program.messages.clear();

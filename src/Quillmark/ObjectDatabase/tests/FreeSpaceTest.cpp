@@ -139,7 +139,7 @@ TEST_F(FreeSpace, PlacesComeFromAListInTheFileAndFromWaitingFrees) {
   StartFileWithFreeExtents(writer, 4096, {{2000, 16}, {3000, 24}});
   ASSERT_TRUE(writer.Commit(false, false, nullptr));
   CZuzStreamDatabase reader(new CZuzMemoryStream(writer.Bytes()));
-  reader.ReadHeader(false);
+  reader.ReadHeader(true);  // the writer set up no format version
   ASSERT_NE(reader.GetFreeListRoot().mark, 0u);
   ASSERT_EQ(reader.GetFreeListRoot().GetRoot(), nullptr);
   EXPECT_EQ(reader.AllocateSpace(24), 3000u);
@@ -180,7 +180,7 @@ TEST_F(FreeSpace, ANodeOfThreeExtentsIsStoredInThirtyTwoOfItsTwoHundredSixtyFour
   EXPECT_EQ(stored, expected);
   // The header names the node, and a reader finds the extents again.
   CZuzStreamDatabase reader(new CZuzMemoryStream(bytes));
-  reader.ReadHeader(false);
+  reader.ReadHeader(true);  // the writer set up no format version
   EXPECT_EQ(reader.GetFreeListRoot().mark, mark);
   EXPECT_EQ(AsPairs(FreeExtents(reader)), (Extents{{1000, 8}, {2000, 16}, {3000, 24}}));
 }

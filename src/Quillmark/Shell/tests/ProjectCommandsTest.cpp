@@ -25,6 +25,11 @@ class ShellProjectDialogs : public IQuillmarkProjectDialogs {
     for (const MString& path : paths) line += " " + path.ToUtf8();
     calls.push_back(line);
     chosen = managerChoice;
+    if (!managerResults.empty()) {
+      const int32_t result = managerResults.front();
+      managerResults.erase(managerResults.begin());
+      return result;
+    }
     return managerResult;
   }
   bool IsProjectManagerRunning() override { return managerRunning; }
@@ -46,6 +51,8 @@ class ShellProjectDialogs : public IQuillmarkProjectDialogs {
 
   std::vector<std::string> calls;
   int32_t managerResult = 2;
+  // Answered first, one a call.
+  std::vector<int32_t> managerResults;
   MString managerChoice;
   bool managerRunning = false;
   MString openPath;
@@ -248,10 +255,16 @@ TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {
   dialogs.managerChoice = WidePath("Other.scn");
   EXPECT_TRUE(app->OnCommand(kCommandProjectManager));
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Other.scn"));
+  // The manager comes back after the refusal, until it is cancelled.
   dialogs.managerChoice = WidePath("missing/Other.scn");
+  dialogs.managerResults = {kProjectManagerOk, 2};
+  dialogs.calls.clear();
   EXPECT_TRUE(app->OnCommand(kCommandProjectManager));
   ASSERT_FALSE(answers.asked.empty());
-  EXPECT_EQ(answers.asked.back().text.ToUtf8(), "\"" + Path("missing/Other.scn") + "\" is already opened.");
+  EXPECT_EQ(answers.asked.back().text.ToUtf8().rfind("Unable to open " + Path("missing/Other.scn") + ": ", 0),
+            0u)
+      << answers.asked.back().text.ToUtf8();
+  EXPECT_EQ(dialogs.calls.size(), 2u);
   // Without the script import hook the command says so.
   ShellServices().importScript = nullptr;
   capture.messages.clear();

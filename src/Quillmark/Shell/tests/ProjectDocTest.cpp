@@ -134,7 +134,7 @@ TEST_F(ShellProjectDoc, BaseMarksOfLaterFamiliesAreRefused) {
     const bool refused = mark == 2 || mark == 5;
     EXPECT_EQ(Open(path), !refused) << "base mark " << mark;
     if (refused)
-      EXPECT_EQ(Asked(), (std::vector<std::string>{later, "Unable to open " + file})) << mark;
+      EXPECT_EQ(Asked(), std::vector<std::string>{later}) << mark;
     else
       EXPECT_EQ(Asked(), std::vector<std::string>{}) << mark;
     if (doc->GetDatabase()) Close();

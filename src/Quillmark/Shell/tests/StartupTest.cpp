@@ -184,11 +184,15 @@ TEST_F(ShellStartup, CommandLineProjectOpensAndJoinsTheRecentFiles) {
   recent.ReadList();
   ASSERT_EQ(recent.GetEntries().size(), 1u);
   EXPECT_EQ(recent.GetEntries()[0], MString(path.c_str()));
-  // A project that cannot be opened ends start-up.
+  // A project that cannot be opened is told, and start-up goes on without
+  // one (to the project manager, when there is one to show).
   CQuillmarkProApp app;
   app.SetCommandLine({MString(folder.WidePath("missing/Film.scn").c_str())});
-  EXPECT_FALSE(app.InitInstance());
-  EXPECT_EQ(app.GetStartupSteps().back(), "ProcessCommandLine");
+  EXPECT_TRUE(app.InitInstance());
+  EXPECT_EQ(app.GetStartupSteps().back(), "EndFirstNew");
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_EQ(answers.asked.back().text.ToUtf8().rfind("Unable to open ", 0), 0u);
+  EXPECT_TRUE(app.GetDocument() == nullptr || app.GetDocument()->GetDatabase() == nullptr);
   app.ExitInstance();
 }
 

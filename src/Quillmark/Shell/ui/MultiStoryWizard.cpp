@@ -166,9 +166,3 @@ bool CMultiStoryAnswerer::Answer(SAskUserQuestion& question) {
   question.stories = wizard.GetSelection();
   return true;
 }
-
-void InstallMultiStoryWizard() {
-  // Kept for the whole process: the service may hold it to the end.
-  static CMultiStoryAnswerer* const answerer = new CMultiStoryAnswerer(CAskUser::GetAnswerer());
-  if (CAskUser::GetAnswerer() != answerer) CAskUser::SetAnswerer(answerer);
-}

@@ -125,7 +125,3 @@ class CMultiStoryAnswerer : public IAskUserAnswerer {
  private:
   IAskUserAnswerer* mNext;
 };
-
-// Puts the wizard in front of the program's answerer (for the rest of the
-// process, while that answerer is installed).
-void InstallMultiStoryWizard();

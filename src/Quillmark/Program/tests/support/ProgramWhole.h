@@ -8,7 +8,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QMenu>
 #include <QTimer>
 
@@ -37,8 +40,10 @@
 
 namespace programtest {
 
-// Closes every modal dialog and popup menu that opens while it is armed,
-// each as the user's Cancel (Escape) would; remembers their titles.
+// Closes every modal dialog and popup menu that opens while it lives, each
+// as the user's Cancel (Escape) would; remembers their titles, and the
+// texts of message boxes. A file dialog may be answered with a path
+// instead, and a question with Yes (OK).
 class ModalCloser : public QObject {
  public:
   ModalCloser() {
@@ -52,22 +57,42 @@ class ModalCloser : public QObject {
       closed.push_back("menu " + popup->windowTitle().toStdString());
       popup->close();
     }
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      if (closing.contains(dialog)) return;
-      closing.push_back(dialog);
-      closed.push_back(dialog->metaObject()->className() + std::string(" \"") +
-                       dialog->windowTitle().toStdString() + "\"");
-      dialog->done(QDialog::Rejected);
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || closing.contains(dialog)) return;
+    closing.push_back(dialog);
+    closed.push_back(dialog->metaObject()->className() + std::string(" \"") +
+                     dialog->windowTitle().toStdString() + "\"");
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+      texts.push_back(box->text().toStdString());
+      if (answerYes)
+        for (QAbstractButton* button : box->buttons())
+          if (box->buttonRole(button) == QMessageBox::AcceptRole) {
+            button->click();
+            return;
+          }
     }
+    if (auto* files = qobject_cast<QFileDialog*>(dialog); files && !filePath.empty()) {
+      files->selectFile(QString::fromStdString(filePath));
+      QMetaObject::invokeMethod(files, "accept");
+      filePath.clear();
+      return;
+    }
+    dialog->done(QDialog::Rejected);
   }
   void Clear() {
     closed.clear();
+    texts.clear();
     closing.clear();
   }
   std::vector<std::string> closed;
+  std::vector<std::string> texts;
   QList<QPointer<QDialog>> closing;
   // Off while a test chooses from a context menu itself.
   bool closePopups = true;
+  // The next file dialog's answer (empty: cancel).
+  std::string filePath;
+  // Questions answered with Yes (OK) instead of Escape.
+  bool answerYes = false;
 
  private:
   QTimer mTimer;
