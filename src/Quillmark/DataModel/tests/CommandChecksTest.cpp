@@ -1,13 +1,15 @@
 // The checks of navigation commands where they stand: the domains each
 // kind of command may be used in, the destinations JumpSS, CallSS and
-// SetNVTMR name by number, and the head of the report that tells where a
-// failing command stands.
+// SetNVTMR name by number, the destination every command leads to as the
+// disc gets it, and the head of the report that tells where a failing
+// command stands.
 #include "PgcBuilders.h"
 #include "dmTestProject.h"
 
 #include "OCommand.h"
 #include "OPGC.h"
 #include "OScenario.h"
+#include "OTitle.h"
 
 #include "MessageAction.h"
 #include "NVCommand.h"
@@ -63,14 +65,21 @@ C_NVCommand NopCommand() {
   return command;
 }
 
-// A title set whose title holds four program chains ("Main" first), a
-// program chain in each menu language and the first-play program chain.
+// A title set whose title holds four program chains ("Main" first, its
+// program the title's part of title, "B" its Prev PGC), a program chain in
+// each menu language and the first-play program chain.
 class CommandChecks : public dmProgramChainTest {
  protected:
   void SetUp() override {
     dmProgramChainTest::SetUp();
     chain = dmBuildPGC(title, u"Main", {{1}});
-    for (const char16_t* name : {u"B", u"C", u"D"}) dmBuildPGC(title, name, {{1}});
+    OPGC* previous = nullptr;
+    for (const char16_t* name : {u"B", u"C", u"D"}) {
+      OPGC* built = dmBuildPGC(title, name, {{1}});
+      if (!previous) previous = built;
+    }
+    ASSERT_TRUE(chain->SetPrevPGC(previous));
+    ASSERT_TRUE(dynamic_cast<OTitle*>(title)->AddPTT(chain->GetProgramByNumber(1), false));
     setMenu = dmBuildPGC(setMenus, u"SetMenu", {{1}});
     managerMenu = dmBuildPGC(managerMenus, u"Top", {{1}});
   }
@@ -224,6 +233,58 @@ TEST_F(CommandChecks, DestinationsNamedByNumberMustExist) {
             std::vector<std::string>{"SetNVTMR destination is No.5 PGC, but it does not exist"});
   EXPECT_TRUE(Check(Place(chain, Timer(4))).answer);
   EXPECT_TRUE(Check(Place(chain, Timer(0))).answer);
+}
+
+// Every command as the disc gets it must lead to something its place has:
+// each row once with a destination that is missing (reported with the
+// command's text and what is missing) and once with one that exists.
+TEST_F(CommandChecks, EveryDestinationMustExist) {
+  C_NVCommand next = Linked(LinkSIns, LINK_NEXTPGC);
+  C_NVCommand goUp = Linked(LinkSIns, LINK_GOUPPGC);
+  const struct {
+    const char* what;
+    OPGCAbstract* owner;
+    C_NVCommand missing, existing;
+    std::string reason;
+  } rows[] = {
+      {"title", managerMenu, Jumped(JUMP_TT, 9, 0), Jumped(JUMP_TT, 2, 0),
+       "JumpTT 9: No destination ( Title No.9 )"},
+      {"title of the title set", setMenu, Jumped(JUMP_VTS_TT, 3, 0), Jumped(JUMP_VTS_TT, 2, 0),
+       "JumpVTS_TT 3: No destination ( Title No.3 )"},
+      {"part of title", chain, Linked(LinkPTT, 2), Linked(LinkPTT, 1),
+       "LinkPTT 2, button=0: No destination ( PTT No.2 )"},
+      {"part of a title of the title set", setMenu, Jumped(JUMP_VTS_PTT, 1, 2), Jumped(JUMP_VTS_PTT, 1, 1),
+       "JumpVTS_PTT ptt_2 @ vts_ttn_1: No destination ( PTT No.2 )"},
+      {"program chain", chain, Linked(LinkPGCN, 9), Linked(LinkPGCN, 4),
+       "LinkPGCN 9: No destination ( PGC No.9)"},
+      {"program", chain, Linked(LinkPGN, 2), Linked(LinkPGN, 1),
+       "LinkPGN 2, button=0: No destination ( Program No.2 )"},
+      {"cell", chain, Linked(LinkCN, 2), Linked(LinkCN, 1),
+       "LinkCN 2, button=0: No destination ( Cell No.2 )"},
+      {"manager chain", managerMenu, Jumped(JUMP_SS, 2, 0, VMGM_DOM_with_PGC),
+       Jumped(JUMP_SS, 1, 0, VMGM_DOM_with_PGC), "JumpSS pgc_2: No destination ( PGC No.2)"},
+      {"next chain", chain, next, Linked(LinkSIns, LINK_PREVPGC),
+       "LinkNextPGC, button=0: No destination ( Next PGC )"},
+      {"go-up chain", chain, goUp, Linked(LinkSIns, LINK_TOPPGC),
+       "LinkGoUpPGC, button=0: No destination ( Goup PGC )"},
+  };
+  for (const auto& row : rows) {
+    const Checked missing = Check(Place(row.owner, row.missing));
+    EXPECT_FALSE(missing.answer) << row.what;
+    ASSERT_EQ(missing.texts.size(), 1u) << row.what;
+    EXPECT_TRUE(missing.texts[0].ends_with(" (" + row.reason + ")")) << missing.texts[0];
+    const Checked existing = Check(Place(row.owner, row.existing));
+    EXPECT_TRUE(existing.answer) << row.what << ::testing::PrintToString(existing.texts);
+  }
+  // A button's command is told by its menu and its number.
+  OMenu* menu = dmAppendMenu(managerMenu->GetCellByNumber(1), u"Buttons");
+  ASSERT_NE(menu, nullptr);
+  dmAppendCommand(menu->GetCommandList(), u"button")->StoreCommand(NopCommand());
+  OCommand* button = dmAppendCommand(menu->GetCommandList(), u"button");
+  button->StoreCommand(Jumped(JUMP_TT, 9, 0));
+  EXPECT_EQ(Check(button).texts,
+            std::vector<std::string>{"No.2 command error at Menu\"Buttons\", \"element\" (JumpTT 9: "
+                                     "No destination ( Title No.9 ))"});
 }
 
 TEST_F(CommandChecks, AJumpToAMissingFirstPlayIsReported) {
