@@ -65,6 +65,11 @@ CDvdGenFiles::~CDvdGenFiles() {
 }
 
 int CDvdGenFiles::Init(GenFilesParams* params) {
+  const int st = TakeParams(params);
+  return st < 0 ? st : PrepareOutput();
+}
+
+int CDvdGenFiles::TakeParams(GenFilesParams* params) {
   if (!params) return -1;
   view = MakeScenarioView(*params);
   if (!view) {
@@ -81,6 +86,7 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
   fsListName = Utf8(params->m_fsListPath);
   segLocPath = Utf8(params->m_segLocPath);
   jacketOption = Utf8(params->m_jacketListPath);
+  layoutLogPath = Utf8(params->m_layoutLogPath);
   adaptation = params->m_adaptation;
   muxParamPath = WithTrailingSeparator(m_targetDirPath) + "muxparam.lst";
 
@@ -101,12 +107,16 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
     if (st < 0) return st;
     if (params->m_withoutCss) discInfo->SetScrambleStatus(3);
   }
+  return 0;
+}
+
+int CDvdGenFiles::PrepareOutput() {
   int st = CreateDVDDir();
   if (st < 0) return st;
   st = CreateMUXDir();
   if (st < 0) return st;
   if (!GetRun()) return -1;
-  st = OpenLayoutLog(GetRun()->layoutLog, Utf8(params->m_layoutLogPath), CLayoutLog::kModeFile);
+  st = OpenLayoutLog(GetRun()->layoutLog, layoutLogPath, CLayoutLog::kModeFile);
   if (st < 0) return st;
   ShowSizeEstimate();
   return 0;
@@ -433,11 +443,17 @@ int GenFiles(GenFilesParams* params) {
   CGenFilesRun run;
   CDvdGenFiles gen;
   gen.SetRun(&run);
-  int st = gen.Init(params);
-  if (st < 0) {
-    GenError(GenFormat("Init failed. st<%d>", st));
-  } else {
+  // The project is checked before anything is written: a refused
+  // scenario leaves the DVD root, the multiplexer's folder and the log as
+  // they were.
+  int st = gen.TakeParams(params);
+  if (st < 0) GenError(GenFormat("Init failed. st<%d>", st));
+  if (st >= 0) {
     st = gen.PreCheck();
+    if (st >= 0) {
+      st = gen.PrepareOutput();
+      if (st < 0) GenError(GenFormat("Init failed. st<%d>", st));
+    }
   }
   if (st >= 0) {
     st = gen.MuxFromDB();

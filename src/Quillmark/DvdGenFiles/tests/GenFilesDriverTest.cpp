@@ -118,6 +118,8 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fail);
     std::filesystem::remove_all(folder.File("mux"));
+    std::filesystem::remove_all(folder.File("dvd"));
+    std::filesystem::remove(folder.File("target/layout.log"));
     ASSERT_EQ(::mkdir(folder.File("mux").c_str(), 0700), 0);
     filetest::WriteAll(folder.File("mux/kept.lst"), "x");
     FakeScenario scenario;
@@ -159,8 +161,12 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
     EXPECT_EQ(steps, c.steps);
     // A failed run keeps the multiplexer's folder.
     EXPECT_EQ(Exists("mux/kept.lst"), c.fail != kNone);
-    if (c.fail == kInit) {
-      EXPECT_TRUE(view->CallsOf("ValidateRoot").empty());
+    // The project is checked before anything is written: a refused one
+    // leaves no DVD root and no log.
+    EXPECT_EQ(view->CallsOf("ValidateRoot").size(), 1u);
+    if (c.fail == kInit || c.fail == kValidate || c.fail == kRules) {
+      EXPECT_FALSE(Exists("dvd"));
+      EXPECT_FALSE(Exists("target/layout.log"));
     } else {
       // The log was opened with its banner and closed.
       EXPECT_EQ(Log().rfind("##### Quillmark DVD Video Layout log file ##### \n", 0), 0u);
