@@ -55,6 +55,10 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   // default video standard that the attributes and chain times are
   // written in; each one that is not is reported.
   bool CheckVideoStandards();
+  // Whether no title chain's "Custom" availability flags make a stream
+  // available that the chain's video does not carry; each one is
+  // reported.
+  bool CheckStreamAvailability();
   int MuxFromDB();
   int Upload();
   int UploadVtsFromDB();

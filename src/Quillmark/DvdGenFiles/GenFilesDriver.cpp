@@ -2,6 +2,7 @@
 // information it reads and rewrites (see GenFilesDriver.h).
 #include "GenFilesDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "GenFormat.h"
 #include "LocationOrder.h"
 #include "MessageAction.h"
+#include "PGCBox.h"
 #include "ScenarioView.h"
 #include "ThreadStatus.h"
 #include "TTTabInfo.h"
@@ -176,11 +178,34 @@ int CDvdGenFiles::PreCheck() {
     GenError("PreCheck From DB failed");
     return -1;
   }
-  if (!CheckVideoStandards()) {
+  // Both are asked, so that every fault is told at once.
+  const bool standards = CheckVideoStandards();
+  if (!CheckStreamAvailability() || !standards) {
     GenError("PreCheck From DB failed");
     return -1;
   }
   return 0;
+}
+
+// A title chain marks a stream available that its video does not carry
+// only when the author asked for it with the title's own flags: a player
+// that selects it finds nothing to decode.
+bool CDvdGenFiles::CheckStreamAvailability() {
+  bool passes = true;
+  for (const VideoSpaceHandle vts : view->GetTitleSets()) {
+    int audioStreams = 0;
+    for (const TrackHandle track : view->GetTitleTracks(vts))
+      audioStreams = std::max(audioStreams, view->GetAudioStreamCount(track));
+    for (const TitleHandle title : view->GetTitles(vts)) {
+      for (const PgcHandle pgc : view->GetPgcs(title)) {
+        for (const std::string& missing : C_PGCBox::MissingCustomStreams(*view, pgc, audioStreams)) {
+          GenError(missing);
+          passes = false;
+        }
+      }
+    }
+  }
+  return passes;
 }
 
 namespace {

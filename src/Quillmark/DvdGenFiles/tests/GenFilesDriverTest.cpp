@@ -360,7 +360,8 @@ TEST_F(GenFilesDriver, PreCheck) {
        true,
        0,
        {},
-       {"ValidateRoot 5", "CheckRootTree 5", "GetVideoManager", "GetTitleSets", "GetMenuTracks VMG"}},
+       {"ValidateRoot 5", "CheckRootTree 5", "GetVideoManager", "GetTitleSets", "GetMenuTracks VMG",
+        "GetTitleSets"}},
       {nullptr, false, true, -1, {"E:Validate From DB failed"}, {"ValidateRoot 5"}},
       {nullptr, true, false, -1, {"E:PreCheck From DB failed"}, {"ValidateRoot 5", "CheckRootTree 5"}},
       {"1", false, false, 0, {"W5:Skip PreLayout Check"}, {}},
@@ -378,6 +379,36 @@ TEST_F(GenFilesDriver, PreCheck) {
     EXPECT_EQ(gen.PreCheck(), c.status);
     EXPECT_EQ(messages.all, c.messages);
     EXPECT_EQ(view->calls, c.asked);
+  }
+}
+
+// A title's "Custom" availability flags that make a stream available
+// which a chain's track does not carry refuse the build, naming the chain
+// and the stream; under the "Adjust maximum streams" policy the same
+// chain passes (its table leaves the stream out).
+TEST_F(GenFilesDriver, PreCheckRefusesACustomStreamTheChainDoesNotCarry) {
+  FakeScenario scenario;
+  scenario.titleSets = {{"VTS", {{"T", {{"P", {{"s1"}}}, {"Q", {{"s2"}}}}}}}};
+  scenario.tracks = {{"one", "", {"s1"}}, {"two", "", {"s2"}}};
+  scenario.tracks[1].audioStreams = 2;
+  scenario.tracks[1].subPictureStreams = 1;
+  for (const bool custom : {true, false}) {
+    SCOPED_TRACE(custom);
+    for (const char* chain : {"P", "Q"}) {
+      ScenarioView::SStreamAvailability& available = scenario.pgcInfo[chain].availability;
+      available.audioPolicy = available.subPicturePolicy = custom ? 1 : 0;
+      available.audioFlags = 3;
+      available.subPictureFlags = 1;
+    }
+    CDvdGenFiles gen;
+    gen.view = std::make_shared<FakeScenarioView>(scenario);
+    PagedMessages messages;
+    EXPECT_EQ(gen.PreCheck(), custom ? -1 : 0);
+    const std::vector<std::string> refused = {
+        "E:PGC<P> has no audio stream No.<2>, which its title makes available",
+        "E:PGC<P> has no sub-picture stream No.<1>, which its title makes available",
+        "E:PreCheck From DB failed"};
+    EXPECT_EQ(messages.all, custom ? refused : std::vector<std::string>{});
   }
 }
 
