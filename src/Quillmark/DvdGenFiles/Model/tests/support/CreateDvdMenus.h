@@ -49,8 +49,9 @@ class CreateDvdMenuTest : public CreateDvdTest {
   // A menu track of the frames: one scene, an encoded picture on
   // sub-picture stream 1 and a highlight over its whole length of the
   // buttons in `groups` button groups, linked in order in all four
-  // directions, button k's area in every group 200 x 40 at (100, 100 + 60 k)
-  // in a column of eight, the next column 220 to the right.
+  // directions, button k's area in every group 120 x 40 at (100, 100 + 45 k)
+  // in a column of eight, the next column 125 to the right (five columns,
+  // 40 buttons, fit the screen).
   OHighlightPlay* MenuTrack(const std::string& name, int32_t frames, int32_t buttons, OVideoTrack** made,
                             uint16_t groups = 1) {
     OVideoTrack* track = MovieTrack(name, frames, frames, {});
@@ -63,7 +64,7 @@ class CreateDvdMenuTest : public CreateDvdTest {
     for (int32_t k = 0; k < buttons; ++k)
       for (int32_t g = 0; g < groups; ++g)
         EXPECT_TRUE(highlight->GetButton(k)->SetHighlightAreaRect(
-            g, MRect(100 + 220 * (k / 8), 100 + 45 * (k % 8), 200, 40), true));
+            g, MRect(100 + 125 * (k / 8), 100 + 45 * (k % 8), 120, 40), true));
     return highlight;
   }
 
