@@ -5,11 +5,17 @@
 // is written. So does a command whose destination (a title, part of title,
 // program chain, program, cell or menu) the disc does not have, before
 // anything is written: the DVD root keeps what it held and no log is
-// made. A chain of more programs than a program chain holds stops it
-// there too.
+// made. A disc whose button leads to a missing title stops libdvdnav when
+// the button is pressed, and the walk of every button (run in a child
+// process) reports it. A chain of more programs than a program
+// chain holds stops the build at the check too.
 #include <gtest/gtest.h>
 
 #include "CreateDvdProject.h"
+#if QM_HAVE_DVDNAV
+#include "CreateDvdMenus.h"
+#include "DiscJudges.h"
+#endif
 #include "PgcBuilders.h"
 
 #include "NVCommand.h"
@@ -160,6 +166,42 @@ TEST_P(CreateDvdMissingTarget, RefusesTheBuildBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, CreateDvdMissingTarget, ::testing::ValuesIn(kMissingTargets),
                          [](const ::testing::TestParamInfo<MissingTarget>& info) { return info.param.name; });
+
+#if QM_HAVE_DVDNAV
+
+// The walk of every button catches a disc that stops libdvdnav: the title
+// menu's button of a disc of one title, built jumping to title 1, is made
+// to jump to title 9 in every navigation pack of the menu.
+using CreateDvdButtonWalk = CreateDvdMenuTest;
+
+TEST_F(CreateDvdButtonWalk, AButtonThatStopsThePlayerIsCaught) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
+  ASSERT_NE(TitleMenuPlaying(1), nullptr);
+  const createdvd::Run run = Create(false);
+  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+  const auto bytes = [](int title) {
+    C_NVCommand jump;
+    jump.Set_CMD_JUMP(JUMP_TT, title, 0, FP_DOM, MENUID_NONE);
+    const uint8_t* dvd = jump.ConvertToDVD();
+    return std::string(reinterpret_cast<const char*>(dvd), 8);
+  };
+  const std::string vob = Dvd() + "/VIDEO_TS/VIDEO_TS.VOB";
+  std::string menu = filetest::ReadAll(vob);
+  int patched = 0;
+  for (size_t at = 0; (at = menu.find(bytes(1), at)) != std::string::npos; at += 8, ++patched)
+    menu.replace(at, 8, bytes(9));
+  ASSERT_GT(patched, 0);
+  filetest::WriteAll(vob, menu);
+  const discjudge::ButtonWalk walk = discjudge::WalkEveryButton(Dvd());
+  EXPECT_EQ(walk.failure.rfind("libdvdnav stopped on signal 6 at path: 1\n", 0), 0u) << walk.failure;
+}
+
+#else
+
+TEST(CreateDvdButtonWalk, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdnav"); }
+
+#endif
 
 // A title of a scene every 12 frames: the data model makes 99 programs of
 // its 100 scenes and refuses the 100th; a project file that holds it all

@@ -1,6 +1,8 @@
 // Create DVD projects with menus: the project fixture with the track
 // module's test encoder installed, so that the sub-pictures under menu
-// highlights are encoded (Overlex's subpic_cmp) when the disc is built.
+// highlights are encoded (Overlex's subpic_cmp) when the disc is built,
+// and every disc it builds walked by libdvdnav, every button of every menu
+// pressed: a disc that stops the player fails the test.
 #pragma once
 
 #include "CreateDvdProject.h"
@@ -25,6 +27,17 @@
 
 class CreateDvdMenuTest : public CreateDvdTest {
  protected:
+  // "Create DVD Video" as the project fixture runs it; a disc it made is
+  // then walked (discjudge::WalkEveryButton).
+  createdvd::Run Create(bool layOut = true) {
+    createdvd::Run run = CreateDvdTest::Create(layOut);
+    if (run.status == 0) {
+      const discjudge::ButtonWalk walk = discjudge::WalkEveryButton(run.folders.dvdRoot);
+      EXPECT_EQ(walk.failure, "") << "a button or command of the disc stops libdvdnav";
+    }
+    return run;
+  }
+
   // An encoded sub-picture of the frames on the track's stream 1, from a
   // small picture drawn in the encoder's colour codes.
   void SubPicture(const std::string& name, OVideoTrack* track, int32_t frames) {
