@@ -100,10 +100,9 @@ class OCommand : public OAction {
   OAction* LookUpByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command, MString& missing);
   // What the numbers of a command as it is read (GetCommand) name that its
   // place does not have, as the look-ups tell it ("No destination ( Title
-  // No.9 )"): a title, part of title, program chain, program or cell, a
-  // video manager chain or a title set's title of a JumpSS or CallSS, or
-  // the chain's Next, Prev or Goup link that a link follows. Empty when
-  // it names nothing missing.
+  // No.9 )"): a title, part of title, program chain, program or cell, or
+  // a video manager chain or a title set's title of a JumpSS or CallSS.
+  // Empty when it names nothing missing.
   MString MissingDestination(const C_NVCommand& command);
 
   // The first menu language of the project's video manager; null when
@@ -114,7 +113,9 @@ class OCommand : public OAction {
   bool CheckSystemSpaceDestination(const C_NVCommand& command);
   bool CheckTimerDestination(const C_NVCommand& command);
   // The command as the disc gets it must lead somewhere its place has
-  // (MissingDestination); reported with the command's text.
+  // (MissingDestination), and a link by sub-instruction to the Next, Prev
+  // or Goup PGC needs that link of its chain; reported with the command's
+  // text.
   bool CheckDestination();
 
   TZuzIDSwizzler<ooObj> mCommand;
