@@ -45,21 +45,13 @@ Seen SelectLastButton(const std::string& dvd) {
   Seen seen;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) return seen;
-  uint8_t block[DVD_VIDEO_LB_LEN];
-  for (int step = 0; step < 20000; ++step) {
-    int event = 0, length = 0;
-    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
-    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
-    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
-    pci_t* pci = event == DVDNAV_NAV_PACKET ? dvdnav_get_current_nav_pci(nav) : nullptr;
-    if (!pci || !dvdnav_is_domain_vmgm(nav) || pci->hli.hl_gi.btn_ns == 0) continue;
+  if (pci_t* pci = discjudge::PlayToMenuButtons(nav, false)) {
     seen.buttons = pci->hli.hl_gi.btn_ns;
     seen.groups = pci->hli.hl_gi.btngr_ns;
     int32_t now = 0;
     if (dvdnav_button_select(nav, pci, seen.buttons) == DVDNAV_STATUS_OK &&
         dvdnav_get_current_highlight(nav, &now) == DVDNAV_STATUS_OK)
       seen.highlighted = now;
-    break;
   }
   dvdnav_close(nav);
   return seen;

@@ -105,27 +105,17 @@ struct MissingTarget {
 
 void PrintTo(const MissingTarget& row, std::ostream* out) { *out << row.name; }
 
-C_NVCommand Jump(nv_jump_op_t op, int first, int second, nv_jumpss_domain_t domain, pgc_menuid_t menu) {
-  C_NVCommand command;
-  command.Set_CMD_JUMP(op, first, second, domain, menu);
-  return command;
-}
-
-C_NVCommand Link(nv_link_op_t op, int value) {
-  C_NVCommand command;
-  command.Set_CMD_LINK(op, value, 0);
-  return command;
-}
-
 const MissingTarget kMissingTargets[] = {
-    {"title", true, [] { return Jump(JUMP_TT, 9, 0, FP_DOM, MENUID_NONE); },
+    {"title", true, [] { return dmJumpCommand(JUMP_TT, 9, 0, FP_DOM, MENUID_NONE); },
      "JumpTT 9: No destination ( Title No.9 )"},
-    {"chapter", false, [] { return Link(LinkPTT, 5); }, "LinkPTT 5, button=0: No destination ( PTT No.5 )"},
-    {"chain", false, [] { return Link(LinkPGCN, 4); }, "LinkPGCN 4: No destination ( PGC No.4)"},
-    {"program", false, [] { return Link(LinkPGN, 3); },
+    {"chapter", false, [] { return dmLinkCommand(LinkPTT, 5); },
+     "LinkPTT 5, button=0: No destination ( PTT No.5 )"},
+    {"chain", false, [] { return dmLinkCommand(LinkPGCN, 4); }, "LinkPGCN 4: No destination ( PGC No.4)"},
+    {"program", false, [] { return dmLinkCommand(LinkPGN, 3); },
      "LinkPGN 3, button=0: No destination ( Program No.3 )"},
-    {"cell", false, [] { return Link(LinkCN, 3); }, "LinkCN 3, button=0: No destination ( Cell No.3 )"},
-    {"menu", true, [] { return Jump(JUMP_SS, 1, 1, VTSM_DOM_with_MenuID, MENUID_ROOT); },
+    {"cell", false, [] { return dmLinkCommand(LinkCN, 3); },
+     "LinkCN 3, button=0: No destination ( Cell No.3 )"},
+    {"menu", true, [] { return dmJumpCommand(JUMP_SS, 1, 1, VTSM_DOM_with_MenuID, MENUID_ROOT); },
      "JumpSS or CallSS destination is Root Menu PGC, but it does not exist"},
 };
 

@@ -228,6 +228,24 @@ inline MpvRun PlayWithMpv(const std::string& image, const std::string& logPath, 
   return run;
 }
 
+// Plays on from where the play stands (stills and waits skipped) to the
+// first navigation packet with buttons in the video manager's menus, or
+// with `titleSetMenu` in a title set's; its PCI, null when the disc
+// stopped or the blocks ran out first.
+inline pci_t* PlayToMenuButtons(dvdnav_t* nav, bool titleSetMenu) {
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 20000; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    pci_t* pci = event == DVDNAV_NAV_PACKET ? dvdnav_get_current_nav_pci(nav) : nullptr;
+    const bool inMenu = titleSetMenu ? dvdnav_is_domain_vtsm(nav) : dvdnav_is_domain_vmgm(nav);
+    if (pci && inMenu && pci->hli.hl_gi.btn_ns > 0) return pci;
+  }
+  return nullptr;
+}
+
 // One play of the disc from its start (its first-play chain) by
 // libdvdnav, skipping stills and waits: at each menu it reaches (a
 // navigation packet with buttons in a menu domain, after a cell change)
