@@ -158,6 +158,9 @@ class CNavigationSimAbstract {
   int64_t mSkipPressTime = 0;      // time_t
   bool mFinishDecode = true;
   CNavigationPlayNumberInfo mResume{this};
+  // The highlighted button (system parameter 8) at the call, which the
+  // resume puts back with the position.
+  int32_t mResumeButton = 1024;
   CNavigationCmdDecoder mDecoder;
   CNavigationPlayerSetting mPlayerSetting;
   playing_status_t mPlayingStatus = NV_STOPPED;

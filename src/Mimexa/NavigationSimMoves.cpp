@@ -287,6 +287,7 @@ int32_t CNavigationSimAbstract::DoPlayCallSS(nvact_condition_t condition, const 
   SetAllGeneralToRegisterMode();
   // The resume starts at the sub-picture unit in effect at the call.
   mResume = *GetPlayInfo();
+  mResumeButton = GetSystemParam(8);
   // Resume cell 0 names the cell the call was made in: the copy keeps it.
   // Taken as a cell number, 0 would name no cell, and the resume would
   // find nothing to play. A call among the pre-commands comes before any
@@ -311,6 +312,8 @@ void CNavigationSimAbstract::ResumeFrom(nvact_condition_t condition, bool keepOf
   CNavigationPlayNumberInfo target(this);
   target = mResume;
   mResume.SetDomain(NV_DOMAIN_HALT);  // used up
+  // The button highlighted at the call comes back with the position.
+  SetSystemParam(8, mResumeButton, true);
   // Program 0: the front end finds the program of the resume cell; with
   // no cell to resume (a call from the pre-commands) the first program.
   target.SetPGNumber(target.GetCellNumber() > 0 ? 0 : 1);

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -34,14 +35,25 @@ constexpr SCharsetScript kCharsetScripts[] = {
     {CFontList::kThaiCharset, QFontDatabase::Thai},
 };
 
+// The family's own name. Where two foundries ship a family of one name,
+// the font database lists it once per foundry as "Family [Foundry]", a
+// name fontconfig and the font records know nothing of; the family's own
+// name resolves to whichever foundry's faces the font configuration
+// prefers.
+QString FamilyName(const QString& listed) {
+  const qsizetype bracket = listed.lastIndexOf(QStringLiteral(" ["));
+  return bracket > 0 && listed.endsWith(u']') ? listed.left(bracket) : listed;
+}
+
 // A real outline family: scalable, not private, and not one of the
 // database's generic names ("Sans Serif", "Monospace" ...), which resolve
-// to another family.
+// to another family (the font matched names its foundry as the list
+// does).
 bool IsListedFamily(const QString& family) {
   if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family)) return false;
   QFont font(family);
   font.setStyleStrategy(QFont::NoFontMerging);
-  return QFontInfo(font).family() == family;
+  return FamilyName(QFontInfo(font).family()) == family;
 }
 
 }  // namespace
@@ -61,9 +73,18 @@ CFontList* CFontList::GetFontList() {
 
 void CFontList::LoadFontNames() {
   Reset();
+  // Each family once per character set, whatever foundries ship it.
+  QSet<QString> seen;
+  const auto firstTime = [&seen](const QString& family, uint8_t charSet) {
+    const QString key = QString::number(charSet) + u' ' + family;
+    if (seen.contains(key)) return false;
+    seen.insert(key);
+    return true;
+  };
   for (const SCharsetScript& entry : kCharsetScripts) {
-    for (const QString& family : QFontDatabase::families(entry.system)) {
-      if (!IsListedFamily(family)) continue;
+    for (const QString& name : QFontDatabase::families(entry.system)) {
+      const QString family = FamilyName(name);
+      if (!IsListedFamily(family) || !firstTime(family, entry.charSet)) continue;
       SLogFont font;
       font.charSet = entry.charSet;
       font.pitchAndFamily = QFontDatabase::isFixedPitch(family) ? 1 : 2;
@@ -75,12 +96,13 @@ void CFontList::LoadFontNames() {
     }
   }
   // Families written only in systems without a character-set number.
-  for (const QString& family : QFontDatabase::families()) {
+  for (const QString& name : QFontDatabase::families()) {
+    const QString family = FamilyName(name);
     if (!IsListedFamily(family)) continue;
     const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
     bool listed = false;
     for (const SCharsetScript& entry : kCharsetScripts) listed = listed || systems.contains(entry.system);
-    if (listed) continue;
+    if (listed || !firstTime(family, kDefaultCharset)) continue;
     SLogFont font;
     font.charSet = kDefaultCharset;
     font.pitchAndFamily = QFontDatabase::isFixedPitch(family) ? 1 : 2;

@@ -79,9 +79,9 @@ class OCommand : public OAction {
   int32_t GetDomainKind() override;
   // A trashed destination makes the command a NOP without destination.
   void OnDependencyTrashed(ooObj* object) override;
-  // Whether the command may stand in its owner's domain and whether the
-  // destinations it names only by number exist; every failed rule is
-  // reported (ReportCommandError). Changes nothing.
+  // Whether the command may stand in its owner's domain and whether every
+  // destination it leads to exists; every failed rule is reported
+  // (ReportCommandError). Changes nothing.
   bool CheckChildren(message_action_t target) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
   // The command's text form with its destination's name.
@@ -95,6 +95,15 @@ class OCommand : public OAction {
   // command's numbers or object name; null (after the message) when none.
   OAction* FindByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command);
   OAction* FindByName(OPGCAbstract* context, int32_t row, const C_NVCommand& command);
+  // The same by number without a message: null with `missing` set to the
+  // message that tells what was not found.
+  OAction* LookUpByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command, MString& missing);
+  // What the numbers of a command as it is read (GetCommand) name that its
+  // place does not have, as the look-ups tell it ("No destination ( Title
+  // No.9 )"): a title, part of title, program chain, program or cell, or
+  // a video manager chain or a title set's title of a JumpSS or CallSS.
+  // Empty when it names nothing missing.
+  MString MissingDestination(const C_NVCommand& command);
 
   // The first menu language of the project's video manager; null when
   // none.
@@ -103,6 +112,11 @@ class OCommand : public OAction {
   bool CheckDomainRules(const C_NVCommand& command);
   bool CheckSystemSpaceDestination(const C_NVCommand& command);
   bool CheckTimerDestination(const C_NVCommand& command);
+  // The command as the disc gets it must lead somewhere its place has
+  // (MissingDestination), and a link by sub-instruction to the Next, Prev
+  // or Goup PGC needs that link of its chain; reported with the command's
+  // text.
+  bool CheckDestination();
 
   TZuzIDSwizzler<ooObj> mCommand;
   TZuzIDSwizzler<ooObj> mToAction;

@@ -1,7 +1,8 @@
 // The checks of a navigation command where it stands: the domains each
 // kind of command may be used in, the first-play, menu and program chain
-// destinations that JumpSS, CallSS and SetNVTMR name only by number, and
-// the report that tells where a failing command stands.
+// destinations that JumpSS, CallSS and SetNVTMR name only by number, the
+// destination the command leads to as the disc gets it, and the report
+// that tells where a failing command stands.
 #include "OCommand.h"
 
 #include "ODomain.h"
@@ -84,9 +85,45 @@ bool HasMenuPGC(OAction* space, int32_t menuId) {
 bool OCommand::CheckChildren(message_action_t) {
   C_NVCommand command;
   LoadCommand(command);
-  bool valid = CheckDomainRules(command);
-  valid = CheckSystemSpaceDestination(command) && valid;
-  return CheckTimerDestination(command) && valid;
+  // A command out of its domain has no destination worth looking for.
+  if (!CheckDomainRules(command)) {
+    CheckSystemSpaceDestination(command);
+    CheckTimerDestination(command);
+    return false;
+  }
+  bool valid = CheckSystemSpaceDestination(command);
+  valid = CheckTimerDestination(command) && valid;
+  return CheckDestination() && valid;
+}
+
+bool OCommand::CheckDestination() {
+  // A command in no program chain's or menu's list has no place to lead
+  // from.
+  if (!ContextOf(GetParentAction())) return true;
+  C_NVCommand command;
+  GetCommand(command);
+  MString missing = MissingDestination(command);
+  int subInstruction = 0;
+  if (missing.IsEmpty() && IsLinkKind(command.GetCommandType(nullptr, nullptr))) {
+    // The chain's own links that a link by sub-instruction follows.
+    nv_link_op_t op = nv_link_op_t(0);
+    command.Get_CMD_LINK(&op, &subInstruction, nullptr);
+    OPGCAbstract* chain = op == LinkSIns ? ContextOf(GetParentAction()) : nullptr;
+    const char16_t* link = nullptr;
+    if (chain && subInstruction == LINK_NEXTPGC && !chain->GetNextPGC()) link = u"Next PGC";
+    if (chain && subInstruction == LINK_PREVPGC && !chain->GetPrevPGC()) link = u"Prev PGC";
+    if (chain && subInstruction == LINK_GOUPPGC && !chain->GetGoUpPGC()) link = u"Goup PGC";
+    if (link) missing.Format(u"No destination ( %s )", link);
+  }
+  if (missing.IsEmpty()) return true;
+  // The command's text without object names: the numbers are what the
+  // disc holds.
+  command.ClearObjectName();
+  MString text;
+  MString reason;
+  reason.Format(u"%s: %s", command.ConvertToStr(text), missing);
+  ReportCommandError(reason);
+  return false;
 }
 
 bool OCommand::CheckDomainRules(const C_NVCommand& command) {

@@ -72,31 +72,42 @@ Row RowByMask(const C_NVCommand& command) {
   return kRowNone;
 }
 
+// What a look-up did not find, as the message that tells it; only the
+// first is kept.
+void Note(MString& missing, const char16_t* format, const MFormatArg& argument) {
+  if (missing.IsEmpty()) missing.Format(format, argument);
+}
+
+void Report(const MString& missing) {
+  if (!missing.IsEmpty()) CMessageAction::Error(nullptr, missing.c_str());
+}
+
 void Report(const char16_t* format, const MFormatArg& argument) {
   MString text;
-  text.Format(format, argument);
-  CMessageAction::Error(nullptr, text.c_str());
+  Note(text, format, argument);
+  Report(text);
 }
 
 ODomain* DomainOf(OPGCAbstract* context) { return context ? context->GetDomain() : nullptr; }
 
-// The owner's title set; null (after the message) when the owner stands
-// in the video manager, null without a message when it has no video space.
-OVTS* TitleSetOf(OPGCAbstract* context, const char16_t* managerMessage) {
+// The owner's title set; null (noting the manager message) when the owner
+// stands in the video manager, null without a note when it has no video
+// space.
+OVTS* TitleSetOf(OPGCAbstract* context, const char16_t* managerMessage, MString& missing) {
   OAction* space = context ? context->GetVideoSpace() : nullptr;
   if (space && space->IsInstanceOf(kOVideoMgrClassId)) {
-    Report(managerMessage, dmNameOf(space));
+    Note(missing, managerMessage, dmNameOf(space));
     return nullptr;
   }
   return dynamic_cast<OVTS*>(space);
 }
 
-// The title the owner's domain is; null (after the message naming the
-// domain) when it is another kind of domain.
-OTitle* TitleOf(OPGCAbstract* context) {
+// The title the owner's domain is; null (noting the domain) when it is
+// another kind of domain.
+OTitle* TitleOf(OPGCAbstract* context, MString& missing) {
   ODomain* domain = DomainOf(context);
   if (auto* title = dynamic_cast<OTitle*>(domain)) return title;
-  Report(u"No destination ( %s )", domain ? dmNameOf(domain) : MString());
+  Note(missing, u"No destination ( %s )", domain ? dmNameOf(domain) : MString());
   return nullptr;
 }
 
@@ -113,8 +124,8 @@ int32_t PartOfTitle(OAction* target, const char16_t* classMessage) {
 }
 
 template <class T>
-T* Found(T* object, const char16_t* format, const MFormatArg& argument) {
-  if (!object) Report(format, argument);
+T* Found(T* object, MString& missing, const char16_t* format, const MFormatArg& argument) {
+  if (!object) Note(missing, format, argument);
   return object;
 }
 
@@ -150,48 +161,59 @@ bool OCommand::AssociateDestination(OAction* owner, C_NVCommand& command, bool b
 }
 
 OAction* OCommand::FindByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command) {
+  MString missing;
+  OAction* found = LookUpByNumber(context, row, command, missing);
+  Report(missing);
+  return found;
+}
+
+OAction* OCommand::LookUpByNumber(OPGCAbstract* context, int32_t row, const C_NVCommand& command,
+                                  MString& missing) {
   int n = 0;
   OAction* found = nullptr;
   switch (row) {
     case kRowPGC: {
       command.Get_PGC_Number(&n, 0);
       ODomain* domain = DomainOf(context);
-      found = Found(domain ? domain->GetPGCByNumber(n) : nullptr, u"No destination ( PGC No.%d)", n);
+      found = Found(domain ? domain->GetPGCByNumber(n) : nullptr, missing, u"No destination ( PGC No.%d)", n);
       break;
     }
     case kRowProgram:
       command.Get_PG_Number(&n);
-      found =
-          Found(context ? context->GetProgramByNumber(n) : nullptr, u"No destination ( Program No.%d )", n);
+      found = Found(context ? context->GetProgramByNumber(n) : nullptr, missing,
+                    u"No destination ( Program No.%d )", n);
       break;
     case kRowCell:
       command.Get_CELL_Number(&n);
-      found = Found(context ? context->GetCellByNumber(n) : nullptr, u"No destination ( Cell No.%d )", n);
+      found = Found(context ? context->GetCellByNumber(n) : nullptr, missing,
+                    u"No destination ( Cell No.%d )", n);
       break;
     case kRowPTT:
       command.Get_PTT_Number(&n);
-      if (OTitle* title = TitleOf(context))
-        found = Found(title->GetPTT(n), u"No destination ( PTT No.%d )", n);
+      if (OTitle* title = TitleOf(context, missing))
+        found = Found(title->GetPTT(n), missing, u"No destination ( PTT No.%d )", n);
       break;
     case kRowTitle:
       command.Get_TT_Number(&n);
-      found = Found(OTitle::GetTitleByNumber(GetDatabase(), n), u"No destination ( Title No.%d )", n);
+      found =
+          Found(OTitle::GetTitleByNumber(GetDatabase(), n), missing, u"No destination ( Title No.%d )", n);
       break;
     case kRowVtsTitle: {
       command.Get_TT_Number(&n);
-      OVTS* set = TitleSetOf(context, u"%s is OVideoMgr(OCommand::AssocTitleWithVTS)");
+      OVTS* set = TitleSetOf(context, u"%s is OVideoMgr(OCommand::AssocTitleWithVTS)", missing);
       if (set || !context || !context->GetVideoSpace())
-        found = Found(set ? set->GetTitle(n) : nullptr, u"No destination ( Title No.%d )", n);
+        found = Found(set ? set->GetTitle(n) : nullptr, missing, u"No destination ( Title No.%d )", n);
       break;
     }
     case kRowVtsPTT: {
       command.Get_TT_Number(&n);
       int m = 0;
       command.Get_PTT_Number(&m);
-      OVTS* set = TitleSetOf(context, u"%s is OVideoMgr(OCommand::AssocTitleWithVTS)\n");
+      OVTS* set = TitleSetOf(context, u"%s is OVideoMgr(OCommand::AssocTitleWithVTS)\n", missing);
       if (!set && context && context->GetVideoSpace()) break;
-      if (OTitle* title = Found(set ? set->GetTitle(n) : nullptr, u"No destination ( Title No.%d )", n))
-        found = Found(title->GetPTT(m), u"No destination ( PTT No.%d )", m);
+      if (OTitle* title =
+              Found(set ? set->GetTitle(n) : nullptr, missing, u"No destination ( Title No.%d )", n))
+        found = Found(title->GetPTT(m), missing, u"No destination ( PTT No.%d )", m);
       break;
     }
     default:
@@ -202,34 +224,36 @@ OAction* OCommand::FindByNumber(OPGCAbstract* context, int32_t row, const C_NVCo
 
 OAction* OCommand::FindByName(OPGCAbstract* context, int32_t row, const C_NVCommand& command) {
   const MString name = command.GetObjName();
+  MString missing;
   OAction* found = nullptr;
   switch (row) {
     case kRowPGC: {
       ODomain* domain = DomainOf(context);
-      found = Found(domain ? domain->FindPGC(name) : nullptr, u"No destination ( PGC %s )", name);
+      found = Found(domain ? domain->FindPGC(name) : nullptr, missing, u"No destination ( PGC %s )", name);
       break;
     }
     case kRowProgram: {
       auto* chain = dynamic_cast<OPGC*>(context);
-      found = Found(chain ? chain->FindProgramByName(name) : nullptr, u"No destination ( %s )", name);
+      found =
+          Found(chain ? chain->FindProgramByName(name) : nullptr, missing, u"No destination ( %s )", name);
       break;
     }
     case kRowCell: {
       auto* chain = dynamic_cast<OPGC*>(context);
-      found = Found(chain ? chain->FindCellByName(name) : nullptr, u"No destination ( %s )", name);
+      found = Found(chain ? chain->FindCellByName(name) : nullptr, missing, u"No destination ( %s )", name);
       break;
     }
     case kRowPTT:
-      if (OTitle* title = TitleOf(context))
-        found = Found(title->FindPTTByName(name), u"No destination ( %s )", name);
+      if (OTitle* title = TitleOf(context, missing))
+        found = Found(title->FindPTTByName(name), missing, u"No destination ( %s )", name);
       break;
     case kRowTitle:
-      found = Found(OTitle::FindTitleByName(GetDatabase(), name), u"No destination ( %s )\n", name);
+      found = Found(OTitle::FindTitleByName(GetDatabase(), name), missing, u"No destination ( %s )\n", name);
       break;
     case kRowVtsTitle: {
-      OVTS* set = TitleSetOf(context, u"Video Manager is illegal domain\n");
+      OVTS* set = TitleSetOf(context, u"Video Manager is illegal domain\n", missing);
       if (set || !context || !context->GetVideoSpace())
-        found = Found(set ? set->FindTitle(name) : nullptr, u"No destination ( %s )", name);
+        found = Found(set ? set->FindTitle(name) : nullptr, missing, u"No destination ( %s )", name);
       break;
     }
     case kRowVtsPTT: {
@@ -239,14 +263,15 @@ OAction* OCommand::FindByName(OPGCAbstract* context, int32_t row, const C_NVComm
       const MString programName(std::u16string(text.substr(0, at)).c_str());
       const MString titleName(at == std::u16string_view::npos ? u""
                                                               : std::u16string(text.substr(at + 1)).c_str());
-      if (OTitle* title =
-              Found(OTitle::FindTitleByName(GetDatabase(), titleName), u"No destination ( %s )", titleName))
-        found = Found(title->FindPTTByName(programName), u"No destination ( %s )", programName);
+      if (OTitle* title = Found(OTitle::FindTitleByName(GetDatabase(), titleName), missing,
+                                u"No destination ( %s )", titleName))
+        found = Found(title->FindPTTByName(programName), missing, u"No destination ( %s )", programName);
       break;
     }
     default:
       break;
   }
+  Report(missing);
   return found;
 }
 
@@ -336,4 +361,31 @@ bool OCommand::UpdateDestinationNumbers(C_NVCommand& command) {
   }
   command.SetObjName(name.c_str());
   return true;
+}
+
+MString OCommand::MissingDestination(const C_NVCommand& command) {
+  OPGCAbstract* context = ContextOf(GetParentAction());
+  MString missing;
+  nv_jumpss_domain_t domain = FP_DOM;
+  int first = 0;
+  if (IsSystemSpaceJump(command, domain, first)) {
+    // A video manager chain by number; the title of a title set's menu
+    // jump (0 names none). The menus themselves and first play are the
+    // domain checks' (OCommandChecks.cpp).
+    if (domain == VMGM_DOM_with_PGC) {
+      OLanguage* language = FirstManagerLanguage(this);
+      Found(language ? language->GetPGC(first) : nullptr, missing, u"No destination ( PGC No.%d)", first);
+    } else if (domain == VTSM_DOM_with_MenuID && first != 0) {
+      nv_jump_op_t op = JUMP_EXIT;
+      int second = 0;
+      command.Get_CMD_JUMP(&op, nullptr, &second, nullptr, nullptr);
+      OScenario* scenario = OScenario::GetScenario(GetDatabase(), false);
+      OVTS* set = op == JUMP_SS && scenario ? scenario->GetVTS(second) : nullptr;
+      if (set) Found(set->GetTitle(first), missing, u"No destination ( Title No.%d )", first);
+    }
+    return missing;
+  }
+  const Row row = RowByMask(command);
+  if (row != kRowNone) LookUpByNumber(context, row, command, missing);
+  return missing;
 }

@@ -287,7 +287,20 @@ bool OHighlightPlay::SetChecked(T& field, T value, bool validate, bool valid, ui
 }
 
 bool OHighlightPlay::SetTotal(uint16_t value, bool validate) {
-  if (value < 1 || value > kOHighlightButtonGroups) return false;
+  if (value < 1 || value > kOHighlightButtonGroups) {
+    MString text;
+    text.Format(u"Total<%d> is refused: a highlight has 1 to %d button groups.", int(value),
+                int(kOHighlightButtonGroups));
+    CMessageAction::Error(this, text.c_str());
+    return false;
+  }
+  // The groups share the 36 button entries of a navigation pack: fewer
+  // groups than the buttons need would leave buttons out.
+  const ButtonLimit& limit = kButtonLimits[value - 1];
+  if (validate && value != mTotal && GetButtonCount() > limit.most) {
+    CMessageAction::Error(this, limit.refusal);
+    return false;
+  }
   return SetChecked(mTotal, value, validate, true, kOHighlightPlayTotalId);
 }
 
@@ -430,6 +443,18 @@ bool OHighlightPlay::CheckValidity(message_action_t target) {
     valid = false;
   };
   if (GetButtonCount() == 0) report(u"There are no buttons in Highlight %s in Track(%s)%s.", 0);
+  // The button groups a navigation pack can describe, and the buttons they
+  // hold: a project written elsewhere may hold more.
+  if (mTotal < 1 || mTotal > kOHighlightButtonGroups)
+    report(u"Highlight %s in Track(%s)%s has Total<%d>; a highlight has 1 to 3 button groups.", mTotal);
+  else if (GetButtonCount() > kButtonLimits[mTotal - 1].most) {
+    MString text;
+    text.Format(u"Highlight %s in Track(%s)%s has %d buttons, but %d button groups hold %d.", at.c_str(),
+                trackName.c_str(), place.c_str(), int(GetButtonCount()), int(mTotal),
+                int(kButtonLimits[mTotal - 1].most));
+    CMessageAction::Error(nullptr, text.c_str(), target);
+    valid = false;
+  }
 
   auto* owner = dynamic_cast<OVideoPlay*>(FindParentOfClass(kOAlternativeVideoPlayClassId));
   ooOrderedList* streams = owner   ? owner->GetSubPicStreamList()

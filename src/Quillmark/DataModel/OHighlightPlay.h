@@ -126,9 +126,11 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
 
   // With `validate` an invalid value keeps the stored one and a change
   // leaves the track to multiplex again; then: false when unchanged, else
-  // stored, notified, marked dirty. A Total outside 1 to 3 is refused
-  // with or without `validate`: the group count of the navigation packs
-  // is a two-bit field.
+  // stored, notified, marked dirty. A Total outside 1 to 3 is refused,
+  // with an error, with or without `validate`: the group count of the
+  // navigation packs is a two-bit field. Validated, a Total whose groups
+  // cannot hold the play's buttons (36, 18, 12 each) is refused with the
+  // error CanAddButton gives.
   bool SetTotal(uint16_t value, bool validate);
   // False for a group outside 0 to 2; validated, the stored mode stays
   // whatever is given.
@@ -163,6 +165,8 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   // Changes reported by the play's own dependents list stop here.
   void DescendantChanged(ooObj* changed, uint32_t id) override;
   bool RemoveChild(ooObj* child) override;
+  // Buttons, a Total of 1 to 3 whose groups hold every button, and the
+  // sub-pictures under the play; each failure is an error.
   bool CheckValidity(message_action_t target) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
   void AddCommands(ooObjectCommands* commands) override;

@@ -36,7 +36,16 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   // The driver, its set-up and the disc information (GenFilesDriver.cpp).
   CDvdGenFiles();
   ~CDvdGenFiles() override;
+  // TakeParams, then PrepareOutput. The driver runs the pre-check
+  // between the two, so that a refused project leaves every folder as it
+  // was.
   int Init(GenFilesParams* params);
+  // The record's paths and options taken, the disc information read;
+  // nothing is written.
+  int TakeParams(GenFilesParams* params);
+  // The DVD root's VIDEO_TS and AUDIO_TS made empty, the multiplexer's
+  // folder made, the layout log opened, the size estimate shown.
+  int PrepareOutput();
   int ReadDiscInfo();
   int CreateDVDDir();
   int CreateMUXDir();
@@ -46,6 +55,10 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   // default video standard that the attributes and chain times are
   // written in; each one that is not is reported.
   bool CheckVideoStandards();
+  // Whether no title chain's "Custom" availability flags make a stream
+  // available that the chain's video does not carry; each one is
+  // reported.
+  bool CheckStreamAvailability();
   int MuxFromDB();
   int Upload();
   int UploadVtsFromDB();
@@ -87,6 +100,7 @@ class CDvdGenFiles : public CDvdGenFilesCommon {
   std::unique_ptr<C_VmgInfo> m_pVmg;
   std::vector<std::unique_ptr<C_VtsInfo>> vtsList;  // title sets 1 to 99
   std::string jacketOption;
+  std::string layoutLogPath;
   bool jacketFlag = false;
   uint32_t adaptation = 0;
   // The run's view of the project (its root).

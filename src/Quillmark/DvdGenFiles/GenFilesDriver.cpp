@@ -2,6 +2,7 @@
 // information it reads and rewrites (see GenFilesDriver.h).
 #include "GenFilesDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "GenFormat.h"
 #include "LocationOrder.h"
 #include "MessageAction.h"
+#include "PGCBox.h"
 #include "ScenarioView.h"
 #include "ThreadStatus.h"
 #include "TTTabInfo.h"
@@ -65,6 +67,11 @@ CDvdGenFiles::~CDvdGenFiles() {
 }
 
 int CDvdGenFiles::Init(GenFilesParams* params) {
+  const int st = TakeParams(params);
+  return st < 0 ? st : PrepareOutput();
+}
+
+int CDvdGenFiles::TakeParams(GenFilesParams* params) {
   if (!params) return -1;
   view = MakeScenarioView(*params);
   if (!view) {
@@ -81,6 +88,7 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
   fsListName = Utf8(params->m_fsListPath);
   segLocPath = Utf8(params->m_segLocPath);
   jacketOption = Utf8(params->m_jacketListPath);
+  layoutLogPath = Utf8(params->m_layoutLogPath);
   adaptation = params->m_adaptation;
   muxParamPath = WithTrailingSeparator(m_targetDirPath) + "muxparam.lst";
 
@@ -101,12 +109,16 @@ int CDvdGenFiles::Init(GenFilesParams* params) {
     if (st < 0) return st;
     if (params->m_withoutCss) discInfo->SetScrambleStatus(3);
   }
+  return 0;
+}
+
+int CDvdGenFiles::PrepareOutput() {
   int st = CreateDVDDir();
   if (st < 0) return st;
   st = CreateMUXDir();
   if (st < 0) return st;
   if (!GetRun()) return -1;
-  st = OpenLayoutLog(GetRun()->layoutLog, Utf8(params->m_layoutLogPath), CLayoutLog::kModeFile);
+  st = OpenLayoutLog(GetRun()->layoutLog, layoutLogPath, CLayoutLog::kModeFile);
   if (st < 0) return st;
   ShowSizeEstimate();
   return 0;
@@ -166,11 +178,34 @@ int CDvdGenFiles::PreCheck() {
     GenError("PreCheck From DB failed");
     return -1;
   }
-  if (!CheckVideoStandards()) {
+  // Both are asked, so that every fault is told at once.
+  const bool standards = CheckVideoStandards();
+  if (!CheckStreamAvailability() || !standards) {
     GenError("PreCheck From DB failed");
     return -1;
   }
   return 0;
+}
+
+// A title chain marks a stream available that its video does not carry
+// only when the author asked for it with the title's own flags: a player
+// that selects it finds nothing to decode.
+bool CDvdGenFiles::CheckStreamAvailability() {
+  bool passes = true;
+  for (const VideoSpaceHandle vts : view->GetTitleSets()) {
+    int audioStreams = 0;
+    for (const TrackHandle track : view->GetTitleTracks(vts))
+      audioStreams = std::max(audioStreams, view->GetAudioStreamCount(track));
+    for (const TitleHandle title : view->GetTitles(vts)) {
+      for (const PgcHandle pgc : view->GetPgcs(title)) {
+        for (const std::string& missing : C_PGCBox::MissingCustomStreams(*view, pgc, audioStreams)) {
+          GenError(missing);
+          passes = false;
+        }
+      }
+    }
+  }
+  return passes;
 }
 
 namespace {
@@ -433,11 +468,17 @@ int GenFiles(GenFilesParams* params) {
   CGenFilesRun run;
   CDvdGenFiles gen;
   gen.SetRun(&run);
-  int st = gen.Init(params);
-  if (st < 0) {
-    GenError(GenFormat("Init failed. st<%d>", st));
-  } else {
+  // The project is checked before anything is written: a refused
+  // scenario leaves the DVD root, the multiplexer's folder and the log as
+  // they were.
+  int st = gen.TakeParams(params);
+  if (st < 0) GenError(GenFormat("Init failed. st<%d>", st));
+  if (st >= 0) {
     st = gen.PreCheck();
+    if (st >= 0) {
+      st = gen.PrepareOutput();
+      if (st < 0) GenError(GenFormat("Init failed. st<%d>", st));
+    }
   }
   if (st >= 0) {
     st = gen.MuxFromDB();

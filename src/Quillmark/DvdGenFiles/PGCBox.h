@@ -55,8 +55,22 @@ class C_PGCBox : public U_LinkNode, public CDvdGenFilesCommon, public CIfoTable 
   bool CheckThreeCellSeamless(int page, CellHandle cell, C_VobSet* vobSet);
   bool CheckTwoCellSeamless(int page, CellHandle cell, C_VobSet* vobSet);
   int SetPGC_UOP_CTL(unsigned char* target, PgcHandle pgc);
+  // A stream is marked available only when the chain's video carries the
+  // stream it decodes (streams: the count of the chain's track): under the
+  // title's "Adjust maximum streams" policy the others are left out; a
+  // "Custom" flag for one the pre-check refuses (MissingCustomStreams),
+  // and the upload, reached without the check, warns and leaves it out.
   int SetPGC_AST_CTLT(unsigned char* target, PgcHandle pgc, int streams);
   int SetPGC_SPST_CTLT(unsigned char* target, PgcHandle pgc, int streams);
+  // Whether the chain's audio stream i, and its sub-picture stream i for
+  // the track's aspect ratio, decodes a stream of the chain's track.
+  static bool CarriesAudio(ScenarioView& view, PgcHandle pgc, int i);
+  static bool CarriesSubPicture(ScenarioView& view, PgcHandle pgc, int i);
+  // The audio streams (below the title set's count) and sub-picture
+  // streams a title chain with content makes available by its title's
+  // "Custom" flags that its track does not carry, each as an error text
+  // naming the chain and the stream.
+  static std::vector<std::string> MissingCustomStreams(ScenarioView& view, PgcHandle pgc, int audioStreams);
   // 0, or -1 for the playback mode 3.
   int SetPGPlaybackMode(unsigned char* target, PgcHandle pgc);
   int UpdateColorPalette(const std::vector<ScenarioView::SPaletteColor>& palette, unsigned char* target);

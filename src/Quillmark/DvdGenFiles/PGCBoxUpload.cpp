@@ -145,27 +145,80 @@ int C_PGCBox::SetPGC_UOP_CTL(unsigned char* target, PgcHandle pgc) {
   return 0;
 }
 
+namespace {
+
+const int kSubPictureShapes[3] = {ScenarioView::kShapeWide, ScenarioView::kShapeLetterbox,
+                                  ScenarioView::kShapePanScan};
+
+int TrackAudioStreams(ScenarioView& view, PgcHandle pgc) {
+  const TrackHandle track = view.GetTrackOfPgc(pgc);
+  return track ? view.GetAudioStreamCount(track) : 0;
+}
+
+}  // namespace
+
+bool C_PGCBox::CarriesAudio(ScenarioView& view, PgcHandle pgc, int i) {
+  return view.GetAudioDecodingStream(pgc, i) < TrackAudioStreams(view, pgc);
+}
+
+bool C_PGCBox::CarriesSubPicture(ScenarioView& view, PgcHandle pgc, int i) {
+  const TrackHandle track = view.GetTrackOfPgc(pgc);
+  const int streams = track ? view.GetSubPictureStreamCount(track) : 0;
+  switch (track ? view.GetAspectRatio(track) : 3) {
+    case 0:
+      return view.GetSubPictureDecodingStream(pgc, i, ScenarioView::kShape4By3) < streams;
+    case 1:
+    case 2:
+      for (const int shape : kSubPictureShapes)
+        if (view.GetSubPictureDecodingStream(pgc, i, shape) >= streams) return false;
+      return true;
+    default:
+      return i < streams;
+  }
+}
+
+std::vector<std::string> C_PGCBox::MissingCustomStreams(ScenarioView& view, PgcHandle pgc, int audioStreams) {
+  std::vector<std::string> missing;
+  if (!view.GetPgcAttributes(pgc).hasContent) return missing;
+  const ScenarioView::SStreamAvailability available = view.GetStreamAvailability(pgc);
+  const std::string name = view.GetName(pgc);
+  if (available.audioPolicy != 0) {
+    for (int i = 0; i < audioStreams && i < 8; ++i)
+      if (((available.audioFlags >> i) & 1) && !CarriesAudio(view, pgc, i))
+        missing.push_back(GenFormat("PGC<%s> has no audio stream No.<%d>, which its title makes available",
+                                    name.c_str(), view.GetAudioDecodingStream(pgc, i) + 1));
+  }
+  if (available.subPicturePolicy != 0) {
+    for (int i = 0; i < available.titleSetSubPictureStreams && i < 32; ++i)
+      if (((available.subPictureFlags >> i) & 1) && !CarriesSubPicture(view, pgc, i))
+        missing.push_back(
+            GenFormat("PGC<%s> has no sub-picture stream No.<%d>, which its title makes available",
+                      name.c_str(), i + 1));
+  }
+  return missing;
+}
+
 int C_PGCBox::SetPGC_AST_CTLT(unsigned char* target, PgcHandle pgc, int streams) {
   ScenarioView* view = GetView();
   const ScenarioView::SStreamAvailability available = view->GetStreamAvailability(pgc);
   for (int i = 0; i < audioCount && i < 8; ++i) {
     unsigned char* word = target + 2 * i;
+    const int n = view->GetAudioDecodingStream(pgc, i);
+    const bool carried = n <= streams - 1;
     bool on = false;
     if (IsTitleDomain()) {
-      on = available.audioPolicy == 0 || ((available.audioFlags >> i) & 1);
+      const bool wanted = available.audioPolicy == 0 ? carried : ((available.audioFlags >> i) & 1) != 0;
+      on = wanted && carried;
+      if (wanted && !carried && mHasContent)
+        WarnUpload(GenFormat("PGC<%s> has no audio stream No.<%d>", mName.ToUtf8().c_str(), n + 1));
     } else if (mHasContent) {
-      on = i == 0;
+      on = i == 0 && carried;
     } else {
       word[0] &= 0x7F;
       continue;
     }
-    word[0] = static_cast<unsigned char>(on ? (word[0] | 0x80) : (word[0] & 0x7F));
-    const int n = view->GetAudioDecodingStream(pgc, i);
-    if (IsTitleDomain() || n <= streams - 1) {
-      word[0] = static_cast<unsigned char>((word[0] & ~0x07) | (on ? (n & 7) : 0));
-      if (n > streams - 1 && mHasContent) {
-        WarnUpload(GenFormat("PGC<%s> has no audio stream No.<%d>", mName.ToUtf8().c_str(), n + 1));
-      }
+    if (on) {
+      word[0] = static_cast<unsigned char>((word[0] & 0x78) | 0x80 | (n & 7));
     } else {
       word[0] &= 0x78;
     }
@@ -179,14 +232,18 @@ int C_PGCBox::SetPGC_SPST_CTLT(unsigned char* target, PgcHandle pgc, int streams
   subpictureEntries = IsTitleDomain() ? available.titleSetSubPictureStreams : 1;
   const TrackHandle track = view->GetTrackOfPgc(pgc);
   const int aspect = track ? view->GetAspectRatio(track) : 3;
-  const auto fits = [&](int n) { return IsTitleDomain() || n <= streams - 1; };
   for (int i = 0; i < subpictureEntries && i < 32; ++i) {
     unsigned char* word = target + 4 * i;
+    const bool carried = streams > 0 && CarriesSubPicture(*view, pgc, i);
     bool on = false;
     if (IsTitleDomain()) {
-      on = available.subPicturePolicy == 0 || ((available.subPictureFlags >> i) & 1);
+      const bool wanted =
+          available.subPicturePolicy == 0 ? carried : ((available.subPictureFlags >> i) & 1) != 0;
+      on = wanted && carried;
+      if (wanted && !carried && mHasContent)
+        WarnUpload(GenFormat("PGC<%s> has no sub-picture stream No.<%d>", mName.ToUtf8().c_str(), i + 1));
     } else if (mHasContent) {
-      on = i == 0;
+      on = i == 0 && carried;
     } else {
       word[0] &= 0x7F;
       continue;
@@ -197,33 +254,18 @@ int C_PGCBox::SetPGC_SPST_CTLT(unsigned char* target, PgcHandle pgc, int streams
     }
     word[0] |= 0x80;
     if (aspect == 0) {
-      const int n = view->GetSubPictureDecodingStream(pgc, i, ScenarioView::kShape4By3);
-      if (fits(n)) {
-        word[0] = static_cast<unsigned char>((word[0] & 0xE0) | (n & 0x1F));
-        for (int b = 1; b < 4; ++b) word[b] &= 0xE0;
-      } else {
-        std::fill(word, word + 4, 0);
-      }
+      word[0] = static_cast<unsigned char>(
+          (word[0] & 0xE0) | (view->GetSubPictureDecodingStream(pgc, i, ScenarioView::kShape4By3) & 0x1F));
+      for (int b = 1; b < 4; ++b) word[b] &= 0xE0;
     } else if (aspect == 1 || aspect == 2) {
-      word[0] &= 0xE0;
       // Wide, letterbox and pan-scan into bytes 1-3.
-      static const int kShapes[3] = {ScenarioView::kShapeWide, ScenarioView::kShapeLetterbox,
-                                     ScenarioView::kShapePanScan};
-      bool whole = true;
-      for (int b = 0; b < 3 && whole; ++b) {
-        const int n = view->GetSubPictureDecodingStream(pgc, i, kShapes[b]);
-        if (!fits(n)) {
-          whole = false;
-        } else {
-          word[1 + b] = static_cast<unsigned char>((word[1 + b] & 0xE0) | (n & 0x1F));
-        }
+      word[0] &= 0xE0;
+      for (int b = 0; b < 3; ++b) {
+        const int n = view->GetSubPictureDecodingStream(pgc, i, kSubPictureShapes[b]);
+        word[1 + b] = static_cast<unsigned char>((word[1 + b] & 0xE0) | (n & 0x1F));
       }
-      if (!whole) {
-        std::fill(word, word + 4, 0);
-      } else {
-        if (mDisplayMode == 1) word[2] &= 0xE0;
-        if (mDisplayMode == 2) word[3] &= 0xE0;
-      }
+      if (mDisplayMode == 1) word[2] &= 0xE0;
+      if (mDisplayMode == 2) word[3] &= 0xE0;
     } else {
       for (int b = 0; b < 4; ++b) word[b] &= 0xE0;
     }

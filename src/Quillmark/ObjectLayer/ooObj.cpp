@@ -14,16 +14,14 @@
 #include "ooObjectCache.h"
 
 #include "MessageAction.h"
-#include "MessageIds.h"
 #include "ScopeLocks.h"
+#include "ThreadErrorCount.h"
 #include "VersionControl.h"
 #include "ZuzMember.h"
 #include "ZuzMetaClass.h"
 #include "ZuzRecordMember.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -363,38 +361,11 @@ bool ooObj::CheckValidity(message_action_t) { return true; }
 
 bool ooObj::CheckTree(message_action_t target) { return CheckChildren(target); }
 
-namespace {
-
-// Counts the errors this thread sends while the counter lives; warnings,
-// other messages and other threads' messages are not counted.
-class ooThreadErrorCount : public LListener {
- public:
-  ooThreadErrorCount() { CMessageAction::GetMessageAction()->AddListener(this); }
-  ~ooThreadErrorCount() override { LeaveAllBroadcasters(); }
-  ooThreadErrorCount(const ooThreadErrorCount&) = delete;
-  ooThreadErrorCount& operator=(const ooThreadErrorCount&) = delete;
-
-  bool ListenToMessage(int32_t message, void*) override {
-    const int32_t offset = message - kMessageUserBase;
-    if (offset >= 0 && offset < 50 && offset % 10 == kMessageKindError &&
-        std::this_thread::get_id() == mThread)
-      mErrors.fetch_add(1);
-    return false;
-  }
-  int32_t Errors() const { return mErrors.load(); }
-
- private:
-  const std::thread::id mThread = std::this_thread::get_id();
-  std::atomic<int32_t> mErrors{0};
-};
-
-}  // namespace
-
 // An object whose own rules sent an error fails the tree check; one that
 // only warned (CheckSelf answers false for a warning too) passes it, so a
 // warning never stops a build.
 bool ooObj::CheckChildren(message_action_t target) {
-  const ooThreadErrorCount errors;
+  const CThreadErrorCount errors;
   const bool own = CheckSelf(target);
   return own || errors.Errors() == 0;
 }

@@ -1,12 +1,13 @@
 // The shared font list against fontconfig (fc-list, fc-query): only
-// scalable families, every DejaVu family; exact look-ups; the font combo
-// box.
+// scalable families, every DejaVu family, a family that two foundries ship
+// once by its own name; exact look-ups; the font combo box.
 #include "CustomComboBox.h"
 #include "FacetteUiTestSupport.h"
 #include "FontList.h"
 #include "ButtonLogic.h"
 #include "OutsideJudge.h"
 
+#include <QMap>
 #include <QPainter>
 #include <QSet>
 
@@ -49,6 +50,46 @@ TEST(FontList, EveryFaceIsAScalableFamilyAndDejaVuIsThere) {
     EXPECT_NE(list->FindFontDescription(family, CFontList::kAnsiCharset), nullptr) << family.toStdString();
   }
   EXPECT_GT(dejavu, 0);
+}
+
+// The scalable families fontconfig knows from more than one foundry (the
+// URW base-35 fonts come as Type 1 and as OpenType faces of two
+// foundries), by their first name.
+QSet<QString> FamiliesOfSeveralFoundries() {
+  QMap<QString, QSet<QString>> foundries;
+  for (const QString& line :
+       facettetest::RunJudge("/usr/bin/fc-list", {":scalable=true", "family", "foundry"}).split(u'\n')) {
+    const qsizetype colon = line.lastIndexOf(QStringLiteral(":foundry="));
+    if (colon <= 0) continue;
+    const QString family =
+        line.left(colon).split(u',').first().trimmed().replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    foundries[family].insert(line.mid(colon + 9).trimmed());
+  }
+  QSet<QString> several;
+  for (auto it = foundries.cbegin(); it != foundries.cend(); ++it)
+    if (it.value().size() > 1) several.insert(it.key());
+  return several;
+}
+
+TEST(FontList, AFamilyOfTwoFoundriesIsListedOnceByItsOwnName) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent("/usr/bin/fc-list"), "fc-list");
+  const QSet<QString> several = FamiliesOfSeveralFoundries();
+  QM_REQUIRE_JUDGE(!several.isEmpty(), "a font family of two foundries (fonts-urw-base35)");
+  const CFontList* list = CFontList::GetFontList();
+  QSet<QString> seen;
+  for (int32_t i = 1; i <= list->Count(); ++i) {
+    const SLogFont& font = list->GetDescription(i)->logFont;
+    EXPECT_FALSE(font.faceName.contains(u'[')) << font.faceName.toStdString();
+    const QString key = QString::number(font.charSet) + u' ' + font.faceName;
+    EXPECT_FALSE(seen.contains(key)) << key.toStdString();
+    seen.insert(key);
+  }
+  for (const QString& family : several) {
+    bool listed = false;
+    for (int32_t i = 1; i <= list->Count(); ++i)
+      listed = listed || list->GetDescription(i)->logFont.faceName == family;
+    EXPECT_TRUE(listed) << family.toStdString();
+  }
 }
 
 TEST(FontList, LookUpsAreExact) {

@@ -116,6 +116,15 @@ inline const TraceScenario kScenarios[] = {
     {"menu key",
      {{"JumpTT 1"}, {{"movie", {{"movie", 2}}}}, {}, {{"root", 1, {}, {"RSM, button=0"}, "", "", "", 3}}},
      {{1, "menu"}}},
+    // The Menu key calls the root menu from the title; its second button,
+    // chosen by number, resumes the title with the button highlighted at
+    // the call.
+    {"resume from a button",
+     {{"JumpTT 1"},
+      {{"movie", {{"movie", 2}}}},
+      {},
+      {{.name = "root", .menuId = 3, .buttons = {{"RSM, button=0"}, {"RSM, button=0"}}}}},
+     {{1, "menu"}, {2, "button 2"}}},
     // SetNVTMR with 0: the timer's PGC falls due at once.
     {"navigation timer",
      {{"JumpTT 1"}, {{"linked", {{"a", 2, {"SetNVTMR NV_TMR=0, TT_PGCN=2"}}, {"b", 1}}}}},

@@ -1,13 +1,15 @@
 // The checks of navigation commands where they stand: the domains each
 // kind of command may be used in, the destinations JumpSS, CallSS and
-// SetNVTMR name by number, and the head of the report that tells where a
-// failing command stands.
+// SetNVTMR name by number, the destination every command leads to as the
+// disc gets it, and the head of the report that tells where a failing
+// command stands.
 #include "PgcBuilders.h"
 #include "dmTestProject.h"
 
 #include "OCommand.h"
 #include "OPGC.h"
 #include "OScenario.h"
+#include "OTitle.h"
 
 #include "MessageAction.h"
 #include "NVCommand.h"
@@ -19,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-C_NVCommand Linked(nv_link_op_t op, int value) {
-  C_NVCommand command;
-  command.Set_CMD_LINK(op, value, 0);
-  return command;
-}
-
-C_NVCommand Jumped(nv_jump_op_t op, int first, int second, nv_jumpss_domain_t domain = FP_DOM,
-                   pgc_menuid_t menu = MENUID_NONE) {
-  C_NVCommand command;
-  command.Set_CMD_JUMP(op, first, second, domain, menu);
-  return command;
-}
 
 C_NVCommand Timer(int pgcNumber) {
   C_NVCommand command;
@@ -63,14 +52,21 @@ C_NVCommand NopCommand() {
   return command;
 }
 
-// A title set whose title holds four program chains ("Main" first), a
-// program chain in each menu language and the first-play program chain.
+// A title set whose title holds four program chains ("Main" first, its
+// program the title's part of title, "B" its Prev PGC), a program chain in
+// each menu language and the first-play program chain.
 class CommandChecks : public dmProgramChainTest {
  protected:
   void SetUp() override {
     dmProgramChainTest::SetUp();
     chain = dmBuildPGC(title, u"Main", {{1}});
-    for (const char16_t* name : {u"B", u"C", u"D"}) dmBuildPGC(title, name, {{1}});
+    OPGC* previous = nullptr;
+    for (const char16_t* name : {u"B", u"C", u"D"}) {
+      OPGC* built = dmBuildPGC(title, name, {{1}});
+      if (!previous) previous = built;
+    }
+    ASSERT_TRUE(chain->SetPrevPGC(previous));
+    ASSERT_TRUE(dynamic_cast<OTitle*>(title)->AddPTT(chain->GetProgramByNumber(1), false));
     setMenu = dmBuildPGC(setMenus, u"SetMenu", {{1}});
     managerMenu = dmBuildPGC(managerMenus, u"Top", {{1}});
   }
@@ -134,18 +130,24 @@ TEST_F(CommandChecks, EachKindIsAllowedInItsDomainsOnly) {
     std::string text;
   } rows[] = {
       {"SetTmpPML", TemporaryLevel(), {1}, "SetTmpPML is only used in VMGM domain"},
-      {"LinkPTTN", Linked(LinkPTT, 1), {4}, "LinkPTTN is only used in title domain"},
+      {"LinkPTTN", dmLinkCommand(LinkPTT, 1), {4}, "LinkPTTN is only used in title domain"},
       {"LinkPTTN under a compare", ComparedLink(), {4}, "LinkPTTN is only used in title domain"},
-      {"LinkPrevPGC", Linked(LinkSIns, LINK_PREVPGC), {4}, "LinkPrevPGC is only used in title domain"},
-      {"RSM", Linked(LinkSIns, LINK_RSM), {1, 2}, "RSM is only used in VMGM or VTSM domain"},
-      {"JumpTT", Jumped(JUMP_TT, 1, 0), {1, 8}, "JumpTT is only used in VMGM or FP domain"},
-      {"JumpVTS_TT", Jumped(JUMP_VTS_TT, 1, 0), {2, 4}, "JumpVTS_TT is only used in VTSM or title domain"},
-      {"JumpVTS_PTT", Jumped(JUMP_VTS_PTT, 1, 1), {2, 4}, "JumpVTS_PTT is only used in VTSM or title domain"},
+      {"LinkPrevPGC", dmLinkCommand(LinkSIns, LINK_PREVPGC), {4}, "LinkPrevPGC is only used in title domain"},
+      {"RSM", dmLinkCommand(LinkSIns, LINK_RSM), {1, 2}, "RSM is only used in VMGM or VTSM domain"},
+      {"JumpTT", dmJumpCommand(JUMP_TT, 1, 0), {1, 8}, "JumpTT is only used in VMGM or FP domain"},
+      {"JumpVTS_TT",
+       dmJumpCommand(JUMP_VTS_TT, 1, 0),
+       {2, 4},
+       "JumpVTS_TT is only used in VTSM or title domain"},
+      {"JumpVTS_PTT",
+       dmJumpCommand(JUMP_VTS_PTT, 1, 1),
+       {2, 4},
+       "JumpVTS_PTT is only used in VTSM or title domain"},
       {"JumpSS",
-       Jumped(JUMP_SS, 1, 0, VMGM_DOM_with_PGC),
+       dmJumpCommand(JUMP_SS, 1, 0, VMGM_DOM_with_PGC),
        {0, 1, 2, 8},
        "JumpSS is only used in VMGM or VTSM or FP domain"},
-      {"CallSS", Jumped(CALL_SS, 1, 0, VMGM_DOM_with_PGC), {4}, "CallSS is only used in title domain"},
+      {"CallSS", dmJumpCommand(CALL_SS, 1, 0, VMGM_DOM_with_PGC), {4}, "CallSS is only used in title domain"},
       {"SetSTN", Streams(), {2, 4}, "SetSTN is only used in VTSM or title domain"},
       {"SetNVTMR", Timer(0), {4}, "SetNVTMR is only used in title domain"},
       {"NOP", NopCommand(), {0, 1, 2, 4, 8}, ""},
@@ -187,8 +189,8 @@ TEST_F(CommandChecks, DestinationsNamedByNumberMustExist) {
   const std::string rootMissing = "JumpSS or CallSS destination is Root Menu PGC, but it does not exist";
   const std::string titleMenuMissing =
       "JumpSS or CallSS destination is Title Menu PGC, but it does not exist";
-  const C_NVCommand callRoot = Jumped(CALL_SS, 0, 0, VTSM_DOM_with_MenuID, MENUID_ROOT);
-  const C_NVCommand toManager = Jumped(JUMP_SS, 0, 0, VMGM_DOM_with_MenuID, MENUID_ROOT);
+  const C_NVCommand callRoot = dmJumpCommand(CALL_SS, 0, 0, VTSM_DOM_with_MenuID, MENUID_ROOT);
+  const C_NVCommand toManager = dmJumpCommand(JUMP_SS, 0, 0, VMGM_DOM_with_MenuID, MENUID_ROOT);
 
   EXPECT_EQ(Reasons(Check(Place(chain, callRoot))), std::vector<std::string>{rootMissing});
   EXPECT_EQ(Reasons(Check(Place(managerMenu, callRoot))),
@@ -212,11 +214,13 @@ TEST_F(CommandChecks, DestinationsNamedByNumberMustExist) {
       {MENUID_TITLE, ""},
   };
   for (const auto& row : missingSets) {
-    const Checked checked = Check(Place(setMenu, Jumped(JUMP_SS, 0, 5, VTSM_DOM_with_MenuID, row.menu)));
+    const Checked checked =
+        Check(Place(setMenu, dmJumpCommand(JUMP_SS, 0, 5, VTSM_DOM_with_MenuID, row.menu)));
     EXPECT_FALSE(checked.answer) << row.text;
     EXPECT_EQ(Reasons(checked), std::vector<std::string>{row.text});
   }
-  const Checked existing = Check(Place(setMenu, Jumped(JUMP_SS, 0, 1, VTSM_DOM_with_MenuID, MENUID_ROOT)));
+  const Checked existing =
+      Check(Place(setMenu, dmJumpCommand(JUMP_SS, 0, 1, VTSM_DOM_with_MenuID, MENUID_ROOT)));
   EXPECT_TRUE(existing.answer) << ::testing::PrintToString(existing.texts);
 
   const Checked five = Check(Place(chain, Timer(5)));
@@ -226,8 +230,60 @@ TEST_F(CommandChecks, DestinationsNamedByNumberMustExist) {
   EXPECT_TRUE(Check(Place(chain, Timer(0))).answer);
 }
 
+// Every command as the disc gets it must lead to something its place has:
+// each row once with a destination that is missing (reported with the
+// command's text and what is missing) and once with one that exists.
+TEST_F(CommandChecks, EveryDestinationMustExist) {
+  C_NVCommand next = dmLinkCommand(LinkSIns, LINK_NEXTPGC);
+  C_NVCommand goUp = dmLinkCommand(LinkSIns, LINK_GOUPPGC);
+  const struct {
+    const char* what;
+    OPGCAbstract* owner;
+    C_NVCommand missing, existing;
+    std::string reason;
+  } rows[] = {
+      {"title", managerMenu, dmJumpCommand(JUMP_TT, 9, 0), dmJumpCommand(JUMP_TT, 2, 0),
+       "JumpTT 9: No destination ( Title No.9 )"},
+      {"title of the title set", setMenu, dmJumpCommand(JUMP_VTS_TT, 3, 0), dmJumpCommand(JUMP_VTS_TT, 2, 0),
+       "JumpVTS_TT 3: No destination ( Title No.3 )"},
+      {"part of title", chain, dmLinkCommand(LinkPTT, 2), dmLinkCommand(LinkPTT, 1),
+       "LinkPTT 2, button=0: No destination ( PTT No.2 )"},
+      {"part of a title of the title set", setMenu, dmJumpCommand(JUMP_VTS_PTT, 1, 2),
+       dmJumpCommand(JUMP_VTS_PTT, 1, 1), "JumpVTS_PTT ptt_2 @ vts_ttn_1: No destination ( PTT No.2 )"},
+      {"program chain", chain, dmLinkCommand(LinkPGCN, 9), dmLinkCommand(LinkPGCN, 4),
+       "LinkPGCN 9: No destination ( PGC No.9)"},
+      {"program", chain, dmLinkCommand(LinkPGN, 2), dmLinkCommand(LinkPGN, 1),
+       "LinkPGN 2, button=0: No destination ( Program No.2 )"},
+      {"cell", chain, dmLinkCommand(LinkCN, 2), dmLinkCommand(LinkCN, 1),
+       "LinkCN 2, button=0: No destination ( Cell No.2 )"},
+      {"manager chain", managerMenu, dmJumpCommand(JUMP_SS, 2, 0, VMGM_DOM_with_PGC),
+       dmJumpCommand(JUMP_SS, 1, 0, VMGM_DOM_with_PGC), "JumpSS pgc_2: No destination ( PGC No.2)"},
+      {"next chain", chain, next, dmLinkCommand(LinkSIns, LINK_PREVPGC),
+       "LinkNextPGC, button=0: No destination ( Next PGC )"},
+      {"go-up chain", chain, goUp, dmLinkCommand(LinkSIns, LINK_TOPPGC),
+       "LinkGoUpPGC, button=0: No destination ( Goup PGC )"},
+  };
+  for (const auto& row : rows) {
+    const Checked missing = Check(Place(row.owner, row.missing));
+    EXPECT_FALSE(missing.answer) << row.what;
+    ASSERT_EQ(missing.texts.size(), 1u) << row.what;
+    EXPECT_TRUE(missing.texts[0].ends_with(" (" + row.reason + ")")) << missing.texts[0];
+    const Checked existing = Check(Place(row.owner, row.existing));
+    EXPECT_TRUE(existing.answer) << row.what << ::testing::PrintToString(existing.texts);
+  }
+  // A button's command is told by its menu and its number.
+  OMenu* menu = dmAppendMenu(managerMenu->GetCellByNumber(1), u"Buttons");
+  ASSERT_NE(menu, nullptr);
+  dmAppendCommand(menu->GetCommandList(), u"button")->StoreCommand(NopCommand());
+  OCommand* button = dmAppendCommand(menu->GetCommandList(), u"button");
+  button->StoreCommand(dmJumpCommand(JUMP_TT, 9, 0));
+  EXPECT_EQ(Check(button).texts,
+            std::vector<std::string>{"No.2 command error at Menu\"Buttons\", \"element\" (JumpTT 9: "
+                                     "No destination ( Title No.9 ))"});
+}
+
 TEST_F(CommandChecks, AJumpToAMissingFirstPlayIsReported) {
-  const C_NVCommand toFirstPlay = Jumped(JUMP_SS, 0, 0, FP_DOM);
+  const C_NVCommand toFirstPlay = dmJumpCommand(JUMP_SS, 0, 0, FP_DOM);
   EXPECT_EQ(Reasons(Check(Place(setMenu, toFirstPlay))),
             std::vector<std::string>{"JumpSS or CallSS destination is First PGC, but it does not exist"});
   ASSERT_NE(FirstPlay(), nullptr);
@@ -237,7 +293,7 @@ TEST_F(CommandChecks, AJumpToAMissingFirstPlayIsReported) {
 // The head tells where the command stands: its list and position, the
 // program chain and its video space, or the menu.
 TEST_F(CommandChecks, TheReportTellsWhereTheCommandStands) {
-  const C_NVCommand jump = Jumped(JUMP_TT, 1, 0);
+  const C_NVCommand jump = dmJumpCommand(JUMP_TT, 1, 0);
   const std::string reason = " (JumpTT is only used in VMGM or FP domain)";
   dmAppendCommand(chain->GetPreCommandList(), u"first")->StoreCommand(NopCommand());
   OCommand* second = dmAppendCommand(chain->GetPreCommandList(), u"second");
@@ -246,7 +302,7 @@ TEST_F(CommandChecks, TheReportTellsWhereTheCommandStands) {
   OMenu* menu = dmAppendMenu(setMenu->GetCellByNumber(1), u"Buttons");
   ASSERT_NE(menu, nullptr);
   OCommand* button = dmAppendCommand(menu->GetCommandList(), u"button");
-  OCommand* firstPlayCommand = Place(FirstPlay(), Jumped(JUMP_VTS_TT, 1, 0));
+  OCommand* firstPlayCommand = Place(FirstPlay(), dmJumpCommand(JUMP_VTS_TT, 1, 0));
   const struct {
     OCommand* command;
     std::string text;

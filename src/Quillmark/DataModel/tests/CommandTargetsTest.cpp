@@ -18,18 +18,6 @@
 
 namespace {
 
-C_NVCommand Jump(nv_jump_op_t op, int first, int second, nv_jumpss_domain_t domain, pgc_menuid_t menu) {
-  C_NVCommand command;
-  command.Set_CMD_JUMP(op, first, second, domain, menu);
-  return command;
-}
-
-C_NVCommand Link(nv_link_op_t op, int value) {
-  C_NVCommand command;
-  command.Set_CMD_LINK(op, value, 0);
-  return command;
-}
-
 std::vector<std::string> Names(MStringList& names) {
   std::vector<std::string> out;
   for (MString* name = names.GetHead(); name; name = names.GetNext()) out.push_back(name->ToUtf8());
@@ -57,44 +45,46 @@ TEST_F(CommandTargets, CommandsLeadToTheirTargets) {
       {"title PGC without cells to the first play", [&] { return empty; }, [&] { return firstPlay; }, false,
        C_NVCommand(), ""},
       {"playing title PGC to the first play", [&] { return playing; }, [&] { return firstPlay; }, true,
-       Jump(CALL_SS, 1, 1, FP_DOM, MENUID_NONE), ""},
+       dmJumpCommand(CALL_SS, 1, 1, FP_DOM, MENUID_NONE), ""},
       {"set menu to the first play", [&] { return setRoot; }, [&] { return firstPlay; }, true,
-       Jump(JUMP_SS, 1, 0, FP_DOM, MENUID_NONE), ""},
+       dmJumpCommand(JUMP_SS, 1, 0, FP_DOM, MENUID_NONE), ""},
       {"the first play to itself", [&] { return firstPlay; }, [&] { return firstPlay; }, false, C_NVCommand(),
        ""},
       {"set menu to the manager's title menu", [&] { return setRoot; }, [&] { return managerTitleMenu; },
-       true, Jump(JUMP_SS, 1, 0, VMGM_DOM_with_MenuID, MENUID_TITLE), ""},
+       true, dmJumpCommand(JUMP_SS, 1, 0, VMGM_DOM_with_MenuID, MENUID_TITLE), ""},
       {"set menu to a manager PGC without Menu ID", [&] { return setRoot; }, [&] { return managerPlain; },
-       true, Jump(JUMP_SS, 2, 0, VMGM_DOM_with_PGC, MENUID_NONE), ""},
+       true, dmJumpCommand(JUMP_SS, 2, 0, VMGM_DOM_with_PGC, MENUID_NONE), ""},
       {"playing title PGC to the manager's title menu", [&] { return playing; },
-       [&] { return managerTitleMenu; }, true, Jump(CALL_SS, 1, 1, VMGM_DOM_with_MenuID, MENUID_TITLE), ""},
+       [&] { return managerTitleMenu; }, true,
+       dmJumpCommand(CALL_SS, 1, 1, VMGM_DOM_with_MenuID, MENUID_TITLE), ""},
       {"manager menu to title set 2's root menu", [&] { return managerTitleMenu; },
-       [&] { return secondSetRoot; }, true, Jump(JUMP_SS, 1, 2, VTSM_DOM_with_MenuID, MENUID_ROOT), ""},
+       [&] { return secondSetRoot; }, true, dmJumpCommand(JUMP_SS, 1, 2, VTSM_DOM_with_MenuID, MENUID_ROOT),
+       ""},
       {"set menu to another title set's menu", [&] { return setRoot; }, [&] { return secondSetRoot; }, false,
        C_NVCommand(), ""},
       {"set menu to another language's menu", [&] { return setRoot; }, [&] { return otherLanguageRoot; },
        false, C_NVCommand(), ""},
       {"playing title PGC to its audio menu", [&] { return playing; }, [&] { return setAudio; }, true,
-       Jump(CALL_SS, 1, 1, VTSM_DOM_with_MenuID, MENUID_AUDIO), ""},
+       dmJumpCommand(CALL_SS, 1, 1, VTSM_DOM_with_MenuID, MENUID_AUDIO), ""},
       {"a cell inside a block", [&] { return playing; }, [&] { return playing->GetCellByNumber(3); }, false,
        C_NVCommand(), ""},
-      {"the block", [&] { return playing; }, [&] { return block; }, true, Link(LinkCN, 2),
+      {"the block", [&] { return playing; }, [&] { return block; }, true, dmLinkCommand(LinkCN, 2),
        dmNameOf(block).ToUtf8()},
       {"a cell of another PGC", [&] { return empty; }, [&] { return playing->GetCellByNumber(1); }, false,
        C_NVCommand(), ""},
       {"a part of title of another title", [&] { return playing; },
-       [&] { return chapters->GetProgramByNumber(3); }, true, Jump(JUMP_VTS_PTT, 2, 3, FP_DOM, MENUID_NONE),
-       part + "@" + secondTitle},
+       [&] { return chapters->GetProgramByNumber(3); }, true,
+       dmJumpCommand(JUMP_VTS_PTT, 2, 3, FP_DOM, MENUID_NONE), part + "@" + secondTitle},
       {"a program of its own PGC", [&] { return chapters; }, [&] { return chapters->GetProgramByNumber(2); },
-       true, Link(LinkPGN, 2), dmNameOf(chapters->GetProgramByNumber(2)).ToUtf8()},
+       true, dmLinkCommand(LinkPGN, 2), dmNameOf(chapters->GetProgramByNumber(2)).ToUtf8()},
       {"a title of its own title set", [&] { return setRoot; }, [&] { return title2; }, true,
-       Jump(JUMP_VTS_TT, 2, 0, FP_DOM, MENUID_NONE), secondTitle},
+       dmJumpCommand(JUMP_VTS_TT, 2, 0, FP_DOM, MENUID_NONE), secondTitle},
       {"a title of another title set", [&] { return secondSetRoot; }, [&] { return title2; }, false,
        C_NVCommand(), ""},
       {"manager menu to a title of the second title set", [&] { return managerTitleMenu; },
-       [&] { return lastTitle; }, true, Jump(JUMP_TT, 4, 0, FP_DOM, MENUID_NONE), lastTitleName},
-      {"a PGC of its own domain", [&] { return setRoot; }, [&] { return setAudio; }, true, Link(LinkPGCN, 2),
-       "SetAudio"},
+       [&] { return lastTitle; }, true, dmJumpCommand(JUMP_TT, 4, 0, FP_DOM, MENUID_NONE), lastTitleName},
+      {"a PGC of its own domain", [&] { return setRoot; }, [&] { return setAudio; }, true,
+       dmLinkCommand(LinkPGCN, 2), "SetAudio"},
       {"a video space", [&] { return setRoot; }, [&] { return titleSet; }, false, C_NVCommand(), ""},
   };
   for (const auto& row : rows) {

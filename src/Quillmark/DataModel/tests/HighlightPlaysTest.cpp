@@ -346,8 +346,13 @@ TEST_F(HighlightPlays, TotalOutsideOneToThreeIsRefusedOnEveryRoad) {
   movingIn.SetImporting(true);
   for (const uint16_t total : {0, 4, 12, 13, 36}) {
     SCOPED_TRACE(total);
-    EXPECT_FALSE(play->SetTotal(total, true));
-    EXPECT_FALSE(play->SetTotal(total, false));
+    const std::string refusal =
+        "Total<" + std::to_string(total) + "> is refused: a highlight has 1 to 3 button groups.";
+    for (const bool validate : {true, false}) {
+      const dmHeardChange refused = dmHearChange(play, [&] { return play->SetTotal(total, validate); });
+      EXPECT_FALSE(refused.answer);
+      EXPECT_EQ(refused.texts, std::vector<std::string>{refusal});
+    }
     uint16_t value = total;
     EXPECT_FALSE(play->SetPropertyValue(&movingIn, kOHighlightPlayTotalId, &value));
     EXPECT_FALSE(play->SetPropertyValue(nullptr, kOHighlightPlayTotalId, &value));
@@ -363,6 +368,38 @@ TEST_F(HighlightPlays, TotalOutsideOneToThreeIsRefusedOnEveryRoad) {
   EXPECT_EQ(stored->GetButtonGroupCount(), 1);
   for (int32_t n = 0; n < 36; ++n) ASSERT_NE(Keep(stored->CreateButton(nullptr)), nullptr) << n;
   EXPECT_FALSE(stored->CanAddButton());
+  // The build's check refuses it.
+  const dmHeardChange checked =
+      dmHearChange(stored, [&] { return stored->CheckValidity(kMessageTargetBuild); });
+  EXPECT_FALSE(checked.answer);
+  ASSERT_FALSE(checked.texts.empty());
+  EXPECT_NE(checked.texts[0].find(" has Total<36>; a highlight has 1 to 3 button groups."), std::string::npos)
+      << checked.texts[0];
+}
+
+// The groups share a navigation pack's 36 button entries: a validated
+// Total whose groups cannot hold the play's buttons is refused with the
+// limit's error, as the button beyond it is; one that can is taken.
+TEST_F(HighlightPlays, AValidatedTotalMustHoldTheButtons) {
+  struct Case {
+    int32_t buttons;
+    uint16_t total;
+    const char* refusal;  // null: taken
+  };
+  const Case cases[] = {{36, 3, "Maximum Number of Buttons is 12 in case of button group 3."},
+                        {36, 2, "Maximum Number of Buttons is 18 in case of button group 2."},
+                        {19, 2, "Maximum Number of Buttons is 18 in case of button group 2."},
+                        {13, 3, "Maximum Number of Buttons is 12 in case of button group 3."},
+                        {18, 2, nullptr},
+                        {12, 3, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.buttons << " in " << c.total);
+    OHighlightPlay* play = WithButtons(c.buttons);
+    const dmHeardChange heard = dmHearChange(play, [&] { return play->SetTotal(c.total, true); });
+    EXPECT_EQ(heard.answer, c.refusal == nullptr);
+    EXPECT_EQ(heard.texts, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    EXPECT_EQ(play->GetTotal(), c.refusal ? 1 : c.total);
+  }
 }
 
 TEST_F(HighlightPlays, AnImportedPlayCountsItsGroupsFromTheModes) {
@@ -547,6 +584,7 @@ TEST_F(HighlightChecks, EveryFailureAgainstTheSubPicturesIsReported) {
     std::array<bool, 2> forced;
     std::array<bool, 2> stop;
     std::vector<std::string> errors;  // "%T" stands for the track and its story or angle
+    uint16_t total = 1;               // set unvalidated, as an import sets it
   };
   const Case cases[] = {
       {"valid", 1, {0, 0}, {true, true}, {false, false}, {}},
@@ -584,6 +622,14 @@ TEST_F(HighlightChecks, EveryFailureAgainstTheSubPicturesIsReported) {
        {"There are no buttons in Highlight 00:00:01:00 in %T.",
         "The Sub-Picture 00:00:01:00 in %T Sub-Picture stream 1 does not have 'Forced Start'.",
         "No valid Sub-Picture exists for highlight 00:00:01:00 in %T Sub-Picture stream 2."}},
+      {"19 buttons in two groups",
+       19,
+       {0, 0},
+       {true, true},
+       {false, false},
+       {"Highlight 00:00:01:00 in %T has 19 buttons, but 2 button groups hold 18."},
+       2},
+      {"18 buttons in two groups", 18, {0, 0}, {true, true}, {false, false}, {}, 2},
   };
   const char* places[] = {"", " Story 1", " Angle 2"};
   for (int32_t kind = 0; kind < 3; ++kind) {
@@ -591,6 +637,7 @@ TEST_F(HighlightChecks, EveryFailureAgainstTheSubPicturesIsReported) {
       SCOPED_TRACE(std::string(places[kind]) + ": " + c.what);
       Place place = MakePlace(kind);
       for (int32_t n = 0; n < c.buttons; ++n) Keep(place.highlight->CreateButton(nullptr));
+      ASSERT_TRUE(place.highlight->SetTotal(c.total, false) || c.total == 1);
       for (size_t s = 0; s < 2; ++s) {
         OSubPic* subPic = SubPic(c.forced[s], c.stop[s]);
         Play(place.streams[s], kOSubPicPlayClassId, HpFrame(30), subPic, HpFrame(0),

@@ -118,6 +118,8 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fail);
     std::filesystem::remove_all(folder.File("mux"));
+    std::filesystem::remove_all(folder.File("dvd"));
+    std::filesystem::remove(folder.File("target/layout.log"));
     ASSERT_EQ(::mkdir(folder.File("mux").c_str(), 0700), 0);
     filetest::WriteAll(folder.File("mux/kept.lst"), "x");
     FakeScenario scenario;
@@ -159,8 +161,12 @@ TEST_F(GenFilesDriver, FailingStepsStopTheRun) {
     EXPECT_EQ(steps, c.steps);
     // A failed run keeps the multiplexer's folder.
     EXPECT_EQ(Exists("mux/kept.lst"), c.fail != kNone);
-    if (c.fail == kInit) {
-      EXPECT_TRUE(view->CallsOf("ValidateRoot").empty());
+    // The project is checked before anything is written: a refused one
+    // leaves no DVD root and no log.
+    EXPECT_EQ(view->CallsOf("ValidateRoot").size(), 1u);
+    if (c.fail == kInit || c.fail == kValidate || c.fail == kRules) {
+      EXPECT_FALSE(Exists("dvd"));
+      EXPECT_FALSE(Exists("target/layout.log"));
     } else {
       // The log was opened with its banner and closed.
       EXPECT_EQ(Log().rfind("##### Quillmark DVD Video Layout log file ##### \n", 0), 0u);
@@ -354,7 +360,8 @@ TEST_F(GenFilesDriver, PreCheck) {
        true,
        0,
        {},
-       {"ValidateRoot 5", "CheckRootTree 5", "GetVideoManager", "GetTitleSets", "GetMenuTracks VMG"}},
+       {"ValidateRoot 5", "CheckRootTree 5", "GetVideoManager", "GetTitleSets", "GetMenuTracks VMG",
+        "GetTitleSets"}},
       {nullptr, false, true, -1, {"E:Validate From DB failed"}, {"ValidateRoot 5"}},
       {nullptr, true, false, -1, {"E:PreCheck From DB failed"}, {"ValidateRoot 5", "CheckRootTree 5"}},
       {"1", false, false, 0, {"W5:Skip PreLayout Check"}, {}},
@@ -372,6 +379,36 @@ TEST_F(GenFilesDriver, PreCheck) {
     EXPECT_EQ(gen.PreCheck(), c.status);
     EXPECT_EQ(messages.all, c.messages);
     EXPECT_EQ(view->calls, c.asked);
+  }
+}
+
+// A title's "Custom" availability flags that make a stream available
+// which a chain's track does not carry refuse the build, naming the chain
+// and the stream; under the "Adjust maximum streams" policy the same
+// chain passes (its table leaves the stream out).
+TEST_F(GenFilesDriver, PreCheckRefusesACustomStreamTheChainDoesNotCarry) {
+  FakeScenario scenario;
+  scenario.titleSets = {{"VTS", {{"T", {{"P", {{"s1"}}}, {"Q", {{"s2"}}}}}}}};
+  scenario.tracks = {{"one", "", {"s1"}}, {"two", "", {"s2"}}};
+  scenario.tracks[1].audioStreams = 2;
+  scenario.tracks[1].subPictureStreams = 1;
+  for (const bool custom : {true, false}) {
+    SCOPED_TRACE(custom);
+    for (const char* chain : {"P", "Q"}) {
+      ScenarioView::SStreamAvailability& available = scenario.pgcInfo[chain].availability;
+      available.audioPolicy = available.subPicturePolicy = custom ? 1 : 0;
+      available.audioFlags = 3;
+      available.subPictureFlags = 1;
+    }
+    CDvdGenFiles gen;
+    gen.view = std::make_shared<FakeScenarioView>(scenario);
+    PagedMessages messages;
+    EXPECT_EQ(gen.PreCheck(), custom ? -1 : 0);
+    const std::vector<std::string> refused = {
+        "E:PGC<P> has no audio stream No.<2>, which its title makes available",
+        "E:PGC<P> has no sub-picture stream No.<1>, which its title makes available",
+        "E:PreCheck From DB failed"};
+    EXPECT_EQ(messages.all, custom ? refused : std::vector<std::string>{});
   }
 }
 

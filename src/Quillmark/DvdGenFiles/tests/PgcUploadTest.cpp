@@ -172,13 +172,25 @@ TEST(PgcUploadTest, ChainFromScenario) {
          t.set.audioStreams = 2;
        },
        true, 0, "", [&](const C_PGCBox& box) { EXPECT_EQ(gi(box, 12, 4), "80 00 00 00"); }},
+      // A title's stream its chain's track does not carry is never marked
+      // available: left out under the title's "Adjust maximum streams"
+      // policy, with a warning when its "Custom" flag asks for it (the
+      // pre-check refuses that before an upload).
       {"a title audio stream beyond the track's", 3, 0,
        [](Chain& t) {
          t.set.audioStreams = 2;
          t.scenario.pgcInfo["P"].audioStreams = {0, 1};
        },
+       true, 0, "", [&](const C_PGCBox& box) { EXPECT_EQ(gi(box, 12, 4), "80 00 00 00"); }},
+      {"a title audio stream beyond the track's made available", 3, 0,
+       [](Chain& t) {
+         t.set.audioStreams = 2;
+         t.scenario.pgcInfo["P"].audioStreams = {0, 1};
+         t.scenario.pgcInfo["P"].availability.audioPolicy = 1;
+         t.scenario.pgcInfo["P"].availability.audioFlags = 3;
+       },
        true, 0, "W:PGC<P> has no audio stream No.<2>",
-       [&](const C_PGCBox& box) { EXPECT_EQ(gi(box, 12, 4), "80 00 81 00"); }},
+       [&](const C_PGCBox& box) { EXPECT_EQ(gi(box, 12, 4), "80 00 00 00"); }},
       {"dummy menu", 2, 0,
        [](Chain& t) {
          t.scenario.titleSets[0].titles[0].pgcs[0].programs = {};

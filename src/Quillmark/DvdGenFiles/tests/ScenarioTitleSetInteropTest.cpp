@@ -137,8 +137,10 @@ class ScenarioTitleSetInterop : public ::testing::Test {
       total += frames;
     }
     spec.time = gentest::TimeOfFrames(total, C_TMAP::kNtsc);
+    // The tracks carry one audio stream and no sub-picture: only the audio
+    // stream is available.
     spec.audioControl = {0x8000};
-    spec.subpictureControl = {0x80000000u};
+    spec.subpictureControl = {0};
     return spec;
   }
 

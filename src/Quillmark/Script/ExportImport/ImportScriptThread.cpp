@@ -27,6 +27,7 @@
 #include "SGIScriptImporter.h"
 #include "ScopeLocks.h"
 #include "TextCodec.h"
+#include "ThreadErrorCount.h"
 #include "FileSpec.h"
 #include "ZuzDatabase.h"
 #include "ZuzMemory.h"
@@ -124,6 +125,12 @@ bool CImportScriptThread::PrePlay() {
 void CImportScriptThread::RunSelf() {
   BroadcastMessage(kMessageScriptImportStarted, this);
   result = kResultFailed;
+  // The messages of the data model's own rules (a command's destination
+  // that cannot be found, a check) go to the import page while the
+  // import runs; any error among them fails the import.
+  const int32_t page = CMessageAction::GetWindowType(kMessageTargetDefault);
+  CMessageAction::SetDefault(kMessageTargetImport);
+  const CThreadErrorCount errors;
   // The import runs inline, from a command of the user-interface thread:
   // an error that ends it (a commit that failed, memory the budget could
   // not free) is said on the page here, the import fails, and the project
@@ -137,6 +144,8 @@ void CImportScriptThread::RunSelf() {
     ReportStopped(MString(u"an unknown exception"));
     result = kResultFailed;
   }
+  if (errors.Errors() > 0) result = kResultFailed;
+  CMessageAction::SetDefault(page);
   BroadcastMessage(kMessageScriptImportEnded, this);
 }
 

@@ -12,7 +12,9 @@
 // the script brought none, every video asset and track is validated
 // against its media, the menus and program chains refresh their command
 // lists, and the modifier version is stamped. Whatever was pasted stays in
-// the project file when a later step fails.
+// the project file when a later step fails. Messages sent to the default
+// page while the import runs go to the Import page, and an import that
+// sent any error fails.
 #pragma once
 
 #include "ExportImportScriptThread.h"

@@ -3,6 +3,8 @@
 // test time, in NTSC and as a PAL variant: the project exported by the
 // script export equals the reviewed golden script, and the disc built from
 // it opens in libdvdread and lists its titles, angles and streams in lsdvd.
+// The script with a button jumping to a title it does not have fails the
+// import, the error on the import page.
 #include "ImportScriptThread.h"
 
 #include "ScriptExportTesting.h"
@@ -249,6 +251,23 @@ TEST_F(SGIReferenceScript, ImportsExportsAndBuilds) {
     EXPECT_NE(listing.xml.find(std::string("<format>") + c.format + "</format>"), std::string::npos);
     EXPECT_NE(listing.xml.find(std::string("<fps>") + c.fps + "</fps>"), std::string::npos) << listing.xml;
   }
+}
+
+// The lobby's second button jumps to title 9 of a disc of two: the
+// conversion cannot link it, says so on the import page, and the import
+// ends as failed.
+TEST_F(SGIReferenceScript, AButtonToAMissingTitleFailsTheImport) {
+  QM_REQUIRE_JUDGE(ReferenceJudgesPresent(), "ffmpeg and lsdvd");
+  const std::string script = MakeScript(false);
+  const std::string text = filetest::ReadAll(script);
+  ASSERT_NE(text.find("Command = \"JumpTT 2\""), std::string::npos);
+  filetest::WriteAll(script, ReferenceReplaced(text, "Command = \"JumpTT 2\"", "Command = \"JumpTT 9\""));
+  EXPECT_NE(Import(script, "missing.scn"), 0);
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{"Importing failed."});
+  std::vector<std::string> errors;
+  for (const MessageLog::Message& m : page.Messages())
+    if (m.text.starts_with("E:") && m.page == kMessageTargetImport) errors.push_back(m.text);
+  EXPECT_EQ(errors, (std::vector<std::string>{"E:No destination ( Title No.9 )", "E:Importing failed"}));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "ooList.h"
 
+#include "NVCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -83,6 +85,21 @@ inline OCommand* dmAppendCommand(ooOrderedList* commands, const std::u16string& 
                                  OAction* target = nullptr) {
   auto* command = dynamic_cast<OCommand*>(dmAppendNamed(commands, kOCommandClassId, name));
   if (command && target) command->SetToAction(target);
+  return command;
+}
+
+// A jump command (JumpTT, JumpVTS_TT, JumpSS, CallSS ...) and a link
+// command (LinkPGCN, LinkPTTN, by sub-instruction ...) without a button.
+inline C_NVCommand dmJumpCommand(nv_jump_op_t op, int first, int second, nv_jumpss_domain_t domain = FP_DOM,
+                                 pgc_menuid_t menu = MENUID_NONE) {
+  C_NVCommand command;
+  command.Set_CMD_JUMP(op, first, second, domain, menu);
+  return command;
+}
+
+inline C_NVCommand dmLinkCommand(nv_link_op_t op, int value) {
+  C_NVCommand command;
+  command.Set_CMD_LINK(op, value, 0);
   return command;
 }
 

@@ -57,14 +57,7 @@ Selected SelectEachButton(const std::string& dvd) {
   Selected selected;
   dvdnav_t* nav = nullptr;
   if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) return selected;
-  uint8_t block[DVD_VIDEO_LB_LEN];
-  for (int step = 0; step < 20000; ++step) {
-    int event = 0, length = 0;
-    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
-    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
-    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
-    pci_t* pci = event == DVDNAV_NAV_PACKET ? dvdnav_get_current_nav_pci(nav) : nullptr;
-    if (!pci || !dvdnav_is_domain_vtsm(nav) || pci->hli.hl_gi.btn_ns == 0) continue;
+  if (pci_t* pci = discjudge::PlayToMenuButtons(nav, true)) {
     selected.count = pci->hli.hl_gi.btn_ns;
     selected.groups = pci->hli.hl_gi.btngr_ns;
     for (int32_t k = 1; k <= kButtons; ++k) {
@@ -73,7 +66,6 @@ Selected SelectEachButton(const std::string& dvd) {
           dvdnav_get_current_highlight(nav, &now) == DVDNAV_STATUS_OK)
         selected.buttons.push_back(now);
     }
-    break;
   }
   dvdnav_close(nav);
   return selected;

@@ -2,11 +2,20 @@
 // JumpTT, which only the video manager's menus and the first-play chain
 // may use, stops "Create DVD Video" at the pre-check, after the command's
 // own error, with both messages on the default page, and before any IFO
-// is written. A chain of more programs than a program chain holds stops it
-// there too.
+// is written. So does a command whose destination (a title, part of title,
+// program chain, program, cell or menu) the disc does not have, before
+// anything is written: the DVD root keeps what it held and no log is
+// made. A disc whose button leads to a missing title stops libdvdnav when
+// the button is pressed, and the walk of every button (run in a child
+// process) reports it. A chain of more programs than a program
+// chain holds stops the build at the check too.
 #include <gtest/gtest.h>
 
 #include "CreateDvdProject.h"
+#if QM_HAVE_DVDNAV
+#include "CreateDvdMenus.h"
+#include "DiscJudges.h"
+#endif
 #include "PgcBuilders.h"
 
 #include "NVCommand.h"
@@ -14,11 +23,13 @@
 #include "OLanguage.h"
 #include "OMenu.h"
 #include "OProgram.h"
+#include "OScenario.h"
 #include "dmListReads.h"
 
 #include <dirent.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -80,6 +91,107 @@ TEST_F(CreateDvdPreCheck, JumpTTOnATitleSetMenuButtonStopsTheBuild) {
   EXPECT_TRUE(IfoFiles(Dvd() + "/VIDEO_TS").empty())
       << ::testing::PrintToString(IfoFiles(Dvd() + "/VIDEO_TS"));
 }
+
+// A command whose destination the disc would not have, in the first-play
+// chain or among the title chain's post-commands of a disc of one title of
+// one program and cell, without menus.
+struct MissingTarget {
+  const char* name;
+  bool inFirstPlay;
+  C_NVCommand (*command)();
+  // What the error says after its head.
+  const char* reason;
+};
+
+void PrintTo(const MissingTarget& row, std::ostream* out) { *out << row.name; }
+
+const MissingTarget kMissingTargets[] = {
+    {"title", true, [] { return dmJumpCommand(JUMP_TT, 9, 0, FP_DOM, MENUID_NONE); },
+     "JumpTT 9: No destination ( Title No.9 )"},
+    {"chapter", false, [] { return dmLinkCommand(LinkPTT, 5); },
+     "LinkPTT 5, button=0: No destination ( PTT No.5 )"},
+    {"chain", false, [] { return dmLinkCommand(LinkPGCN, 4); }, "LinkPGCN 4: No destination ( PGC No.4)"},
+    {"program", false, [] { return dmLinkCommand(LinkPGN, 3); },
+     "LinkPGN 3, button=0: No destination ( Program No.3 )"},
+    {"cell", false, [] { return dmLinkCommand(LinkCN, 3); },
+     "LinkCN 3, button=0: No destination ( Cell No.3 )"},
+    {"menu", true, [] { return dmJumpCommand(JUMP_SS, 1, 1, VTSM_DOM_with_MenuID, MENUID_ROOT); },
+     "JumpSS or CallSS destination is Root Menu PGC, but it does not exist"},
+};
+
+class CreateDvdMissingTarget : public CreateDvdTest, public ::testing::WithParamInterface<MissingTarget> {};
+
+TEST_P(CreateDvdMissingTarget, RefusesTheBuildBeforeAnythingIsWritten) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  const MissingTarget& row = GetParam();
+  auto* chain = dynamic_cast<OPGC*>(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)));
+  ASSERT_NE(chain, nullptr);
+  FirstPlayJumpsTo(1);
+  OScenario* scenario = OScenario::GetScenario(database.Get(), false);
+  auto* owner = row.inFirstPlay ? dynamic_cast<OPGCAbstract*>(scenario->GetFirstPGC()) : chain;
+  ASSERT_NE(owner, nullptr);
+  const std::string head = row.inFirstPlay ? "No.2 pre-command error at PGC\"First PGC\""
+                                           : "No.1 post-command error at PGC\"" +
+                                                 MString(dmNameOf(chain)).ToUtf8() + "\", \"VTS\"";
+  ooOrderedList* list = row.inFirstPlay ? owner->GetPreCommandList() : owner->GetPostCommandList();
+  dmAppendCommand(list, u"missing")->StoreCommand(row.command());
+  // What the DVD root holds from an earlier build.
+  const std::string earlier = Dvd() + "/VIDEO_TS/VTS_01_0.IFO";
+  std::filesystem::create_directories(Dvd() + "/VIDEO_TS");
+  filetest::WriteAll(earlier, "earlier");
+
+  const createdvd::Run run = Create();
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.layoutStatus, -1);
+  const auto said = [&](const std::string& text) {
+    return std::any_of(run.pages.begin(), run.pages.end(),
+                       [&](const dmMessageCapture::Message& m) { return m.kind == 0 && m.text == text; });
+  };
+  EXPECT_TRUE(said(head + " (" + row.reason + ")")) << ::testing::PrintToString(run.messages);
+  EXPECT_TRUE(said("PreCheck From DB failed")) << ::testing::PrintToString(run.messages);
+  EXPECT_EQ(filetest::ReadAll(earlier), "earlier");
+  EXPECT_EQ(IfoFiles(Dvd() + "/VIDEO_TS"), std::vector<std::string>{"VTS_01_0.IFO"});
+  EXPECT_FALSE(filetest::Exists(media.File("target/layout.log")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CreateDvdMissingTarget, ::testing::ValuesIn(kMissingTargets),
+                         [](const ::testing::TestParamInfo<MissingTarget>& info) { return info.param.name; });
+
+#if QM_HAVE_DVDNAV
+
+// The walk of every button catches a disc that stops libdvdnav: the title
+// menu's button of a disc of one title, built jumping to title 1, is made
+// to jump to title 9 in every navigation pack of the menu.
+using CreateDvdButtonWalk = CreateDvdMenuTest;
+
+TEST_F(CreateDvdButtonWalk, AButtonThatStopsThePlayerIsCaught) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  ASSERT_NE(TitleFromTrack(TitleSet(1), 1, MovieTrack("movie", 30, 30)), nullptr);
+  ASSERT_NE(TitleMenuPlaying(1), nullptr);
+  const createdvd::Run run = Create(false);
+  ASSERT_EQ(run.status, 0) << ::testing::PrintToString(run.messages);
+  const auto bytes = [](int title) {
+    C_NVCommand jump;
+    jump.Set_CMD_JUMP(JUMP_TT, title, 0, FP_DOM, MENUID_NONE);
+    const uint8_t* dvd = jump.ConvertToDVD();
+    return std::string(reinterpret_cast<const char*>(dvd), 8);
+  };
+  const std::string vob = Dvd() + "/VIDEO_TS/VIDEO_TS.VOB";
+  std::string menu = filetest::ReadAll(vob);
+  int patched = 0;
+  for (size_t at = 0; (at = menu.find(bytes(1), at)) != std::string::npos; at += 8, ++patched)
+    menu.replace(at, 8, bytes(9));
+  ASSERT_GT(patched, 0);
+  filetest::WriteAll(vob, menu);
+  const discjudge::ButtonWalk walk = discjudge::WalkEveryButton(Dvd());
+  EXPECT_EQ(walk.failure.rfind("libdvdnav stopped on signal 6 at path: 1\n", 0), 0u) << walk.failure;
+}
+
+#else
+
+TEST(CreateDvdButtonWalk, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "libdvdnav"); }
+
+#endif
 
 // A title of a scene every 12 frames: the data model makes 99 programs of
 // its 100 scenes and refuses the 100th; a project file that holds it all

@@ -145,7 +145,8 @@ TEST_F(CmdViewsDiscInterop, CommandsEnteredInTheViewsReachTheDisc) {
     compare->GetOperandGroup().GetButton(CCompareCmdForm::kOperandImmediate)->click();
     compare->GetNumberField()->SetText(u"10");
     PickEntry(set->GetTargetMenu(), 2);
-    PickEntry(single->GetJumpSInsForm()->GetSubInstructionMenu(), 8);  // "Next PGC"
+    // The title menu has no Next PGC: a link there would lead nowhere.
+    PickEntry(single->GetJumpSInsForm()->GetSubInstructionMenu(), 11);  // "Post Command of Current PGC"
     list->GetCommands(buttons);
     ASSERT_EQ(buttons.GetCommandNum(), 2);
     ASSERT_TRUE(menu->SetCommands(buttons, false));

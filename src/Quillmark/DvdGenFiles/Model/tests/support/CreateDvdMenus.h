@@ -1,6 +1,8 @@
 // Create DVD projects with menus: the project fixture with the track
 // module's test encoder installed, so that the sub-pictures under menu
-// highlights are encoded (Overlex's subpic_cmp) when the disc is built.
+// highlights are encoded (Overlex's subpic_cmp) when the disc is built,
+// and every disc it builds walked by libdvdnav, every button of every menu
+// pressed: a disc that stops the player fails the test.
 #pragma once
 
 #include "CreateDvdProject.h"
@@ -25,6 +27,17 @@
 
 class CreateDvdMenuTest : public CreateDvdTest {
  protected:
+  // "Create DVD Video" as the project fixture runs it; a disc it made is
+  // then walked (discjudge::WalkEveryButton).
+  createdvd::Run Create(bool layOut = true) {
+    createdvd::Run run = CreateDvdTest::Create(layOut);
+    if (run.status == 0) {
+      const discjudge::ButtonWalk walk = discjudge::WalkEveryButton(run.folders.dvdRoot);
+      EXPECT_EQ(walk.failure, "") << "a button or command of the disc stops libdvdnav";
+    }
+    return run;
+  }
+
   // An encoded sub-picture of the frames on the track's stream 1, from a
   // small picture drawn in the encoder's colour codes.
   void SubPicture(const std::string& name, OVideoTrack* track, int32_t frames) {
@@ -49,8 +62,9 @@ class CreateDvdMenuTest : public CreateDvdTest {
   // A menu track of the frames: one scene, an encoded picture on
   // sub-picture stream 1 and a highlight over its whole length of the
   // buttons in `groups` button groups, linked in order in all four
-  // directions, button k's area in every group 200 x 40 at (100, 100 + 60 k)
-  // in a column of eight, the next column 220 to the right.
+  // directions, button k's area in every group 120 x 40 at (100, 100 + 45 k)
+  // in a column of eight, the next column 125 to the right (five columns,
+  // 40 buttons, fit the screen).
   OHighlightPlay* MenuTrack(const std::string& name, int32_t frames, int32_t buttons, OVideoTrack** made,
                             uint16_t groups = 1) {
     OVideoTrack* track = MovieTrack(name, frames, frames, {});
@@ -63,7 +77,7 @@ class CreateDvdMenuTest : public CreateDvdTest {
     for (int32_t k = 0; k < buttons; ++k)
       for (int32_t g = 0; g < groups; ++g)
         EXPECT_TRUE(highlight->GetButton(k)->SetHighlightAreaRect(
-            g, MRect(100 + 220 * (k / 8), 100 + 45 * (k % 8), 200, 40), true));
+            g, MRect(100 + 125 * (k / 8), 100 + 45 * (k % 8), 120, 40), true));
     return highlight;
   }
 

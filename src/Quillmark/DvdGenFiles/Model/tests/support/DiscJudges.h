@@ -1,7 +1,8 @@
 // The outside judges of a built disc (a DVD root folder or an image):
 // libdvdread reads every IFO through a logger; lsdvd lists titles,
-// chapters and streams; libdvdnav plays a title to its end. Each answer
-// is plain data for the tests to compare.
+// chapters and streams; libdvdnav plays a title to its end, and walks the
+// disc from its first-play chain pressing every button of every menu it
+// reaches. Each answer is plain data for the tests to compare.
 #pragma once
 
 #include <dvdnav/dvdnav.h>
@@ -16,8 +17,12 @@
 #include "ReaderLog.h"
 
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +226,128 @@ inline MpvRun PlayWithMpv(const std::string& image, const std::string& logPath, 
     from = end + 1;
   }
   return run;
+}
+
+// Plays on from where the play stands (stills and waits skipped) to the
+// first navigation packet with buttons in the video manager's menus, or
+// with `titleSetMenu` in a title set's; its PCI, null when the disc
+// stopped or the blocks ran out first.
+inline pci_t* PlayToMenuButtons(dvdnav_t* nav, bool titleSetMenu) {
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int step = 0; step < 20000; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    pci_t* pci = event == DVDNAV_NAV_PACKET ? dvdnav_get_current_nav_pci(nav) : nullptr;
+    const bool inMenu = titleSetMenu ? dvdnav_is_domain_vtsm(nav) : dvdnav_is_domain_vmgm(nav);
+    if (pci && inMenu && pci->hli.hl_gi.btn_ns > 0) return pci;
+  }
+  return nullptr;
+}
+
+// One play of the disc from its start (its first-play chain) by
+// libdvdnav, skipping stills and waits: at each menu it reaches (a
+// navigation packet with buttons in a menu domain, after a cell change)
+// the next choice of the path is taken: 0 lets the menu play on (its
+// post-commands run when it ends), n presses button n. Past the path, the
+// play ends at the next menu: its button count; 0 when the disc stopped
+// or the blocks ran out first, -1 when libdvdnav did not open it.
+inline int PlayMenuPath(const std::string& dvd, const std::vector<int>& path, int* presses) {
+  dvdnav_t* nav = nullptr;
+  if (dvdnav_open(&nav, dvd.c_str()) != DVDNAV_STATUS_OK) return -1;
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  size_t next = 0;
+  bool moved = true;  // a cell began since the last choice
+  int reached = 0;
+  for (int step = 0; step < 20000; ++step) {
+    int event = 0, length = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) break;
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    if (event == DVDNAV_CELL_CHANGE) moved = true;
+    if (event != DVDNAV_NAV_PACKET || !moved || !(dvdnav_is_domain_vmgm(nav) || dvdnav_is_domain_vtsm(nav)))
+      continue;
+    pci_t* pci = dvdnav_get_current_nav_pci(nav);
+    if (!pci || pci->hli.hl_gi.btn_ns == 0) continue;
+    if (next == path.size()) {
+      reached = pci->hli.hl_gi.btn_ns;
+      break;
+    }
+    moved = false;
+    const int choice = path[next++];
+    if (choice > 0 && dvdnav_button_select_and_activate(nav, pci, choice) == DVDNAV_STATUS_OK) ++*presses;
+  }
+  dvdnav_close(nav);
+  return reached;
+}
+
+struct ButtonWalk {
+  // Empty when libdvdnav never stopped; else the signal, the path that
+  // stopped it and the end of what it printed.
+  std::string failure;
+  int plays = 0;    // plays from the disc's start
+  int presses = 0;  // buttons pressed
+};
+
+// libdvdnav walks the disc: every path of choices (PlayMenuPath) up to
+// three menus deep, breadth first, at most `most` plays. The walk runs in
+// a child process, so that an assertion that stops libdvdnav is reported
+// instead of ending the test program.
+inline ButtonWalk WalkEveryButton(const std::string& dvd, int most = 64) {
+  ButtonWalk walk;
+  int out[2];
+  if (::pipe(out) != 0) {
+    walk.failure = "no pipe";
+    return walk;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    std::deque<std::vector<int>> paths = {{}};
+    int plays = 0, presses = 0;
+    while (!paths.empty() && plays < most) {
+      const std::vector<int> path = paths.front();
+      paths.pop_front();
+      std::string line = "path:";
+      for (const int choice : path) line += " " + std::to_string(choice);
+      line += "\n";
+      if (::write(1, line.data(), line.size()) < 0) ::_exit(3);
+      const int buttons = PlayMenuPath(dvd, path, &presses);
+      if (buttons < 0) ::_exit(2);
+      ++plays;
+      for (int choice = 0; buttons > 0 && path.size() < 3 && choice <= buttons; ++choice) {
+        paths.push_back(path);
+        paths.back().push_back(choice);
+      }
+    }
+    const std::string done = "walked: " + std::to_string(plays) + " " + std::to_string(presses) + "\n";
+    if (::write(1, done.data(), done.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, size_t(n));
+  ::close(out[0]);
+  int status = -1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    walk.failure = "the walk did not run";
+    return walk;
+  }
+  const size_t walked = output.rfind("walked: ");
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && walked != std::string::npos) {
+    std::sscanf(output.c_str() + walked, "walked: %d %d", &walk.plays, &walk.presses);
+    return walk;
+  }
+  const size_t path = output.rfind("path:");
+  const std::string tail = path == std::string::npos ? output : output.substr(path);
+  walk.failure = (WIFSIGNALED(status) ? "libdvdnav stopped on signal " + std::to_string(WTERMSIG(status))
+                                      : "the walk ended with status " + std::to_string(status)) +
+                 " at " + tail.substr(0, 2000);
+  return walk;
 }
 
 }  // namespace discjudge
