@@ -26,6 +26,8 @@ TEST(SubPictureDiscInterop, JudgedByLibavformatAndLibavcodec) {
 #include "CreateDvdMenus.h"
 #include "SubPicScriptFixture.h"
 
+#include "AvcodecJudge.h"
+
 #include "DataTrackEncoder.h"
 
 #include "OConversion.h"
@@ -40,7 +42,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,15 +51,13 @@ namespace {
 
 // One unit as libavcodec decodes it from the VOB: its stream (0x20 is
 // the first), when it is shown and hidden (ms from the VOB's first
-// picture; hidden -1 without a display stop), its area, its forced start
-// and its pixel codes (w x h).
+// picture; hidden -1 without a display stop), and the decoded unit (its
+// area, forced start and pixel codes).
 struct SeenUnit {
   int stream = 0;
   double shownMs = 0;
   double hiddenMs = -1;
-  int x = 0, y = 0, w = 0, h = 0;
-  bool forced = false;
-  std::vector<uint8_t> codes;
+  glossentest::Judged unit;
 };
 
 // Every sub-picture unit of the VOB, in the order the file holds them.
@@ -95,23 +94,12 @@ std::vector<SeenUnit> UnitsIn(const std::string& vob) {
       AVSubtitle subtitle{};
       int got = 0;
       if (avcodec_decode_subtitle2(decoder->second.context, &subtitle, &got, packet) >= 0 && got) {
-        if (subtitle.num_rects == 1) {
-          const AVSubtitleRect* rect = subtitle.rects[0];
-          SeenUnit unit;
-          unit.stream = stream->id;
-          unit.shownMs = subtitle.start_display_time;
-          if (subtitle.end_display_time != 0 && subtitle.end_display_time != UINT32_MAX)
-            unit.hiddenMs = subtitle.end_display_time;
-          unit.x = rect->x;
-          unit.y = rect->y;
-          unit.w = rect->w;
-          unit.h = rect->h;
-          unit.forced = (rect->flags & AV_SUBTITLE_FLAG_FORCED) != 0;
-          for (int line = 0; line < rect->h; ++line)
-            unit.codes.insert(unit.codes.end(), rect->data[0] + line * rect->linesize[0],
-                              rect->data[0] + line * rect->linesize[0] + rect->w);
-          found.emplace_back(decoder->second.pts, unit);
-        }
+        SeenUnit seenUnit;
+        seenUnit.stream = stream->id;
+        seenUnit.unit = glossentest::JudgedOf(subtitle);
+        seenUnit.shownMs = seenUnit.unit.start;
+        if (seenUnit.unit.end != 0 && seenUnit.unit.end != UINT32_MAX) seenUnit.hiddenMs = seenUnit.unit.end;
+        if (seenUnit.unit.ok) found.emplace_back(decoder->second.pts, seenUnit);
         avsubtitle_free(&subtitle);
         decoder->second.pts = AV_NOPTS_VALUE;
       }
@@ -128,22 +116,6 @@ std::vector<SeenUnit> UnitsIn(const std::string& vob) {
     seen.push_back(unit);
   }
   return seen;
-}
-
-// A picture in the encoder's built-in rule colours: a frame of emphasis 2
-// (blue) round a box of pattern (black) on the background (white), every
-// pixel's code, top line first.
-std::vector<int> FramedCodes(int width, int height) {
-  std::vector<int> codes(size_t(width) * size_t(height), 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      int& code = codes[size_t(y) * size_t(width) + size_t(x)];
-      if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
-        code = 3;
-      else if (x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4)
-        code = 1;
-    }
-  return codes;
 }
 
 // What a unit must show.
@@ -172,8 +144,8 @@ class SubPictureDisc : public CreateDvdMenuTest {
   OSubPic* Caption(const std::u16string& name, int width, int height, int x, int y, int stopFrames,
                    bool forced) {
     const std::string path = media.File(MString(name.c_str()).ToUtf8() + ".bmp");
-    EXPECT_TRUE(
-        overlextest::WriteBmp(path, overlextest::FromCodes(width, height, FramedCodes(width, height))));
+    EXPECT_TRUE(overlextest::WriteBmp(
+        path, overlextest::FromCodes(width, height, overlextest::FramedCodes(width, height))));
     OSubPic* made = Keep(OSubPic::Create(kResolutionPAL));
     root->AddData(made);
     EXPECT_TRUE(made->SetFilePath(MString::FromUtf8(path)));
@@ -239,17 +211,17 @@ class SubPictureDisc : public CreateDvdMenuTest {
       const SeenUnit& s = seen[i];
       SCOPED_TRACE(a.what);
       EXPECT_EQ(s.stream, a.stream);
-      EXPECT_EQ(std::vector<int>({s.x, s.y, s.w, s.h}), a.area);
+      EXPECT_EQ(std::vector<int>({s.unit.x, s.unit.y, s.unit.w, s.unit.h}), a.area);
       EXPECT_NEAR(s.shownMs, a.shownFrames * frame, frame);
       if (a.hiddenFrames < 0) {
         EXPECT_LT(s.hiddenMs, 0);
       } else {
         EXPECT_NEAR(s.hiddenMs, a.hiddenFrames * frame, frame);
       }
-      EXPECT_EQ(s.forced, a.forced);
-      ASSERT_EQ(s.codes.size(), a.codes.size());
+      EXPECT_EQ(s.unit.forced, a.forced);
+      ASSERT_EQ(s.unit.codes.size(), a.codes.size());
       int wrong = 0;
-      for (size_t k = 0; k < a.codes.size(); ++k) wrong += (s.codes[k] & 3) != a.codes[k];
+      for (size_t k = 0; k < a.codes.size(); ++k) wrong += (s.unit.codes[k] & 3) != a.codes[k];
       EXPECT_EQ(wrong, 0);
     }
   }
@@ -278,10 +250,10 @@ TEST_F(SubPictureDisc, EveryUnitShowsWhatWasAuthoredAndAnEditReachesTheNextDisc)
   ASSERT_TRUE(fading->AddCommand(fade, false));
   PlayOn(Keep(dmAddSubPicStream(movie, 2)), fading, 20, 100);
 
-  // The menu's picture: its rule turns white into the background, blue
+  // The menu's picture: its rule turns magenta into the background, blue
   // into the pattern, black into emphasis 1 and red into emphasis 2.
   OSubPic* menu = Caption(u"Menu", 240, 120, 100, 100, 0, true);
-  const int rule[4][3] = {{255, 255, 255}, {0, 0, 255}, {0, 0, 0}, {255, 0, 0}};
+  const int rule[4][3] = {{255, 0, 255}, {0, 0, 255}, {0, 0, 0}, {255, 0, 0}};
   for (int kind = 0; kind < 4; ++kind) {
     ORGBColor* colour = menu->GetConversionRule()->GetConversion(kind)->GetRGBColor();
     colour->SetRed(int16_t(rule[kind][0]));
@@ -290,9 +262,11 @@ TEST_F(SubPictureDisc, EveryUnitShowsWhatWasAuthoredAndAnEditReachesTheNextDisc)
   }
   TitleMenuShowing(menu);
 
-  const std::vector<int> caption = FramedCodes(400, 40), small = FramedCodes(300, 30);
-  // Drawn white 0, black 1, blue 3: by the menu's rule 0, 2 and 1.
-  std::vector<int> menuCodes = FramedCodes(240, 120);
+  const std::vector<int> caption = overlextest::FramedCodes(400, 40),
+                         small = overlextest::FramedCodes(300, 30);
+  // Drawn magenta 0, black 1, blue 3 (the built-in rule's codes): by the
+  // menu's rule 0, 2 and 1.
+  std::vector<int> menuCodes = overlextest::FramedCodes(240, 120);
   for (int& code : menuCodes) code = code == 1 ? 2 : code == 3 ? 1 : code;
   const std::vector<Authored> title = {
       {"Hello", 0x20, {160, 480, 400, 40}, 10, 60, false, caption},
