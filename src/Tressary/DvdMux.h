@@ -182,6 +182,9 @@ class DvdMux : public IDvdMuxJob, public MuxSchedulerJob, public MuxHighlightChe
  private:
   int Report(int result, const char16_t* format, const char16_t* text, int value = 0);
   void WarnExitCanceled(const char16_t* key);
+  // A cell moved to the GOP start after the field its list asked for: a
+  // warning naming the cell (the scene) and both times.
+  void ReportMovedCell(const CellNode* cell, int32_t askedField, int32_t takenField);
   int FrameOf(const char16_t* text) const;
   std::unique_ptr<ElementStream> MakePacketiser(const StreamLine& line, int& result);
   int SetUpNewStream(const StreamLine& line, ElementStream* stream, int32_t start, int32_t end, int first,

@@ -73,6 +73,20 @@ int DvdMux::CheckVobuDuration(int32_t startTicks, int32_t endTicks, bool lastOfC
   return 0;
 }
 
+void DvdMux::ReportMovedCell(const CellNode* cell, int32_t askedField, int32_t takenField) {
+  const auto timeOf = [this](int32_t field) {
+    CTimecode time;
+    time.SetTotalFrame((field + 1) / 2, static_cast<frame_type_t>(frameType));
+    MString text;
+    time.GetTime(text);
+    return text;
+  };
+  const char16_t* name = cell->GetName();
+  messageText.Format(u"The scene \"%s\" asked to start at %s is not on an I-picture: its cell starts at %s.",
+                     name ? name : u"", timeOf(askedField), timeOf(takenField));
+  CMessageAction::Warning(nullptr, messageText.c_str());
+}
+
 int DvdMux::CheckSeamlessVobFields(double startTicks, double endTicks, const char16_t* trackName) {
   const double frameTicks = GetFrameTicks();
   const double duration = endTicks - startTicks;
@@ -238,6 +252,9 @@ int DvdMux::SplitVobusByGop(CellNode* cell, VideoStream* video) {
   if (last < end) last = records.GopStartFrom(last) - 1;
   if (last < 0) last = end;
   if (first < 1 || first > last) return 0;
+  // A GOP that starts one field early still opens the cell where it was
+  // asked; a later one moves the cell, and the chapter with it.
+  if (first > cell->GetFirstField()) ReportMovedCell(cell, cell->GetFirstField(), first);
   cell->SetFirstField(first);
   cell->SetLastField(last);
   const int64_t cellStart = first == 1 || !cell->GetPrev() ? h : cell->GetPrev()->GetEndPtm();

@@ -1,14 +1,12 @@
 // The track module's encoder over the still encoder and the sub-picture
-// encoder library.
+// encoder.
 #include "DataTrackEncoder.h"
 
-#include "EncodeSubPicThread.h"
 #include "StillEncodeArguments.h"
 #include "SubPicEncode.h"
 
 #include "TrackEncoder.h"
 
-#include "Image.h"
 #include "MStringList.h"
 
 namespace {
@@ -35,29 +33,23 @@ class CDataTrackEncoder final : public ITrackEncoder {
     return false;
   }
 
+  bool ReadSubPicture(OSubPic* asset, STrackEncodeJob& job) override {
+    MStringList script;
+    CSubPicEncode encode;
+    if (encode.PrepareScript(asset, nullptr, script) != 0) return false;
+    job.script.clear();
+    for (MString* line = script.GetHead(); line; line = script.GetNext()) job.script.push_back(*line);
+    return true;
+  }
+
   bool EncodeSubPicture(const STrackEncodeJob& job, MString& message) override {
-    if (job.target.GetLength() > CSubPicEncode::kMaxOutputPathLength) {
-      message.Format(u"The output file path is longer than %d characters(%s).",
-                     CSubPicEncode::kMaxOutputPathLength, job.target);
-      return false;
-    }
-    uint32_t width = 0, height = 0;
-    if (!CImage::getDimensions(job.source.c_str(), width, height) || width == 0 || height == 0) {
-      message.Format(u"Can't open image file(%s)", job.source);
+    if (job.script.empty()) {
+      message = u"The sub-picture's control script was not read.";
       return false;
     }
     MStringList script;
-    script.Add(job.resolution == 0 ? u"TV_standard = NTSC\n" : u"TV_standard = PAL\n");
-    script.AddFormat(u"input_file = \"%s\"\n", job.source);
-    script.AddFormat(u"output_file = \"%s\"\n", job.target);
-    script.Add(u"cmd_exe_time = 00:00:00:00\n");
-    script.Add(u"sta_dsp\n");
-    script.Add(u"set_color = 0,1,2,3\n");
-    script.Add(u"set_contr = 0,15,15,15\n");
-    script.AddFormat(u"set_darea = 0,0,%d,%d\n", int32_t(width) - 1, int32_t(height) - 1);
-    script.Add(u"set_dspxa = 0\n");
-    script.Add(u"cmd_end\n");
-    const int status = gSubPicEncoderLibrary.Encode(script);
+    for (const MString& line : job.script) script.Add(line.c_str());
+    const int status = CSubPicEncode::CallEncoder(script);
     if (status == 0) return true;
     if (const char16_t* text = CSubPicEncode::GetResultText(status))
       message = text;

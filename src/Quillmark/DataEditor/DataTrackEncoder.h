@@ -1,9 +1,10 @@
 // The program's encoder of the stills and sub-pictures the track module's
 // list writer needs: the still encoder with the still's own codes, and
-// the sub-picture encoder library on a script that shows the whole
-// picture from the unit's start, in its colours as the encoder's rule
-// table maps them. Plain paths and values in; no project object is
-// touched, so it runs on any thread.
+// the sub-picture encoder on the control script CSubPicEncode writes from
+// the asset (its areas, start and stop, forced start, colour conversions,
+// fades, scrolls and wipes), read on the engine thread. The encodings take
+// plain paths, values and lines; no project object is touched, so they
+// run on any thread.
 #pragma once
 
 class ITrackEncoder;

@@ -35,7 +35,10 @@
 // Every refusal is reported as an error on the default page with no
 // sender. A refused fade, scroll or wipe adds no line and the script goes
 // on; a refused script (-1) leaves the lines already added, and the caller
-// discards the list and does not run the encoder.
+// discards the list and does not run the encoder. A run whose script was
+// refused says which sub-picture failed ("Failed to encode subpicture
+// %s." with its name), so the message reads the same wherever the run
+// was started (the design view, the data module, the track module).
 #pragma once
 
 #include "MString.h"
@@ -100,6 +103,15 @@ class CSubPicEncode {
   int EncodeInTask(OSubPic* subPic, const char16_t* outputPath);
   // Makes the task for the script and executes it.
   static void StartEncodeTask(MStringList& script, OSubPic* subPic);
+  // The first part of a run for callers that run the encoder themselves
+  // (the track module writes the script on the engine thread and encodes
+  // on its worker): "Encoding subpicture" on the "Build" page, the output
+  // path, the script. 0, or -1 when it is refused (reported, the
+  // sub-picture named).
+  int PrepareScript(OSubPic* subPic, const char16_t* outputPath, MStringList& script);
+  // The encoder's status for the script, from the entry immediate runs
+  // call; nothing is reported. Touches no project object.
+  static int CallEncoder(MStringList& script);
   // The text of an encoder status 1 to 7; null for 0 and any other.
   static const char16_t* GetResultText(int status);
   // A status with a text becomes an error on the default page, with no

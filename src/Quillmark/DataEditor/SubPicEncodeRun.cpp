@@ -6,6 +6,7 @@
 #include "EncodeSubPicThread.h"
 
 #include "OSubPic.h"
+#include "dmListReads.h"
 
 #include "SpuEncoder.h"
 
@@ -31,6 +32,13 @@ void InformEncoding(OSubPic* subPic) {
   CMessageAction::Inform(nullptr, text.c_str(), kMessageTargetBuild);
 }
 
+// A refused script names the sub-picture after the refusal's own text.
+void ReportRefused(OSubPic* subPic) {
+  MString text;
+  text.Format(u"Failed to encode subpicture %s.", dmNameOf(subPic));
+  CMessageAction::Error(nullptr, text.c_str());
+}
+
 }  // namespace
 
 CSubPicEncode::EncoderEntry CSubPicEncode::SetEncoderEntry(EncoderEntry entry) {
@@ -39,15 +47,13 @@ CSubPicEncode::EncoderEntry CSubPicEncode::SetEncoderEntry(EncoderEntry entry) {
 
 int CSubPicEncode::Encode(OSubPic* subPic, const char16_t* outputPath) {
   if (!subPic) return -1;
-  InformEncoding(subPic);
-  SetOutputPath(outputPath ? MString(outputPath) : MString());
   subPic->Notify(kSubPicEncodeBegin, 0, 0);
   MStringList script;
-  if (WriteScript(subPic, script) == -1) {
+  if (PrepareScript(subPic, outputPath, script) == -1) {
     subPic->Notify(kSubPicEncodeFailed, 0, 0);
     return -1;
   }
-  const int status = EncoderEntryInUse()(&script);
+  const int status = CallEncoder(script);
   ReportResult(status);
   subPic->SetEncoded(status == 0);
   subPic->Notify(status == 0 ? kSubPicEncodeEnd : kSubPicEncodeFailed, 0, 0);
@@ -56,13 +62,22 @@ int CSubPicEncode::Encode(OSubPic* subPic, const char16_t* outputPath) {
 
 int CSubPicEncode::EncodeInTask(OSubPic* subPic, const char16_t* outputPath) {
   if (!subPic) return 0;
-  InformEncoding(subPic);
-  SetOutputPath(outputPath ? MString(outputPath) : MString());
   MStringList script;
-  if (WriteScript(subPic, script) == -1) return -1;
+  if (PrepareScript(subPic, outputPath, script) == -1) return -1;
   StartEncodeTask(script, subPic);
   return 0;
 }
+
+int CSubPicEncode::PrepareScript(OSubPic* subPic, const char16_t* outputPath, MStringList& script) {
+  if (!subPic) return -1;
+  InformEncoding(subPic);
+  SetOutputPath(outputPath ? MString(outputPath) : MString());
+  if (WriteScript(subPic, script) == 0) return 0;
+  ReportRefused(subPic);
+  return -1;
+}
+
+int CSubPicEncode::CallEncoder(MStringList& script) { return EncoderEntryInUse()(&script); }
 
 void CSubPicEncode::StartEncodeTask(MStringList& script, OSubPic* subPic) {
   // Execute deletes a task its preparation refused; a started one deletes

@@ -451,10 +451,19 @@ bool OScene::CheckValidity(message_action_t target) {
   const bool valid = OSceneAbstract::CheckValidity(target);
   const CTimecode current = mSceneTime;
   if (SetSceneTime(current, 0, true)) {
+    // On the page of the step that checks (a build's check moves the cut
+    // its chapter starts at, most often to the nearest GOP start), with
+    // the time asked and the time taken.
     char16_t name[256] = {};
+    GetName(name);
     MString text;
-    text.Format(u"The scene time of scene '%s' has been corrected.", GetName(name));
-    CMessageAction::Warning(nullptr, text.c_str());
+    text.Format(u"The scene time of scene '%s' has been corrected.", name);
+    CMessageAction::Warning(nullptr, text.c_str(), target);
+    MString asked, taken;
+    current.GetTime(asked);
+    mSceneTime.GetTime(taken);
+    text.Format(u"The scene \"%s\" moved from %s to %s.", name, asked, taken);
+    CMessageAction::Warning(nullptr, text.c_str(), target);
   }
   return valid;
 }

@@ -241,7 +241,8 @@ class OScene : public OSceneAbstract {
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
   void DropReferences() override;
   void MakeIcon() override;
-  // The scene time applied again; a warning when it moved.
+  // The scene time applied again; when it moved, warnings on the check's
+  // page that it was corrected and from which time to which.
   bool CheckValidity(message_action_t target) override;
   bool GetPropertyName(uint32_t id, MString& name) const override;
   // The track removes the scene; false without a track.

@@ -358,16 +358,23 @@ void CMakeMuxList::EnsureEncoded(ooObj* asset, bool still) {
   auto* image = dynamic_cast<OImage*>(asset);
   if (!image) return;
   if (IsTrackAssetEncoded(image)) return;
-  const STrackEncodeJob job = MakeTrackEncodeJob(image);
+  STrackEncodeJob job = MakeTrackEncodeJob(image);
   MString reason;
-  // The encoding writes files only: it runs without the global lock, and
-  // the mark is set on the engine thread while this thread waits unlocked.
+  // The encoding writes files only: it runs without the global lock. A
+  // sub-picture's script is read on the engine thread first (a text
+  // sub-picture may have its picture drawn there), and the mark is set
+  // there, while this thread waits unlocked.
   if (mLock) mLock->unlock();
-  const bool encoded = RunTrackEncoder(job, still, reason);
+  auto* picture = still ? nullptr : dynamic_cast<OSubPic*>(image);
+  bool read = true;
+  if (picture) dmRunOnEngineThread([picture, &job, &read] { read = ReadTrackSubPicture(picture, job); });
+  const bool encoded = read && RunTrackEncoder(job, still, reason);
   if (encoded) dmRunOnEngineThread([image] { image->SetEncoded(true); });
   if (mLock) mLock->lock();
   if (encoded) return;
   mJobFailed = true;
+  // A refused script has said why, naming the sub-picture.
+  if (!read) return;
   MString text;
   text.Format(still ? u"The still \"%s\" could not be encoded: %s"
                     : u"The sub-picture \"%s\" could not be encoded: %s",

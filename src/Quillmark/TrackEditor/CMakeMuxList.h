@@ -9,10 +9,12 @@
 // VOB worker). It reads the project under the object layer's global lock;
 // the caller must not hold that lock. A still or sub-picture that is not
 // encoded yet is encoded through the installed ITrackEncoder outside the
-// lock, and its encoded mark is set on the engine thread; a failed
-// encoding is reported with the encoder's message and fails the job, as
-// does a path that no list can name (a double quote or a control
-// character in it; names are written with those made "_").
+// lock (a sub-picture's control script read first on the engine thread),
+// and its encoded mark is set on the engine thread; a failed encoding is
+// reported with the encoder's message (a refused script by the refusal,
+// which names the sub-picture) and fails the job, as does a path that no
+// list can name (a double quote or a control character in it; names are
+// written with those made "_").
 #pragma once
 
 #include "MString.h"

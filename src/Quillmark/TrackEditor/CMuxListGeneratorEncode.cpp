@@ -51,12 +51,17 @@ bool CMuxListGenerator::EncodeSubPicture(OSubPic* asset) {
   if (!asset) return false;
   if (IsTrackAssetEncoded(asset)) return true;
   if (asset->GetImageType() == kOSubPicImageTypeText) asset->RenderTextToFile();
-  const STrackEncodeJob job = MakeTrackEncodeJob(asset);
+  STrackEncodeJob job = MakeTrackEncodeJob(asset);
   if (BitmapMissing(u"Failed to encode subpicture %s. The bitmap file %s does not exist.", asset, job.source))
     return false;
   MString text;
   text.Format(u"Encoding subpicture %s, file %s.", dmNameOrEmpty(asset), job.source);
   SayOnGeneralPage(false, text);
+  if (!ReadTrackSubPicture(asset, job)) {
+    // The refusal has named the sub-picture.
+    asset->SetEncoded(false);
+    return false;
+  }
   MString reason;
   const bool ran = RunTrackEncoder(job, false, reason);
   return SettleEncoding(asset, nullptr, ran, reason);

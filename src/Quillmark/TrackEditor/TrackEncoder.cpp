@@ -6,6 +6,7 @@
 #include "OSubPic.h"
 
 #include "File.h"
+#include "ScopeLocks.h"
 
 #include <atomic>
 
@@ -32,6 +33,13 @@ STrackEncodeJob MakeTrackEncodeJob(OImage* asset) {
     job.source = picture->GetMediaFilePath();
   job.resolution = int32_t(asset->GetResolution());
   return job;
+}
+
+bool ReadTrackSubPicture(OSubPic* asset, STrackEncodeJob& job) {
+  ITrackEncoder* encoder = GetTrackEncoder();
+  if (!encoder) return true;
+  StGlobalLock lock;
+  return encoder->ReadSubPicture(asset, job);
 }
 
 bool IsTrackAssetEncoded(OImage* asset) {

@@ -2,7 +2,8 @@
 // two cells and a highlight template, judged by outside readers: ffprobe
 // reads them without a word, ffmpeg copies the elementary stream back and
 // decodes the same frames, and libdvdread reads every NAV pack, whose
-// addresses, times and cell values must describe the VOB as written.
+// addresses, times and cell values must describe the VOB as written. A
+// cell moved to a GOP start is reported.
 #include <gtest/gtest.h>
 
 #include "OutsideJudge.h"
@@ -355,6 +356,68 @@ TEST(DvdMuxContinuation, GoesOnWithThePreviousTimeline) {
   EXPECT_EQ(runs[0].back().pci.pci_gi.vobu_e_ptm, static_cast<uint32_t>(end));
   EXPECT_EQ(runs[1].front().pci.pci_gi.vobu_s_ptm, static_cast<uint32_t>(end));
   EXPECT_EQ(runs[1].back().pci.pci_gi.vobu_e_ptm - runs[1].front().pci.pci_gi.vobu_s_ptm, 50u * 3600u);
+}
+
+// A cell asked to start where no GOP starts moves to the next GOP start,
+// and its chapter with it: the run warns, naming the cell's scene, the
+// time asked and the time taken in the standard's time form (":" before
+// the frames at 30 frames a second, ";" at 25). A cell on a GOP start
+// stays where it was asked, without a word. libdvdread finds the cells
+// where the warning says.
+TEST(DvdMuxCells, ACellOffAGopStartIsReportedWhereItMoves) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg() && ::access(muxrun::kFfprobe, X_OK) == 0, "ffmpeg and ffprobe");
+  for (const muxrun::VideoFormat* format : {&muxrun::kNtsc, &muxrun::kPal}) {
+    const int fps = format->fps;
+    SCOPED_TRACE(fps);
+    ProfileGuard profile;
+    TempFolder folder;
+    const std::string video = folder.File("clip.m2v");
+    ASSERT_FALSE(muxrun::MakeVideo(video, *format, 60, "4M", true).empty());
+    // Where ffprobe finds the I-pictures (the GOPs are closed: each opens
+    // with its I-picture).
+    std::vector<int> iPictures;
+    std::istringstream types(
+        filetest::RunAndCapture({muxrun::kFfprobe, "-v", "error", "-select_streams", "v", "-show_entries",
+                                 "frame=pict_type", "-of", "csv=p=0", video}));
+    int n = 0;
+    for (std::string type; std::getline(types, type);) {
+      if (type.empty()) continue;  // ffprobe's lines between frames
+      if (type.rfind("I", 0) == 0) iPictures.push_back(n);
+      ++n;
+    }
+    ASSERT_EQ(n, 60);
+    ASSERT_GE(iPictures.size(), 4u);
+    // Scene 2 two pictures after an I-picture, scene 3 on one.
+    const std::vector<int> asked = {0, iPictures[1] + 2, iPictures[3]};
+    const std::vector<int> taken = {0, iPictures[2], iPictures[3]};
+    filetest::WriteAll(folder.File("mux.lst"), muxrun::VideoLine(video, 59, fps));
+    filetest::WriteAll(folder.File("cel.lst"), muxrun::CellList(asked, fps));
+    MMuxArg arg;
+    muxrun::FillRecord(arg, folder, muxrun::WriteNavList(folder, "hl"));
+    filetest::MessageLog messages;
+    ASSERT_EQ(dvd_mux(&arg), 0) << ::testing::PrintToString(messages.messages);
+    std::vector<std::string> warnings;
+    for (const std::string& m : messages.messages)
+      if (m.find("I-picture") != std::string::npos) warnings.push_back(m);
+    const auto time = [fps](int frame) {
+      std::string text = muxrun::Time(frame, fps);
+      if (fps == 25) text[8] = ';';
+      return text;
+    };
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "W:The scene \"scene2\" asked to start at " + time(asked[1]) +
+                            " is not on an I-picture: its cell starts at " + time(taken[1]) + "."});
+
+    const navjudge::Judgement judged = navjudge::Judge(folder.File("out.vob"), 0);
+    ASSERT_FALSE(judged.packs.empty());
+    const uint32_t frameTicks = fps == 25 ? 3600 : 3003;
+    std::vector<int> starts;
+    for (size_t i = 0; i < judged.packs.size(); ++i)
+      if (i == 0 || judged.packs[i].dsi.dsi_gi.vobu_c_idn != judged.packs[i - 1].dsi.dsi_gi.vobu_c_idn)
+        starts.push_back(int((judged.packs[i].pci.pci_gi.vobu_s_ptm - judged.packs[0].pci.pci_gi.vobu_s_ptm) /
+                             frameTicks));
+    EXPECT_EQ(starts, taken);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DvdMuxRunJudge,

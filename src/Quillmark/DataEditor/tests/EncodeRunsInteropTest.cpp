@@ -6,13 +6,18 @@
 // by ffprobe (one picture, codec, coded size, display shape, rate) and
 // decoded by ffmpeg close to their picture. With the program's track
 // encoder installed, the track's list writer encodes a still and a
-// sub-picture it needs and marks them encoded.
+// sub-picture it needs and marks them encoded; the sub-picture's unit
+// shows it as authored (area, forced start, display stop), also after an
+// edit, and the design view and the build give one answer for it.
 #include "EncodeRunFixture.h"
 #include "MuxListFixture.h"
 
+#include "DataDesignerEncoder.h"
 #include "DataTrackEncoder.h"
+#include "DesignerEncoder.h"
 #include "EncodeStillThread.h"
 #include "EncodeSubPicThread.h"
+#include "NewDataDesigner.h"
 #include "SubPicEncode.h"
 
 #include "DVDLimits.h"
@@ -31,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,10 +297,42 @@ class TrackEncoderJudged : public MuxListFixture {
     const size_t open = line.find('"');
     return line.substr(open + 1, line.find('"', open + 1) - open - 1);
   }
+  // A video track whose sub-picture stream plays a 37 x 23 caption from
+  // frame 30, placed at (160, 400), not forced, stopped after 45 frames;
+  // the track's lists written, the unit the mux list names (empty when
+  // the job failed).
+  std::string MakeCaptionTrack() {
+    captionTrack = NewTrack(u"T1");
+    MainVideo(captionTrack, NewClip(u"/media/clip.m2v", 300), 0, 300);
+    dmAddScene(captionTrack, At(0), u"Opening");
+    const MString picture = Picture("caption.bmp", 37, 23, &captionCodes);
+    caption = Keep(OSubPic::Create(kResolutionNTSC));
+    root->AddData(caption);
+    EXPECT_TRUE(caption->SetFilePath(picture));
+    caption->SetName(u"Caption", false, false);
+    OSubPicDcsDisplayStart* start = caption->GetDisplayStart();
+    SpsSetAreas(*start, {160, 400, 196, 422, 0, 22});
+    start->SetForcedStart(false);
+    SpsSetLevels(start->GetColor(), {1, 6, 9, 12});
+    SpsSetLevels(start->GetContrast(), {0, 15, 15, 15});
+    EXPECT_TRUE(caption->SetDisplayStopTime(SpsFrame(45, kFrameType30)));
+    Play(Keep(dmAddSubPicStream(captionTrack, 1)), kOSubPicPlayClassId, At(30), caption, At(0), At(45));
+    if (!Make(captionTrack)) return std::string();
+    EXPECT_TRUE(caption->IsEncoded());
+    const std::vector<std::string> lines = List("mux", 1);
+    if (lines.size() < 2) return std::string();
+    const std::string unit = NamedFile(lines[1]);
+    EXPECT_EQ(unit, caption->GetFilePath().ToUtf8());
+    return unit;
+  }
+
+  OVideoTrack* captionTrack = nullptr;
+  OSubPic* caption = nullptr;
+  std::vector<int> captionCodes;
 };
 
-TEST_F(TrackEncoderJudged, TheListWriterEncodesAStillAndASubPicture) {
-  QM_REQUIRE_JUDGE(stilljudge::JudgesPresent() && kRunsJudgeAvcodec, "ffmpeg, ffprobe and libavcodec");
+TEST_F(TrackEncoderJudged, TheListWriterEncodesAStill) {
+  QM_REQUIRE_JUDGE(stilljudge::JudgesPresent(), "ffmpeg and ffprobe");
   // A still of its own codes (PAL, 16:9) on a still track.
   const std::string picture = folder.File("pattern.bmp");
   ASSERT_TRUE(stilljudge::MakeTestPicture(picture, 720, 576));
@@ -318,25 +357,111 @@ TEST_F(TrackEncoderJudged, TheListWriterEncodesAStillAndASubPicture) {
   EXPECT_EQ(seen["display_aspect_ratio"], "16:9");
   EXPECT_EQ(seen["r_frame_rate"], "25/1");
   EXPECT_GE(stilljudge::StillPsnr(encodedStill, picture, 720, 576), 30.0);
+}
 
-  // A sub-picture on a video track.
-  OVideoTrack* track = NewTrack(u"T1");
-  MainVideo(track, NewClip(u"/media/clip.m2v", 300), 0, 300);
-  dmAddScene(track, At(0), u"Opening");
-  std::vector<int> codes;
-  const MString caption = Picture("caption.bmp", 37, 23, &codes);
-  auto* unit = NewAsset<OSubPic>(kOSubPicClassId, std::u16string(caption.view()), u"Caption", 60);
-  Play(Keep(dmAddSubPicStream(track, 1)), kOSubPicPlayClassId, At(30), unit, At(0), At(60));
-  ASSERT_TRUE(Make(track));
-  EXPECT_TRUE(unit->IsEncoded());
-  const std::vector<std::string> lines = List("mux", 1);
-  ASSERT_EQ(lines.size(), 2u);
-  const std::string encodedUnit = NamedFile(lines[1]);
-  EXPECT_EQ(encodedUnit, unit->GetFilePath().ToUtf8());
-  const std::vector<uint8_t> screen = GlossenScreen(encodedUnit, 480, 10);
-  ASSERT_FALSE(screen.empty());
-  EXPECT_EQ(WrongPixels(screen, 480, codes, 37, 23, 0, {0, 1, 2, 3}), 0);
-  EXPECT_EQ(LibavcodecMismatches(encodedUnit, codes, 37, 23, 0), 0);
+// The unit the list writer encodes is the sub-picture's own control
+// script: its area, its forced start and its display stop, as libavcodec
+// reads them; editing them clears the mark, and the next job encodes the
+// edit.
+TEST_F(TrackEncoderJudged, TheUnitShowsTheSubPictureAsAuthored) {
+  QM_REQUIRE_JUDGE(kRunsJudgeAvcodec, "libavcodec");
+  struct Shown {
+    std::vector<int> area;  // x, y, width, height
+    bool forced;
+    int stopFrames;  // 0: no display stop
+  };
+  const std::string unit = MakeCaptionTrack();
+  ASSERT_FALSE(unit.empty());
+  const auto judge = [&](const Shown& expected) {
+#ifdef DATA_EDITOR_HAVE_AVCODEC
+    const glossentest::Judged judged = glossentest::DecodeWithLibavcodec(glossentest::ReadFile(unit));
+    ASSERT_TRUE(judged.ok);
+    EXPECT_EQ(std::vector<int>({judged.x, judged.y, judged.w, judged.h}), expected.area);
+    EXPECT_EQ(judged.forced, expected.forced);
+    EXPECT_EQ(judged.start, 0u);
+    // The display stop to the frame (a frame is 33.4 ms).
+    if (expected.stopFrames) {
+      EXPECT_NEAR(double(judged.end), expected.stopFrames * 1001.0 / 30.0, 33.4);
+    }
+    EXPECT_EQ(glossentest::MismatchedCodes(judged, captionCodes, 37, 23, expected.area[0], expected.area[1]),
+              0);
+#else
+    (void)expected;
+#endif
+  };
+  judge({{160, 400, 37, 23}, false, 45});
+
+  // The display commands edited: moved, forced, shown until replaced.
+  OSubPicDcsDisplayStart* start = caption->GetDisplayStart();
+  SpsSetAreas(*start, {200, 300, 236, 322, 0, 22});
+  start->SetForcedStart(true);
+  ASSERT_TRUE(caption->SetDisplayStopTime(SpsFrame(0, kFrameType30)));
+  EXPECT_FALSE(caption->IsEncoded());
+  dmMessageCapture messages;
+  ASSERT_TRUE(Make(captionTrack));
+  EXPECT_TRUE(caption->IsEncoded());
+  for (const auto& m : messages.messages) EXPECT_EQ(m.kind, kMessageKindInform) << m.text;
+  judge({{200, 300, 37, 23}, true, 0});
+}
+
+// The design view (the simulation window's asset designer with the data
+// module's encoder) and the build (the list writer with the program's
+// encoder) give one answer for a menu sub-picture: the same unit when it
+// starts on a line a sub-picture may show, the same refusal naming it
+// when it starts above.
+TEST_F(TrackEncoderJudged, TheDesignViewAndTheBuildGiveOneAnswer) {
+  struct Row {
+    const char* what;
+    SpsAreas areas;
+    std::vector<std::string> errors;
+  };
+  const Row rows[] = {
+      {"a menu from line 2", {100, 2, 136, 24, 0, 22}, {}},
+      {"a menu from line 1",
+       {100, 1, 136, 23, 0, 22},
+       {"Subpicture encoder failed(DISPLAY_START). The display area is wrong. Y1 should be bigger than 2, or "
+        "equals 2.",
+        "Failed to encode subpicture Caption."}},
+  };
+  ASSERT_FALSE(MakeCaptionTrack().empty());
+  caption->SetForcedStart(true);
+  IDesignerEncoder* before = SetDesignerEncoder(&GetDataDesignerEncoder());
+  struct Answer {
+    std::vector<std::string> errors;
+    bool marked = false;
+    std::vector<uint8_t> unit;
+  };
+  const std::string unit = caption->GetFilePath().ToUtf8();
+  const auto answer = [&](const std::function<void()>& run) {
+    std::filesystem::remove(unit);
+    caption->SetEncoded(false);
+    dmMessageCapture messages;
+    run();
+    Answer given;
+    for (const auto& m : messages.messages)
+      if (m.kind == kMessageKindError) given.errors.push_back(m.text);
+    given.marked = caption->IsEncoded();
+    if (filetest::Exists(unit)) given.unit = glossentest::ReadFile(unit);
+    return given;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SpsSetAreas(*caption->GetDisplayStart(), row.areas);
+    const bool accepted = row.errors.empty();
+    const Answer design = answer([this] {
+      CNewDataDesigner designer;
+      designer.SetSubPicAsset(caption);
+      designer.SetSubPicAsset(nullptr);
+    });
+    const Answer build = answer([&] { EXPECT_EQ(Make(captionTrack), accepted); });
+    EXPECT_EQ(design.errors, row.errors);
+    EXPECT_EQ(build.errors, row.errors);
+    EXPECT_EQ(design.marked, accepted);
+    EXPECT_EQ(build.marked, accepted);
+    EXPECT_EQ(design.unit.empty(), !accepted);
+    EXPECT_TRUE(design.unit == build.unit);
+  }
+  SetDesignerEncoder(before);
 }
 
 }  // namespace

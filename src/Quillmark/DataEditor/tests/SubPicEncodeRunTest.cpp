@@ -99,7 +99,10 @@ TEST_F(SubPicEncodeRuns, ARefusedScriptRunsNoEncoder) {
     EXPECT_EQ(encode.Encode(s, nullptr), -1);
     EXPECT_EQ(heard.sent, std::vector<int32_t>({kSubPicEncodeBegin, kSubPicEncodeFailed}));
   }
-  EXPECT_EQ(page.Lines(), std::vector<std::string>({Inform(s), "E:Can't open image file(" + missing + ")"}));
+  // The refusal, then which sub-picture it was.
+  const std::vector<std::string> refused = {Inform(s), "E:Can't open image file(" + missing + ")",
+                                            "E:Failed to encode subpicture missing."};
+  EXPECT_EQ(page.Lines(), refused);
   EXPECT_EQ(gForcedCalls.load(), 0);
   // The immediate run clears nothing when the script is refused.
   EXPECT_TRUE(s->IsEncoded());
@@ -111,7 +114,7 @@ TEST_F(SubPicEncodeRuns, ARefusedScriptRunsNoEncoder) {
   EXPECT_EQ(encode.EncodeInTask(s, nullptr), -1);
   EXPECT_TRUE(heard.sent.empty());
   EXPECT_EQ(CThreadAction::GetThreadAction()->GetThreadCount(), 0);
-  EXPECT_EQ(page.Lines(), std::vector<std::string>({Inform(s), "E:Can't open image file(" + missing + ")"}));
+  EXPECT_EQ(page.Lines(), refused);
 }
 
 TEST_F(SubPicEncodeRuns, WithoutASubPictureNothingHappens) {

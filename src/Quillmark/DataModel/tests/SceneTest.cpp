@@ -398,11 +398,17 @@ TEST_F(Scenes, AValidityCheckCorrectsAPastedTimeAndSaysSo) {
   OScene* pasted = Scene(track, Ntsc(300), u"Pasted");
   ASSERT_TRUE(pasted->SetSceneTime(Ntsc(317), kOSceneTimeAsGiven, true));
   {
+    // On the page the check reports to (a build's), with both times.
     dmMessageCapture capture;
-    EXPECT_TRUE(pasted->CheckValidity(kMessageTargetDefault));
-    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_TRUE(pasted->CheckValidity(kMessageTargetBuild));
+    ASSERT_EQ(capture.messages.size(), 2u);
     EXPECT_EQ(capture.messages[0].text, "The scene time of scene 'Pasted' has been corrected.");
-    EXPECT_EQ(capture.messages[0].sender, nullptr);
+    EXPECT_EQ(capture.messages[1].text, "The scene \"Pasted\" moved from 00:00:10:17 to 00:00:11:00.");
+    for (const auto& m : capture.messages) {
+      EXPECT_EQ(m.kind, kMessageKindWarning);
+      EXPECT_EQ(m.page, kMessageTargetBuild);
+      EXPECT_EQ(m.sender, nullptr);
+    }
   }
   EXPECT_EQ(pasted->GetSceneTime(), Ntsc(330));
   dmMessageCapture capture;

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -320,14 +321,24 @@ TEST_F(VideoTrackGops, APastedSceneOffTheGridIsCorrectedOnceByTheCheck) {
   const int32_t at = later - 1;
   ASSERT_GT(at - keys[keys.size() - 3], 1);
   OScene* pasted = Keep(dmAddScene(track, VtPal(at), u"Pasted"));
-  const std::string corrected = "The scene time of scene 'Pasted' has been corrected.";
+  // The times as a PAL track's timecodes read (";" before the frames),
+  // from the track's start at 01:00:00;00.
+  const auto time = [](int32_t frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "01:%02d:%02d;%02d", frames / 25 / 60, frames / 25 % 60, frames % 25);
+    return std::string(text);
+  };
+  const std::vector<std::string> corrected = {
+      "The scene time of scene 'Pasted' has been corrected.",
+      "The scene \"Pasted\" moved from " + time(at) + " to " + time(later) + "."};
   for (const int32_t round : {1, 2}) {
     SCOPED_TRACE("check " + std::to_string(round));
     dmMessageCapture messages;
     track->CheckValidity(kMessageTargetDefault);
-    int32_t warned = 0;
-    for (const auto& message : messages.messages) warned += message.text == corrected ? 1 : 0;
-    EXPECT_EQ(warned, round == 1 ? 1 : 0);
+    std::vector<std::string> warned;
+    for (const auto& message : messages.messages)
+      if (message.text.find("Pasted") != std::string::npos) warned.push_back(message.text);
+    EXPECT_EQ(warned, round == 1 ? corrected : std::vector<std::string>());
     EXPECT_EQ(pasted->GetStoredSceneTime(), VtPal(later));
   }
 }

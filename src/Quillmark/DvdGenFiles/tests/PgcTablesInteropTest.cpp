@@ -50,7 +50,9 @@ TEST(PgcTablesInterop, HandMadeTitleSetIsReadBack) {
   C_VobSet titles{"vts01_title"};
   titles.SetRun(&run);
   gentest::MuxedTracks tracks(folder);
-  ASSERT_EQ(tracks.Add(titles, "a", muxrun::kNtsc, 60, {0, 30}), "");
+  // Its second cell where a GOP starts (ffmpeg's open GOPs of 15 begin two
+  // pictures before each I-picture), so that no cell moves.
+  ASSERT_EQ(tracks.Add(titles, "a", muxrun::kNtsc, 60, {0, 28}), "");
   ASSERT_EQ(tracks.Add(titles, "b", muxrun::kNtsc, 45, {0}), "");
 
   // Title 1 over both cells of track a with commands; title 2 over track b.

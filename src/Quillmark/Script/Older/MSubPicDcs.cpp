@@ -101,8 +101,14 @@ int32_t MSubPicDispStart::ReadMember(const MString& key, CSGIScriptFile& file) {
   if (start >= 0) return start;
   if (IsSGIKeyword(key, u"Color")) return ReadSGIDcsBytes(file, mColor);
   if (IsSGIKeyword(key, u"Contrast")) return ReadSGIDcsBytes(file, mContrast);
-  if (IsSGIKeyword(key, u"DisplayArea")) return ReadSGIDcsQuad(file, mDisplayArea);
-  if (IsSGIKeyword(key, u"PixelArea")) return ReadSGIDcsPair(file, mPixelArea);
+  if (IsSGIKeyword(key, u"DisplayArea")) {
+    mHasDisplayArea = true;
+    return ReadSGIDcsQuad(file, mDisplayArea);
+  }
+  if (IsSGIKeyword(key, u"PixelArea")) {
+    mHasPixelArea = true;
+    return ReadSGIDcsPair(file, mPixelArea);
+  }
   if (IsSGIKeyword(key, u"ForcedStart")) return file.ReadBoolean(mForcedStart) == 1 ? 1 : 0;
   return -1;
 }
@@ -112,8 +118,8 @@ bool MSubPicDispStart::Convert(OSubPicDcsDisplayStart& command) const {
   command.SetForcedStart(mForcedStart);
   SetSGIDcsColor(mColor, command.GetColor());
   SetSGIDcsContrast(mContrast, command.GetContrast());
-  SetSGIDcsDisplayArea(mDisplayArea, command.GetDisplayArea());
-  SetSGIDcsPixelArea(mPixelArea, command.GetPixelArea());
+  if (mHasDisplayArea) SetSGIDcsDisplayArea(mDisplayArea, command.GetDisplayArea());
+  if (mHasPixelArea) SetSGIDcsPixelArea(mPixelArea, command.GetPixelArea());
   return true;
 }
 

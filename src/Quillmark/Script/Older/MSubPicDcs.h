@@ -71,7 +71,9 @@ class MSubPicDispStart : public MSubPicDcs {
   // "ForcedStart".
   int32_t ReadMember(const MString& key, CSGIScriptFile& file) override;
   // Start, forced start, colours, contrasts, the display area's top and
-  // left, the pixel area; true.
+  // left, the pixel area; true. An area the block does not give keeps the
+  // place the sub-picture's picture gave it: zeros would put the picture
+  // above the lines a sub-picture may show.
   bool Convert(OSubPicDcsDisplayStart& command) const;
 
  private:
@@ -80,6 +82,8 @@ class MSubPicDispStart : public MSubPicDcs {
   SGIByteQuad mContrast = {};
   int32_t mDisplayArea[4] = {};
   int32_t mPixelArea[2] = {};
+  bool mHasDisplayArea = false;
+  bool mHasPixelArea = false;
 };
 
 class MSubPicDispStop : public MSubPicDcs {

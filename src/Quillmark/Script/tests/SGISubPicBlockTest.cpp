@@ -32,6 +32,7 @@
 #include "dmTrackBuilders.h"
 
 #include "GlossenTestSupport.h"
+#include "MStringList.h"
 #include "SubPicEncode.h"
 #ifdef SCRIPT_HAVE_AVCODEC
 #include "AvcodecJudge.h"
@@ -204,9 +205,13 @@ class SGISubPicConvert : public dmAssetTest {
   // its kind.
   template <class Project, class Script>
   Project* Converted(int32_t classId, const std::string& block) {
+    return Converted<Project, Script>(Made<Project>(classId), block);
+  }
+  // The same into the given command.
+  template <class Project, class Script>
+  Project* Converted(Project* command, const std::string& block) {
     const SubPicRead read = ReadSubPic("{ " + block + " }");
     EXPECT_TRUE(read.ok) << testing::PrintToString(read.messages);
-    Project* command = Made<Project>(classId);
     if (!read.ok || !command || read.picture->GetCommandCount() != 1) return nullptr;
     EXPECT_TRUE(static_cast<const Script&>(read.picture->GetCommand(0)).Convert(*command));
     return command;
@@ -290,20 +295,25 @@ class SGISubPicConvert : public dmAssetTest {
 
 TEST_F(SGISubPicConvert, DisplayStartCommands) {
   ASSERT_TRUE(context.IsPublished());
-  const OSubPicDcsDisplayStart* fresh = Made<OSubPicDcsDisplayStart>(kOSubPicDcsDisplayStartClassId);
-  const int16_t width = const_cast<OSubPicDcsDisplayStart*>(fresh)->GetDisplayArea()->GetWidth();
+  OSubPicDcsDisplayStart* fresh = Made<OSubPicDcsDisplayStart>(kOSubPicDcsDisplayStartClassId);
+  const int16_t width = fresh->GetDisplayArea()->GetWidth();
+  // Areas a command had before the script's block came.
+  fresh->GetDisplayArea()->SetLeft(10, false);
+  fresh->GetDisplayArea()->SetTop(100, false);
+  fresh->GetPixelArea()->SetLines(0, 31);
 
-  // Only a start: every colour handed over as the script's 0 less 1.
-  OSubPicDcsDisplayStart* start = Converted<OSubPicDcsDisplayStart, MSubPicDispStart>(
-      kOSubPicDcsDisplayStartClassId, "DisplayStart { CmdStart = 00:00:01:00 }");
+  // Only a start: every colour handed over as the script's 0 less 1; the
+  // areas stay where they were.
+  OSubPicDcsDisplayStart* start =
+      Converted<OSubPicDcsDisplayStart, MSubPicDispStart>(fresh, "DisplayStart { CmdStart = 00:00:01:00 }");
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->GetStartTimeToVideo(), At(1, 0));
   EXPECT_FALSE(start->IsForcedStart());
   EXPECT_EQ(Levels(*start->GetColor()), ColorsKept({-1, -1, -1, -1}));
   EXPECT_EQ(Levels(*start->GetContrast()), std::vector<int32_t>({0, 0, 0, 0}));
-  EXPECT_EQ(start->GetDisplayArea()->GetLeft(), 0);
-  EXPECT_EQ(start->GetDisplayArea()->GetTop(), 0);
-  EXPECT_EQ(Lines(*start->GetPixelArea()), std::vector<int32_t>({0, 0}));
+  EXPECT_EQ(start->GetDisplayArea()->GetLeft(), 10);
+  EXPECT_EQ(start->GetDisplayArea()->GetTop(), 100);
+  EXPECT_EQ(Lines(*start->GetPixelArea()), std::vector<int32_t>({0, 31}));
 
   start = Converted<OSubPicDcsDisplayStart, MSubPicDispStart>(
       kOSubPicDcsDisplayStartClassId,
@@ -429,6 +439,15 @@ TEST_F(SGISubPicConvert, APictureBecomesANamedSubPicture) {
   EXPECT_EQ(commands[1]->GetDcsType(), kDcsTypeFade);
   EXPECT_EQ(commands[2]->GetDcsType(), kDcsTypeDisplayStop);
   EXPECT_EQ(commands[2]->GetStartTimeToVideo(), At(4, 0));
+  // No area in the script: the picture sits where its size puts it, on
+  // lines a sub-picture may show, and the encoder's script takes it.
+  ODisplayArea* area = made->GetDisplayStart()->GetDisplayArea();
+  EXPECT_EQ(std::vector<int32_t>({area->GetLeft(), area->GetTop(), area->GetRight(), area->GetBottom()}),
+            std::vector<int32_t>({328, 448, 391, 479}));
+  EXPECT_EQ(made->GetDisplayStart()->GetPixelArea()->GetTop(), 0);
+  MStringList script;
+  CSubPicEncode encoder;
+  EXPECT_EQ(encoder.WriteScript(made, script), 0) << testing::PrintToString(log.messages);
 
   // The same picture again takes a name of its own, which the map keeps.
   ASSERT_TRUE(picture->Convert(1, 3, kResolutionNTSC, u"menu", root, kNonDrop));

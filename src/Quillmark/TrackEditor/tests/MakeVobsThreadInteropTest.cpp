@@ -2,8 +2,9 @@
 // and ffmpeg's MPEG-2: its "Build" page, its questions and the tracks it
 // marks, for the tracks already made, the free space around the estimate
 // (also above 2 TiB), a failing track among three, default tracks, the
-// one-track thread and a cancel; the folder checks; and a track whose
-// name would leave the Multiplexer Directory.
+// one-track thread and a cancel; the folder checks; a track whose name
+// would leave the Multiplexer Directory; and a scene cut the project
+// check moves to a GOP start.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -301,6 +302,28 @@ TEST_F(MakeVobsThreadTest, ANameThatClimbsOutStaysInTheFolder) {
     EXPECT_EQ(beside, std::vector<std::string>{"mux"});
     EXPECT_EQ(std::filesystem::path(VobOf(track)).parent_path().string(), muxFolder);
   }
+}
+
+// A scene whose cut is not on a GOP start (the clip's closed GOPs open
+// every 15 pictures) is moved to the nearest one by the thread's project
+// check: the "Build" page says so, naming the scene, the time asked and
+// the time taken, and the VOB's second cell starts there (libdvdread).
+TEST_F(MakeVobsThreadTest, AMovedSceneCutIsReportedOnTheBuildPage) {
+  QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
+  OVideoTrack* track = MadeTrack(u"Cut", 60);
+  dmAddScene(track, At(20), u"Middle");
+  ooObj::CommitDatabase(database.Get());
+  ASSERT_TRUE(Run(ThreadOver({track})));
+  EXPECT_EQ(page.Starting({"W:The scene"}),
+            std::vector<std::string>({"W:The scene time of scene 'Middle' has been corrected.",
+                                      "W:The scene \"Middle\" moved from 00:00:00:20 to 00:00:00:15."}));
+  const navjudge::Judgement judged = navjudge::Judge(VobOf(track), 0);
+  ASSERT_FALSE(judged.packs.empty());
+  std::vector<uint32_t> cells;
+  for (size_t i = 0; i < judged.packs.size(); ++i)
+    if (i == 0 || judged.packs[i].dsi.dsi_gi.vobu_c_idn != judged.packs[i - 1].dsi.dsi_gi.vobu_c_idn)
+      cells.push_back((judged.packs[i].pci.pci_gi.vobu_s_ptm - judged.packs[0].pci.pci_gi.vobu_s_ptm) / 3003);
+  EXPECT_EQ(cells, std::vector<uint32_t>({0, 15}));
 }
 
 // The fixture's check sees a project change made off the engine thread

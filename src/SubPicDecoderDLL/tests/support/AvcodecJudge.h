@@ -33,6 +33,28 @@ inline std::string PaletteText() {
   return text;
 }
 
+// A decoded subtitle of one rectangle as judged: its times, area, forced
+// start, codes and colours; not ok for another number of rectangles.
+inline Judged JudgedOf(const AVSubtitle& sub) {
+  Judged out;
+  if (sub.num_rects != 1) return out;
+  const AVSubtitleRect* rect = sub.rects[0];
+  out.ok = true;
+  out.start = sub.start_display_time;
+  out.end = sub.end_display_time;
+  out.x = rect->x;
+  out.y = rect->y;
+  out.w = rect->w;
+  out.h = rect->h;
+  out.forced = (rect->flags & AV_SUBTITLE_FLAG_FORCED) != 0;
+  for (int j = 0; j < rect->h; ++j) {
+    out.codes.insert(out.codes.end(), rect->data[0] + j * rect->linesize[0],
+                     rect->data[0] + j * rect->linesize[0] + rect->w);
+  }
+  std::memcpy(out.argb, rect->data[1], sizeof out.argb);
+  return out;
+}
+
 inline Judged DecodeWithLibavcodec(const Bytes& unit) {
   Judged out;
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_DVD_SUBTITLE);
@@ -46,22 +68,7 @@ inline Judged DecodeWithLibavcodec(const Bytes& unit) {
     packet->size = static_cast<int>(copy.size());
     AVSubtitle sub{};
     int got = 0;
-    if (avcodec_decode_subtitle2(context, &sub, &got, packet) >= 0 && got && sub.num_rects == 1) {
-      const AVSubtitleRect* rect = sub.rects[0];
-      out.ok = true;
-      out.start = sub.start_display_time;
-      out.end = sub.end_display_time;
-      out.x = rect->x;
-      out.y = rect->y;
-      out.w = rect->w;
-      out.h = rect->h;
-      out.forced = (rect->flags & AV_SUBTITLE_FLAG_FORCED) != 0;
-      for (int j = 0; j < rect->h; ++j) {
-        out.codes.insert(out.codes.end(), rect->data[0] + j * rect->linesize[0],
-                         rect->data[0] + j * rect->linesize[0] + rect->w);
-      }
-      std::memcpy(out.argb, rect->data[1], sizeof out.argb);
-    }
+    if (avcodec_decode_subtitle2(context, &sub, &got, packet) >= 0 && got) out = JudgedOf(sub);
     if (got) avsubtitle_free(&sub);
     av_packet_free(&packet);
   }

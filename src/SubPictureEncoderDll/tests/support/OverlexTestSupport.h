@@ -1,6 +1,7 @@
 // Helpers of Overlex's tests: pictures written as BMP files (24 or 32 bits
 // a pixel, rows bottom-up as the format stores them), pictures of pixel
-// codes drawn in the four built-in rule colours, and scripts as lists.
+// codes drawn in the four built-in rule colours (a framed box among them),
+// and scripts as lists.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,21 @@ inline RgbPicture FromCodes(int width, int height, const std::vector<int>& codes
       picture.Set(x, y, kRuleColour[codes[static_cast<size_t>(y) * width + x] & 3]);
   }
   return picture;
+}
+
+// The codes of a framed picture: a frame of emphasis 2 round a pattern box
+// on the background, top line first.
+inline std::vector<int> FramedCodes(int width, int height) {
+  std::vector<int> codes(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int& code = codes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+        code = 3;
+      else if (x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4)
+        code = 1;
+    }
+  return codes;
 }
 
 inline void Put32(Bytes& b, uint32_t v) {

@@ -36,6 +36,9 @@ class MuxListEncoder : public ITrackEncoder {
     return false;
   }
 
+  // The script above is its own: nothing is read from the asset.
+  bool ReadSubPicture(OSubPic*, STrackEncodeJob&) override { return true; }
+
   bool EncodeSubPicture(const STrackEncodeJob& job, MString& message) override {
     Note(subPictures);
     if (pretend) return true;

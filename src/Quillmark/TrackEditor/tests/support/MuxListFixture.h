@@ -60,15 +60,7 @@ class MuxListFixture : public dmTrackTest {
   // box on the background, in the sub-picture encoder's rule colours; the
   // codes of its pixels, top line first, in `codes` when given.
   MString Picture(const std::string& name, int width, int height, std::vector<int>* codes = nullptr) const {
-    std::vector<int> drawn(size_t(width) * size_t(height), 0);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        int& code = drawn[size_t(y) * size_t(width) + size_t(x)];
-        if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
-          code = 3;
-        else if (x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4)
-          code = 1;
-      }
+    const std::vector<int> drawn = overlextest::FramedCodes(width, height);
     EXPECT_TRUE(overlextest::WriteBmp(folder.File(name), overlextest::FromCodes(width, height, drawn)));
     if (codes) *codes = drawn;
     return folder.Wide(name);
