@@ -173,7 +173,11 @@ void CQuillmarkApp::CloseAllDocuments() {
 }
 
 void CQuillmarkApp::AddToRecentFileList(const MString& path) {
-  if (mRecentFiles) mRecentFiles->Add(path);
+  if (!mRecentFiles) return;
+  mRecentFiles->Add(path);
+  // Written at once: the list survives an end that never reaches the
+  // shut-down.
+  mRecentFiles->WriteList();
 }
 
 bool CQuillmarkApp::OnIdle(int32_t count) {

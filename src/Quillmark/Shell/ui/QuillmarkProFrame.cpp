@@ -3,6 +3,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -417,4 +418,11 @@ void CQuillmarkProFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   CFancyFrame::closeEvent(event);
+  if (!event->isAccepted()) return;
+  // The main window's close ends the program with every window it opened:
+  // the simulation window would otherwise keep the program running alone.
+  const SShellUiServices& services = ShellUiServices();
+  if (services.simWindowExists && services.simWindowExists() && ShellServices().deleteSimWindow)
+    ShellServices().deleteSimWindow();
+  QCoreApplication::quit();
 }

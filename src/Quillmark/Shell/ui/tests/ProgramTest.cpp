@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -40,7 +41,8 @@ namespace {
 // A running copy of the program with its own settings and runtime folders.
 class ShellProgramRun {
  public:
-  ShellProgramRun(const std::string& config, const std::string& runtime) {
+  ShellProgramRun(const std::string& config, const std::string& runtime,
+                  std::vector<std::string> arguments = {}) {
     std::vector<std::string> variables = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config,
                                           "XDG_RUNTIME_DIR=" + runtime};
     for (char** entry = environ; *entry; ++entry) {
@@ -53,8 +55,10 @@ class ShellProgramRun {
     for (std::string& text : variables) environment.push_back(text.data());
     environment.push_back(nullptr);
     std::string program = qm::test::BuiltPath("QUILLMARK");
-    char* argv[] = {program.data(), nullptr};
-    mStarted = ::posix_spawn(&mPid, program.c_str(), nullptr, nullptr, argv, environment.data()) == 0;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    mStarted = ::posix_spawn(&mPid, program.c_str(), nullptr, nullptr, argv.data(), environment.data()) == 0;
   }
   ~ShellProgramRun() {
     if (mStarted && !mEnded) {
@@ -83,6 +87,7 @@ class ShellProgramRun {
     return true;
   }
   void Terminate() { ::kill(mPid, SIGTERM); }
+  void Kill() { ::kill(mPid, SIGKILL); }
   int Status() const { return mStatus; }
 
  private:
@@ -130,6 +135,44 @@ TEST(ShellProgram, StartsHoldsTheLockAndClosesOnRequest) {
   EXPECT_NE(text.str().find("[Preference]"), std::string::npos) << text.str();
 }
 
+std::string ShellIniText(const std::string& config) {
+  std::ifstream ini(config + "/Quillmark/Quillmark.ini");
+  std::stringstream text;
+  text << ini.rdbuf();
+  return text.str();
+}
+
+// What the user changed is in the settings as soon as it changed: a
+// program killed without its shut-down keeps its recent file and its
+// window's place.
+TEST(ShellProgram, TheRecentFileAndTheWindowSurviveAKill) {
+  CZuzTempFolder folder;
+  const std::string config = folder.Path("config");
+  const std::string runtime = folder.Path("run");
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  const std::string project = folder.Path("Kept.scn");
+  ShellProgramRun run(config, runtime, {project});
+  ASSERT_TRUE(run.Started());
+  qm::test::PollUntil(
+      [&] {
+        const std::string text = ShellIniText(config);
+        const size_t window = text.find("[Quillmark Pro Window]");
+        return run.HasEnded() || (text.find(project) != std::string::npos && window != std::string::npos &&
+                                  text.find("height=", window) != std::string::npos);
+      },
+      "the recent file and the window's place in the settings");
+  ASSERT_FALSE(run.HasEnded()) << "status " << run.Status();
+  run.Kill();
+  qm::test::PollUntil([&] { return run.HasEnded(); }, "the program's end");
+  const std::string text = ShellIniText(config);
+  EXPECT_NE(text.find(project), std::string::npos) << text;
+  const size_t window = text.find("[Quillmark Pro Window]");
+  ASSERT_NE(window, std::string::npos) << text;
+  EXPECT_NE(text.find("width=", window), std::string::npos) << text;
+  EXPECT_NE(text.find("height=", window), std::string::npos) << text;
+}
+
 class ShellUiCountingApp : public CQuillmarkProApp {
  public:
   bool OnIdle(int32_t count) override {
@@ -153,8 +196,26 @@ TEST(ShellIdleDriver, SpellRunsWhileIdleWorkAsksForMore) {
       },
       "the end of the idle spell");
   EXPECT_EQ(app.counts, (std::vector<int32_t>{0, 1, 2, 3}));
-  emit dispatcher->aboutToBlock();
-  EXPECT_EQ(app.counts.back(), 0) << "the next wait starts a new spell";
+}
+
+// An idle program rests: what the idle work itself brings about (its
+// timer, repaints) starts no spell; anything else that reaches the loop
+// (a posted call, a key) starts the next one.
+TEST(ShellIdleDriver, OnlyWhatTheIdleWorkDidNotCauseStartsASpell) {
+  ShellUiCountingApp app;
+  CQuillmarkIdleDriver driver(app);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  emit dispatcher->aboutToBlock();  // a spell begins: nothing is pending now
+  ASSERT_FALSE(driver.HasActivity());
+  QObject target;
+  for (const QEvent::Type type : {QEvent::Paint, QEvent::UpdateRequest, QEvent::LayoutRequest}) {
+    QEvent event(type);
+    QCoreApplication::sendEvent(&target, &event);
+  }
+  EXPECT_FALSE(driver.HasActivity()) << "a repaint started a spell";
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &key);
+  EXPECT_TRUE(driver.HasActivity());
 }
 
 TEST(ShellWindows, AboutBoxListsTheModulesAndTheFrameIsShown) {
