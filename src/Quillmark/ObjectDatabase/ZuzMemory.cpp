@@ -305,12 +305,12 @@ std::atomic<int> gPurgeHolds{0};
 
 }  // namespace
 
-bool ZuzNearBudget() {
+bool ZuzWalkDropsObjects() {
   // Under a hold a walk drops nothing either: what it leaves may be what
   // the held work points at.
   if (gPurgeHolds.load(std::memory_order_relaxed) > 0) return false;
   const int32_t budget = gBudget;
-  return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget - budget / 4;
+  return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget / 4;
 }
 
 void ZuzPurge(int32_t bytes) {

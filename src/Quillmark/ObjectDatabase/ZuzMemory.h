@@ -59,10 +59,15 @@ void ZuzPurge(int32_t bytes);
 // Whether the bytes in use plus `bytes` stay within the budget (always
 // without one).
 bool ZuzHasRoom(int32_t bytes);
-// Whether a budget is set and the bytes in use passed three quarters of
-// it: a walk then drops each object it leaves that nobody else holds
-// (CZuzIndexIterator::Next), rather than filling the budget and purging.
-bool ZuzNearBudget();
+// Whether a budget is set and the bytes in use passed a quarter of it: a
+// walk then drops each object it leaves that nobody else holds, and each
+// leaf it leaves once its objects went (CZuzIndexIterator::Next), rather
+// than filling the budget and purging. A walk over a project of tens of
+// thousands of objects leaves them in memory; a longer one goes on in the
+// memory it had reached, the next object and leaf taking the blocks of
+// the ones it left (fresh memory costs more to touch than reading the
+// records does).
+bool ZuzWalkDropsObjects();
 
 // Holds the engine thread's purges while it lives: code that works through
 // plain pointers on many objects at once (a paste) would otherwise see a
