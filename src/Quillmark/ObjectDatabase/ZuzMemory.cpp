@@ -136,14 +136,6 @@ void Unlist(SClassPages& pages, SPage& page) {
   page.listed = false;
 }
 
-void ListFirst(SClassPages& pages, SPage& page) {
-  page.previous = nullptr;
-  page.next = pages.first;
-  (pages.first ? pages.first->previous : pages.last) = &page;
-  pages.first = &page;
-  page.listed = true;
-}
-
 void ListLast(SClassPages& pages, SPage& page) {
   page.next = nullptr;
   page.previous = pages.last;
@@ -270,7 +262,12 @@ void* HeapAllocate(SHeap& heap, size_t index) {
       // Full: the page leaves the list until a block comes back.
       Unlist(pages, *page);
     }
-    if (!tookRemote && (tookRemote = true, TakeRemote(heap))) continue;
+    // Out of room: first the blocks other threads gave back, once, then
+    // an empty page.
+    if (!tookRemote) {
+      tookRemote = true;
+      if (TakeRemote(heap)) continue;
+    }
     SPage* page = TakeEmptyPage();
     if (!page) return nullptr;
     page->owner = &heap;
@@ -280,7 +277,8 @@ void* HeapAllocate(SHeap& heap, size_t index) {
     // Its blocks are handed out from its start again, in the new size.
     page->bump = reinterpret_cast<uint8_t*>(ChunkOf(page)) + size_t(page - ChunkOf(page)->pages) * kSlabPage;
     if (page == ChunkOf(page)->pages) page->bump += kChunkHead;
-    ListFirst(pages, *page);
+    // The list is empty here: every page in it was full.
+    ListLast(pages, *page);
   }
 }
 
