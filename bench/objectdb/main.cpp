@@ -1,25 +1,28 @@
-// ObjectDatabaseBench [counts] [folder] [budget MB] [runs]: the same work
+// ObjectDatabaseBench [counts] [folder] [budget MB] [rounds]: the same work
 // done by the object database and by sqlite3 (its library, in this program),
 // on files in folder (TMPDIR or /tmp), for each count of the comma-separated
 // list (100000 by default); the object database runs under the memory
 // budget given (0: none; "-" or nothing: the engine's default budget) and
 // as a program would, with no call that tunes the process's allocator.
-// Each phase runs in a child process of its own, as a program that opens a
-// project does (so its time and peak memory are its own, not shaped by what
-// an earlier phase left in the heap):
+// Each phase of each side runs in a fresh process of its own (this program
+// started again by its path, with --phase), as a program that opens a
+// project does, so that its time and peak memory are its own and nothing an
+// earlier phase left in a heap or a forked copy shapes it:
 //   - create `count` objects of four classes, each with
 //     an ID, a class, a text key and two numbers, and commit them at once
 //     (sqlite3: one transaction);
-//   - open the file and visit every object, summing a number (wall and
-//     processor seconds);
+//   - open the file and visit every object, summing a number;
 //   - open the file and run the quick and the full integrity check (sqlite3:
 //     PRAGMA quick_check and integrity_check);
-//   - open the file, change one object and commit;
-// then the file's size, each phase's peak resident memory (getrusage), and
-// each of the object database's figures as a ratio to sqlite3's. The two
-// sides take turns `runs` times (3 by default) and each figure printed is
-// the median of its runs: a single run on a shared machine varies by half
-// or more.
+//   - open the file, change one object and commit.
+// Each process times its phase itself, from before the open to after the
+// close (wall and processor seconds), the same way on both sides; its peak
+// resident memory is the process's own (wait4). A round runs each phase on
+// both sides, one after the other, the side that goes first alternating
+// from round to round; each figure printed is the median of its rounds
+// (`rounds`, 9 by default, at least 7 for figures to compare), and the
+// ratio is ours to sqlite3's. A single run on a shared machine varies by
+// half or more; the medians of alternated rounds agree from run to run.
 // sqlite3 runs with its defaults (rollback journal, synchronous FULL), the
 // counterpart of the object database's journalled commits.
 #include "../BenchProcess.h"
@@ -41,17 +44,14 @@
 
 #include <sqlite3.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,31 +61,30 @@ namespace {
 using bench::Clock;
 using bench::Seconds;
 
-// The phases, each run in a child process of its own.
+// The phases, each run in a process of its own.
 enum EPhase { kCreate, kVisit, kChecks, kChange, kPhases };
+const char* const kPhaseNames[kPhases] = {"create", "visit", "checks", "change"};
 
-struct Figures {
-  double create = 0;  // seconds
-  double visit = 0;
-  double visitCpu = 0;  // the visit's processor seconds (user and system), which a loaded machine skews less
-  double changeOne = 0;
-  double quickCheck = 0;  // the quick and the full integrity check of the reopened file
-  double fullCheck = 0;
-  int64_t fileSize = 0;  // bytes
+// What a phase's process measured of itself.
+struct PhaseFigures {
+  double seconds = 0;  // wall time, from before the open to after the close
+  double cpu = 0;      // processor time (user and system) of the same span
+  double quick = 0;    // the checks: the quick and the full integrity check
+  double full = 0;
   int64_t checksum = 0;  // the visit's sum, so both sides prove the same work
-};
-
-struct Result {
-  Figures figures;
-  long peakKiB[kPhases] = {};
 };
 
 double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
-int64_t FileSize(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : -1;
-}
+// Times a phase's span on the wall and the processor clock.
+struct SSpan {
+  Clock::time_point start = Clock::now();
+  double cpu = CpuSeconds();
+  void End(PhaseFigures& figures) const {
+    figures.seconds = Seconds(start);
+    figures.cpu = CpuSeconds() - cpu;
+  }
+};
 
 // The values of object i, the same on both sides.
 uint32_t ClassOf(uint32_t i) { return 1 + i % 4; }
@@ -102,9 +101,9 @@ void Exec(sqlite3* db, const char* sql) {
 }
 
 // sqlite3's side of one phase, into `figures`; false when it failed.
-bool SqlitePhase(EPhase phase, const std::string& path, uint32_t count, Figures& figures) {
+bool SqlitePhase(EPhase phase, const std::string& path, uint32_t count, PhaseFigures& figures) {
   sqlite3* db = nullptr;
-  Clock::time_point start = Clock::now();
+  const SSpan span;
   if (phase == kCreate) {
     std::remove(path.c_str());
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Fail(db, "open");
@@ -130,10 +129,9 @@ bool SqlitePhase(EPhase phase, const std::string& path, uint32_t count, Figures&
     sqlite3_finalize(insert);
     Exec(db, "COMMIT");
     sqlite3_close(db);
-    figures.create = Seconds(start);
+    span.End(figures);
     return true;
   }
-  const double cpu = CpuSeconds();
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Fail(db, "reopen");
   switch (phase) {
     case kVisit: {
@@ -143,31 +141,29 @@ bool SqlitePhase(EPhase phase, const std::string& path, uint32_t count, Figures&
       while (sqlite3_step(visit) == SQLITE_ROW)
         figures.checksum += sqlite3_column_int64(visit, 3) + sqlite3_column_bytes(visit, 2);
       sqlite3_finalize(visit);
-      figures.visit = Seconds(start);
-      figures.visitCpu = CpuSeconds() - cpu;
       break;
     }
-    case kChecks:
-      start = Clock::now();
+    case kChecks: {
+      Clock::time_point start = Clock::now();
       Exec(db, "PRAGMA quick_check");
-      figures.quickCheck = Seconds(start);
+      figures.quick = Seconds(start);
       start = Clock::now();
       Exec(db, "PRAGMA integrity_check");
-      figures.fullCheck = Seconds(start);
+      figures.full = Seconds(start);
       break;
+    }
     case kChange: {
-      start = Clock::now();
       Exec(db, "BEGIN");
       const std::string change = "UPDATE object SET a = a + 1 WHERE id = " + std::to_string(count / 2 + 1);
       Exec(db, change.c_str());
       Exec(db, "COMMIT");
-      figures.changeOne = Seconds(start);
       break;
     }
     default:
       break;
   }
   sqlite3_close(db);
+  span.End(figures);
   return true;
 }
 
@@ -223,18 +219,17 @@ void RegisterBenchClasses() {
   }
 }
 
-int32_t gBudgetBytes = kZuzDefaultBudget;  // the object database's memory budget (0: none)
-
-// The object database's side of one phase, into `figures`; false when it
-// failed.
-bool ObjectDatabasePhase(EPhase phase, const std::string& path, uint32_t count, Figures& figures) {
+// The object database's side of one phase under the budget (bytes, 0 for
+// none), into `figures`; false when it failed.
+bool ObjectDatabasePhase(EPhase phase, const std::string& path, uint32_t count, int32_t budget,
+                         PhaseFigures& figures) {
   static CZuzTextEnvUnicode unicode;
   RegisterBenchClasses();
-  if (gBudgetBytes > 0) ZuzInstallNewHandler();
-  ZuzSetBudget(gBudgetBytes, -1);
+  if (budget > 0) ZuzInstallNewHandler();
+  ZuzSetBudget(budget, -1);
   const std::u16string wide(path.begin(), path.end());
   try {
-    Clock::time_point start = Clock::now();
+    const SSpan span;
     TZuzSwizzler<CZuzDatabaseBase> database;
     CZuzDatabaseBase::CreateDatabaseObject(database, 1, 0, 0);
     database->SetFileName(wide.c_str());
@@ -256,37 +251,32 @@ bool ObjectDatabasePhase(EPhase phase, const std::string& path, uint32_t count, 
       database->SetNextObjectID(int32_t(count + 1));
       if (!database->Commit(false, true, nullptr)) return false;
       database->Close(0);
-      figures.create = Seconds(start);
+      span.End(figures);
       return true;
     }
-    const double cpu = CpuSeconds();
     if (database->Open(kZuzAccessReadWrite, false) != 0) return false;
     switch (phase) {
       case kVisit: {
-        {
-          const CZuzSelect select(kZuzPersistClassID, true);
-          TZuzSwizzler<CZuzIteratorBase> iterator;
-          database->NewIterator(iterator, &select, true, 0, true);
-          TZuzSwizzler<CZuzPersistBase> object;
-          for (iterator->GetCurrent(object); object; iterator->Next(object)) {
-            const auto* bench = static_cast<const CBenchObject*>(object.Get());
-            figures.checksum += bench->a + int64_t(std::strlen(bench->key));
-          }
+        const CZuzSelect select(kZuzPersistClassID, true);
+        TZuzSwizzler<CZuzIteratorBase> iterator;
+        database->NewIterator(iterator, &select, true, 0, true);
+        TZuzSwizzler<CZuzPersistBase> object;
+        for (iterator->GetCurrent(object); object; iterator->Next(object)) {
+          const auto* bench = static_cast<const CBenchObject*>(object.Get());
+          figures.checksum += bench->a + int64_t(std::strlen(bench->key));
         }
-        figures.visit = Seconds(start);
-        figures.visitCpu = CpuSeconds() - cpu;
         break;
       }
-      case kChecks:
-        start = Clock::now();
+      case kChecks: {
+        Clock::time_point start = Clock::now();
         if (!ZuzQuickCheckIntegrity(*database).empty()) return false;
-        figures.quickCheck = Seconds(start);
+        figures.quick = Seconds(start);
         start = Clock::now();
         if (!ZuzCheckIntegrity(*database).empty()) return false;
-        figures.fullCheck = Seconds(start);
+        figures.full = Seconds(start);
         break;
+      }
       case kChange: {
-        start = Clock::now();
         const uint32_t id = count / 2 + 1;
         TZuzSwizzler<CZuzPersistBase> object;
         ZuzFindObject(object, database.Get(), 1000 + ClassOf(id), int32_t(id), false);
@@ -294,13 +284,14 @@ bool ObjectDatabasePhase(EPhase phase, const std::string& path, uint32_t count, 
         const int64_t changed = static_cast<CBenchObject*>(object.Get())->a + 1;
         object->SetValue(kATag, kZuzLongLongType, &changed);
         if (!database->Commit(false, true, nullptr)) return false;
-        figures.changeOne = Seconds(start);
         break;
       }
       default:
         break;
     }
     database->Close(0);
+    database.Clear();
+    span.End(figures);
   } catch (const CZuzException& error) {
     std::fprintf(stderr, "object database: error %d (%s)\n", error.Code(),
                  error.Message() ? error.Message() : "");
@@ -309,60 +300,62 @@ bool ObjectDatabasePhase(EPhase phase, const std::string& path, uint32_t count, 
   return true;
 }
 
-using PhaseProc = bool (*)(EPhase, const std::string&, uint32_t, Figures&);
+// ---- the phase's own process ---------------------------------------------------
 
-// Runs one phase of a side in a child process; answers its figures (those
-// of the phase) and its peak memory.
-std::optional<Figures> InChild(PhaseProc side, EPhase phase, const std::string& path, uint32_t count,
-                               long& peakKiB) {
-  int channel[2];
-  if (pipe(channel) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    Figures figures;
-    const char ok = side(phase, path, count, figures) ? 1 : 0;
-    if (write(channel[1], &ok, 1) != 1 ||
-        (ok && write(channel[1], &figures, sizeof figures) != ssize_t(sizeof figures)))
-      _exit(1);
-    _exit(0);
-  }
-  close(channel[1]);
-  Figures figures;
-  char ok = 0;
-  const bool got = child > 0 && read(channel[0], &ok, 1) == 1 && ok &&
-                   read(channel[0], &figures, sizeof figures) == ssize_t(sizeof figures);
-  close(channel[0]);
-  int status = 0;
-  struct rusage usage {};
-  if (child > 0) wait4(child, &status, 0, &usage);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  peakKiB = usage.ru_maxrss;
-  return figures;
+// ObjectDatabaseBench --phase sqlite3|objectdb PHASE PATH COUNT BUDGET: runs
+// one phase and prints its figures on one line.
+int RunPhase(char** argv) {
+  const std::string side = argv[0];
+  EPhase phase = kPhases;
+  for (int p = 0; p < kPhases; ++p)
+    if (std::strcmp(argv[1], kPhaseNames[p]) == 0) phase = EPhase(p);
+  const std::string path = argv[2];
+  const uint32_t count = uint32_t(std::strtoul(argv[3], nullptr, 10));
+  const int32_t budget = int32_t(std::strtol(argv[4], nullptr, 10));
+  if (phase == kPhases || count == 0 || (side != "sqlite3" && side != "objectdb")) return 2;
+  PhaseFigures figures;
+  const bool ok = side == "sqlite3" ? SqlitePhase(phase, path, count, figures)
+                                    : ObjectDatabasePhase(phase, path, count, budget, figures);
+  if (!ok) return 1;
+  std::printf("%.9f %.9f %.9f %.9f %" PRId64 "\n", figures.seconds, figures.cpu, figures.quick, figures.full,
+              figures.checksum);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// One run of a side: every phase in turn, each in a fresh process, on one
-// file, removed at the end.
-std::optional<Result> RunSide(PhaseProc side, const std::string& path, uint32_t count) {
-  Result result;
-  Figures& f = result.figures;
-  for (int phase = 0; phase < kPhases; ++phase) {
-    const std::optional<Figures> got = InChild(side, EPhase(phase), path, count, result.peakKiB[phase]);
-    if (!got) {
-      std::remove(path.c_str());
-      return std::nullopt;
-    }
-    f.create += got->create;
-    f.visit += got->visit;
-    f.visitCpu += got->visitCpu;
-    f.changeOne += got->changeOne;
-    f.quickCheck += got->quickCheck;
-    f.fullCheck += got->fullCheck;
-    f.checksum += got->checksum;
-    if (phase == kCreate) f.fileSize = FileSize(path);
-  }
-  std::remove(path.c_str());
-  return result;
+// ---- the driver ---------------------------------------------------------------
+
+// One side's figures of one round.
+struct SRound {
+  PhaseFigures phases[kPhases];
+  long peakKiB[kPhases] = {};
+  int64_t fileSize = 0;
+};
+
+struct SScale {
+  std::string self;  // this program
+  std::string stem;  // the files' path without their suffix
+  uint32_t count = 0;
+  int32_t budget = 0;  // bytes
+};
+
+const char* const kSides[2] = {"sqlite3", "objectdb"};
+
+// Runs one phase of a side in a fresh process; nothing when it failed.
+std::optional<PhaseFigures> RunPhaseProcess(const SScale& scale, int side, EPhase phase, long& peakKiB) {
+  const std::string path = scale.stem + (side == 0 ? ".sqlite" : ".scn");
+  const std::string output = scale.stem + ".figures";
+  const bench::ProgramRun run =
+      bench::MeasureProgram({scale.self, "--phase", kSides[side], kPhaseNames[phase], path,
+                             std::to_string(scale.count), std::to_string(scale.budget)},
+                            output);
+  std::ifstream in(output);
+  std::remove(output.c_str());
+  PhaseFigures figures;
+  if (run.exitCode != 0 ||
+      !(in >> figures.seconds >> figures.cpu >> figures.quick >> figures.full >> figures.checksum))
+    return std::nullopt;
+  peakKiB = run.peakKb;
+  return figures;
 }
 
 std::string Cell(const char* format, double value) {
@@ -371,112 +364,110 @@ std::string Cell(const char* format, double value) {
   return text;
 }
 
-// Each figure of a side's runs, the median of its runs.
-Result MedianOf(const std::vector<Result>& runs) {
-  const auto median = [&runs](auto figure) {
+// One row: sqlite3's median, ours, and ours as a ratio to sqlite3's.
+void PrintRow(const std::string& work, const std::vector<SRound> (&rounds)[2],
+              double (*figure)(const SRound&), const char* format) {
+  double medians[2];
+  for (int side = 0; side < 2; ++side) {
     std::vector<double> values;
-    for (const Result& run : runs) values.push_back(double(figure(run)));
-    return bench::Median(values);
-  };
-  Result result;
-  Figures& f = result.figures;
-  f.create = median([](const Result& r) { return r.figures.create; });
-  f.visit = median([](const Result& r) { return r.figures.visit; });
-  f.visitCpu = median([](const Result& r) { return r.figures.visitCpu; });
-  f.changeOne = median([](const Result& r) { return r.figures.changeOne; });
-  f.quickCheck = median([](const Result& r) { return r.figures.quickCheck; });
-  f.fullCheck = median([](const Result& r) { return r.figures.fullCheck; });
-  f.fileSize = int64_t(median([](const Result& r) { return r.figures.fileSize; }));
-  f.checksum = runs.empty() ? 0 : runs.front().figures.checksum;
-  for (int phase = 0; phase < kPhases; ++phase)
-    result.peakKiB[phase] = long(median([phase](const Result& r) { return r.peakKiB[phase]; }));
-  return result;
-}
-
-// One row: sqlite3's figure, ours, and ours as a ratio to sqlite3's.
-void PrintRow(const std::string& work, const Result& sqlite, const std::optional<Result>& zuz,
-              double (*figure)(const Result&), const char* format) {
-  const double theirs = figure(sqlite);
-  const double ours = zuz ? figure(*zuz) : 0;
-  std::printf("%-34s %14s %18s %8s\n", work.c_str(), Cell(format, theirs).c_str(),
-              zuz ? Cell(format, ours).c_str() : "-",
-              zuz && theirs > 0 ? Cell("%.2f", ours / theirs).c_str() : "-");
-}
-
-void RunScale(const std::string& stem, uint32_t count, int runs) {
-  std::vector<Result> sqliteRuns;
-  std::vector<Result> zuzRuns;
-  bool zuzFailed = false;
-  for (int run = 0; run < runs; ++run) {
-    const std::optional<Result> sqlite = RunSide(SqlitePhase, stem + ".sqlite", count);
-    if (!sqlite) {
-      std::fprintf(stderr, "the sqlite3 side failed\n");
-      return;
-    }
-    sqliteRuns.push_back(*sqlite);
-    const std::optional<Result> zuz =
-        zuzFailed ? std::nullopt : RunSide(ObjectDatabasePhase, stem + ".scn", count);
-    if (!zuz) {
-      zuzFailed = true;
-      continue;
-    }
-    if (zuz->figures.checksum != sqlite->figures.checksum)
-      std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", sqlite->figures.checksum,
-                  zuz->figures.checksum);
-    zuzRuns.push_back(*zuz);
+    for (const SRound& round : rounds[side]) values.push_back(figure(round));
+    medians[side] = bench::Median(values);
   }
-  const Result sqlite = MedianOf(sqliteRuns);
-  const std::optional<Result> zuz = zuzFailed ? std::nullopt : std::optional<Result>(MedianOf(zuzRuns));
-  std::printf("\n%u objects, sqlite3 %s", count, sqlite3_libversion());
-  if (gBudgetBytes > 0)
-    std::printf(", object database budget %d MB", gBudgetBytes >> 20);
+  std::printf("%-30s %14s %16s %7s\n", work.c_str(), Cell(format, medians[0]).c_str(),
+              Cell(format, medians[1]).c_str(),
+              medians[0] > 0 ? Cell("%.2f", medians[1] / medians[0]).c_str() : "-");
+}
+
+bool RunScale(const SScale& scale, int roundCount) {
+  std::vector<SRound> rounds[2];
+  for (int round = 0; round < roundCount; ++round) {
+    SRound figures[2];
+    for (int phase = 0; phase < kPhases; ++phase) {
+      for (int turn = 0; turn < 2; ++turn) {
+        const int side = (turn + round) % 2;
+        // What an earlier phase wrote is on the disk before the next one
+        // starts, so that neither side pays for the other's writes.
+        if (phase == kCreate || phase == kChange) bench::SyncDisk();
+        SRound& mine = figures[side];
+        const std::optional<PhaseFigures> got =
+            RunPhaseProcess(scale, side, EPhase(phase), mine.peakKiB[phase]);
+        if (!got) {
+          std::fprintf(stderr, "%s failed to %s\n", kSides[side], kPhaseNames[phase]);
+          std::remove((scale.stem + ".sqlite").c_str());
+          std::remove((scale.stem + ".scn").c_str());
+          return false;
+        }
+        mine.phases[phase] = *got;
+        if (phase == kCreate) mine.fileSize = bench::SizeOf(scale.stem + (side == 0 ? ".sqlite" : ".scn"));
+      }
+    }
+    std::remove((scale.stem + ".sqlite").c_str());
+    std::remove((scale.stem + ".scn").c_str());
+    if (figures[0].phases[kVisit].checksum != figures[1].phases[kVisit].checksum)
+      std::printf("the visits differ: %" PRId64 " and %" PRId64 "\n", figures[0].phases[kVisit].checksum,
+                  figures[1].phases[kVisit].checksum);
+    for (int side = 0; side < 2; ++side) rounds[side].push_back(figures[side]);
+  }
+  std::printf("\n%u objects, sqlite3 %s", scale.count, sqlite3_libversion());
+  if (scale.budget > 0)
+    std::printf(", object database budget %d MB", scale.budget >> 20);
   else
     std::printf(", object database without a budget");
-  std::printf("; medians of %d runs\n%-34s %14s %18s %8s\n", runs, "work", "sqlite3", "object database",
-              "ratio");
+  std::printf("; medians of %d alternated rounds, each phase a fresh process\n%-30s %14s %16s %7s\n",
+              roundCount, "work", "sqlite3", "object database", "ratio");
   const char* seconds = "%.3f s";
+  const char* whole = "%.0f";
   PrintRow(
-      "create " + std::to_string(count) + ", commit", sqlite, zuz,
-      [](const Result& r) { return r.figures.create; }, seconds);
+      "create " + std::to_string(scale.count) + ", commit", rounds,
+      [](const SRound& r) { return r.phases[kCreate].seconds; }, seconds);
   PrintRow(
-      "open and visit all", sqlite, zuz, [](const Result& r) { return r.figures.visit; }, seconds);
+      "  the same, processor time", rounds, [](const SRound& r) { return r.phases[kCreate].cpu; }, seconds);
   PrintRow(
-      "  the same, processor time", sqlite, zuz, [](const Result& r) { return r.figures.visitCpu; }, seconds);
+      "open and visit all", rounds, [](const SRound& r) { return r.phases[kVisit].seconds; }, seconds);
   PrintRow(
-      "change one and commit", sqlite, zuz, [](const Result& r) { return r.figures.changeOne; }, seconds);
+      "  the same, processor time", rounds, [](const SRound& r) { return r.phases[kVisit].cpu; }, seconds);
   PrintRow(
-      "quick integrity check", sqlite, zuz, [](const Result& r) { return r.figures.quickCheck; }, seconds);
+      "change one and commit", rounds, [](const SRound& r) { return r.phases[kChange].seconds; }, seconds);
   PrintRow(
-      "full integrity check", sqlite, zuz, [](const Result& r) { return r.figures.fullCheck; }, seconds);
+      "quick integrity check", rounds, [](const SRound& r) { return r.phases[kChecks].quick; }, seconds);
   PrintRow(
-      "file size (bytes)", sqlite, zuz, [](const Result& r) { return double(r.figures.fileSize); }, "%.0f");
+      "full integrity check", rounds, [](const SRound& r) { return r.phases[kChecks].full; }, seconds);
   PrintRow(
-      "peak memory, create (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB[kCreate]); },
-      "%.0f");
+      "file size (bytes)", rounds, [](const SRound& r) { return double(r.fileSize); }, whole);
   PrintRow(
-      "peak memory, visit (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB[kVisit]); },
-      "%.0f");
+      "peak memory, create (KiB)", rounds, [](const SRound& r) { return double(r.peakKiB[kCreate]); }, whole);
   PrintRow(
-      "peak memory, checks (KiB)", sqlite, zuz, [](const Result& r) { return double(r.peakKiB[kChecks]); },
-      "%.0f");
-  if (!zuz) std::printf("the object database's side failed\n");
+      "peak memory, visit (KiB)", rounds, [](const SRound& r) { return double(r.peakKiB[kVisit]); }, whole);
+  PrintRow(
+      "peak memory, checks (KiB)", rounds, [](const SRound& r) { return double(r.peakKiB[kChecks]); }, whole);
   std::fflush(stdout);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 7 && std::strcmp(argv[1], "--phase") == 0) return RunPhase(argv + 2);
   const char* counts = argc > 1 ? argv[1] : "100000";
   const char* tmp = std::getenv("TMPDIR");
+  SScale scale;
   const std::string folder = argc > 2 ? argv[2] : (tmp && *tmp ? tmp : "/tmp");
+  scale.budget = kZuzDefaultBudget;
   if (argc > 3 && std::strcmp(argv[3], "-") != 0)
-    gBudgetBytes = int32_t(std::strtol(argv[3], nullptr, 10)) << 20;
-  const int runs = argc > 4 ? int(std::strtol(argv[4], nullptr, 10)) : 3;
-  if (runs < 1 || runs > 100) {
-    std::fprintf(stderr, "runs: a number from 1 to 100\n");
+    scale.budget = int32_t(std::strtol(argv[3], nullptr, 10)) << 20;
+  const int rounds = argc > 4 ? int(std::strtol(argv[4], nullptr, 10)) : 9;
+  if (rounds < 1 || rounds > 100) {
+    std::fprintf(stderr, "rounds: a number from 1 to 100\n");
     return 2;
   }
-  const std::string stem = folder + "/objectdb-bench-" + std::to_string(getpid());
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) {
+    std::perror("/proc/self/exe");
+    return 1;
+  }
+  scale.self.assign(self, size_t(length));
+  scale.stem = folder + "/objectdb-bench-" + std::to_string(getpid());
   for (const char* at = counts; *at;) {
     char* end = nullptr;
     const unsigned long count = std::strtoul(at, &end, 10);
@@ -484,7 +475,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "counts: a comma-separated list of numbers of objects\n");
       return 2;
     }
-    RunScale(stem, uint32_t(count), runs);
+    scale.count = uint32_t(count);
+    if (!RunScale(scale, rounds)) return 1;
     at = *end == ',' ? end + 1 : end;
   }
   return 0;

@@ -139,6 +139,8 @@ CZuzPersistBase* CZuzCollection::GetLoadedEntryObject(int32_t) { return nullptr;
 
 bool CZuzCollection::DropUnusedEntryObject(int32_t) { return false; }
 
+bool CZuzCollection::DropUnusedLeaf(int32_t, const CZuzCollection*) { return false; }
+
 int32_t CZuzCollection::Each(void* context, ZuzEachProc callback, void* extra, bool load) {
   if (GetEntryKind(GetClassID()) == 1)
     for (int32_t i = 0; i < GetCount(); ++i) {

@@ -139,6 +139,11 @@ class CZuzCollection : public CZuzCollectionBase {
   // it, it is stored, clean and not busy, and its members let go. True
   // when it went (never here: only leaves that own their objects drop).
   virtual bool DropUnusedEntryObject(int32_t index);
+  // Drops the leaf in slot i, which must be `leaf`, when a purge could:
+  // it has a place in the file, none of its entries' objects is in memory,
+  // only this node holds it, and it is clean and not busy. True when it
+  // went (never here: only inner nodes hold leaves).
+  virtual bool DropUnusedLeaf(int32_t slot, const CZuzCollection* leaf);
   void ReadEntry(CZuzStream& stream, int32_t index, void* context);
   void WriteEntry(CZuzStream& stream, int32_t index);
   virtual void SetEntryWithKey(int32_t index, void* entry, void* keyArgument);

@@ -142,6 +142,10 @@ bool CZuzDelegateMember::Purge(void* object, bool& continueFlag) const {
   return m_target->Purge(object, continueFlag);
 }
 
+// The target is the delegate's for good, and whether it can purge is a
+// matter of its type.
+bool CZuzDelegateMember::CanPurge() const { return m_target->CanPurge(); }
+
 void CZuzDelegateMember::Prepare(void* object) const { m_target->Prepare(object); }
 
 void CZuzDelegateMember::Release(void* object) const { m_target->Release(object); }

@@ -66,6 +66,11 @@ class CZuzDelegateMember : public CZuzComplexMember {
   void CopyValue(void* target, CZuzRelatedObject* owner, const void* source) const override;
   void Refresh(void* object, const CZuzFormat* oldFormat, const CZuzFormat* newFormat) const override;
   bool Purge(void* object, bool& continueFlag) const override;
+  // As its target: Purge, Prepare and Release only pass the call on, and
+  // a member that cannot purge leaves all three undone. A record then
+  // offers its purge to no delegate of a plain value (the transient mark
+  // and count of every persistent object, which a walk drops one by one).
+  bool CanPurge() const override;
   void Prepare(void* object) const override;
   void Release(void* object) const override;
   void SetOwner(void* object, CZuzRelatedObject* owner) const override;

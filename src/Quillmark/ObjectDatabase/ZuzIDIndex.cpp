@@ -15,6 +15,8 @@
 #include "ZuzTypeMember.h"
 #include "lowlevel/ByteOrder.h"
 
+#include <algorithm>
+
 namespace {
 
 CZuzRecordMember* gIDIndexTable = nullptr;
@@ -176,9 +178,16 @@ bool TZuzOwningIDNode<Entry>::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& cont
   const int32_t cursor = this->GetPurgeCursor();
   const int32_t start = count > 0 && cursor < count ? cursor : 0;
   bool allDropped = true;
+  // The objects lie anywhere in memory and a purge comes back to them long
+  // after they were last used: asking for several ahead lets their loads
+  // overlap instead of waiting on each in turn.
+  constexpr int32_t kAhead = 4;
+  for (int32_t k = 0; k < std::min(kAhead, count); ++k)
+    __builtin_prefetch(m_entries[(start + k) % count].pointer.Get());
   for (int32_t k = 0; k < count; ++k) {
     const int32_t i = (start + k) % count;
     Entry& entry = m_entries[i];
+    if (k + kAhead < count) __builtin_prefetch(m_entries[(start + k + kAhead) % count].pointer.Get());
     bool dropped;
     {
       CZuzObjectGuard guard(entry.pointer.Get(), 2);

@@ -941,6 +941,20 @@ bool EZuzInodeEntry::Purge(bool& continueFlag) {
 
 bool CZuzInode::PurgeSlot(int32_t index, bool& continueFlag) { return m_children[index].Purge(continueFlag); }
 
+bool CZuzInode::DropUnusedLeaf(int32_t slot, const CZuzCollection* leaf) {
+  if (slot < 0 || slot >= m_count || IsBusy()) return false;
+  EZuzInodeEntry& entry = m_children[slot];
+  CZuzCollection* child = GetLoadedChild(slot);
+  if (!child || child != leaf || entry.mark == 0 || !child->IsLeaf()) return false;
+  for (int32_t i = 0; i < child->GetCount(); ++i)
+    if (child->GetLoadedEntryObject(i)) return false;
+  // The node's own test (a purge's last step for a leaf): only this slot
+  // holds it, it is clean and not busy.
+  bool goOn = true;
+  child->CZuzPersistBase::PurgeIfUnused(entry.node, goOn);
+  return entry.node.IsNull();
+}
+
 bool CZuzInode::PurgeIfUnused(CZuzSwizzlerBase& holder, bool& continueFlag) {
   return PurgeChildren(holder, continueFlag);
 }

@@ -210,6 +210,7 @@ class CZuzInode : public CZuzTnode {
   // The purge offer: the children from the purge cursor round once, then,
   // at purge level 2 when all went, the node itself.
   bool PurgeChildren(CZuzSwizzlerBase& holder, bool& continueFlag);
+  bool DropUnusedLeaf(int32_t slot, const CZuzCollection* leaf) override;
   void Collapse(CZuzIndex& index) override;
   void MergeChild(CZuzIndex& index, int32_t position) override;
   void SplitChild(CZuzIndex& index, int32_t position, int32_t at, void* entry, void* keyArgument) override;

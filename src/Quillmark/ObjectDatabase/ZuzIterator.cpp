@@ -757,14 +757,15 @@ bool CZuzIndexIterator::Move(int32_t n) {
 
 void CZuzIndexIterator::Next(TZuzSwizzler<CZuzPersistBase>& out) {
   const CFocus focus(*this);
-  // Near the budget the object the walk leaves goes at once when nobody
-  // else holds it (the caller's holder lets go first): a walk over more
-  // objects than the budget holds would otherwise fill it and purge its
+  // Past a quarter of the budget (ZuzWalkDropsObjects) the object the walk
+  // leaves goes at once when nobody else holds it (the caller's holder
+  // lets go first): a walk over more objects than the budget holds would
+  // otherwise fill it, touching fresh memory all the way, and purge its
   // way through the trees again and again, and a walk seldom comes back.
   // Objects in memory before the walk go too, as a purge would take them.
   // Only the engine's thread drops objects; a worker reads under the lock.
-  if (m_node && m_hasCurrent && m_state == kInRange && m_index >= 0 && m_index < m_node->GetCount() &&
-      ZuzNearBudget() && ZuzIsEngineThread()) {
+  const bool dropping = m_node && ZuzWalkDropsObjects() && ZuzIsEngineThread();
+  if (dropping && m_hasCurrent && m_state == kInRange && m_index >= 0 && m_index < m_node->GetCount()) {
     out.Clear();
     m_node->DropUnusedEntryObject(m_index);
   }
@@ -781,7 +782,19 @@ void CZuzIndexIterator::Next(TZuzSwizzler<CZuzPersistBase>& out) {
     m_node->GetHeldEntryObject(out, m_index);
     return;
   }
+  if (!dropping) return CZuzIteratorBase::Next(out);
+  // The leaf the walk leaves goes as well once its objects went: the
+  // next leaf then takes its memory, and the walk runs in the memory it
+  // had when it began dropping rather than collecting every leaf until a
+  // purge.
+  TZuzSwizzler<CZuzCollection> left(m_node);
   CZuzIteratorBase::Next(out);
+  if (left.Get() == m_node.Get()) return;
+  CZuzCollection* parent = left->GetParentNode();
+  const int32_t slot = int32_t(left->GetID());
+  const CZuzCollection* leaf = left.Get();
+  left.Clear();
+  if (parent) parent->DropUnusedLeaf(slot, leaf);
 }
 
 void CZuzIndexIterator::Previous(TZuzSwizzler<CZuzPersistBase>& out) {

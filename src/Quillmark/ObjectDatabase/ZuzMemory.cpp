@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -35,12 +34,27 @@ thread_local size_t tRequested = 0;
 
 int32_t Clamp(size_t size) { return size > size_t(INT32_MAX) ? INT32_MAX : int32_t(size); }
 
-// Small persistent objects come from size classes of 16 bytes carved from
-// large chunks, each class with its own list of freed blocks: millions of
-// objects and nodes are made and dropped in a large commit or visit, and
-// the general heap spends far longer on each. The lists are per thread
-// (a block freed on another thread joins that thread's list); chunks are
-// kept for the process's life.
+// Small persistent objects (up to 4 KiB) come from the engine's own pages
+// rather than the heap: millions of objects and nodes are made and dropped
+// in a large commit or visit, and the general heap spends far longer on
+// each (a node's block past 1 KiB made it sort every object freed before
+// into its bins, and the next objects out of them again). Memory comes in
+// chunks of 2 MiB (huge pages where the system has them: a first touch of
+// fresh memory costs a page fault for every 4 KiB otherwise), cut into
+// pages of 64 KiB. A page serves one size class (a multiple of 16 bytes)
+// at a time and hands out its blocks in order as they are first asked for,
+// then the ones given back, the last first. A page whose blocks all came
+// back joins a pool of empty pages that every size class takes from next:
+// what one phase of the work freed in one class (a transaction's new index
+// leaves, say) serves the next phase's blocks of another (loaded objects),
+// so that the process stays near the budget rather than keeping each
+// class's most. Chunks whose pages are all empty go back to the system
+// once the pool holds more than kSlabReserve.
+//
+// Each thread hands out blocks from pages of its own, without a lock; a
+// block given back on another thread joins a list of the page owner's,
+// which the owner takes in when it runs short. A thread that ends leaves
+// its pages to the next thread that starts.
 constexpr size_t kSlabGrain = 16;
 #if defined(__SANITIZE_ADDRESS__)
 // Under the address sanitizer every block comes from the heap, which
@@ -49,96 +63,289 @@ constexpr size_t kSlabLargest = 0;
 #else
 constexpr size_t kSlabLargest = 4096;
 #endif
-// Chunks are huge pages where the system has them: a first touch of
-// fresh memory costs a page fault for every 4 KiB otherwise.
+constexpr size_t kSlabClasses = kSlabLargest / kSlabGrain + 1;
 constexpr size_t kSlabChunk = size_t(2) << 20;
+constexpr size_t kSlabPage = size_t(64) << 10;
+constexpr size_t kPagesPerChunk = kSlabChunk / kSlabPage;
+// The empty pages kept beyond those of chunks in use: a purge frees up to
+// a quarter of the default budget at once, and the blocks made next take
+// those pages again rather than fresh memory.
+constexpr size_t kSlabReserve = size_t(32) << 20;
 
 struct SFreeBlock {
   SFreeBlock* next;
 };
 
-struct SSlabs {
-  SFreeBlock* free[kSlabLargest / kSlabGrain + 1] = {};
-  uint8_t* bump = nullptr;
-  size_t left = 0;
+struct SHeap;
+
+// A page's state; the owner's thread alone changes it while the page
+// serves a class, the pool's lock while it lies in the pool.
+struct SPage {
+  SFreeBlock* free = nullptr;  // blocks given back, handed out first
+  uint8_t* bump = nullptr;     // the first block never handed out
+  uint8_t* end = nullptr;      // the end of the page's room
+  SHeap* owner = nullptr;      // null while the page lies in the pool
+  SPage* next = nullptr;       // in the owner's list of its class, or in the pool
+  SPage* previous = nullptr;
+  uint32_t used = 0;  // blocks handed out and not given back
+  uint16_t sizeClass = 0;
+  bool listed = false;  // in the owner's list of its class
 };
 
-thread_local SSlabs tSlabs;
+// The head of every chunk: its pages' states.
+struct SChunk {
+  SPage pages[kPagesPerChunk];
+  size_t emptyPages = 0;  // in the pool
+};
+constexpr size_t kChunkHead = (sizeof(SChunk) + 63) / 64 * 64;
 
+SChunk* ChunkOf(const void* block) {
+  return reinterpret_cast<SChunk*>(reinterpret_cast<uintptr_t>(block) & ~(kSlabChunk - 1));
+}
+
+SPage& PageOf(const void* block) {
+  SChunk* chunk = ChunkOf(block);
+  return chunk->pages[(reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(chunk)) / kSlabPage];
+}
+
+// A class's pages that may have room, the one handed out from first.
+struct SClassPages {
+  SPage* first = nullptr;
+  SPage* last = nullptr;
+};
+
+struct SHeap {
+  SClassPages classes[kSlabClasses];
+  // Blocks of this heap's pages given back on other threads.
+  std::atomic<SFreeBlock*> remote{nullptr};
+  SHeap* nextUnused = nullptr;
+};
+
+// The pool of empty pages and the heaps no thread uses.
+std::mutex gPoolLock;
+SPage* gPool = nullptr;
+size_t gPoolPages = 0;
+SHeap* gUnusedHeaps = nullptr;
 // Every chunk stays reachable, so that leak checks see none.
-std::mutex gChunkLock;
 std::vector<void*>* gChunks = nullptr;
-// Under a budget small blocks come from the heap too: the size classes keep
-// what they freed for themselves, so memory one phase of the work freed in
-// one class (new objects' index leaves, say) is not there for the next
-// phase's (loaded objects), and the process would grow far past the
-// budget. The chunks' starts tell the two kinds of block apart once the
-// heap has given any.
-std::atomic<bool> gSmallFromHeap{false};
-std::unordered_set<uintptr_t>* gChunkStarts = nullptr;
-// Whether any chunk was made: a process that ran under a budget from the
-// start has none, and its frees (a purge frees tens of thousands of
-// objects) need neither the lock nor the look-up. A block made from a
-// chunk reached the thread that frees it after the chunk was noted.
-std::atomic<bool> gAnyChunk{false};
 
-bool IsSlabBlock(void* block) {
-  if (!gSmallFromHeap.load(std::memory_order_relaxed)) return true;
-  if (!gAnyChunk.load(std::memory_order_acquire)) return false;
-  const std::lock_guard<std::mutex> lock(gChunkLock);
-  return gChunkStarts && gChunkStarts->count(reinterpret_cast<uintptr_t>(block) & ~(kSlabChunk - 1)) != 0;
+void Unlist(SClassPages& pages, SPage& page) {
+  (page.previous ? page.previous->next : pages.first) = page.next;
+  (page.next ? page.next->previous : pages.last) = page.previous;
+  page.next = page.previous = nullptr;
+  page.listed = false;
+}
+
+void ListLast(SClassPages& pages, SPage& page) {
+  page.next = nullptr;
+  page.previous = pages.last;
+  (pages.last ? pages.last->next : pages.first) = &page;
+  pages.last = &page;
+  page.listed = true;
+}
+
+// Into the pool (its lock held).
+void PoolPush(SPage& page) {
+  page.owner = nullptr;
+  page.previous = nullptr;
+  page.next = gPool;
+  if (gPool) gPool->previous = &page;
+  gPool = &page;
+  ++gPoolPages;
+  ++ChunkOf(&page)->emptyPages;
+}
+
+void PoolUnlink(SPage& page) {
+  (page.previous ? page.previous->next : gPool) = page.next;
+  if (page.next) page.next->previous = page.previous;
+  page.next = page.previous = nullptr;
+  --gPoolPages;
+  --ChunkOf(&page)->emptyPages;
+}
+
+// An empty page from the pool, or from a new chunk; null when the system
+// has no memory.
+SPage* TakeEmptyPage() {
+  const std::lock_guard<std::mutex> lock(gPoolLock);
+  if (SPage* page = gPool) {
+    PoolUnlink(*page);
+    return page;
+  }
+  void* memory = std::aligned_alloc(kSlabChunk, kSlabChunk);
+  if (!memory) return nullptr;
+  madvise(memory, kSlabChunk, MADV_HUGEPAGE);
+  if (!gChunks) gChunks = new std::vector<void*>;
+  gChunks->push_back(memory);
+  auto* chunk = new (memory) SChunk;
+  auto* bytes = static_cast<uint8_t*>(memory);
+  for (size_t i = 0; i < kPagesPerChunk; ++i) {
+    chunk->pages[i].bump = bytes + (i == 0 ? kChunkHead : i * kSlabPage);
+    chunk->pages[i].end = bytes + (i + 1) * kSlabPage;
+  }
+  // The last pages go to the pool, the first one is handed out.
+  for (size_t i = kPagesPerChunk; i-- > 1;) PoolPush(chunk->pages[i]);
+  return &chunk->pages[0];
+}
+
+// A page whose blocks all came back goes to the pool; its chunk goes back
+// to the system when all its pages are there and the pool holds more
+// than its reserve.
+void ReturnPage(SPage& page) {
+  const std::lock_guard<std::mutex> lock(gPoolLock);
+  PoolPush(page);
+  SChunk* chunk = ChunkOf(&page);
+  if (chunk->emptyPages < kPagesPerChunk || gPoolPages * kSlabPage <= kSlabReserve + kSlabChunk) return;
+  for (SPage& empty : chunk->pages) PoolUnlink(empty);
+  gChunks->erase(std::find(gChunks->begin(), gChunks->end(), static_cast<void*>(chunk)));
+  chunk->~SChunk();
+  std::free(chunk);
+}
+
+// A block given back on the page owner's thread.
+void LocalFree(SHeap& heap, SPage& page, void* block) {
+  auto* freed = static_cast<SFreeBlock*>(block);
+  freed->next = page.free;
+  page.free = freed;
+  SClassPages& pages = heap.classes[page.sizeClass];
+  if (--page.used == 0 && pages.first != &page) {
+    // The page the class hands out from stays, empty or not: a walk gives
+    // one block back and asks for one again, step after step.
+    if (page.listed) Unlist(pages, page);
+    ReturnPage(page);
+    return;
+  }
+  if (!page.listed) ListLast(pages, page);
+}
+
+// A block given back on another thread joins its page owner's list.
+void RemoteFree(SHeap& owner, void* block) {
+  auto* freed = static_cast<SFreeBlock*>(block);
+  SFreeBlock* head = owner.remote.load(std::memory_order_relaxed);
+  do freed->next = head;
+  while (
+      !owner.remote.compare_exchange_weak(head, freed, std::memory_order_release, std::memory_order_relaxed));
+}
+
+// Takes in the blocks other threads gave back; false when there were none.
+bool TakeRemote(SHeap& heap) {
+  SFreeBlock* block = heap.remote.exchange(nullptr, std::memory_order_acquire);
+  if (!block) return false;
+  while (block) {
+    SFreeBlock* next = block->next;
+    LocalFree(heap, PageOf(block), block);
+    block = next;
+  }
+  return true;
 }
 
 size_t SlabClass(size_t size) { return (size + kSlabGrain - 1) / kSlabGrain - 1; }
 
-void* SlabAllocate(size_t size) {
-  const size_t index = SlabClass(size);
-  SSlabs& slabs = tSlabs;
-  if (SFreeBlock* block = slabs.free[index]) {
-    slabs.free[index] = block->next;
-    // Freed blocks lie anywhere in the chunks: the next one is fetched
-    // while this one is filled.
-    if (block->next) __builtin_prefetch(block->next, 1);
-    return block;
-  }
-  const size_t rounded = (index + 1) * kSlabGrain;
-  if (slabs.left < rounded) {
-    void* chunk = std::aligned_alloc(kSlabChunk, kSlabChunk);
-    if (!chunk) return nullptr;
-    madvise(chunk, kSlabChunk, MADV_HUGEPAGE);
-    {
-      const std::lock_guard<std::mutex> lock(gChunkLock);
-      if (!gChunks) gChunks = new std::vector<void*>;
-      gChunks->push_back(chunk);
-      if (!gChunkStarts) gChunkStarts = new std::unordered_set<uintptr_t>;
-      gChunkStarts->insert(reinterpret_cast<uintptr_t>(chunk));
+void* HeapAllocate(SHeap& heap, size_t index) {
+  SClassPages& pages = heap.classes[index];
+  const size_t size = (index + 1) * kSlabGrain;
+  for (bool tookRemote = false;;) {
+    while (SPage* page = pages.first) {
+      if (SFreeBlock* block = page->free) {
+        page->free = block->next;
+        ++page->used;
+        // Blocks given back lie anywhere in the page: the next one is
+        // fetched while this one is filled.
+        if (block->next) __builtin_prefetch(block->next, 1);
+        return block;
+      }
+      if (size_t(page->end - page->bump) >= size) {
+        void* block = page->bump;
+        page->bump += size;
+        ++page->used;
+        return block;
+      }
+      // Full: the page leaves the list until a block comes back.
+      Unlist(pages, *page);
     }
-    gAnyChunk.store(true, std::memory_order_release);
-    slabs.bump = static_cast<uint8_t*>(chunk);
-    slabs.left = kSlabChunk;
+    // Out of room: first the blocks other threads gave back, once, then
+    // an empty page.
+    if (!tookRemote) {
+      tookRemote = true;
+      if (TakeRemote(heap)) continue;
+    }
+    SPage* page = TakeEmptyPage();
+    if (!page) return nullptr;
+    page->owner = &heap;
+    page->sizeClass = uint16_t(index);
+    page->free = nullptr;
+    page->used = 0;
+    // Its blocks are handed out from its start again, in the new size.
+    page->bump = reinterpret_cast<uint8_t*>(ChunkOf(page)) + size_t(page - ChunkOf(page)->pages) * kSlabPage;
+    if (page == ChunkOf(page)->pages) page->bump += kChunkHead;
+    // The list is empty here: every page in it was full.
+    ListLast(pages, *page);
   }
-  void* block = slabs.bump;
-  slabs.bump += rounded;
-  slabs.left -= rounded;
-  return block;
 }
 
-void SlabFree(void* block, size_t size) {
-  SSlabs& slabs = tSlabs;
-  auto* freed = static_cast<SFreeBlock*>(block);
+// The heap of this thread: taken at its first allocation, left to the
+// next thread when it ends.
+thread_local SHeap* tHeap = nullptr;
+thread_local bool tHeapLeft = false;
+
+struct SHeapLease {
+  bool taken = false;
+  ~SHeapLease() {
+    SHeap* heap = tHeap;
+    tHeap = nullptr;
+    tHeapLeft = true;
+    if (!heap) return;
+    const std::lock_guard<std::mutex> lock(gPoolLock);
+    heap->nextUnused = gUnusedHeaps;
+    gUnusedHeaps = heap;
+  }
+};
+thread_local SHeapLease tHeapLease;
+
+// Allocations of a thread whose heap was left (its thread-local objects'
+// destructors run) come from this heap under its lock.
+std::mutex gLateLock;
+SHeap* gLateHeap = nullptr;
+
+SHeap* TakeHeap() {
+  SHeap* heap = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(gPoolLock);
+    if ((heap = gUnusedHeaps)) gUnusedHeaps = heap->nextUnused;
+  }
+  // Heaps are never freed: a block of theirs may be given back at any time.
+  if (!heap && !(heap = new (std::nothrow) SHeap)) return nullptr;
+  heap->nextUnused = nullptr;
+  tHeap = heap;
+  tHeapLease.taken = true;
+  return heap;
+}
+
+void* SlabAllocate(size_t size) {
   const size_t index = SlabClass(size);
-  freed->next = slabs.free[index];
-  slabs.free[index] = freed;
+  if (SHeap* heap = tHeap) return HeapAllocate(*heap, index);
+  if (!tHeapLeft) {
+    SHeap* heap = TakeHeap();
+    return heap ? HeapAllocate(*heap, index) : nullptr;
+  }
+  const std::lock_guard<std::mutex> lock(gLateLock);
+  if (!gLateHeap && !(gLateHeap = new (std::nothrow) SHeap)) return nullptr;
+  return HeapAllocate(*gLateHeap, index);
+}
+
+void SlabFree(void* block) {
+  SPage& page = PageOf(block);
+  SHeap* heap = tHeap;
+  if (heap && page.owner == heap)
+    LocalFree(*heap, page, block);
+  else
+    RemoteFree(*page.owner, block);
 }
 
 // What a purge must free before the heap's free pages go back: 4 MB, and
-// at least a quarter of the budget. The purges of a visit under the budget
-// each free an eighth of it and the next objects take the same sizes
-// again: a trim there merged the heap's fast lists into its bins, and the
-// next allocations sorted them out again and touched the pages it gave
-// back anew (a quarter of a visit's time at a million objects). A spill
-// goes down to three quarters of the budget and still gives back what it
-// freed.
+// at least a quarter of the budget. A purge frees mostly the engine's own
+// pages, which stay for the blocks made next; a trim walks the whole heap
+// and merges its fast lists into its bins, so small purges leave it be. A
+// spill goes down to three quarters of the budget and still trims.
 constexpr int64_t kTrimAfter = int64_t(4) << 20;
 int64_t TrimAfter() { return std::max(kTrimAfter, int64_t(gBudget) / 4); }
 // Blocks this large or larger are mapped apart from the heap once the
@@ -260,13 +467,11 @@ void TuneAllocator() {
   // another: after a large purge the free pages go back to the system.
   gAfterLargePurge.store(&ReturnFreePages);
   mallopt(M_TOP_PAD, int(kHeapStep));
-  // Objects and small nodes up to the heap's largest fast size: a visit
-  // under the budget frees a purge's worth of them and makes as many of
-  // the same sizes again. Blocks in the fast lists are handed back as
-  // they were freed; larger ones were sorted into the heap's bins and
-  // out again, touching blocks and their neighbours long out of the
-  // processor's caches (a fifth of the visit's samples at a million
-  // objects, half that so). A large purge's trim merges what they hold.
+  // The heap's small blocks (texts, lists, keys; the engine's own blocks
+  // up to 4 KiB come from its pages, not the heap) up to its largest fast
+  // size: blocks in the fast lists are handed back as they were freed,
+  // larger ones are sorted into the heap's bins and out again. A large
+  // purge's trim merges what they hold.
   mallopt(M_MXFAST, kFastestBlock);
   gHeapAdvisedTo = reinterpret_cast<uintptr_t>(sbrk(0));
   gAdviseHeap.store(true);
@@ -305,12 +510,12 @@ std::atomic<int> gPurgeHolds{0};
 
 }  // namespace
 
-bool ZuzNearBudget() {
+bool ZuzWalkDropsObjects() {
   // Under a hold a walk drops nothing either: what it leaves may be what
   // the held work points at.
   if (gPurgeHolds.load(std::memory_order_relaxed) > 0) return false;
   const int32_t budget = gBudget;
-  return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget - budget / 4;
+  return budget != 0 && gInUse.load(std::memory_order_relaxed) > budget / 4;
 }
 
 void ZuzPurge(int32_t bytes) {
@@ -376,10 +581,8 @@ void* Allocate(size_t size, bool pooled) {
         PostPurge();
     }
     tRequested = size;
-    const bool small = size != 0 && size <= kSlabLargest;
-    const bool slab = small && pooled && gBudget == 0;
     // Blocks from ZuzAllocateFromHeap go back through ZuzFreeToHeap.
-    if (small && pooled && !slab) gSmallFromHeap.store(true, std::memory_order_relaxed);
+    const bool slab = pooled && size != 0 && size <= kSlabLargest;
     void* block = slab ? SlabAllocate(size) : ::operator new(size, std::nothrow);
     tRequested = 0;
     if (!slab && gAdviseHeap.load(std::memory_order_relaxed) && ZuzIsEngineThread()) AdviseHeapGrowth();
@@ -410,8 +613,8 @@ void ZuzFreeToHeap(void* block, size_t size) {
 
 void ZuzFree(void* block, size_t size) {
   if (!block) return;
-  if (size != 0 && size <= kSlabLargest && IsSlabBlock(block))
-    SlabFree(block, size);
+  if (size != 0 && size <= kSlabLargest)
+    SlabFree(block);
   else
     ::operator delete(block);
   gInUse.fetch_sub(Clamp(size));

@@ -3,7 +3,8 @@
 // Persistent objects are allocated through ZuzAllocate (their class's
 // operator new): the bytes in use are counted, and when an allocation would
 // take them past the budget less the reserve the open databases are first
-// asked to purge. Only the engine's thread purges: an allocation on a worker
+// asked to purge. Blocks up to 4 KiB come from the engine's own pages, one
+// size a page, empty pages shared by every size (ZuzMemory.cpp). Only the engine's thread purges: an allocation on a worker
 // (reading under the readers' lock, ZuzSetReaderLock) goes on past the
 // budget and posts one purge to the engine's thread, which runs it under
 // that lock and brings in use back under the budget. A purge (ZuzPurge) walks the ring of recyclable objects (in
@@ -59,10 +60,15 @@ void ZuzPurge(int32_t bytes);
 // Whether the bytes in use plus `bytes` stay within the budget (always
 // without one).
 bool ZuzHasRoom(int32_t bytes);
-// Whether a budget is set and the bytes in use passed three quarters of
-// it: a walk then drops each object it leaves that nobody else holds
-// (CZuzIndexIterator::Next), rather than filling the budget and purging.
-bool ZuzNearBudget();
+// Whether a budget is set and the bytes in use passed a quarter of it: a
+// walk then drops each object it leaves that nobody else holds, and each
+// leaf it leaves once its objects went (CZuzIndexIterator::Next), rather
+// than filling the budget and purging. A walk over a project of tens of
+// thousands of objects leaves them in memory; a longer one goes on in the
+// memory it had reached, the next object and leaf taking the blocks of
+// the ones it left (fresh memory costs more to touch than reading the
+// records does).
+bool ZuzWalkDropsObjects();
 
 // Holds the engine thread's purges while it lives: code that works through
 // plain pointers on many objects at once (a paste) would otherwise see a
@@ -90,17 +96,18 @@ void ZuzFree(void* block, size_t size);
 // remembered. Called once at start-up.
 void ZuzInstallNewHandler();
 // A process-wide choice for a program that runs the object database under
-// a budget, so that its resident memory follows the budget and its objects
-// come and go fast: large blocks come from mappings of their own that go
-// back to the system when freed, a purge that freed much hands the heap's
-// free pages back, the heap grows in large steps advised as huge pages
-// (fewer first touches), and blocks up to 160 bytes freed go to the heap's
-// fast lists. It changes the allocator of the whole process. The first
-// database opened while a budget is set makes it (once), unless the
-// program said otherwise with ZuzSetAllocatorTuning(false) before; a
-// program may also make it itself at start-up. Without it a visit of a
-// million objects under the default budget spends nearly half its time in
-// the heap once other work has used the heap.
+// a budget, so that the heap's resident memory follows the budget too:
+// large blocks come from mappings of their own that go back to the system
+// when freed, a purge that freed much hands the heap's free pages back, the
+// heap grows in large steps advised as huge pages (fewer first touches),
+// and blocks up to 160 bytes freed go to the heap's fast lists. It changes
+// the allocator of the whole process. The first database opened while a
+// budget is set makes it (once), unless the program said otherwise with
+// ZuzSetAllocatorTuning(false) before; a program may also make it itself
+// at start-up. Persistent objects up to 4 KiB do not come from the heap
+// but from the engine's own pages (ZuzAllocate), with or without it: the
+// benchmark's creation and visit of a million objects take the same time
+// either way.
 void ZuzTuneProcessAllocator();
 // Whether the first database opened under a budget tunes the process's
 // allocator (ZuzTuneProcessAllocator); true unless a program turns it off.

@@ -114,7 +114,13 @@ void CZuzPersistBase::SetID(uint32_t id) {
 }
 
 CZuzDatabaseBase* CZuzPersistBase::GetDatabase() {
-  CZuzParent* parent = GetParent();
+  // A persistent parent answers its own parent's database (this function):
+  // an object deep in a tree reaches the database through the parents'
+  // links alone, not a call at every level (a visit asks for each object's
+  // database three times).
+  const CZuzParent* at = this;
+  while (at->HasPersistentParent()) at = at->GetParent();
+  CZuzParent* parent = at->GetParent();
   return parent ? parent->GetDatabase() : nullptr;
 }
 

@@ -145,7 +145,9 @@ class CZuzPersistBase : public CZuzParent, public CZuzRelatedObject {
   // object to the database (the given one, else its own) when its change
   // state differs.
   void SetDirty(int32_t state, CZuzDatabaseBase* database) override;
-  bool IsPersistent() override { return true; }
+  // Final: a parent that answers true answers its own parent's database
+  // (GetDatabase), which the walk up to the database relies on.
+  bool IsPersistent() final { return true; }
 
   // ---- values by member tag (false, 0 or 0x00C0 for a tag the class lacks) ----------------
   CZuzRecordMember* GetMembers() override;

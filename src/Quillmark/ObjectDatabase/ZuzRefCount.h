@@ -151,12 +151,22 @@ class CZuzParent : public CZuzRefCntID {
   // on the walks up a tree).
   virtual CZuzCollection* AsNode() { return nullptr; }
 
-  CZuzParent* GetParent() const { return m_parent; }
-  void SetParent(CZuzParent* parent) { m_parent = parent; }
+  CZuzParent* GetParent() const { return reinterpret_cast<CZuzParent*>(m_parent & ~kPersistentParent); }
+  void SetParent(CZuzParent* parent) {
+    m_parent =
+        reinterpret_cast<uintptr_t>(parent) | (parent && parent->IsPersistent() ? kPersistentParent : 0);
+  }
+  // Whether the parent is a persistent object (IsPersistent), whose
+  // database is its own parent's: a walk up to the database passes such
+  // parents without asking each (CZuzPersistBase::GetDatabase).
+  bool HasPersistentParent() const { return (m_parent & kPersistentParent) != 0; }
 
  private:
+  // Parents are aligned: the lowest bit of the address says whether the
+  // parent is persistent.
+  static constexpr uintptr_t kPersistentParent = 1;
   // Not counted.
-  CZuzParent* m_parent = nullptr;
+  uintptr_t m_parent = 0;
 };
 
 // ---- the engine's thread -------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "ZuzPersist.h"
 #include "ZuzStream.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -259,8 +260,12 @@ int32_t CZuzTransaction::Spill(CZuzContainerStream& stream, uint32_t floor) {
   std::vector<EZuzLaundryEntry> objects;
   AppendLaundry(objects);
   int32_t written = 0;
-  for (const EZuzLaundryEntry& held : objects) {
-    CZuzPersistBase& object = *held;
+  // The laundry's objects were made long before and lie anywhere: their
+  // loads overlap when asked for ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    if (k + kAhead < objects.size()) __builtin_prefetch(objects[k + kAhead].Get());
+    CZuzPersistBase& object = *objects[k];
     const int32_t state = object.GetChangeState();
     if (object.m_laundry != this || object.IsBusy() || !object.IsStored() || object.GetMark() < floor ||
         object.GetMark() == 0xFFFFFFFF || (state != kZuzAdded && state != kZuzChanged))
@@ -279,6 +284,7 @@ int32_t CZuzTransaction::Spill(CZuzContainerStream& stream, uint32_t floor) {
   for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode()) {
     const int32_t count = node->m_count;
     for (int32_t i = 0; i < count; ++i) {
+      if (i + 8 < count) __builtin_prefetch(node->m_entries[i + 8].Get());
       EZuzLaundryEntry entry = std::move(node->m_entries[i]);
       CZuzPersistBase* object = entry.Get();
       if (object && !object->m_laundry && object->m_countedOut) {
@@ -349,8 +355,17 @@ std::vector<CZuzPersistBase*> CZuzTransaction::GetLaundry() const {
 
 void CZuzTransaction::AppendLaundry(std::vector<TZuzSwizzler<CZuzPersistBase>>& out) const {
   out.reserve(out.size() + size_t(m_entries));
-  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode())
-    for (int32_t i = 0; i < node->m_count; ++i) out.emplace_back(node->m_entries[i].Get());
+  for (CZuzLaundry* node = m_laundry.Get(); node; node = node->GetNextNode()) {
+    // Each copy counts a reference in its object: their loads overlap when
+    // asked for ahead.
+    constexpr int32_t kAhead = 8;
+    for (int32_t i = 0; i < std::min(kAhead, int32_t(node->m_count)); ++i)
+      __builtin_prefetch(node->m_entries[i].Get(), 1);
+    for (int32_t i = 0; i < node->m_count; ++i) {
+      if (i + kAhead < node->m_count) __builtin_prefetch(node->m_entries[i + kAhead].Get(), 1);
+      out.emplace_back(node->m_entries[i].Get());
+    }
+  }
 }
 
 bool CZuzTransaction::InLaundry(const CZuzPersistBase* object) const { return object && Holds(*object); }

@@ -234,10 +234,10 @@ TEST_F(Spill, APurgeStopsAskingOnceItsGoalIsMet) {
 }
 
 // A walk over more objects than the budget holds drops each object it
-// leaves once three quarters of the budget are in use, rather than filling
-// the budget and purging: what the caller still holds, and what it
-// changed, stay the same objects in memory; without a budget the walk
-// keeps every object it read.
+// leaves once a quarter of the budget is in use, rather than filling the
+// budget and purging: what the caller still holds, and what it changed,
+// stay the same objects in memory; without a budget the walk keeps every
+// object it read.
 TEST_F(Spill, AWalkNearTheBudgetDropsTheObjectsItLeavesThatNobodyHolds) {
   constexpr int32_t kCount = 300;
   constexpr int32_t kChanged = 250;
@@ -270,9 +270,11 @@ TEST_F(Spill, AWalkNearTheBudgetDropsTheObjectsItLeavesThatNobodyHolds) {
     }
     EXPECT_EQ(visited, kCount);
     if (budgeted) {
-      // Three quarters of the budget, the object just read and the
-      // leaves: a purge would have let the walk fill the budget.
-      EXPECT_LE(most, budget - budget / 4 + int32_t(sizeof(CBulkyObject)) + 32 * 1024);
+      // A quarter of the budget, the object just read, those held and
+      // changed and the leaves: a purge would have let the walk fill the
+      // budget.
+      const int32_t kept = int32_t(kCount / 50 + 2) * int32_t(sizeof(CBulkyObject));
+      EXPECT_LE(most, budget / 4 + kept + 32 * 1024);
     } else {
       EXPECT_GE(ZuzGetBytesInUse() - before, int32_t(kCount * sizeof(CBulkyObject)));
     }

@@ -3,9 +3,13 @@
 // more and committing, removing more and compacting. Each stage's file is
 // compared by size and digest with figures recorded from the engine, so a
 // change inside the engine that alters any stored byte fails here. The new
-// file's database ID, drawn from the clock, is fixed first.
+// file's database ID, drawn from the clock, is fixed first. The sequence
+// runs again on memory that held other blocks: the engine hands out blocks
+// of every size from pages that blocks of any size gave back before, and no
+// byte such a block held may reach a file.
 #include "DatabaseFileFixture.h"
 
+#include "ZuzMemory.h"
 #include "ZuzMetaClass.h"
 #include "ZuzTypes.h"
 
@@ -13,8 +17,10 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +40,17 @@ struct SStage {
   uint64_t size;
   uint64_t digest;
 };
+
+// Leaves a pattern where the engine's next blocks come from: blocks of every
+// size, and whole pages of one size, filled and given back.
+void MarkFreedMemory() {
+  std::vector<std::pair<void*, size_t>> blocks;
+  for (size_t size = 16; size <= 4096; size += 16)
+    for (int i = 0; i < 8; ++i) blocks.emplace_back(ZuzAllocate(size), size);
+  for (int i = 0; i < 1024; ++i) blocks.emplace_back(ZuzAllocate(4096), 4096);
+  for (const auto& [block, size] : blocks) std::memset(block, 0xA5, size);
+  for (const auto& [block, size] : blocks) ZuzFree(block, size);
+}
 
 class StoredBytes : public CZuzDatabaseFileTest {
  protected:
@@ -58,9 +75,20 @@ class StoredBytes : public CZuzDatabaseFileTest {
     ASSERT_TRUE(object->SetValue(kTestNumberTag, kZuzLongType, &number));
     stored[id].number = number;
   }
+
+  // The sequence, each stage's file checked.
+  void RunSequence();
 };
 
 TEST_F(StoredBytes, AFixedSequenceOfOperationsWritesTheRecordedBytes) {
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "on memory that held other blocks" : "on memory as it is");
+    if (marked) MarkFreedMemory();
+    RunSequence();
+  }
+}
+
+void StoredBytes::RunSequence() {
   // Recorded from the engine; a change that alters them changes the format.
   const SStage expected[] = {
       {14248, 0x9f70db6822336097ull},
