@@ -22,6 +22,7 @@
 #include <mutex>
 #include <vector>
 
+class CGlobalMutex;
 class MFileSpecWin;
 class ODataStream;
 class OHighlightPlay;
@@ -110,6 +111,6 @@ class CMakeMuxList {
   MString mMuxFile;
   MString mCellFile;
   MString mNavFile;
-  std::unique_lock<std::recursive_mutex>* mLock = nullptr;
+  std::unique_lock<CGlobalMutex>* mLock = nullptr;
   bool mJobFailed = false;
 };
