@@ -6,6 +6,7 @@
 #include "ObjectCommands.h"
 #include "ObjectViewSteps.h"
 #include "ScopeLocks.h"
+#include "ThreadDispatcher.h"
 
 // -- CObjectInterface ---------------------------------------------------------
 
@@ -470,6 +471,11 @@ CObjectInterfaceReferenceThread::CObjectInterfaceReferenceThread(CObjectInterfac
   mSingleRun = true;
   mVisible = false;
   if (item) AddListener(item);
+}
+
+bool CObjectInterfaceReferenceThread::PrePlay() {
+  if (!CThreadDispatcher::PeekThreadDispatcher()) SetWorkerThread(false);
+  return CQuillmarkThread::PrePlay();
 }
 
 void CObjectInterfaceReferenceThread::RunSelf() {

@@ -190,10 +190,19 @@ class CObjectInterfaceThread : public CQuillmarkThread {
 // Runs an item's RunFromThread on a worker thread, single-run and
 // invisible; the item hears the task's messages. The item is never replaced
 // or cleared while its work runs.
+//
+// The task's end (58900) reaches the item, and through it the view, on the
+// user-interface thread, where items and views live and die: the end of a
+// worker is carried there by the task dispatcher. Without a dispatcher it
+// would be told on the worker, to an item or a view that the
+// user-interface thread may be destroying at that moment; so the work then
+// runs inline instead.
 class CObjectInterfaceReferenceThread : public CQuillmarkThread {
  public:
   explicit CObjectInterfaceReferenceThread(CObjectInterfaceReference* item);
 
+  // Without a task dispatcher the work runs inline (see above).
+  bool PrePlay() override;
   void RunSelf() override;
   // Under the lock: the item is replaced (and listens instead of the old
   // one); a null item aborts a task that has not started.

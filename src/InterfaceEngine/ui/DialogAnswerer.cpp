@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "MessagerWin.h"
+#include "ScopeLocks.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ bool CDialogAnswerer::Answer(SAskUserQuestion& question) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return CAskUser::DefaultAnswer(question);
   if (QThread::currentThread() == app->thread()) return AnswerHere(question);
+  // The dialog runs on the user-interface thread, which in the program is
+  // the engine thread and takes the global lock to run the work posted to
+  // it: a worker asking while it holds that lock would wait for ever.
+  StGlobalLock::CheckFreeToWait("CDialogAnswerer::Answer");
   // The worker waits on a lock of its own rather than on Qt's blocking
   // connection, so that the question handed back and forth is visibly
   // ordered between the two threads (to a race checker too).

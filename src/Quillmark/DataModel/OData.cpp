@@ -477,15 +477,18 @@ bool ODataFile::IconPixelsAt(const CTimecode& time, uint8_t* pixels) {
   return image && image->GetRGBData(kIconWidth, kIconHeight, pixels, ePixelColorOrderRGB);
 }
 
-void ODataFile::MakeIcon() {
-  if (IsPlaceHolder() || ODataFile::GetFilePath().IsEmpty()) return;
-  uint8_t pixels[kIconWidth * kIconHeight * 3];
-  if (!IconPixelsAt(CTimecode(0, 0, 0, 0, GetStartTime().GetFrameType()), pixels)) return;
-  // Not SetIcon: it asks GetIcon, which draws an empty icon by calling here.
-  OIcon* icon = EnsureIcon();
-  if (!icon) return;
-  icon->SetPixels(pixels, kIconWidth, kIconHeight);
-  Notify(int32_t(kOIconElementIconId), 0, 0);
+bool ODataFile::DrawIconAt(const CTimecode& time, SIconPicture& picture) {
+  std::vector<uint8_t> pixels(size_t(kIconWidth) * kIconHeight * 3);
+  if (!IconPixelsAt(time, pixels.data())) return false;
+  picture.width = kIconWidth;
+  picture.height = kIconHeight;
+  picture.rgb = std::move(pixels);
+  return true;
+}
+
+bool ODataFile::DrawIcon(SIconPicture& picture) {
+  if (IsPlaceHolder() || ODataFile::GetFilePath().IsEmpty()) return false;
+  return DrawIconAt(CTimecode(0, 0, 0, 0, GetStartTime().GetFrameType()), picture);
 }
 
 bool ODataFile::FillIcon(OIcon* target, const CTimecode& time, bool fromFrame) {

@@ -148,6 +148,9 @@ class ODataFile : public OData, public ODataFace {
   // From the frame at time (false when there is none), else a copy of
   // this asset's own icon.
   virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);
+  // The icon-sized picture of the frame at time; false when there is none
+  // (reads only: any thread).
+  bool DrawIconAt(const CTimecode& time, SIconPicture& picture);
   // A new picture of the file at time, owned by the caller: none for a
   // place holder, a file that is not MPEG video or without the
   // process-wide frame grabber.
@@ -197,7 +200,7 @@ class ODataFile : public OData, public ODataFace {
 
   // The 60 x 40 picture of the file at 00:00:00:00; nothing for a place
   // holder, an empty path or a file without a picture.
-  void MakeIcon() override;
+  bool DrawIcon(SIconPicture& picture) override;
   bool CheckValidity(message_action_t target) override;
   bool CleanUp(CPropertyEntry* entry, message_action_t where) override;
 

@@ -24,6 +24,7 @@
 #include "dmSetters.h"
 
 #include "OIcon.h"
+#include "ooEngineThread.h"
 #include "OPoint.h"
 #include "ooIterator.h"
 #include "ooList.h"
@@ -34,6 +35,8 @@
 #include "ObjectCommands.h"
 #include "PropertyEntry.h"
 #include "ZuzPersist.h"
+#include "ZuzRefCount.h"
+#include "ZuzSwizzler.h"
 #include "ZuzTypes.h"
 
 #include <memory>
@@ -150,12 +153,31 @@ OButtonColor* OHighlightPlay::GetButtonColor(int32_t group) {
 OSize* OHighlightPlay::GetScreenSize() { return dmReachPart<OSize>(this, mScreenSize, kOSizeClassId); }
 
 OIcon* OHighlightPlay::GetIcon() {
+  if (!ZuzIsEngineThread()) {
+    OIcon* stored = GetStoredIcon();
+    if (!stored || (stored->GetWidth() == 0 && stored->GetHeight() == 0)) DrawIconForEngine();
+    return stored;
+  }
   auto* icon = dmReachPart<OIcon>(this, mIcon, kOIconClassId);
   if (!icon || icon->GetWidth() != 0 || icon->GetHeight() != 0) return icon;
   OTrack* track = GetTrack();
   if (auto* picture = dynamic_cast<ODataFile*>(GetMainPicture()))
     picture->FillIcon(icon, GetStartTimeToVideo() - track->GetVideoOffset(), true);
   return icon;
+}
+
+void OHighlightPlay::DrawIconForEngine() {
+  OTrack* track = GetTrack();
+  auto* source = dynamic_cast<ODataFile*>(GetMainPicture());
+  SIconPicture picture;
+  if (!track || !source || !source->DrawIconAt(GetStartTimeToVideo() - track->GetVideoOffset(), picture))
+    return;
+  TZuzSwizzler<OHighlightPlay> held(this);
+  ooPostToEngineThread([held, picture] {
+    // Drawn meanwhile on the engine thread: that picture stays.
+    auto* icon = dmReachPart<OIcon>(held.Get(), held->mIcon, kOIconClassId);
+    if (icon && icon->GetWidth() == 0 && icon->GetHeight() == 0) icon->SetPicture(picture);
+  });
 }
 
 OIcon* OHighlightPlay::GetStoredIcon() { return dynamic_cast<OIcon*>(dmLoadOwned(mIcon)); }

@@ -93,7 +93,9 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   OButtonColor* GetButtonColor(int32_t group);
   OSize* GetScreenSize() override;
   // The own icon; an empty one is first drawn from the track's main
-  // picture at the play's start.
+  // picture at the play's start. Off the engine thread the icon as stored
+  // (null when none): an empty one is drawn there and stored on the
+  // engine thread later.
   OIcon* GetIcon() override;
   // The own icon as it is stored, never made or drawn; null when none.
   OIcon* GetStoredIcon();
@@ -179,6 +181,9 @@ class OHighlightPlay : public OTrackPlay, public OScreenSizeFace {
   // # of Numerical Select Buttons follows the button count.
   void ButtonCountChanged();
   MString PlaceText();
+  // Off the engine thread: draws the empty icon's picture here and posts
+  // its storing to the engine thread.
+  void DrawIconForEngine();
 
   TZuzIDSwizzler<ooObj> mIcon;
   uint8_t mHasStop = 0;

@@ -77,14 +77,6 @@ bool SceneUOPIsFixed(int32_t n) { return n < 3 || n == 17 || n > 24; }
 // The frames a length lasts (a timecode counts 00:00:00:00 as frame 1).
 int32_t SceneFramesOf(const CTimecode& length) { return length.GetTotalFrame() - 1; }
 
-// The icon's picture as it reads back (24-bit), empty for an empty icon.
-std::vector<uint8_t> SceneIconPixels(OIcon* icon) {
-  std::vector<uint8_t> pixels(size_t(icon->GetWidth()) * icon->GetHeight() * 3);
-  unsigned short width = 0, height = 0;
-  if (!pixels.empty()) icon->GetPixels(pixels.data(), width, height);
-  return pixels;
-}
-
 bool SceneTrackIs(OSceneAbstract* scene, int32_t classId) {
   ooObj* track = scene->GetTrack();
   return track && track->IsInstanceOf(classId);
@@ -405,26 +397,31 @@ int32_t OScene::GetEstimatedSize() {
   return frames > 0 ? int32_t(int64_t(track->GetDataSize()) * sceneFrames / frames) : 0;
 }
 
-void OScene::MakeIcon() { UpdateIcon(); }
+void OScene::UpdateIcon() { MakeIcon(); }
 
-void OScene::UpdateIcon() {
+bool OScene::DrawIcon(SIconPicture& picture) {
   OTrack* track = FindTrack();
   ODataStream* stream = track ? track->GetMainStream() : nullptr;
   OPlayReference* play = stream ? stream->GetFirstPlay() : nullptr;
   auto* video = play ? dynamic_cast<OVideo*>(play->GetData()) : nullptr;
-  if (video) DrawIconFromVideo(video, mSceneTime - track->GetVideoOffset());
+  if (!video) return false;
+  CTimecode time;
+  {
+    StGlobalLock lock;
+    time = mSceneTime;
+  }
+  return DrawIconFromVideo(video, time - track->GetVideoOffset(), picture);
 }
 
-void OSceneAbstract::DrawIconFromVideo(OVideo* video, const CTimecode& time) {
-  OIcon* icon = EnsureIcon();
-  if (!icon) return;
+bool OSceneAbstract::DrawIconFromVideo(OVideo* video, const CTimecode& time, SIconPicture& picture) {
   std::unique_ptr<CImage> image(video->GetFrameImage(time));
   std::vector<uint8_t> pixels(kSceneIconWidth * kSceneIconHeight * 3);
   if (!image || !image->GetRGBData(kSceneIconWidth, kSceneIconHeight, pixels.data(), ePixelColorOrderRGB))
-    return;
-  const std::vector<uint8_t> before = SceneIconPixels(icon);
-  icon->SetPixels(pixels.data(), kSceneIconWidth, kSceneIconHeight);
-  if (SceneIconPixels(icon) != before) Notify(int32_t(kOIconElementIconId), 0, 0);
+    return false;
+  picture.width = kSceneIconWidth;
+  picture.height = kSceneIconHeight;
+  picture.rgb = std::move(pixels);
+  return true;
 }
 
 // ---- object base ------------------------------------------------------------------------------------------------

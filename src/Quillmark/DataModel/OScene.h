@@ -91,9 +91,9 @@ class OSceneAbstract : public OIconElement {
  protected:
   // The scene's track as a track; null when none.
   OTrack* FindTrack();
-  // The video's frame at the time (in the video's own timecode) drawn
-  // into the icon, made when missing; the icon's change is told.
-  void DrawIconFromVideo(OVideo* video, const CTimecode& time);
+  // The video's frame at the time (in the video's own timecode) as the
+  // icon's picture; false when there is none.
+  bool DrawIconFromVideo(OVideo* video, const CTimecode& time, SIconPicture& picture);
 };
 
 class OScene : public OSceneAbstract {
@@ -229,7 +229,7 @@ class OScene : public OSceneAbstract {
   // After a change of the track: the icon cleared, the track's streams
   // told about the scene, the track to be multiplexed again.
   void Refresh();
-  // A picture of the main video at the scene time into the icon.
+  // A picture of the main video at the scene time into the icon (MakeIcon).
   void UpdateIcon();
 
   // The icon's contents, then both scene lists emptied and let go.
@@ -240,7 +240,8 @@ class OScene : public OSceneAbstract {
   // anything else as the object base.
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
   void DropReferences() override;
-  void MakeIcon() override;
+  // The main video's frame at the scene time.
+  bool DrawIcon(SIconPicture& picture) override;
   // The scene time applied again; when it moved, warnings on the check's
   // page that it was corrected and from which time to which.
   bool CheckValidity(message_action_t target) override;

@@ -22,6 +22,7 @@
 #include "MpegVideoData.h"
 #include "PropertyEntry.h"
 #include "QuillmarkFileType.h"
+#include "ScopeLocks.h"
 
 #include "ZuzPersist.h"
 #include "ZuzTypes.h"
@@ -580,17 +581,21 @@ CImage* OVideo::GetFrameImage(const CTimecode& time) {
   return image;
 }
 
-void OVideo::MakeIcon() {
-  if (IsPlaceHolder() || ODataFile::GetFilePath().IsEmpty()) return;
-  std::unique_ptr<CImage> image(GetFrameImage(mIconTime));
-  if (!image) return;
-  constexpr uint32_t kIconWidth = 60, kIconHeight = 40;
-  std::vector<uint8_t> pixels(kIconWidth * kIconHeight * 3);
-  if (!image->GetRGBData(kIconWidth, kIconHeight, pixels.data(), ePixelColorOrderRGB)) return;
-  // Straight into the icon: SetIcon would ask for the icon again, and an
-  // empty one is made here.
-  if (OIcon* icon = EnsureIcon()) icon->SetPixels(pixels.data(), kIconWidth, kIconHeight);
-  Notify(int32_t(kOIconElementIconId), 0, 0);
+bool OVideo::DrawIcon(SIconPicture& picture) {
+  if (IsPlaceHolder() || ODataFile::GetFilePath().IsEmpty()) return false;
+  CTimecode time;
+  {
+    StGlobalLock lock;
+    time = mIconTime;
+  }
+  std::unique_ptr<CImage> image(GetFrameImage(time));
+  if (!image) return false;
+  std::vector<uint8_t> pixels(size_t(kIconWidth) * kIconHeight * 3);
+  if (!image->GetRGBData(kIconWidth, kIconHeight, pixels.data(), ePixelColorOrderRGB)) return false;
+  picture.width = kIconWidth;
+  picture.height = kIconHeight;
+  picture.rgb = std::move(pixels);
+  return true;
 }
 
 void OVideo::InvalidateIcon() { ClearIcon(); }

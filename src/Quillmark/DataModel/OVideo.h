@@ -110,7 +110,8 @@ class OVideo : public OMpegVideo {
 
   void OnRemove() override;
   void CollectFiles(CExportFilePathList* list) override;
-  void MakeIcon() override;
+  // The 60 x 40 picture of the frame at the icon time.
+  bool DrawIcon(SIconPicture& picture) override;
   void ResolutionChanged() override;
   bool IsSupportedFileType(int32_t fileType) override;
   uint8_t ValidatePlaceHolder(uint8_t flag) override;

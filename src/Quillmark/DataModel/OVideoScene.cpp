@@ -159,14 +159,15 @@ ooIterator* OVideoScene::NewHighlightPlayIterator(ooKey* key) {
   return stream ? stream->NewPlayIterator(key, true, -1) : nullptr;
 }
 
-void OVideoScene::MakeIcon() { UpdateIcon(); }
+void OVideoScene::UpdateIcon() { MakeIcon(); }
 
-void OVideoScene::UpdateIcon() {
+bool OVideoScene::DrawIcon(SIconPicture& picture) {
   OPlayReference* play = VideoScenePlay(this);
   auto* video = play ? dynamic_cast<OVideo*>(play->GetData()) : nullptr;
   // The scene time in the play's data: moved by the play's start there
   // less its start in the video.
-  if (video) DrawIconFromVideo(video, (GetSceneTime() + play->GetStartTime()) - play->GetStartTimeToVideo());
+  return video && DrawIconFromVideo(
+                      video, (GetSceneTime() + play->GetStartTime()) - play->GetStartTimeToVideo(), picture);
 }
 
 bool OVideoScene::CheckValidity(message_action_t) { return true; }

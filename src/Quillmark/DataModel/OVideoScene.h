@@ -49,7 +49,7 @@ class OVideoScene : public OSceneAbstract {
   void LinkObject(ooObj* object, uint32_t id, int32_t value) override;
   void DropReferences() override;
   // A picture of the play's video at the scene time.
-  void MakeIcon() override;
+  bool DrawIcon(SIconPicture& picture) override;
   void UpdateIcon();
   // Nothing to report.
   bool CheckValidity(message_action_t target) override;

@@ -1,6 +1,7 @@
 // Reaching owned parts from any thread.
 #include "dmReach.h"
 
+#include "ooEngineThread.h"
 #include "ooMemberKinds.h"
 #include "ooList.h"
 #include "ooObj.h"
@@ -9,23 +10,9 @@
 
 #include "ScopeLocks.h"
 #include "ZuzIDSwizzler.h"
-#include "ZuzRefCount.h"
-
-#include <future>
 
 void dmRunOnEngineThread(const std::function<void()>& work) {
-  IZuzEngineDispatch* dispatch = ZuzGetEngineDispatch();
-  if (!dispatch || ZuzIsEngineThread()) {
-    work();
-    return;
-  }
-  std::promise<void> done;
-  std::future<void> finished = done.get_future();
-  dispatch->Post([&] {
-    work();
-    done.set_value();
-  });
-  finished.get();
+  ooRunOnEngineThread(work, "dmRunOnEngineThread");
 }
 
 ooObj* dmLoadOwned(CZuzIDSwizzlerBase& field) {

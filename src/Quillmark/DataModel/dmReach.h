@@ -5,8 +5,9 @@
 // loaded under the global lock, and one that must be made is made on the
 // engine thread (posted through IZuzEngineDispatch and waited for). The
 // caller must not hold the global lock (the engine thread takes it while
-// making the part). Every part a worker may need is made when a project
-// is opened or set up, so the post is the exception.
+// making the part; a wait under it aborts). Every part a worker may need
+// is made when a project is opened or set up, or by the task before its
+// worker starts, so the post is the exception.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ class CZuzIDSwizzlerBase;
 class ooObj;
 
 // Runs the work on the engine thread: at once when called there (or while
-// no engine dispatch is installed), else posted and waited for.
+// no engine dispatch is installed), else posted and waited for
+// (ooRunOnEngineThread: a caller holding the global lock aborts).
 void dmRunOnEngineThread(const std::function<void()>& work);
 
 // The owned object of the field (of class classId), made and attached when

@@ -2,6 +2,7 @@
 #include "OIcon.h"
 
 #include "ooClassRegistration.h"
+#include "ooEngineThread.h"
 #include "ooMemberKinds.h"
 #include "ooObjectCache.h"
 
@@ -9,6 +10,8 @@
 #include "ScopeLocks.h"
 #include "ZuzMember.h"
 #include "ZuzRecordMember.h"
+#include "ZuzRefCount.h"
+#include "ZuzSwizzler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +84,29 @@ void OIcon::GetPixels(unsigned char* rgb, unsigned short& width, unsigned short&
   }
 }
 
+SIconPicture OIcon::GetPicture() {
+  StGlobalLock lock;
+  SIconPicture picture;
+  if (mWidth == 0 || mHeight == 0) return picture;
+  picture.width = uint16_t(mWidth);
+  picture.height = uint16_t(mHeight);
+  picture.rgb.resize(size_t(picture.width) * picture.height * 3);
+  GetPixels(picture.rgb.data(), picture.width, picture.height);
+  return picture;
+}
+
+void OIcon::SetPicture(const SIconPicture& picture) {
+  SetPixels(picture.IsEmpty() ? nullptr : picture.rgb.data(), picture.width, picture.height);
+}
+
+SIconPicture OIcon::AsStored(const SIconPicture& picture) {
+  SIconPicture stored = picture;
+  // Each channel keeps its top two bits and reads back in the middle-high
+  // of its band, as GetPixels unpacks a stored byte.
+  for (unsigned char& value : stored.rgb) value = uint8_t((value / 64) * 64 + 63);
+  return stored;
+}
+
 // ---- OIconElement --------------------------------------------------------------------------------
 
 ooClassRegistration OIconElement::sClass(kOIconElementClassId, kOElementClassId, "OIconElement",
@@ -115,12 +141,44 @@ OIcon* OIconElement::FindIcon() {
 OIcon* OIconElement::EnsureIcon() { return dynamic_cast<OIcon*>(ooReachOwned(this, mIcon, kOIconClassId)); }
 
 OIcon* OIconElement::GetIcon() {
-  OIcon* icon = EnsureIcon();
-  if (icon && icon->GetWidth() == 0 && icon->GetHeight() == 0) MakeIcon();
+  // A worker makes nothing: the icon is made (and stored) on the engine
+  // thread.
+  OIcon* icon = ZuzIsEngineThread() ? EnsureIcon() : FindIcon();
+  if (!icon || (icon->GetWidth() == 0 && icon->GetHeight() == 0)) MakeIcon();
   return icon;
 }
 
-void OIconElement::MakeIcon() {}
+bool OIconElement::DrawIcon(SIconPicture&) { return false; }
+
+void OIconElement::MakeIcon() {
+  SIconPicture picture;
+  if (DrawIcon(picture)) StoreIcon(picture);
+}
+
+void OIconElement::StoreIcon(const SIconPicture& picture) {
+  if (!ZuzIsEngineThread()) {
+    // Held until the engine thread has stored it.
+    TZuzSwizzler<OIconElement> held(this);
+    ooPostToEngineThread([held, picture] { held->StoreIcon(picture); });
+    return;
+  }
+  OIcon* icon = EnsureIcon();
+  if (!icon) return;
+  const SIconPicture before = icon->GetPicture();
+  icon->SetPicture(picture);
+  if (icon->GetPicture() != before) Notify(int32_t(kOIconElementIconId), 0, 0);
+}
+
+SIconPicture OIconElement::GetIconPicture() {
+  if (OIcon* stored = ZuzIsEngineThread() ? GetIcon() : FindIcon()) {
+    SIconPicture picture = stored->GetPicture();
+    if (!picture.IsEmpty() || ZuzIsEngineThread()) return picture;
+  }
+  SIconPicture drawn;
+  if (!DrawIcon(drawn)) return SIconPicture();
+  StoreIcon(drawn);
+  return OIcon::AsStored(drawn);
+}
 
 bool OIconElement::HasIcon() {
   OIcon* icon = FindIcon();

@@ -68,7 +68,7 @@ void ooRegisterObjectLayerClasses() {
   ZuzRegisterEngineClasses();
   // Workers read under the global lock: the engine's thread destroys what
   // they released under it too.
-  ZuzSetReaderLock(&StGlobalLock::sSafe);
+  ZuzSetReaderLock(&StGlobalLock::sSafe.Native());
   if (ooBinary::sClass.IsMade() && CZuzMetaClassBase::IsRegistered(kooBinaryClassId) &&
       ooBinary::sClass.table)
     return;

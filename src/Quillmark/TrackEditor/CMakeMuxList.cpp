@@ -105,7 +105,7 @@ bool CMakeMuxList::MakeMuxList(OTrack* track, const MFileSpecWin& infoFile, bool
   // No part may have to be made while the lock is held: the engine thread
   // could not take it to make one.
   ReachParts(track);
-  std::unique_lock<std::recursive_mutex> lock(StGlobalLock::sSafe);
+  std::unique_lock<CGlobalMutex> lock(StGlobalLock::sSafe);
   mLock = &lock;
   mBasePath = infoFile.GetFilePath();
   mGeneratorMode = generatorMode;

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <vector>
 
+class CGlobalMutex;
 class MFileSpecWin;
 class ODataStream;
 class OHighlightPlay;
@@ -112,6 +113,6 @@ class CMakeMuxList {
   MString mMuxFile;
   MString mCellFile;
   MString mNavFile;
-  std::unique_lock<std::recursive_mutex>* mLock = nullptr;
+  std::unique_lock<CGlobalMutex>* mLock = nullptr;
   bool mJobFailed = false;
 };

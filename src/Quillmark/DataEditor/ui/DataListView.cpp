@@ -42,9 +42,9 @@ void CDataDisplay::SetObject(CPropertyObject* object) {
   if (object && object != GetObjectW() && DataObjectOf(object)) CObjectDisplay::SetObject(object);
 }
 
-OIcon* CDataDisplay::GetIconObject() {
+OIconElement* CDataDisplay::GetIconElement() {
   if (!HasDataBorder(dynamic_cast<ooObj*>(GetObjectW()))) return nullptr;
-  return CObjectDisplay::GetIconObject();
+  return CObjectDisplay::GetIconElement();
 }
 
 bool CDataDisplay::HasIcon() {

@@ -31,7 +31,7 @@ class CDataDisplay : public CObjectDisplay {
   void SetObject(CPropertyObject* object) override;
   // A video, still or sub-picture shows its icon; other objects show the
   // list's image of their kind.
-  OIcon* GetIconObject() override;
+  OIconElement* GetIconElement() override;
   bool HasIcon() override;
 };
 

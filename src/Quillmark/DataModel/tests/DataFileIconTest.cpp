@@ -1,8 +1,12 @@
 // The icon of a data file: frame 0 of its file through the process-wide
 // frame grabber, judged against ffmpeg's own decode of a solid red MPEG-2
 // stream; the two ways of filling another icon; no icon for a place
-// holder, an empty path, a file that is not video or without a grabber.
-#include "dmAssetTest.h"
+// holder, an empty path, a file that is not video or without a grabber;
+// and the icons of a video asset and of a scene over it asked for on a
+// worker thread, drawn there and stored by the engine thread.
+#include "dmEngineThreadTest.h"
+#include "dmTaskScope.h"
+#include "dmTrackTest.h"
 
 #include "FileTestSupport.h"
 #include "FrameGrabber.h"
@@ -11,13 +15,19 @@
 
 #include "OData.h"
 #include "OIcon.h"
+#include "OScene.h"
+#include "OVideo.h"
+#include "OVideoTrack.h"
+#include "ooEngineThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,7 +35,7 @@ namespace {
 constexpr char kIconFfmpeg[] = "/usr/bin/ffmpeg";
 constexpr int32_t kIconPixels = ODataFile::kIconWidth * ODataFile::kIconHeight;
 
-class DataFileIcons : public dmAssetTest {
+class DataFileIcons : public dmTrackTest {
  protected:
   // Half a second of solid red NTSC video, made by ffmpeg; empty when it
   // could not be made.
@@ -146,6 +156,59 @@ TEST_F(DataFileIcons, NoPictureNoIcon) {
     OIcon* target = SpareIcon();
     EXPECT_FALSE(file->FillIcon(target, Zero(), true));
     EXPECT_EQ(target->GetWidth(), 0);
+  }
+}
+
+TEST_F(DataFileIcons, AWorkerDrawsTheIconsAndTheEngineThreadStoresThem) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent(kIconFfmpeg), "ffmpeg");
+  const std::string clip = RedClip();
+  ASSERT_FALSE(clip.empty());
+  const std::vector<uint8_t> reference = FfmpegIcon(clip);
+  CObjectFrameGrabber grabber;
+  // The clip as a video asset, played from the start of a video track
+  // whose first scene is at its start.
+  auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
+  ASSERT_NE(video, nullptr);
+  root->AddData(video);
+  ASSERT_TRUE(video->SetFilePath(MString::FromUtf8(clip), false));
+  auto* track = Keep(dmAddTrack<OVideoTrack>(tracks, kOVideoTrackClassId, u"Feature"));
+  Play(track->GetMainVideoStream(), kOMainVideoPlayClassId, Zero(), video, Zero(),
+       CTimecode(0, 0, 0, 15, kFrameType30));
+  OScene* scene = Keep(dmAddScene(track, Zero(), u"Opening"));
+  ASSERT_FALSE(video->HasIcon());
+  ASSERT_FALSE(scene->HasIcon());
+
+  // As a display's picture task asks, with every change off the engine
+  // thread counted.
+  dmEngineQueue engine;
+  ZuzSetEngineDispatch(&engine);
+  gdmOffEngineChanges = 0;
+  const ooEngineThreadFault previous = ooSetEngineThreadFault(dmCountOffEngineChange);
+  struct SAsked {
+    SIconPicture video, scene;
+  };
+  std::promise<SAsked> asked;
+  std::future<SAsked> answer = asked.get_future();
+  std::thread worker([&] {
+    video->GetIcon();
+    scene->GetIcon();
+    asked.set_value({video->GetIconPicture(), scene->GetIconPicture()});
+    engine.Wake();
+  });
+  engine.PumpUntilReady(answer);
+  worker.join();
+  engine.RunPosted();
+  ooSetEngineThreadFault(previous);
+  ZuzSetEngineDispatch(nullptr);
+  EXPECT_EQ(gdmOffEngineChanges.load(), 0);
+
+  // Read back here: the clip's first frame, the picture the worker had.
+  const SAsked pictures = answer.get();
+  for (OIconElement* element : {static_cast<OIconElement*>(video), static_cast<OIconElement*>(scene)}) {
+    SCOPED_TRACE(element == video ? "video" : "scene");
+    ASSERT_TRUE(element->HasIcon());
+    ExpectSamePicture(PixelsOf(element->GetIcon()), reference);
+    EXPECT_EQ(element->GetIcon()->GetPicture(), element == video ? pictures.video : pictures.scene);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "OIcon.h"
 #include "ooClassRegistration.h"
+#include "ooEngineThread.h"
 #include "ooObjectCache.h"
 
 #include "PropertyEntry.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,17 +34,16 @@ void StoreRaw(OIcon* icon, const Pixels& bytes) {
   icon->SetData(block, uint32_t(bytes.size()));
 }
 
-// An icon element that counts MakeIcon and draws a 1 x 1 picture.
+// An icon element that counts its drawings and draws a 1 x 1 picture.
 class DrawingElement : public OIconElement {
  public:
-  void MakeIcon() override {
+  bool DrawIcon(SIconPicture& picture) override {
     ++draws;
-    if (draw) {
-      const unsigned char white[3] = {255, 255, 255};
-      static_cast<OIcon*>(CreateChild(kOIconClassId))->SetPixels(white, 1, 1);
-    }
+    if (!draw) return false;
+    picture = {1, 1, {200, 100, 10}};
+    return true;
   }
-  int32_t draws = 0;
+  std::atomic<int32_t> draws{0};
   bool draw = false;
 };
 
@@ -127,6 +129,69 @@ TEST_F(Icons, AnEmptyIconIsDrawnOnFirstUse) {
   element.ClearIcon();
   EXPECT_FALSE(element.HasIcon());
   icon->SetParent(nullptr);  // ends the owner-parent cycle of an unstored element
+}
+
+std::atomic<int> gOffEngineChanges{0};
+void CountOffEngineChange(const char*) { ++gOffEngineChanges; }
+
+// Hears the element's "Icon" notifications and the threads they came on.
+class IconHeard : public LResponder {
+ public:
+  bool Respond(int32_t message, LNotifier*, int32_t, intptr_t) override {
+    if (uint32_t(message) == kOIconElementIconId) threads.push_back(std::this_thread::get_id());
+    return true;
+  }
+  std::vector<std::thread::id> threads;
+};
+
+TEST_F(Icons, AWorkerDrawsTheIconAndTheEngineThreadStoresIt) {
+  // As a stored project's element may be: without its icon, or with an
+  // empty one.
+  for (const bool iconMade : {false, true}) {
+    SCOPED_TRACE(iconMade ? "empty icon" : "no icon");
+    TZuzSwizzler<DrawingElement> held(new DrawingElement());
+    DrawingElement& element = *held.Get();
+    element.InitNew();
+    element.draw = true;
+    if (iconMade) {
+      ASSERT_NE(element.CreateChild(kOIconClassId), nullptr);
+    }
+    IconHeard heard;
+    element.AddListener(&heard);
+    ooQueuedEngine engine;
+    ZuzSetEngineDispatch(&engine);
+    gOffEngineChanges = 0;
+    const ooEngineThreadFault previous = ooSetEngineThreadFault(CountOffEngineChange);
+
+    SIconPicture seen;
+    OIcon* stored = nullptr;
+    std::thread worker([&] {
+      seen = element.GetIconPicture();
+      stored = element.GetIcon();
+    });
+    worker.join();
+    EXPECT_EQ(gOffEngineChanges.load(), 0);
+    // The picture drawn, as the icon reads it back (two bits a channel);
+    // nothing stored yet, nothing heard.
+    EXPECT_EQ(seen, (SIconPicture{1, 1, {255, 127, 63}}));
+    EXPECT_EQ(stored != nullptr, iconMade);
+    EXPECT_FALSE(element.HasIcon());
+    EXPECT_TRUE(heard.threads.empty());
+    EXPECT_EQ(element.draws.load(), 2);
+
+    // The engine thread stores it (once: the second store changes
+    // nothing) and tells the element's listeners.
+    EXPECT_EQ(engine.queue.Pump(), 2);
+    EXPECT_TRUE(element.HasIcon());
+    EXPECT_EQ(element.GetIcon()->GetPicture(), seen);
+    EXPECT_EQ(heard.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(element.draws.load(), 2);
+
+    ooSetEngineThreadFault(previous);
+    ZuzSetEngineDispatch(nullptr);
+    element.RemoveListener(&heard);
+    element.GetIcon()->SetParent(nullptr);  // ends the owner-parent cycle of an unstored element
+  }
 }
 
 TEST_F(Icons, CreateChildAttachesAMissingIcon) {

@@ -25,9 +25,13 @@
 
 #include "PropertyEntryMeta.h"
 
+#include "BoundedWait.h"
 #include "Broadcaster.h"
 #include "MessageAction.h"
+#include "ScopeLocks.h"
+#include "ThreadDispatcher.h"
 #include "ZuzDatabaseFiles.h"
+#include "ZuzRefCount.h"
 #include "ZuzTestFiles.h"
 #include "ZuzTestStreamDatabase.h"
 #include "ZuzTextEnv.h"
@@ -35,9 +39,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int32_t kTestThingClassId = 9001;
@@ -322,6 +329,24 @@ void ooImportScript(CPropertyObject* object, std::u16string text);
 
 // A fixture with the test classes, the program's formats, a Unicode text
 // environment and a project file "project.scn" in a temporary folder.
+// An engine dispatch whose posted work waits in a queue that the test's
+// (engine) thread pumps, run under the global lock as the program runs it.
+// Install it with ZuzSetEngineDispatch on the pumping thread. A worker that
+// holds the lock while it waits for such work would hold it for ever: the
+// pump gives up after the hang bound, failing the test, instead of hanging.
+class ooQueuedEngine : public IZuzEngineDispatch {
+ public:
+  void Post(std::function<void()> work) override {
+    queue.Post([work = std::move(work)] {
+      qm::test::PollUntil([] { return StGlobalLock::sSafe.try_lock(); },
+                          "the global lock, which a worker holds while it waits for the engine thread");
+      std::unique_lock<CGlobalMutex> global(StGlobalLock::sSafe, std::adopt_lock);
+      work();
+    });
+  }
+  CDispatchQueue queue;
+};
+
 class ooDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override;

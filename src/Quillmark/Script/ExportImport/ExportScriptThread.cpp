@@ -35,6 +35,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,6 +76,28 @@ bool CreatePrivateFile(const MString& path) {
   return true;
 }
 
+// The object's entry as the export writes it: "self", exporting.
+std::unique_ptr<CPropertyEntry> ExportEntry(CPropertyObject* object) {
+  std::unique_ptr<CPropertyEntry> entry(
+      CPropertyEntryMetaList::GetMetaList().CreatePropertyEntry(PropertyKind("obj ")));
+  if (!entry) return entry;
+  entry->SetObject(object);
+  entry->SetTag(kPropertySelf);
+  entry->SetExporting(true);
+  return entry;
+}
+
+// Expands the entry and every group below it as the writing does, one
+// block at a time, and lets each go again: every part and icon the rows
+// reach is made on the way.
+void ExpandEach(CPropertyEntry* entry) {
+  auto* group = dynamic_cast<CGroupPropertyEntry*>(entry);
+  if (!group) return;
+  group->Expand(true);
+  for (int32_t i = 1; CPropertyEntry* child = group->GetEntry(i); ++i) ExpandEach(child);
+  group->Expand(false);
+}
+
 void ReportCreateFailure(const void* sender, const MString& path, int error) {
   MString text;
   text.Format(u"Cannot create %s: %s", path.c_str(), MString::FromUtf8(std::strerror(error)).c_str());
@@ -108,15 +131,20 @@ bool CExportScriptThread::PrePlay() {
   if (GetMode() != kMediumTape && !ConfirmOverwrite()) return false;
   if (database) {
     // The parts the worker reads are made here, on the engine thread, so
-    // that it never waits for the engine while it holds the global lock.
+    // that it never waits for the engine while it holds the global lock:
+    // the top objects, then whatever the rows of the objects below them
+    // reach (a track's recording information, an empty icon drawn), by
+    // expanding the same entries the worker writes.
     ODVD* root = ODVD::GetDVD(database);
-    root->GetModifierVersion();
-    root->GetColorPaletteList();
-    ODataGroup::GetRoot(database);
-    OTrackGroup::GetRoot(database);
-    OScenario::GetScenario(database, true);
-    OProjectInfo::GetProjectInfo(database);
-    ODefaultInfo::GetRoot(database);
+    CPropertyObject* const tops[] = {root ? root->GetModifierVersion() : nullptr,
+                                     ODataGroup::GetRoot(database),
+                                     OTrackGroup::GetRoot(database),
+                                     OScenario::GetScenario(database, true),
+                                     OProjectInfo::GetProjectInfo(database),
+                                     ODefaultInfo::GetRoot(database),
+                                     root ? root->GetColorPaletteList() : nullptr};
+    for (CPropertyObject* top : tops)
+      if (top) ExpandEach(ExportEntry(top).get());
     if (GetMode() != kMediumScript) {
       ODiscInfo::GetDiscInfo(database);
       OEncryptionInfo::GetEncryptionInfo(database);
@@ -243,14 +271,7 @@ bool CExportScriptThread::WriteTopObjects(MFileUniv* file) {
 bool CExportScriptThread::WriteObject(CPropertyObject* object, MFileUniv* file) {
   if (object) {
     StGlobalLock lock;
-    std::unique_ptr<CPropertyEntry> entry(
-        CPropertyEntryMetaList::GetMetaList().CreatePropertyEntry(PropertyKind("obj ")));
-    if (entry) {
-      entry->SetObject(object);
-      entry->SetTag(kPropertySelf);
-      entry->SetExporting(true);
-      entry->ExpandAndCopy(file);
-    }
+    if (std::unique_ptr<CPropertyEntry> entry = ExportEntry(object)) entry->ExpandAndCopy(file);
   }
   return result.load() != kResultCanceled;
 }

@@ -14,6 +14,7 @@
 
 #include "dmAssetTest.h"
 #include "dmScriptText.h"
+#include "dmTrackBuilders.h"
 #include "dmVideoMedia.h"
 
 #include "BoundedWait.h"
@@ -35,6 +36,7 @@
 #include "OProjectInfo.h"
 #include "OScenario.h"
 #include "OTrackGroup.h"
+#include "OVideoTrack.h"
 #include "OVersion.h"
 #include "OLanguage.h"
 #include "OVideo.h"
@@ -132,6 +134,37 @@ TEST_F(ScriptExport, ScriptHoldsTheSevenTopObjectsAndPastesBackTheSame) {
   const std::string second = filetest::ReadAll(again);
   EXPECT_TRUE(second == script);
   EXPECT_EQ(CloseFile(fresh), 0);
+}
+
+TEST_F(ScriptExport, AWizardMadeTrackIsWrittenFromTheWorkerWithItsRecordingInformation) {
+  QM_REQUIRE_JUDGE(JudgesAndFfmpegPresent(), "GNU tar, bsdtar, cmp and ffmpeg");
+  AddMedia();
+  // A video track as the project wizard leaves it: a main play of the
+  // video and a scene, its recording information never asked for, so not
+  // made yet. Its rows read that part.
+  auto* track =
+      Keep(dmAddTrack<OVideoTrack>(OTrackGroup::GetRoot(database.Get()), kOVideoTrackClassId, u"Feature"));
+  ASSERT_NE(track, nullptr);
+  OVideo* video = nullptr;
+  std::unique_ptr<ooIterator> videos(ooObj::NewClassIterator(database.Get(), kOVideoClassId, nullptr, true));
+  video = dynamic_cast<OVideo*>(ooIterator::SafeCurrent(videos.get()));
+  ASSERT_NE(video, nullptr);
+  const CTimecode start = video->GetStartTime();
+  ASSERT_NE(dmAddPlay(track->GetMainVideoStream(), kOMainVideoPlayClassId, start, video), nullptr);
+  Keep(dmAddScene(track, start, u"Opening"));
+  ASSERT_EQ(track->GetStoredReci(), nullptr);
+  ooObj::CommitDatabase(database.Get());
+
+  // The engine thread (this one) serves posted work all along; the
+  // worker's export ends, bounded, with the part made on this thread.
+  const std::string target = files.File("out/feature.scp");
+  std::filesystem::create_directories(files.File("out"));
+  ASSERT_TRUE(Export(0, target));
+  EXPECT_EQ(run->result, 0) << ::testing::PrintToString(page.Texts());
+  EXPECT_NE(track->GetStoredReci(), nullptr);
+  const std::string script = filetest::ReadAll(target);
+  EXPECT_NE(script.find("Feature"), std::string::npos);
+  EXPECT_NE(script.find("Recording Information(RECI)"), std::string::npos);
 }
 
 // The temporary script and file list of an archive export are gone after

@@ -13,18 +13,21 @@ CObjectDisplay::CObjectDisplay(CObjectInterface* view) : CSimpleObjectDisplay(vi
 
 CObjectDisplay::~CObjectDisplay() { mHeldObject = nullptr; }
 
+OIconElement* CObjectDisplay::GetIconElement() { return dynamic_cast<OIconElement*>(GetObjectW()); }
+
 OIcon* CObjectDisplay::GetIconObject() {
-  auto* element = dynamic_cast<OIconElement*>(GetObjectW());
+  OIconElement* element = GetIconElement();
   return element ? element->GetIcon() : nullptr;
 }
 
 bool CObjectDisplay::HasIcon() {
-  auto* element = dynamic_cast<OIconElement*>(GetObjectW());
+  OIconElement* element = GetIconElement();
   return element && element->HasIcon();
 }
 
 void CObjectDisplay::ReallyRefreshImage() {
-  if (CImage* image = NewImageFromIcon(GetIconObject())) SetImage(image);
+  if (OIconElement* element = GetIconElement())
+    if (CImage* image = NewImageFromPicture(element->GetIconPicture())) SetImage(image);
 }
 
 void CObjectDisplay::RefreshAfterImage() {
@@ -45,19 +48,17 @@ CButtonDisplay::CButtonDisplay(CObjectInterface* view) : CObjectDisplay(view) {}
 
 CButtonDisplay::~CButtonDisplay() = default;
 
-CImage* NewImageFromIcon(OIcon* icon) {
-  if (!icon || icon->GetWidth() <= 0 || icon->GetHeight() <= 0) return nullptr;
-  std::vector<uint8_t> pixels(size_t(icon->GetWidth()) * size_t(icon->GetHeight()) * 3);
-  unsigned short width = 0;
-  unsigned short height = 0;
-  icon->GetPixels(pixels.data(), width, height);
-  if (width == 0 || height == 0) return nullptr;
+CImage* NewImageFromIcon(OIcon* icon) { return icon ? NewImageFromPicture(icon->GetPicture()) : nullptr; }
+
+CImage* NewImageFromPicture(const SIconPicture& picture) {
+  if (picture.IsEmpty() || picture.rgb.size() < size_t(picture.width) * picture.height * 3) return nullptr;
   // The icon's rows are packed; an image takes rows padded to 4 bytes.
-  const size_t row = size_t(width) * 3;
+  const size_t row = size_t(picture.width) * 3;
   const size_t stride = (row + 3) & ~size_t(3);
-  std::vector<uint8_t> rows(stride * height, 0);
-  for (size_t y = 0; y < height; ++y) std::copy_n(pixels.data() + y * row, row, rows.data() + y * stride);
-  return CImage::newImage(width, height, rows.data(), ePixelColorOrderRGB, 3);
+  std::vector<uint8_t> rows(stride * picture.height, 0);
+  for (size_t y = 0; y < picture.height; ++y)
+    std::copy_n(picture.rgb.data() + y * row, row, rows.data() + y * stride);
+  return CImage::newImage(picture.width, picture.height, rows.data(), ePixelColorOrderRGB, 3);
 }
 
 ooObj* GetReferencedDataObject(const CObjectReference* reference) {

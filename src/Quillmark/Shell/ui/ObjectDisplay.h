@@ -3,7 +3,9 @@
 // data module's icon lists, the simulation window's designers). The
 // picture is the object's stored icon when the object is an icon element;
 // it is fetched again whenever the icon changes, and every picture made is
-// announced (89242) so that views can repaint. CButtonDisplay is the same
+// announced (89242) so that views can repaint. On the extraction's worker
+// an empty icon is drawn there and the picture shown at once; the icon
+// itself is stored on the engine thread. CButtonDisplay is the same
 // display for menu buttons, a class of its own so that views can tell
 // button items apart. GetReferencedDataObject reaches from a view's
 // reference to its data-model object.
@@ -17,7 +19,9 @@
 class CImage;
 class CObjectReference;
 class OIcon;
+class OIconElement;
 class ooObj;
+struct SIconPicture;
 
 // A display made a new picture (the display).
 inline constexpr int32_t kMessageObjectImageRefreshed = 89242;
@@ -29,14 +33,18 @@ class CObjectDisplay : public CSimpleObjectDisplay {
   // Lets go of the held object; the base then frees the picture.
   ~CObjectDisplay() override;
 
-  // The shown object's icon when the object is an icon element (made, and
-  // drawn when empty); null otherwise.
+  // The icon element whose icon the display shows: the shown object when
+  // it is one; null otherwise.
+  virtual OIconElement* GetIconElement();
+  // That element's icon (made, and drawn when empty; see
+  // OIconElement::GetIcon); null without one.
   virtual OIcon* GetIconObject();
   // The shown object is an icon element whose icon is not empty: the
   // picture is made inline, not on a worker.
   bool HasIcon() override;
-  // An icon of non-zero width and height becomes the picture (24-bit RGB,
-  // its size); otherwise the display keeps none.
+  // The element's icon picture (OIconElement::GetIconPicture: drawn when
+  // the icon is empty) becomes the picture (24-bit RGB, its size) when it
+  // has a width and a height; otherwise the display keeps none.
   void ReallyRefreshImage() override;
   // The view refreshes the item, then 89242 is broadcast with the display.
   void RefreshAfterImage() override;
@@ -61,6 +69,8 @@ class CButtonDisplay : public CObjectDisplay {
 // A new 24-bit RGB picture of the icon's pixels, of its size; null for no
 // icon or an empty one. The caller owns it.
 CImage* NewImageFromIcon(OIcon* icon);
+// The same of an icon picture; null for an empty one.
+CImage* NewImageFromPicture(const SIconPicture& picture);
 
 // The data-model object the reference holds; null when it holds none (or
 // an object outside the data model).

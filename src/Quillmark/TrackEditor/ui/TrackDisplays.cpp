@@ -51,9 +51,9 @@ void CTrackDisplay::SetObject(CPropertyObject* object) {
   if (Takes(this, object, kDisplayTrackAbstractClassId)) CObjectInterfaceReference::SetObject(object);
 }
 
-OIcon* CTrackDisplay::GetIconObject() {
+OIconElement* CTrackDisplay::GetIconElement() {
   auto* track = dynamic_cast<OTrack*>(GetObjectW());
-  return track ? track->GetIcon() : nullptr;
+  return track ? track->GetFirstScene() : nullptr;
 }
 
 bool CTrackDisplay::HasIcon() { return GetIconObject() != nullptr; }

@@ -27,8 +27,9 @@ class CTrackDisplay : public CObjectDisplay {
 
   // Only another object that is a track or a track folder is taken.
   void SetObject(CPropertyObject* object) override;
-  // The track's icon (its first scene's); none for a folder.
-  OIcon* GetIconObject() override;
+  // The track's first scene, whose icon is the track's; none for a
+  // folder.
+  OIconElement* GetIconElement() override;
   bool HasIcon() override;
 };
 

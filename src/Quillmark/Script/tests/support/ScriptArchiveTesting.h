@@ -7,6 +7,7 @@
 // thread that runs them), with a hook called for each message.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "BoundedWait.h"
 #include "Broadcaster.h"
 #include "FileTestSupport.h"
 #include "OutsideJudge.h"
@@ -46,12 +49,24 @@ inline bool JudgesPresent() {
 }
 
 // Posted engine work runs from the dispatcher's queue under the global
-// lock, as the program's engine thread runs it.
+// lock, as the program's engine thread runs it. A worker that holds the
+// lock while it waits for such work would hold it for ever: after the hang
+// bound the test fails, and the work runs without the lock so that the
+// worker, which reads nothing while it waits, can end.
 class QueueEngine : public IZuzEngineDispatch {
  public:
   void Post(std::function<void()> work) override {
     CThreadDispatcher::PostCall([work = std::move(work)] {
-      StGlobalLock global;
+      std::unique_lock<CGlobalMutex> global(StGlobalLock::sSafe, std::defer_lock);
+      const auto deadline = std::chrono::steady_clock::now() + qm::test::kHangBound;
+      while (!global.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          ADD_FAILURE() << "the engine thread could not take the global lock: a worker holds it while it "
+                           "waits for the engine thread";
+          break;
+        }
+        std::this_thread::yield();
+      }
       work();
     });
   }

@@ -2,7 +2,8 @@
 // picture and no icon for an object that is no icon element or an icon of
 // width or height 0, the icon's pixels as the picture, a changed icon
 // fetched again and announced (89242), the held object, and the data-model
-// object behind a reference.
+// object behind a reference; and a video asset's empty icon drawn by the
+// picture task's worker and stored by the engine thread.
 #include "ObjectDisplay.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,35 @@
 #include <vector>
 
 #include "BroadcastLog.h"
+#include "FileTestSupport.h"
+#include "FrameGrabber.h"
 #include "Image.h"
 #include "OIcon.h"
+#include "OVideo.h"
 #include "ObjectReference.h"
+#include "OutsideJudge.h"
+#include "dmAssetTest.h"
+#include "dmTaskScope.h"
 #include "dmTestProject.h"
+#include "dmVideoMedia.h"
 #include "ooObj.h"
 
 namespace {
 
 using Pixels = std::vector<unsigned char>;
+
+// The picture's pixels, top row first.
+Pixels PictureOf(CImage* image) {
+  Pixels pixels;
+  for (uint32_t y = 0; y < image->GetImageHeight(); ++y) {
+    for (uint32_t x = 0; x < image->GetImageWidth(); ++x) {
+      uint8_t r = 0, g = 0, b = 0;
+      EXPECT_TRUE(image->GetPixelColor(int32_t(x), int32_t(y), r, g, b));
+      pixels.insert(pixels.end(), {r, g, b});
+    }
+  }
+  return pixels;
+}
 
 class ObjectDisplays : public dmProjectTest {
  protected:
@@ -33,18 +54,6 @@ class ObjectDisplays : public dmProjectTest {
     if (OIcon* icon = dynamic_cast<OIcon*>(element->CreateChild(kOIconClassId))) icon->SetParent(nullptr);
     held = nullptr;
     dmProjectTest::TearDown();
-  }
-  // The picture's pixels, top row first.
-  static Pixels PictureOf(CImage* image) {
-    Pixels pixels;
-    for (uint32_t y = 0; y < image->GetImageHeight(); ++y) {
-      for (uint32_t x = 0; x < image->GetImageWidth(); ++x) {
-        uint8_t r = 0, g = 0, b = 0;
-        EXPECT_TRUE(image->GetPixelColor(int32_t(x), int32_t(y), r, g, b));
-        pixels.insert(pixels.end(), {r, g, b});
-      }
-    }
-    return pixels;
   }
   // The icon's pixels as it reads them back (two bits a channel).
   Pixels IconPixels() {
@@ -128,6 +137,44 @@ TEST_F(ObjectDisplays, TheHeldObjectAndTheReferencedDataObject) {
   reference.SetObject(&outside);
   EXPECT_EQ(GetReferencedDataObject(&reference), nullptr);
   reference.SetObject(nullptr);
+}
+
+class ObjectDisplayTasks : public dmAssetTest {};
+
+TEST_F(ObjectDisplayTasks, AnEmptyIconIsDrawnOnTheWorkerAndStoredOnTheEngineThread) {
+  QM_REQUIRE_JUDGE(qm::test::JudgeProgramPresent("/usr/bin/ffmpeg"), "ffmpeg");
+  filetest::TempFolder media;
+  const std::string clip =
+      dmCopyFixture(dmPalGopStream("display-icon.m2v", 12), media.File("display-icon.m2v"));
+  ASSERT_FALSE(clip.empty());
+  auto* video = Keep(dynamic_cast<OVideo*>(ooObj::CreateHeld(kOVideoClassId)));
+  ASSERT_NE(video, nullptr);
+  root->AddData(video);
+  ASSERT_TRUE(video->SetFilePath(MString::FromUtf8(clip), false));
+
+  // The program's threads: this one is the user-interface and engine
+  // thread, changes made anywhere else are counted.
+  CObjectFrameGrabber grabber;
+  dmTaskScope scope;
+  CObjectDisplay display(nullptr);
+  display.SetObject(video);
+  ASSERT_FALSE(display.HasIcon());
+  display.RefreshImage();
+  ASSERT_NE(display.GetWorkerTask(), nullptr);
+  EXPECT_TRUE(display.GetWorkerTask()->IsWorkerThread());
+  dmTaskScope::ServeUntilNoTask(kObjectDisplayTaskType);
+  EXPECT_EQ(dmTaskScope::OffEngineChanges(), 0);
+
+  // The icon is stored, and the display shows it (its "Icon" heard, the
+  // picture is fetched again when it is next drawn).
+  ASSERT_TRUE(video->HasIcon());
+  const SIconPicture stored = video->GetIcon()->GetPicture();
+  EXPECT_EQ(stored.width, 60);
+  EXPECT_EQ(stored.height, 40);
+  CImage* image = display.GetImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(PictureOf(image), stored.rgb);
+  display.SetObject(nullptr);
 }
 
 }  // namespace

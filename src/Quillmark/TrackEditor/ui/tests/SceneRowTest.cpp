@@ -1,7 +1,8 @@
 // The track editor's label rows, time scale and scene row on the offscreen
 // platform: the header's ticks read at pixels, the cursor's outline, and
 // the scene row's clicks, drags, drags out and context menu on a 30-frame
-// track of two scenes.
+// track of two scenes; and a row whose scenes' pictures are being made, or
+// which is destroyed meanwhile, told of them only on its own thread.
 #include <QApplication>
 #include <QImage>
 #include <QMimeData>
@@ -10,9 +11,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectInterface.h"
@@ -21,6 +25,8 @@
 #include "TrackRowTestKit.h"
 #include "SceneView.h"
 #include "TimeHeaderView.h"
+#include "ThreadAction.h"
+#include "ThreadDispatcher.h"
 #include "TimeWrapper.h"
 #include "dmTrackTest.h"
 
@@ -345,6 +351,51 @@ TEST_F(SceneRow, TheCursorIsDrawnAtItsTime) {
   EXPECT_EQ(image.pixel(x, h + 3), facettetest::Table(Color_Brush(21)));
   EXPECT_EQ(image.pixel(x, h + 12), facettetest::Table(Color_Brush(21)));
   EXPECT_EQ(image.pixel(x + 4, h + 12), facettetest::Table(Color_Brush(22)));
+}
+
+// A scene row that notes the thread each of its items' pictures is
+// announced on; the notes outlive the row.
+struct tPictureNotes {
+  std::mutex lock;
+  std::vector<std::thread::id> threads;
+};
+
+class tNotingSceneView : public CSceneView {
+ public:
+  explicit tNotingSceneView(tPictureNotes& notes) : mNotes(notes) {}
+  void RefreshObjectReference(CObjectInterfaceReference* reference) override {
+    {
+      std::lock_guard hold(mNotes.lock);
+      mNotes.threads.push_back(std::this_thread::get_id());
+    }
+    CSceneView::RefreshObjectReference(reference);
+  }
+
+ private:
+  tPictureNotes& mNotes;
+};
+
+TEST_F(SceneRow, PicturesAreAnnouncedOnTheRowsThreadOnlyAndNotToAGoneRow) {
+  // No task dispatcher: the end of a worker could not be brought to this
+  // thread.
+  CThreadDispatcher::DeleteAll();
+  const auto tasksEnded = [] { return CThreadAction::GetThreadAction()->GetThreadCount() == 0; };
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "row kept until the pictures are made" : "row gone at once");
+    tPictureNotes notes;
+    auto row = std::make_unique<tNotingSceneView>(notes);
+    ASSERT_TRUE(row->Create(QRect(0, 0, 600, 60), static_cast<QWidget*>(nullptr)));
+    row->SetOrigin(SceneTc(0, 0));
+    row->SetScale(2.0);
+    row->SetTrack(track);
+    row->show();
+    row->grab();  // drawn: each scene's picture is asked for
+    if (kept) qm::test::PollUntil(tasksEnded, "the scenes' picture tasks to end");
+    row.reset();
+    qm::test::PollUntil(tasksEnded, "the scenes' picture tasks to end");
+    std::lock_guard hold(notes.lock);
+    for (const std::thread::id& announced : notes.threads) EXPECT_EQ(announced, std::this_thread::get_id());
+  }
 }
 
 }  // namespace
