@@ -98,8 +98,12 @@ CScsiDeviceListItem* CScsiDeviceList::GetAt(int32_t index) const {
 }
 
 bool CScsiDeviceList::Scan(uint32_t mask) {
-  if (!Init()) return false;
+  // Listing the devices is a probe: without a reachable SCSI layer the list
+  // stays empty and nothing is reported; the fault is told when the user
+  // uses a device (CheckASPI in the step that drives it).
   CScsiInterface& scsi = CScsiInterface::Get();
+  if (!scsi.IsUsable()) return false;
+  if (!Init()) return false;
   for (int adapter = 0; adapter < kHostAdapters; ++adapter) {
     for (int target = 0; target < kTargetIds; ++target) {
       const uint8_t address[SScsiDeviceInfo::kAddressSize] = {static_cast<uint8_t>(adapter),

@@ -158,7 +158,9 @@ TEST(ScsiDeviceList, FailingInquiryDoesNotStopTheScan) {
 }
 
 // Without a usable SCSI layer (SG_IO with no node to open) nothing is
-// probed and the list stays empty.
+// probed, the list stays empty, and nothing is reported: listing is a
+// probe, which a file or image target makes as well; the fault is told
+// when a device is used.
 TEST(ScsiDeviceList, NoScsiLayer) {
   filetest::TempFolder folder;
   CScsiSgInterface none(folder.File("sys"), folder.File("dev"));
@@ -168,8 +170,7 @@ TEST(ScsiDeviceList, NoScsiLayer) {
   EXPECT_FALSE(list.Scan(0x80000000u));
   CScsiInterface::Install(previous);
   EXPECT_EQ(list.GetFirst(), nullptr);
-  ASSERT_EQ(log.messages.size(), 1u);
-  EXPECT_EQ(log.messages[0].rfind("E:A problem was found when accessing the SCSI library", 0), 0u);
+  EXPECT_TRUE(log.messages.empty()) << ::testing::PrintToString(log.messages);
 }
 
 TEST(ScsiDeviceList, EntriesCopyTheirRecordAndWords) {

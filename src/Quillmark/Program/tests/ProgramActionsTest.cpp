@@ -36,7 +36,9 @@
 
 #include "Broadcaster.h"
 #include "MessageIds.h"
+#include "DocCommands.h"
 #include "ModuleView.h"
+#include "ProjectCommands.h"
 #include "ProgramWhole.h"
 #include "QuillmarkToolBar.h"
 #include "ThreadAction.h"
@@ -389,6 +391,20 @@ TEST_F(ProgramActions, EveryEnabledCommandOfEveryPageHasAnEffect) {
     const std::vector<std::string> idle = SweepPage(page, {kExit});
     EXPECT_TRUE(idle.empty()) << Pages()->kPageNames[size_t(page)]
                               << ": enabled with no effect: " << ::testing::PrintToString(idle);
+  }
+}
+
+// Import and Export list the tape drives a user may choose; on a machine
+// without any, the dialogs open to a file target with no device error.
+TEST_F(ProgramActions, ImportAndExportToAFileReportNoDevice) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  for (const uint32_t command : {kCommandImportScript, kCommandExportScript}) {
+    ModalCloser closer;
+    filetest::MessageLog messages;
+    Frame()->OnCommand(command);
+    Settle();
+    EXPECT_FALSE(closer.closed.empty()) << command << ": no dialog";
+    EXPECT_TRUE(messages.messages.empty()) << command << ": " << ::testing::PrintToString(messages.messages);
   }
 }
 
