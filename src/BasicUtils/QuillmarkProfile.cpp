@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,12 @@ MString& ExecutableOverride() {
   return path;
 }
 
+// The folder, made with any folder above it that is missing (the program
+// proposes it: its first use must not fail for want of a parent). A folder
+// that cannot be made is reported where a file in it is written.
 MString MakeFolder(const MString& folder) {
-  ::mkdir(folder.ToUtf8().c_str(), 0777);  // one level; the outcome is ignored
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(folder.ToUtf8()), ignored);
   return folder;
 }
 

@@ -211,9 +211,9 @@ TEST_F(ProfileTest, ProgramFolders) {
   EXPECT_TRUE(IsFolder(mTemp.File("app/Project Templates")));
   EXPECT_EQ(U8(CQuillmarkDirectories::GetDocumentationDirectory()), mTemp.File("app/Documentation/"));
   EXPECT_FALSE(Exists(mTemp.File("app/Documentation")));
-  // One level only: the missing parent leaves the folder absent.
+  // Made with the folders above it that are missing.
   EXPECT_EQ(U8(CQuillmarkDirectories::GetTemplateDirectory()), mTemp.File("app/My Scenarios/Templates/"));
-  EXPECT_FALSE(Exists(mTemp.File("app/My Scenarios")));
+  EXPECT_TRUE(IsFolder(mTemp.File("app/My Scenarios/Templates")));
 
   const std::string data = mTemp.File("app/Data/");
   EXPECT_EQ(U8(CQuillmarkDirectories::GetDefaultSubPicBackgroundNTSCVideo()), data + "defaultStill_NTSC.mps");
@@ -289,13 +289,14 @@ TEST_F(ProfileTest, ScenarioAndScriptFoldersFromTheSettings) {
   EXPECT_TRUE(IsFolder(fallback));
   EXPECT_EQ(U8(CQuillmarkDirectories::GetScriptDirectory()), Home("/My Scenarios/Script/"));
   EXPECT_TRUE(IsFolder(Home("/My Scenarios/Script")));
-  // A stored folder is made one level deep.
+  // A stored folder is made with the folders above it (the script folder
+  // first: its parent is missing too).
   ASSERT_TRUE(CQuillmarkDirectories::SetScenarioDirectory(W(Home("/Projects/"))));
   ASSERT_TRUE(CQuillmarkDirectories::SetScriptDirectory(W(Home("/Missing/Scripts/"))));
   EXPECT_EQ(U8(CQuillmarkDirectories::GetScenarioDirectory()), Home("/Projects/"));
   EXPECT_TRUE(IsFolder(Home("/Projects")));
   EXPECT_EQ(U8(CQuillmarkDirectories::GetScriptDirectory()), Home("/Missing/Scripts/"));
-  EXPECT_FALSE(Exists(Home("/Missing")));
+  EXPECT_TRUE(IsFolder(Home("/Missing/Scripts")));
   EXPECT_EQ(U8(CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Script Directory", u"")),
             Home("/Missing/Scripts/"));
 }

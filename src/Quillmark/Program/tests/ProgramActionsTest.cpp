@@ -408,4 +408,22 @@ TEST_F(ProgramActions, ImportAndExportToAFileReportNoDevice) {
   }
 }
 
+// Export to the folder the dialog proposes writes the script there in a
+// home where that folder does not exist yet.
+TEST_F(ProgramActions, ExportToItsDefaultFolderMakesTheFolder) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  const std::filesystem::path script =
+      std::filesystem::path(media.File("home")) / "My Scenarios" / "Script" / "project.scp";
+  ASSERT_FALSE(std::filesystem::exists(script.parent_path().parent_path()));
+  ModalCloser closer;
+  closer.accept = {"Export Scenario to Script"};
+  Frame()->OnCommand(kCommandExportScript);
+  Settle();
+  WaitForTasks();
+  closer.CloseOpen();
+  EXPECT_TRUE(std::filesystem::exists(script)) << ::testing::PrintToString(closer.closed);
+  const std::string text = filetest::ReadAll(script.string());
+  EXPECT_EQ(text.rfind("Object=Version\r\n", 0), 0u) << text.substr(0, 100);
+}
+
 }  // namespace

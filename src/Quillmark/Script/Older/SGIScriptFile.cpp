@@ -82,6 +82,10 @@ void PrintNotScriptFile(const MString& path) {
   message.Format(u"%s is not script file.\n", path);
   std::fputs(message.ToUtf8().c_str(), stdout);
   std::fflush(stdout);
+  // Shown where the import reports its end, not only on the output.
+  MString shown;
+  shown.Format(u"%s is not script file.", path);
+  CMessageAction::Error(nullptr, shown.c_str(), kMessageTargetImport);
 }
 
 bool IsHexDigit(char16_t c) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "MVolManager.h"
+#include "MessageAction.h"
 #include "SGIScriptBody.h"
 #include "SGIScriptFile.h"
 
@@ -13,8 +14,12 @@ CSGIScriptImporter::~CSGIScriptImporter() = default;
 
 bool CSGIScriptImporter::ReadScript(const MString& path) {
   if (GetSGIScriptKind(path.c_str()) != kSGIKindScript) {
-    std::printf("%s is not script file or project file\n", path.ToUtf8().c_str());
+    MString message;
+    message.Format(u"%s is not script file or project file", path.c_str());
+    std::printf("%s\n", message.ToUtf8().c_str());
     std::fflush(stdout);
+    // Shown where the import reports its end, not only on the output.
+    CMessageAction::Error(nullptr, message.c_str(), kMessageTargetImport);
     return false;
   }
   mKind = kSGIKindScript;

@@ -43,7 +43,9 @@ TEST(SGIScriptBody, HeaderLinesOfEveryKindAndCase) {
     EXPECT_EQ(reading.kind, c.checked);
     EXPECT_EQ(reading.version, c.version);
     EXPECT_EQ(reading.output, c.reported ? path + " is not script file.\n" : "");
-    EXPECT_TRUE(reading.messages.empty());
+    // Shown on the import's page as well.
+    EXPECT_EQ(reading.messages, c.reported ? std::vector<std::string>{"E:" + path + " is not script file."}
+                                           : std::vector<std::string>{});
   }
   // The header alone is a whole script: nothing besides the empty root.
   const Reading alone = ReadFixture("header-only.scp");

@@ -37,7 +37,8 @@ TEST(SGIScriptImporter, AProjectFileIsRefusedUnread) {
   const sgiimport::Imported imported = sgiimport::ReadPath(importer, path);
   EXPECT_FALSE(imported.result);
   EXPECT_EQ(imported.output, path + " is not script file or project file\n");
-  EXPECT_TRUE(imported.messages.empty());
+  // Shown on the import's page as well.
+  EXPECT_EQ(imported.messages, std::vector<std::string>{"E:" + path + " is not script file or project file"});
   EXPECT_EQ(importer.GetKind(), -1);
   EXPECT_EQ(importer.GetRoot().GetTitleSets().GetCount(), 0);
   EXPECT_EQ(importer.GetRoot().GetTracks().GetCount(), 0);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ class ModalCloser : public QObject {
             return;
           }
     }
+    if (accept.count(dialog->windowTitle().toStdString())) {
+      QMetaObject::invokeMethod(dialog, "accept");
+      return;
+    }
     if (auto* files = qobject_cast<QFileDialog*>(dialog); files && !filePath.empty()) {
       files->selectFile(QString::fromStdString(filePath));
       QMetaObject::invokeMethod(files, "accept");
@@ -93,6 +98,8 @@ class ModalCloser : public QObject {
   std::string filePath;
   // Questions answered with Yes (OK) instead of Escape.
   bool answerYes = false;
+  // Dialogs (by title) taken as they stand, with OK.
+  std::set<std::string> accept;
 
  private:
   QTimer mTimer;
@@ -104,6 +111,10 @@ class ProgramWholeTest : public CreateDvdMenuTest {
     CreateDvdMenuTest::SetUp();
     SetVariable("XDG_CONFIG_HOME", media.File("config"), mOldConfig);
     SetVariable("XDG_RUNTIME_DIR", media.File("run"), mOldRuntime);
+    // A home of the test's own: the folders the program proposes there
+    // do not exist yet.
+    SetVariable("HOME", media.File("home"), mOldHome);
+    std::filesystem::create_directories(media.File("home"));
     std::filesystem::create_directories(media.File("config"));
     std::filesystem::create_directories(media.File("run"));
     CQuillmarkProfile::SetProfilePath(nullptr);
@@ -119,6 +130,7 @@ class ProgramWholeTest : public CreateDvdMenuTest {
     CreateDvdMenuTest::TearDown();
     RestoreVariable("XDG_CONFIG_HOME", mOldConfig);
     RestoreVariable("XDG_RUNTIME_DIR", mOldRuntime);
+    RestoreVariable("HOME", mOldHome);
   }
 
   // The project: title 1 of title set 1 a movie of two chapters with one
@@ -195,6 +207,7 @@ class ProgramWholeTest : public CreateDvdMenuTest {
   }
   std::optional<std::string> mOldConfig;
   std::optional<std::string> mOldRuntime;
+  std::optional<std::string> mOldHome;
 };
 
 }  // namespace programtest
