@@ -1,10 +1,13 @@
 // The Edit commands, the sort commands and the removal of the selection.
 #include "EditCommands.h"
 
+#include <cstdlib>
+
 #include <string>
 
 #include "AppCommandTable.h"
 #include "AskUser.h"
+#include "MClipboard.h"
 #include "MessageAction.h"
 #include "OCell.h"
 #include "OScenario.h"
@@ -28,6 +31,18 @@ bool HasSelection() { return !ooSelectedObjects().empty(); }
 
 bool CanCopyOrCut() { return HasFocusedField() || IsSelectionCopyable(ooSelectedObjects()); }
 
+// Whether the clipboard holds text at all (objects are pasted from their
+// script text).
+bool ClipboardHasText() {
+  MClipboard* clipboard = Clipboard();
+  if (!clipboard) return false;
+  void* data = nullptr;
+  clipboard->GetAlloc(kClipboardText, &data);
+  const bool has = data != nullptr;
+  std::free(data);
+  return has;
+}
+
 bool CanPaste() {
   switch (FocusedField()) {
     case EditFieldKind::kPlain:
@@ -37,7 +52,8 @@ bool CanPaste() {
     case EditFieldKind::kNone:
       break;
   }
-  return HasSelection();
+  // With nothing on the clipboard a paste could do nothing.
+  return HasSelection() && ClipboardHasText();
 }
 
 // Removing objects while a worker may read them is refused with the error.

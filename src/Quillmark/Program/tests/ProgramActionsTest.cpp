@@ -161,6 +161,9 @@ class ProgramActions : public ProgramWholeTest {
       Settle();
     }
     ooObj::DeselectAll();
+    // A copy made by the last command would make the next copy of the same
+    // item look like no copy.
+    QApplication::clipboard()->clear();
     Settle();
     mBaseline = Take();
   }
@@ -180,10 +183,17 @@ class ProgramActions : public ProgramWholeTest {
     return Effects(before, Take(), closer, messages, tasks);
   }
 
+  // An enabled entry of the page's menus or tool bar: its command id, its
+  // action and whether it shows checked (a mode that is on).
+  struct Command {
+    uint32_t id;
+    QAction* action;
+    bool checked;
+  };
   // The page's menu entries and tool-bar buttons that are enabled now, by
-  // command id (each id once), with their texts.
-  std::vector<std::pair<uint32_t, QAction*>> EnabledCommands() {
-    std::vector<std::pair<uint32_t, QAction*>> found;
+  // command id (each id once).
+  std::vector<Command> EnabledCommands() {
+    std::vector<Command> found;
     std::set<uint32_t> seen;
     CQuillmarkProFrame* frame = Frame();
     for (QAction* top : frame->menuBar()->actions()) {
@@ -193,7 +203,7 @@ class ProgramActions : public ProgramWholeTest {
       for (QAction* action : menu->actions()) {
         const QVariant id = action->property("commandId");
         if (!id.isValid() || !action->isEnabled() || !action->isVisible()) continue;
-        if (seen.insert(id.toUInt()).second) found.emplace_back(id.toUInt(), action);
+        if (seen.insert(id.toUInt()).second) found.push_back({id.toUInt(), action, action->isChecked()});
       }
     }
     frame->UpdateToolBar();
@@ -203,7 +213,8 @@ class ProgramActions : public ProgramWholeTest {
       QAction* action = button->GetAction();
       if (button->GetId() == 0 || !action || !action->isEnabled() || !button->IsEnabled()) continue;
       if (qobject_cast<QWidgetAction*>(action)) continue;
-      if (seen.insert(button->GetId()).second) found.emplace_back(button->GetId(), action);
+      if (seen.insert(button->GetId()).second)
+        found.push_back({button->GetId(), action, button->GetCheck() == 1});
     }
     return found;
   }
@@ -333,20 +344,25 @@ class ProgramActions : public ProgramWholeTest {
       ShowPage(page);
       Select(subject);
       std::vector<uint32_t> ids;
-      for (const auto& [id, action] : EnabledCommands()) ids.push_back(id);
+      for (const Command& command : EnabledCommands()) ids.push_back(command.id);
       for (uint32_t id : ids) {
         if (skipped.contains(id)) continue;
         // The page may have changed its bars after the last command.
         ShowPage(page);
         Select(subject);
         QAction* current = nullptr;
-        for (const auto& [again, found] : EnabledCommands())
-          if (again == id) current = found;
+        bool modeOn = false;
+        for (const Command& command : EnabledCommands())
+          if (command.id == id) {
+            current = command.action;
+            modeOn = command.checked;
+          }
         if (!current) continue;
         const std::string text = current->text().toStdString();
-        const bool modeOn = current->isCheckable() && current->isChecked();
         std::vector<std::string> effects = Try(current);
-        if (effects.empty() && modeOn && current->isChecked()) effects.push_back("mode already on");
+        // A mode that is on stays on: choosing it again rightly changes
+        // nothing.
+        if (effects.empty() && modeOn) effects.push_back("mode already on");
         Log(page, subject, std::to_string(id) + " " + text, effects);
         if (effects.empty())
           idle.push_back(subject.label + ": \"" + text + "\" (" + std::to_string(id) + ")");

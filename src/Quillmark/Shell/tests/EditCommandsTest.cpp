@@ -165,6 +165,8 @@ TEST_F(ShellEdit, CommandStatesFollowTheFocusAndTheSelection) {
       {"a scene, then a chain", EditFieldKind::kNone, false, Chosen::kSceneThenChain, false, true, true,
        false},
   };
+  // Objects are pasted from text: there is some on the clipboard.
+  focus.clipboard.Put(kClipboardText, 4, "text");
   int chainNumber = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -202,6 +204,14 @@ TEST_F(ShellEdit, CommandStatesFollowTheFocusAndTheSelection) {
     EXPECT_EQ(Enabled(kCommandClear), row.clear);
     EXPECT_EQ(Enabled(kCommandSelectAll), row.selectAll);
   }
+  // With nothing on the clipboard a paste over a selection could do
+  // nothing: it is disabled.
+  focus.clipboard.bytes.clear();
+  focus.field = EditFieldKind::kNone;
+  ooObj::DeselectAll();
+  SelectChains({u"Fz1"});
+  EXPECT_TRUE(Enabled(kCommandCopy));
+  EXPECT_FALSE(Enabled(kCommandPaste));
 
   // With a field focused the field's own operations run.
   focus.field = EditFieldKind::kPlain;

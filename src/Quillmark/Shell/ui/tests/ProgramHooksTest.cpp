@@ -209,9 +209,10 @@ TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {
   EXPECT_EQ(ShellUiScriptDifference(ooObjectsAsScript({pasted->GetObjectAt(1)}), audioScript), "");
   EXPECT_FALSE(other->HasPendingWork()) << "committed";
 
-  // With no text on the clipboard Paste makes nothing.
+  // With no text on the clipboard Paste is disabled and makes nothing.
   QGuiApplication::clipboard()->clear();
-  EXPECT_TRUE(app->OnCommand(kCommandPaste));
+  EXPECT_FALSE(app->GetCommands().IsEnabled(kCommandPaste));
+  app->OnCommand(kCommandPaste);
   EXPECT_EQ(pasted->GetCount(), 2);
 
   ooObj::DeselectAll();
