@@ -69,6 +69,9 @@ COpenScenarioDialog::COpenScenarioDialog(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(mImport);
   layout->addLayout(buttons);
   connect(mOpen, &QPushButton::clicked, this, &COpenScenarioDialog::accept);
+  // A typed path opens with Return, and Open follows what is typed.
+  connect(mField, &QLineEdit::returnPressed, this, &COpenScenarioDialog::accept);
+  connect(mField, &QLineEdit::textEdited, this, [this] { UpdateOpenButton(); });
   connect(cancel, &QPushButton::clicked, this, &COpenScenarioDialog::reject);
   connect(mNew, &QPushButton::clicked, this, [this] { done(kResultNew); });
   connect(mImport, &QPushButton::clicked, this, [this] { done(kResultImport); });

@@ -26,6 +26,7 @@
 #include "QuillmarkProfile.h"
 #include "QuillmarkToolBar.h"
 #include "ThreadAction.h"
+#include "ZuzDatabase.h"
 #include "ooDataModelFaces.h"
 #include "ooObj.h"
 #include "ooObjectSelect.h"
@@ -381,6 +382,15 @@ void CQuillmarkProFrame::SetDatabase(CZuzDatabaseBase* database) {
   }
   const SShellUiServices& hooks = ShellUiServices();
   if (mAssetManager && hooks.setAssetDatabase) hooks.setAssetDatabase(*mAssetManager, database);
+  // The title names the open project: "Film.scn - Quillmark".
+  QString title = QString::fromLatin1(kTitle);
+  if (database && !database->GetPathName().empty()) {
+    const std::u16string& path = database->GetPathName();
+    const size_t slash = path.find_last_of(u"/\\");
+    const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    title = QString::fromStdU16String(name) + QStringLiteral(" - ") + title;
+  }
+  setWindowTitle(title);
 }
 
 void CQuillmarkProFrame::ConnectAssetManager(const MString& templateFolder, LListener* document) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -93,6 +94,21 @@ TEST_F(ShellProjectDialog, ManagerRowsKeepTheirOwnPathsAndOpenNeedsAnExistingFil
     button->click();
     EXPECT_EQ(dialog.result(), result);
   }
+}
+
+// A path typed into the field opens with Return, as the user would expect.
+TEST_F(ShellProjectDialog, ATypedPathOpensWithReturn) {
+  const std::string exists = folder.Path("Typed.scn");
+  { std::ofstream(exists) << "x"; }
+  COpenScenarioDialog dialog;
+  dialog.show();
+  QApplication::processEvents();
+  dialog.GetFileField()->setFocus();
+  QTest::keyClicks(dialog.GetFileField(), QString::fromStdString(exists));
+  EXPECT_TRUE(dialog.GetOpenButton()->isEnabled()) << "Open follows what is typed";
+  QTest::keyClick(dialog.GetFileField(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.GetPath(), MString::FromUtf8(exists));
 }
 
 TEST_F(ShellProjectDialog, OneManagerPerUserAndASecondRaisesTheFirst) {
