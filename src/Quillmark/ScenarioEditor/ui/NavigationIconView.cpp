@@ -20,6 +20,7 @@
 #include "ObjectNodeSelection.h"
 #include "ChapterEditor.h"
 #include "DummyCmdUI.h"
+#include "ScenarioEditorUiServices.h"
 #include "ShellUiServices.h"
 #include "ODefaultInfoDE.h"
 #include "ObjectMenu.h"
@@ -291,16 +292,6 @@ IGraphSimulation::~IGraphSimulation() = default;
 
 namespace {
 
-IGraphSimulation*& InstalledSimulation() {
-  static IGraphSimulation* simulation = nullptr;
-  return simulation;
-}
-
-CNavigationIconView::CreationTaskFactory& InstalledCreationFactory() {
-  static CNavigationIconView::CreationTaskFactory factory;
-  return factory;
-}
-
 // The tag's row and side of a part.
 bool TagOfPart(int32_t part, int32_t& row, int32_t& side) {
   static constexpr int32_t kTagParts[][3] = {
@@ -317,19 +308,6 @@ bool TagOfPart(int32_t part, int32_t& row, int32_t& side) {
 }
 
 }  // namespace
-
-IGraphSimulation* CNavigationIconView::SetSimulation(IGraphSimulation* simulation) {
-  IGraphSimulation* previous = InstalledSimulation();
-  InstalledSimulation() = simulation;
-  return previous;
-}
-
-CNavigationIconView::CreationTaskFactory CNavigationIconView::SetCreationTaskFactory(
-    CreationTaskFactory factory) {
-  CreationTaskFactory previous = std::move(InstalledCreationFactory());
-  InstalledCreationFactory() = std::move(factory);
-  return previous;
-}
 
 CObjectNode* CNavigationIconView::NodeAt(QPoint point, int32_t& part) {
   part = GetToolTipLocationFlag();
@@ -360,7 +338,7 @@ void CNavigationIconView::MouseDoubleClick(QPoint point) {
   }
   object->Select();
 
-  IGraphSimulation* simulation = InstalledSimulation();
+  IGraphSimulation* simulation = *ScenarioEditorUiServices().graphSimulation;
   if (simulation) {
     simulation->ShowSimWindow(window());
   } else {
@@ -434,7 +412,7 @@ bool CNavigationIconView::DropFiles(QPoint point, const std::vector<MString>& pa
   if (ODefaultInfoDE* defaults = ODefaultInfoDE::GetDefaultInfoDE(target->GetDatabase()))
     drop.resolution = defaults->GetResolution();
   drop.paths = paths;
-  CreationTaskFactory& factory = InstalledCreationFactory();
+  const auto& factory = ScenarioEditorUiServices().createNavigationObjects;
   if (!factory) return false;
   factory(drop);
   return true;
