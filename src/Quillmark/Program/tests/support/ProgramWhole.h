@@ -1,0 +1,175 @@
+// The program whole in a test: a project made with the data model's test
+// builders (a movie title of two chapters with AC-3, a title menu with
+// buttons over an encoded sub-picture, a still track), closed, then opened
+// by the program as main composes it (CQuillmarkProgram, offscreen), with
+// its own profile and runtime folders. Modal dialogs that open while a
+// step runs are answered by a closer (Cancel, or their escape), which
+// records their titles.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CreateDvdMenus.h"
+#include "OStill.h"
+#include "FacetteUiTestSupport.h"
+#include "QtQuillmarkWindows.h"
+#include "QuillmarkApp.h"
+#include "QuillmarkDoc.h"
+#include "QuillmarkPageView.h"
+#include "QuillmarkProFrame.h"
+#include "QuillmarkProView.h"
+#include "QuillmarkProfile.h"
+#include "QuillmarkProgram.h"
+#include "Services.h"
+#include "ZuzRefCount.h"
+
+namespace programtest {
+
+// Closes every modal dialog and popup menu that opens while it is armed,
+// each as the user's Cancel (Escape) would; remembers their titles.
+class ModalCloser : public QObject {
+ public:
+  ModalCloser() {
+    mTimer.setInterval(10);
+    QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this] { CloseOpen(); });
+    mTimer.start();
+  }
+  void CloseOpen() {
+    QWidget* popup = closePopups ? QApplication::activePopupWidget() : nullptr;
+    if (popup) {
+      closed.push_back("menu " + popup->windowTitle().toStdString());
+      popup->close();
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (closing.contains(dialog)) return;
+      closing.push_back(dialog);
+      closed.push_back(dialog->metaObject()->className() + std::string(" \"") +
+                       dialog->windowTitle().toStdString() + "\"");
+      dialog->done(QDialog::Rejected);
+    }
+  }
+  void Clear() {
+    closed.clear();
+    closing.clear();
+  }
+  std::vector<std::string> closed;
+  QList<QPointer<QDialog>> closing;
+  // Off while a test chooses from a context menu itself.
+  bool closePopups = true;
+
+ private:
+  QTimer mTimer;
+};
+
+class ProgramWholeTest : public CreateDvdMenuTest {
+ protected:
+  void SetUp() override {
+    CreateDvdMenuTest::SetUp();
+    SetVariable("XDG_CONFIG_HOME", media.File("config"), mOldConfig);
+    SetVariable("XDG_RUNTIME_DIR", media.File("run"), mOldRuntime);
+    std::filesystem::create_directories(media.File("config"));
+    std::filesystem::create_directories(media.File("run"));
+    CQuillmarkProfile::SetProfilePath(nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildProject());
+    ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
+    kept.clear();
+    ASSERT_EQ(CloseFile(database), 0);
+    projectPath = MString(path.c_str()).ToUtf8();
+    std::filesystem::copy_file(projectPath, pristine());
+  }
+  void TearDown() override {
+    program.reset();
+    CreateDvdMenuTest::TearDown();
+    RestoreVariable("XDG_CONFIG_HOME", mOldConfig);
+    RestoreVariable("XDG_RUNTIME_DIR", mOldRuntime);
+  }
+
+  // The project: title 1 of title set 1 a movie of two chapters with one
+  // AC-3 stream and an English sub-picture; the video manager's title
+  // menu of one button over an encoded sub-picture, where the disc
+  // starts; a still-show track.
+  void BuildProject() {
+    OVideoTrack* movie = MovieTrack("movie", 60, 30);
+    ASSERT_NE(movie, nullptr);
+    SubPicture("subtitle", movie, 60);
+    ASSERT_NE(TitleFromTrack(TitleSet(1), 1, movie), nullptr);
+    ASSERT_NE(TitleMenuPlaying(1), nullptr);
+    OStill* still = StillAsset("still");
+    ASSERT_NE(still, nullptr);
+    const dmPlayedTracks stills = dmPlayOnTracks(database.Get(), still);
+    for (const TZuzSwizzler<ooObj>& held : stills.held) kept.push_back(held);
+  }
+  // A still asset of a 720 x 480 picture in the root data folder.
+  OStill* StillAsset(const std::string& name) {
+    const std::string bmp = media.File(name + ".bmp");
+    const std::vector<int> codes(size_t(720 * 480), 2);
+    if (!overlextest::WriteBmp(bmp, overlextest::FromCodes(720, 480, codes))) return nullptr;
+    auto* still = Keep(dynamic_cast<OStill*>(ooObj::CreateHeld(kOStillClassId)));
+    root->AddData(still);
+    filetest::MessageLog log;
+    EXPECT_TRUE(still->SetFilePath(MString::FromUtf8(bmp), true)) << ::testing::PrintToString(log.messages);
+    return still;
+  }
+
+  std::string pristine() const { return media.File("pristine.scn"); }
+
+  // Composes the program and starts it on the project.
+  void StartProgram() {
+    program = std::make_unique<CQuillmarkProgram>();
+    ASSERT_TRUE(program->Start({MString::FromUtf8(projectPath)}));
+    QApplication::processEvents();
+    ASSERT_NE(Frame(), nullptr);
+    ASSERT_NE(Document(), nullptr);
+  }
+  CQuillmarkProFrame* Frame() const {
+    return program ? dynamic_cast<CQuillmarkProFrame*>(program->GetWindows().GetMainFrame()) : nullptr;
+  }
+  CQuillmarkProDoc* Document() const {
+    return program && program->GetApp() ? program->GetApp()->GetDocument() : nullptr;
+  }
+  CQuillmarkPageView* Pages() const {
+    CQuillmarkProFrame* frame = Frame();
+    return frame && frame->GetView() ? frame->GetView()->GetPageView() : nullptr;
+  }
+  void ShowPage(EEditorPage page) {
+    Pages()->ShowPage(int32_t(page));
+    Settle();
+  }
+  // Runs the queued events (and the engine's posted work) a few times.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+
+  // Every service the program fills goes back after the test.
+  StServices services;
+  std::unique_ptr<CQuillmarkProgram> program;
+  std::string projectPath;
+
+ private:
+  static void SetVariable(const char* name, const std::string& value, std::optional<std::string>& old) {
+    if (const char* before = std::getenv(name)) old = before;
+    ::setenv(name, value.c_str(), 1);
+  }
+  static void RestoreVariable(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  std::optional<std::string> mOldConfig;
+  std::optional<std::string> mOldRuntime;
+};
+
+}  // namespace programtest
