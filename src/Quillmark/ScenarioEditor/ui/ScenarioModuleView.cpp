@@ -293,3 +293,23 @@ bool CNewScenarioModuleView::ListenToMessage(int32_t message, void* parameter) {
       return false;
   }
 }
+
+bool CNewScenarioModuleView::OnPreparePrinting(SPrintInfo* info) {
+  return mEditView ? mEditView->OnPreparePrinting(info) : false;
+}
+
+void CNewScenarioModuleView::OnBeginPrinting(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnBeginPrinting(dc, info);
+}
+
+void CNewScenarioModuleView::OnEndPrinting(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnEndPrinting(dc, info);
+}
+
+void CNewScenarioModuleView::OnPrint(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnPrint(dc, info);
+}
+
+void CNewScenarioModuleView::OnPrepareDC(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnPrepareDC(dc, info);
+}

@@ -117,6 +117,14 @@ class CNewScenarioModuleView : public CModuleView, public LListener {
   // (235404) makes it the graph's next root.
   bool ListenToMessage(int32_t message, void* parameter) override;
 
+  // Printing prints the scenario graph: each step goes to the edit view
+  // (nothing, or false for OnPreparePrinting, without one).
+  bool OnPreparePrinting(SPrintInfo* info) override;
+  void OnBeginPrinting(QPainter* dc, SPrintInfo* info) override;
+  void OnEndPrinting(QPainter* dc, SPrintInfo* info) override;
+  void OnPrint(QPainter* dc, SPrintInfo* info) override;
+  void OnPrepareDC(QPainter* dc, SPrintInfo* info) override;
+
   CSplitter* GetSplitter() const { return mSplitter; }
   CNavigationTreeView* GetTree() const { return mTree; }
   CNavigationEditView* GetEditView() const { return mEditView; }
