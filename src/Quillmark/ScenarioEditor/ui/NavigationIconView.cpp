@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QUrl>
@@ -359,11 +360,24 @@ void CNavigationIconView::MouseDoubleClick(QPoint point) {
 void CNavigationIconView::contextMenuEvent(QContextMenuEvent* event) {
   setFocus();
   int32_t part = 0;
-  CObjectNode* node = NodeAt(PhysicalToLogicalPoint(event->pos()), part);
+  CObjectNode* node = event->reason() == QContextMenuEvent::Keyboard
+                          ? nullptr
+                          : NodeAt(PhysicalToLogicalPoint(event->pos()), part);
   if (!node) node = GetRootNode();
   if (!node) return;
   const QPoint global = event->globalPos();
   node->RunObjectMenu(this, SMenuPoint{global.x(), global.y()}, this);
+}
+
+void CNavigationIconView::keyPressEvent(QKeyEvent* event) {
+  const bool menuRequest = event->key() == Qt::Key_Menu ||
+                           (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (!menuRequest) {
+    CObjectIconNodeView::keyPressEvent(event);
+    return;
+  }
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(-1, -1), mapToGlobal(QPoint(0, 0)));
+  contextMenuEvent(&request);
 }
 
 QPoint CNavigationIconView::CursorPoint() const {

@@ -177,7 +177,11 @@ class CNavigationIconView : public CObjectIconNodeView,
   int32_t GetPrintRow(const SPrintInfo* info) const override;
 
  protected:
+  // The node's context menu: the node under the point, else the root
+  // node. The keyboard's request (Shift+F10 or the menu key) names no
+  // point: the root node's menu.
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
