@@ -78,7 +78,6 @@ void ComposeServices() {
   InstallColorDialogs();
   InstallMpeg2AudioDialog();
   InstallProjectWizard();
-  InstallMultiStoryWizard();
   InstallScriptExport();
   InstallScriptImport();
 
@@ -147,6 +146,9 @@ void ComposeServices() {
 
 struct CQuillmarkProgram::SObjects {
   CQtProjectDialogs projectDialogs;
+  // The multi-story wizard answers the story selection in front of the
+  // windows' answerer.
+  CMultiStoryAnswering stories;
 };
 
 CQuillmarkProgram::CQuillmarkProgram()

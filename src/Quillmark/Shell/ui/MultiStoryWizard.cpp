@@ -167,8 +167,10 @@ bool CMultiStoryAnswerer::Answer(SAskUserQuestion& question) {
   return true;
 }
 
-void InstallMultiStoryWizard() {
-  // Kept for the whole process: the service may hold it to the end.
-  static CMultiStoryAnswerer* const answerer = new CMultiStoryAnswerer(CAskUser::GetAnswerer());
-  if (CAskUser::GetAnswerer() != answerer) CAskUser::SetAnswerer(answerer);
+CMultiStoryAnswering::CMultiStoryAnswering() : mPrevious(CAskUser::GetAnswerer()), mAnswerer(mPrevious) {
+  CAskUser::SetAnswerer(&mAnswerer);
+}
+
+CMultiStoryAnswering::~CMultiStoryAnswering() {
+  if (CAskUser::GetAnswerer() == &mAnswerer) CAskUser::SetAnswerer(mPrevious);
 }

@@ -126,6 +126,17 @@ class CMultiStoryAnswerer : public IAskUserAnswerer {
   IAskUserAnswerer* mNext;
 };
 
-// Puts the wizard in front of the program's answerer (for the rest of the
-// process, while that answerer is installed).
-void InstallMultiStoryWizard();
+// The wizard in front of the answerer installed when it is made, for its
+// life (the program keeps one while it runs, over its windows' answerer);
+// the answerer it replaced is installed again when it goes.
+class CMultiStoryAnswering {
+ public:
+  CMultiStoryAnswering();
+  ~CMultiStoryAnswering();
+  CMultiStoryAnswering(const CMultiStoryAnswering&) = delete;
+  CMultiStoryAnswering& operator=(const CMultiStoryAnswering&) = delete;
+
+ private:
+  IAskUserAnswerer* mPrevious;
+  CMultiStoryAnswerer mAnswerer;
+};
