@@ -15,7 +15,6 @@
 #include "QuillmarkProfile.h"
 #include "SimulationEditViews.h"
 #include "SimulationServices.h"
-#include "TrackDesignerHooks.h"
 
 namespace editpagetest {
 
@@ -47,10 +46,9 @@ class ContentDesigner : public simtest::CRecordingDesigner {
   int32_t contentClass = 0;
 };
 
-// The simulation windows' services as the program fills them, for the
+// The simulation windows' edit services as the program fills them, for the
 // test's lifetime: the edit pages' views, aspects, tab adder and object
-// giver, the track designer's button displays and dropped sub-pictures,
-// and the tool bars' strings; every service is put back afterwards.
+// giver, and the tool bars' strings; every service is put back afterwards.
 class InstalledSimulationUi {
  public:
   InstalledSimulationUi() {
@@ -59,8 +57,6 @@ class InstalledSimulationUi {
     simulation.editAspects = SimulationEditAspects();
     simulation.addEditTab = AddSimulationEditTab;
     simulation.giveEditObject = GiveSimulationEditObject;
-    simulation.makeButtonDisplay = MakeTrackButtonDisplay;
-    simulation.makeDroppedSubPicture = MakeDroppedSubPicture;
     FacetteUiServices().toolBarText = &CNavigationCommandHandler::GetButtonText;
   }
   InstalledSimulationUi(const InstalledSimulationUi&) = delete;
