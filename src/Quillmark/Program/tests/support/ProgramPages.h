@@ -20,6 +20,7 @@
 
 #include "BoundedWait.h"
 #include "ProgramWhole.h"
+#include "ooObjectClipboard.h"
 #include "ooObjectSelect.h"
 
 namespace programtest {
