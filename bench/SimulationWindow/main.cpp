@@ -17,7 +17,8 @@
 
 #include "../BenchProcess.h"
 
-#include "DesignViewMaker.h"
+#include "SimulationServices.h"
+#include "SimulationUiServices.h"
 #include "NewObjectDesignView.h"
 #include "NewScaledCanvas.h"
 #include "NewScenarioDesigner.h"
@@ -52,8 +53,9 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  InstallDesignViewMaker();
-  CNewSimWindow::SetDesignerFactory(&CBenchPlayingDesigner::Make);
+  const StServices services;
+  SimulationServices().makeDesignView = MakeObjectDesignView;
+  SimulationUiServices().makeSimDesigner = &CBenchPlayingDesigner::Make;
   CNewSimWindow* window = CNewSimWindow::ShowSimWindow(nullptr);
   if (window == nullptr || window->GetObjectDesignView() == nullptr) {
     std::fprintf(stderr, "no simulation window\n");
@@ -94,8 +96,6 @@ int main(int argc, char** argv) {
               tools, count, clocks, 2 * count);
   window->removeEventFilter(&counter);
   CNewSimWindow::DeleteSimWindow();
-  CNewSimWindow::SetDesignerFactory(nullptr);
-  SetDesignViewMaker(nullptr);
   const int rebuilds = titles + tools + clocks;
   if (rebuilds != counter.calls) {
     std::fprintf(stderr, "%d rebuilds for %d handled messages\n", rebuilds, counter.calls);

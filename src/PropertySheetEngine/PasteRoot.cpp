@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "LattimerServices.h"
+
 std::atomic<bool> CPasteRootEntry::sPasteOwned{false};
-std::atomic<CPasteRootEntry::Maker> CPasteRootEntry::sMaker{nullptr};
 std::atomic<bool> CScriptExportClaim::sExportOwned{false};
 
 CPasteRootEntry::CPasteRootEntry(CPropertyObject* object, bool importing) {
@@ -40,7 +41,7 @@ char16_t* CPasteRootEntry::PasteScript(char16_t* text, message_action_t target) 
 }
 
 CPasteRootEntry* CPasteRootEntry::MakePasteRoot(CPropertyObject* object, bool importing) {
-  Maker maker = sMaker.load();
+  const SLattimerServices::PasteRootMaker maker = *LattimerServices().makePasteRoot;
   return maker ? maker(object, importing) : nullptr;
 }
 

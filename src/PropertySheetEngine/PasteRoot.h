@@ -14,9 +14,9 @@
 // lets go of the state only after its own entries are gone, since their
 // clean-up may still end the paste.
 //
-// The program installs a maker at start-up so that callers below it (the
-// object clipboard, the script import) can make a root; with none
-// installed MakePasteRoot gives null and they paste nothing.
+// The program's maker (the makePasteRoot service, LattimerServices.h) lets
+// callers below it (the object clipboard, the script import) make a root;
+// without one MakePasteRoot gives null and they paste nothing.
 #pragma once
 
 #include <atomic>
@@ -29,8 +29,6 @@ class CPropertyObject;
 
 class CPasteRootEntry : public CObjectPropertyEntry {
  public:
-  using Maker = CPasteRootEntry* (*)(CPropertyObject* object, bool importing);
-
   CPasteRootEntry(CPropertyObject* object, bool importing);
   CPasteRootEntry(const CPasteRootEntry&) = delete;
   CPasteRootEntry& operator=(const CPasteRootEntry&) = delete;
@@ -43,8 +41,7 @@ class CPasteRootEntry : public CObjectPropertyEntry {
   // has become invalid.
   char16_t* PasteScript(char16_t* text, message_action_t target) override;
 
-  static void SetMaker(Maker maker) { sMaker.store(maker); }
-  // A root made by the installed maker; null when none is installed.
+  // A root made by the program's maker; null without one.
   static CPasteRootEntry* MakePasteRoot(CPropertyObject* object, bool importing);
 
  protected:
@@ -55,7 +52,6 @@ class CPasteRootEntry : public CObjectPropertyEntry {
  private:
   bool mOwner = false;
   static std::atomic<bool> sPasteOwned;
-  static std::atomic<Maker> sMaker;
 };
 
 // Holds the export file-path list for one export: set while it lives,

@@ -1,13 +1,7 @@
 // The wizards' interface to the main program and the record it reads.
 #include "QuillmarkWizards.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<CWizardDialogRunner*> sDialogRunner{nullptr};
-
-}  // namespace
+#include "GuidewellServices.h"
 
 SWizardTracks::SWizardTracks(const SWizardTracks& other)
     : firstRoot(other.firstRoot, nullptr),
@@ -44,12 +38,6 @@ bool CQuillmarkWizards::Run(wizard_type_t type, resolution_t standard, bool seco
   mTracks.secondRoot.SetResolution(standard);
   mTracks.wizardType = type;
   mTracks.resolution = standard;
-  CWizardDialogRunner* runner = sDialogRunner.load();
+  CWizardDialogRunner* runner = *GuidewellServices().wizardDialog;
   return runner != nullptr && runner->RunWizardDialog(mTracks);
 }
-
-CWizardDialogRunner* CQuillmarkWizards::SetDialogRunner(CWizardDialogRunner* runner) {
-  return sDialogRunner.exchange(runner);
-}
-
-CWizardDialogRunner* CQuillmarkWizards::GetDialogRunner() { return sDialogRunner.load(); }

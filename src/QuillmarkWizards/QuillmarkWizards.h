@@ -2,8 +2,9 @@
 // CQuillmarkWizards, runs one wizard modally, reads the result through
 // GetTracks as an SWizardTracks record of two CWizardTrack trees, and
 // destroys the object (and every track) when it has built its own tracks
-// from them. The dialog itself lives with the windows: that library
-// installs a CWizardDialogRunner at start-up; without one no wizard runs.
+// from them. The dialog itself lives with the windows: the program hands
+// their CWizardDialogRunner over as the wizardDialog service
+// (GuidewellServices.h); without one no wizard runs.
 #pragma once
 
 #include <cstdint>
@@ -49,18 +50,14 @@ class CQuillmarkWizards {
   virtual ~CQuillmarkWizards();
 
   // Each prepares the record for its wizard (the roots' menu flags, the
-  // wizard type, the standard) and runs the dialog; false when it was
-  // cancelled or no dialog runner is installed. The flag is not used.
+  // wizard type, the standard) and runs the dialog (the wizardDialog
+  // service, GuidewellServices.h); false when it was cancelled or there is
+  // no dialog. The flag is not used.
   virtual bool RunLoopWizard(resolution_t standard, bool unused);
   virtual bool RunBranchWizard(resolution_t standard, bool unused);
 
   // The record, owned by this object and valid until it is destroyed.
   SWizardTracks* GetTracks() { return &mTracks; }
-
-  // Installs the dialog runner (not owned; null removes it) and answers the
-  // one it replaced.
-  static CWizardDialogRunner* SetDialogRunner(CWizardDialogRunner* runner);
-  static CWizardDialogRunner* GetDialogRunner();
 
  private:
   bool Run(wizard_type_t type, resolution_t standard, bool secondRootAllowsMenu);

@@ -5,13 +5,8 @@
 #include <QPalette>
 #include <QToolButton>
 
-#include <atomic>
-
+#include "FacetteUiServices.h"
 #include "ViewUtils.h"
-
-namespace {
-std::atomic<CToolBarTextButton::StringSource> gStringSource{nullptr};
-}  // namespace
 
 CToolBarWindowButton::CToolBarWindowButton(const SToolBarMapEntry& entry, QWidget* control)
     : CToolBarButton(entry.commandId, entry.style), mControl(control), mControlId(entry.data[0]) {}
@@ -72,10 +67,6 @@ CToolBarButton* CToolBarPopupButton::CreateButton(CQuillmarkToolBar&, const SToo
   return new CToolBarPopupButton(entry.commandId, entry.style);
 }
 
-void CToolBarTextButton::SetStringSource(StringSource source) { gStringSource = source; }
-
-CToolBarTextButton::StringSource CToolBarTextButton::GetStringSource() { return gStringSource; }
-
 CToolBarTextButton::CToolBarTextButton(const SToolBarMapEntry& entry)
     : CToolBarButton(entry.commandId, entry.style),
       mStringId(entry.data[0] ? entry.data[0] : entry.commandId) {}
@@ -85,7 +76,7 @@ CToolBarButton* CToolBarTextButton::CreateButton(CQuillmarkToolBar&, const STool
 }
 
 void CToolBarTextButton::Init(CQuillmarkToolBar& bar) {
-  const StringSource source = gStringSource;
+  const SFacetteUiServices::StringSource source = *FacetteUiServices().toolBarText;
   const QString text = source ? source(mStringId) : QString();
   const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
   mLabel = lineFeed >= 0 ? text.mid(lineFeed + 1) : text;

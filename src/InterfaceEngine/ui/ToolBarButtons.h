@@ -25,18 +25,13 @@ class CToolBarPopupButton : public CToolBarButton {
   static CToolBarButton* CreateButton(CQuillmarkToolBar& bar, const SToolBarMapEntry& entry);
 };
 
-// A button showing a label: the program's string with the id of the first
+// A button showing a label: the program's string (the toolBarText service,
+// FacetteUiServices.h) with the id of the first
 // data word (the command id when that word is 0), the part after its first
 // line feed when it has one. 37 pixels wide, the bar's image height + 7
 // high, the label centred on one line in the interface font, colour 24.
 class CToolBarTextButton : public CToolBarButton {
  public:
-  // The program's strings by id (an empty text when missing); none until
-  // the program installs its source.
-  using StringSource = QString (*)(uint32_t id);
-  static void SetStringSource(StringSource source);
-  static StringSource GetStringSource();
-
   CToolBarTextButton(const SToolBarMapEntry& entry);
   static CToolBarButton* CreateButton(CQuillmarkToolBar& bar, const SToolBarMapEntry& entry);
   const QString& GetLabel() const { return mLabel; }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FieldPropertyEntry.h"
+#include "LattimerServices.h"
 #include "MessageIds.h"
 #include "OutsideJudge.h"
 #include "ScriptTestObjects.h"
@@ -379,16 +380,17 @@ TEST_F(PropertyScriptTest, SecondPasteIsRefusedWhileOneRuns) {
 }
 
 TEST_F(PropertyScriptTest, PasteRootMakerAndExportClaim) {
+  const StServices services;
+  LattimerServices().makePasteRoot = nullptr;
   EXPECT_EQ(CPasteRootEntry::MakePasteRoot(nullptr, false), nullptr);
-  CPasteRootEntry::SetMaker([](CPropertyObject*, bool importing) -> CPasteRootEntry* {
+  LattimerServices().makePasteRoot = [](CPropertyObject*, bool importing) -> CPasteRootEntry* {
     return new TestPasteRoot(nullptr, importing);
-  });
+  };
   CPasteRootEntry* root = CPasteRootEntry::MakePasteRoot(nullptr, true);
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->GetImporting());
   EXPECT_TRUE(root->GetPasting());
   delete root;
-  CPasteRootEntry::SetMaker(nullptr);
 
   int someList = 0;
   auto* list = reinterpret_cast<CExportFilePathList*>(&someList);

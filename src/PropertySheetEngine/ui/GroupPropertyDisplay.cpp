@@ -7,12 +7,11 @@
 #include <QPainter>
 
 #include "Image.h"
+#include "LattimerUiServices.h"
 
 CPropertyDisplayMetaClass* CGroupPropertyDisplay::sMeta = nullptr;
 CPropertyDisplayMetaClass* CObjectPropertyDisplay::sMeta = nullptr;
 CPropertyDisplayMetaClass* CReferencePropertyDisplay::sMeta = nullptr;
-uint32_t CGroupPropertyDisplay::sObjectImage = 0;
-uint32_t CReferencePropertyDisplay::sReferenceImage = 0;
 
 namespace {
 constexpr uint32_t kSelected = 10;
@@ -236,3 +235,7 @@ void CGroupPropertyDisplay::DrawTagExpandBox(QPainter* dc, bool) {
   const int32_t y = mTop + 3 + (kCell - static_cast<int32_t>(image.GetImageHeight())) / 2;
   image.Draw(dc, x, y, 1.0);
 }
+
+uint32_t CGroupPropertyDisplay::GetBitmapImage() { return *LattimerUiServices().objectRowImage; }
+
+uint32_t CReferencePropertyDisplay::GetBitmapImage() { return *LattimerUiServices().referenceRowImage; }

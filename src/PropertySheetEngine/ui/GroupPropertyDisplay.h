@@ -21,8 +21,6 @@ class CGroupPropertyDisplay : public CPropertyDisplay, public LResponder, public
 
   static CPropertyDisplay* New();
   static CPropertyDisplayMetaClass* sMeta;
-  // The bitmap resource id drawn in object rows' expand box.
-  static uint32_t sObjectImage;
 
   uint16_t GetChildDisplayHeight() override;
   // Its own height plus, when expanded, its children's; 0 when not shown.
@@ -58,7 +56,7 @@ class CGroupPropertyDisplay : public CPropertyDisplay, public LResponder, public
   virtual void CollapsSelf();
   virtual void ExpandSelf(CScrollWindow* view);
   virtual void InitiateChildDisplay(CPropertyDisplay* row, CScrollWindow* view);
-  virtual uint32_t GetBitmapImage() { return sObjectImage; }
+  virtual uint32_t GetBitmapImage();
 
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
   const std::vector<CPropertyDisplay*>& GetChildren() const { return mChildren; }
@@ -93,6 +91,5 @@ class CReferencePropertyDisplay : public CObjectPropertyDisplay {
  public:
   static CPropertyDisplay* New();
   static CPropertyDisplayMetaClass* sMeta;
-  static uint32_t sReferenceImage;
-  uint32_t GetBitmapImage() override { return sReferenceImage; }
+  uint32_t GetBitmapImage() override;
 };

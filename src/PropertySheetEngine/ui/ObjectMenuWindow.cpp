@@ -6,28 +6,9 @@
 #include <QWidget>
 
 #include "CommandHandler.h"
+#include "LattimerUiServices.h"
 #include "ObjectMenu.h"
 #include "ObjectQt.h"
-
-namespace {
-
-ObjectMenuChooser& Chooser() {
-  static ObjectMenuChooser chooser;
-  return chooser;
-}
-
-uint32_t RunMenu(QMenu& menu, const QPoint& screenPoint) {
-  QAction* chosen = menu.exec(screenPoint);
-  return chosen ? chosen->data().toUInt() : 0;
-}
-
-}  // namespace
-
-ObjectMenuChooser SetObjectMenuChooser(ObjectMenuChooser chooser) {
-  ObjectMenuChooser old = std::move(Chooser());
-  Chooser() = std::move(chooser);
-  return old;
-}
 
 uint32_t ShowObjectMenu(const CObjectMenu& model, QWidget* window, const QPoint& screenPoint) {
   if (!window) return 0;
@@ -40,7 +21,8 @@ uint32_t ShowObjectMenu(const CObjectMenu& model, QWidget* window, const QPoint&
     QAction* action = menu.addAction(ToQString(item.text));
     action->setData(item.id);
   }
-  const uint32_t id = Chooser() ? Chooser()(menu, screenPoint) : RunMenu(menu, screenPoint);
+  const auto& choose = LattimerUiServices().chooseObjectMenu;
+  const uint32_t id = choose ? choose(menu, screenPoint) : 0;
   if (id == 0) return 0;
   if (auto* target = dynamic_cast<ICommandTarget*>(window->window())) target->OnCommand(id);
   return id;

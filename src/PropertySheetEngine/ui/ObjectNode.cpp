@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ObjectMenuWindow.h"
 #include "ObjectNodeSelection.h"
 
 // -- graph rectangles ---------------------------------------------------------
@@ -367,4 +368,8 @@ bool CObjectNode::Respond(int32_t message, LNotifier* notifier, int32_t value1, 
     default:
       return CObjectInterfaceReference::Respond(message, notifier, value1, value2);
   }
+}
+
+void CObjectNode::TrackObjectMenu(CObjectMenu* menu, void* window, const SMenuPoint& point) {
+  if (menu && window) ShowObjectMenu(*menu, static_cast<QWidget*>(window), QPoint(point.x, point.y));
 }

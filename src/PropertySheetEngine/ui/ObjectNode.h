@@ -148,6 +148,9 @@ class CObjectNode : public CObjectInterface, public LBroadcaster {
   void SetItemValueSelf(int32_t, int32_t, MString&, int32_t, intptr_t) override {}
   void RefreshObjectReference(CObjectInterfaceReference* reference) override;
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
+  // The node's object menu shown at the screen point over the node view
+  // (the window); the chosen command goes to the view's frame.
+  void TrackObjectMenu(CObjectMenu* menu, void* window, const SMenuPoint& point) override;
 
   // Is the node attached to a front reference (it then draws only its
   // children)?

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "ByteFields.h"
+#include "LattimerUiServices.h"
 #include "PropertyEntry.h"
 
 // -- the data block -----------------------------------------------------------
@@ -93,23 +94,6 @@ Qt::DropAction ToDropAction(ObjectOperation operation) {
   }
 }
 
-void RunQtDrag(QMimeData* data) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    delete data;
-    return;
-  }
-  QObject source;
-  auto* drag = new QDrag(&source);
-  drag->setMimeData(data);
-  drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-  delete drag;
-}
-
-CQuillmarkDragSource::DragRunner& Runner() {
-  static CQuillmarkDragSource::DragRunner runner;
-  return runner;
-}
-
 }  // namespace
 
 // -- CQuillmarkDragItem -------------------------------------------------------
@@ -152,12 +136,6 @@ uint32_t CQuillmarkDragSource::GetInstanceToken() {
   return token;
 }
 
-CQuillmarkDragSource::DragRunner CQuillmarkDragSource::SetDragRunner(DragRunner runner) {
-  DragRunner old = std::move(Runner());
-  Runner() = std::move(runner);
-  return old;
-}
-
 void CQuillmarkDragSource::AddObject(CPropertyObject* object) {
   if (!object) return;
   CObjectPropertyEntry entry;
@@ -190,14 +168,9 @@ void CQuillmarkDragSource::BeginDragDrop() {
   }
   RemoveObjectList();
   mData = WriteQuillmarkDragData(records);
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kQuillmarkDataMime), mData);
-  if (Runner()) {
-    Runner()(data);
-    delete data;
-  } else {
-    RunQtDrag(data);
-  }
+  QMimeData data;
+  data.setData(QString::fromLatin1(kQuillmarkDataMime), mData);
+  if (const auto& run = LattimerUiServices().runDrag) run(&data);
 }
 
 // -- CQuillmarkDropTarget -----------------------------------------------------

@@ -76,10 +76,6 @@ class CQuillmarkDragItem {
 
 class CQuillmarkDragSource {
  public:
-  // Runs the system drag over the data; the default runs a QDrag allowing
-  // copy, move and link. Tests install their own.
-  using DragRunner = std::function<void(QMimeData* data)>;
-
   CQuillmarkDragSource();
   CQuillmarkDragSource(const CQuillmarkDragSource&) = delete;
   CQuillmarkDragSource& operator=(const CQuillmarkDragSource&) = delete;
@@ -91,8 +87,6 @@ class CQuillmarkDragSource {
   // A random non-zero 32-bit value per process: records of other running
   // programs never resolve to objects here.
   static uint32_t GetInstanceToken();
-  // Installs a runner (null: the default); returns the one before.
-  static DragRunner SetDragRunner(DragRunner runner);
 
   // A drag may start at once.
   virtual bool OnBeginDrag() { return true; }

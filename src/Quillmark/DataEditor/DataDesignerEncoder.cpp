@@ -27,5 +27,3 @@ IDesignerEncoder& GetDataDesignerEncoder() {
   static CDataDesignerEncoder encoder;
   return encoder;
 }
-
-void InstallDataDesignerEncoder() { SetDesignerEncoder(&GetDataDesignerEncoder()); }

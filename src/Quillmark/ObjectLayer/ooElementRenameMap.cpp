@@ -1,12 +1,6 @@
-// The installed element-rename map.
+// The element-rename map in use.
 #include "ooElementRenameMap.h"
 
-#include <atomic>
+#include "ObjectLayerServices.h"
 
-namespace {
-std::atomic<ooElementRenameMap*> sInstalled{nullptr};
-}  // namespace
-
-void ooElementRenameMap::Install(ooElementRenameMap* map) { sInstalled.store(map); }
-
-ooElementRenameMap* ooElementRenameMap::Get() { return sInstalled.load(); }
+ooElementRenameMap* ooElementRenameMap::Get() { return *ObjectLayerServices().elementRenameMap; }

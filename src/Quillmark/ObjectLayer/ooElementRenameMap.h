@@ -1,8 +1,9 @@
 // The element-rename map: an application-wide map from an element's old name
 // to its new one, which the name entry fills while element names change
 // during a paste or import. Reference links look their element name up in
-// it first; link restoring empties it when a scope ends. The program
-// installs the map at start-up; without one no name counts as renamed.
+// it first; link restoring empties it when a scope ends. The map in use is
+// the object layer's elementRenameMap service (ObjectLayerServices.h);
+// without one no name counts as renamed.
 #pragma once
 
 #include <string>
@@ -17,8 +18,6 @@ class ooElementRenameMap {
   // Forgets every entry.
   virtual void Empty() = 0;
 
-  // The installed map (borrowed; null when none is installed). Installing
-  // null removes it.
-  static void Install(ooElementRenameMap* map);
+  // The map in use (borrowed; null when there is none).
   static ooElementRenameMap* Get();
 };

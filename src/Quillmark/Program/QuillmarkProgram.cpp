@@ -3,40 +3,59 @@
 
 #include <QApplication>
 
-#include "AskUser.h"
-
+#include "ButtonChooser.h"
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
 #include "DataDesignerEncoder.h"
 #include "DataImport.h"
 #include "DataModuleView.h"
 #include "DataTrackEncoder.h"
+#include "DataTreeView.h"
 #include "DefaultSettingsDialog.h"
+#include "DesignFileDialogs.h"
 #include "DesignPaletteEditor.h"
+#include "FacetteUiServices.h"
+#include "GuidewellServices.h"
 #include "IdleDriver.h"
+#include "LattimerServices.h"
+#include "LattimerUiServices.h"
 #include "LayoutModuleView.h"
 #include "Mpeg2AudioDlg.h"
 #include "MultiStoryWizard.h"
+#include "NamePropertyEntry.h"
+#include "NavigationCommandHandler.h"
 #include "NewObjectDesignView.h"
 #include "NewSimWindow.h"
+#include "NewTrackDesigner.h"
+#include "ObjectLayerServices.h"
 #include "ParentalEditDlg.h"
+#include "PastePropertyEntry.h"
+#include "PlayChangeHook.h"
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
+#include "PropertyWindow.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
+#include "QuillmarkWizardDialog.h"
 #include "ScenarioButtonChooser.h"
+#include "ScenarioEditorServices.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScenarioEditorViews.h"
 #include "ScriptExportDialog.h"
 #include "ScriptImportDialog.h"
 #include "ShellServices.h"
 #include "ShellUiServices.h"
-#include "SimulationUiInstall.h"
+#include "SimSupervisor.h"
+#include "SimulationEditViews.h"
+#include "SimulationServices.h"
 #include "SortTracksAction.h"
 #include "SubtitleImportHook.h"
 #include "TimeHooks.h"
+#include "TrackDesignerHooks.h"
 #include "TrackModuleView.h"
 #include "TrackSettingsDialog.h"
+#include "TrackTreeView.h"
 #include "VobThreadSupport.h"
 #include "ZephalCreateDataObjectThread.h"
 
@@ -50,7 +69,6 @@ void ComposeServices() {
   shellUi.makeTimeHandler = MakeFrameTimeHandler;
 
   // ---- the editors' pages, dialogs and wizards -------------------------------
-  InstallScenarioEditorViews();
   InstallLayoutModuleView();
   InstallDataModuleView();
   InstallTrackModuleView();
@@ -59,44 +77,79 @@ void ComposeServices() {
   InstallChangePathDialog();
   InstallColorDialogs();
   InstallMpeg2AudioDialog();
-  InstallParentalEditor();
-  InstallSortTracksAction();
   InstallProjectWizard();
   InstallScriptExport();
   InstallScriptImport();
 
   // ---- the encoders and imports ---------------------------------------------------
   InstallDataTrackEncoder();
-  InstallDataDesignerEncoder();
   InstallDataImportEncoder();
   InstallSubtitleImport();
-  InstallNavigationObjectCreation();
-
-  // ---- the simulation front end ---------------------------------------------------
-  InstallDesignPaletteEditor();
-  InstallSimulationUi();
-  InstallDesignViewMaker();
-  InstallScenarioButtonChooser();
-  InstallSimulationWindow();
 
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
   vobthread::SetShowObjectHook([](ooObj* object) {
     if (const auto& show = ShellUiServices().showInPropertyWindow) show(object);
   });
+
+  // ---- the object layer and the property sheet engine ---------------------------
+  ObjectLayerServices().elementRenameMap = &CNamePropertyEntry::GetRenameMap();
+  LattimerServices().makePasteRoot = &CPastePropertyEntry::Make;
+  SLattimerUiServices& lattimerUi = LattimerUiServices();
+  lattimerUi.objectRowImage = 290;
+  lattimerUi.referenceRowImage = 292;
+  FacetteUiServices().toolBarText = &CNavigationCommandHandler::GetButtonText;
+  GuidewellServices().wizardDialog = &WizardDialogRunner();
+
+  // ---- the scenario editor --------------------------------------------------------------
+  ScenarioEditorServices().startObjectDrag = StartObjectDrag;
+  shellUi.moduleViews[size_t(EEditorPage::kScenario)] = CreateScenarioModuleView;
+  shellUi.makeAssetManager = MakeAssetManager;
+  shellUi.selectAssetTab = SelectAssetTab;
+  shellUi.setAssetDatabase = SetAssetDatabase;
+  shellUi.connectAssetManager = ConnectAssetManager;
+  shellUi.makePropertyWindow = MakePropertyWindow;
+  shellUi.showInPropertyWindow = &CPropertyWindow::ShowObject;
+  SScenarioEditorUiServices& scenarioUi = ScenarioEditorUiServices();
+  scenarioUi.makeDataTree = &CDataTreeView::MakeAssetTree;
+  scenarioUi.makeTrackTree = &CTrackTreeView::MakeAssetTree;
+  scenarioUi.chooseMenuButton = ChooseMenuButton;
+  scenarioUi.makeButtonChooserDesigner = MakeScenarioChooserDesigner;
+  scenarioUi.createNavigationObjects = StartNavigationObjectCreation;
+  scenarioUi.graphSimulation = &SimWindowGraphSimulation();
+  scenarioUi.editParentalLevels = EditPageParentalLevels;
+  scenarioUi.sortTracks = SortPageTracks;
+  scenarioUi.traceComboImages =
+      STraceComboImages{.currentLinked = 291, .currentUnlinked = 293, .linked = 290, .unlinked = 292};
+
+  // ---- the simulation front end ---------------------------------------------------
+  SSimulationServices& simulation = SimulationServices();
+  simulation.designerEncoder = &GetDataDesignerEncoder();
+  simulation.makeDesignView = MakeObjectDesignView;
+  simulation.editViews = SimulationEditViews();
+  simulation.editAspects = SimulationEditAspects();
+  simulation.addEditTab = AddSimulationEditTab;
+  simulation.giveEditObject = GiveSimulationEditObject;
+  simulation.makeButtonDisplay = MakeTrackButtonDisplay;
+  simulation.makeDroppedSubPicture = MakeDroppedSubPicture;
+  simulation.choosePalette = &DesignPaletteEditor();
+  simulation.chooseFile = &DesignFileDialogs();
+  shell.makeSimSupervisor = MakeSimSupervisor;
+  shell.deleteSimWindow = &CNewSimWindow::DeleteSimWindow;
+  shell.storeNtscSubtitleDuration = &CNewTrackDesigner::StoreNtscSubtitleDuration;
+  shell.storePalSubtitleDuration = &CNewTrackDesigner::StorePalSubtitleDuration;
+  shellUi.simWindowExists = SimWindowExists;
+  shellUi.openSimWindow = OpenSimWindow;
+  // The track rows' play changes reach the simulation window.
+  playchange::InstallHook(&SupervisorPlayChangeHook());
 }
 
 // What the program makes beside its windows, installed while it lives.
 struct CQuillmarkProgram::SObjects {
-  SObjects() : previousAnswerer(CAskUser::SetAnswerer(&multiStory)) {}
-  ~SObjects() {
-    if (CAskUser::GetAnswerer() == &multiStory) CAskUser::SetAnswerer(previousAnswerer);
-  }
   CQtProjectDialogs projectDialogs;
-  // The multi-story wizard answers the story questions of a dropped track
-  // in front of the windows' dialogs.
-  CMultiStoryAnswerer multiStory{CAskUser::GetAnswerer()};
-  IAskUserAnswerer* previousAnswerer;
+  // The multi-story wizard answers the story selection in front of the
+  // windows' answerer.
+  CMultiStoryAnswering stories;
 };
 
 CQuillmarkProgram::CQuillmarkProgram()

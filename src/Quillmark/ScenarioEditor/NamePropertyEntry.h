@@ -28,7 +28,7 @@ class CNamePropertyEntry : public CStringPropertyEntry {
   // Forgets every rename: when a paste starts and when a link-restoring
   // scope ends.
   static void ClearRenames();
-  // The map as the object layer reads it; the program installs it at
-  // start-up (InstallScriptPasteHooks).
+  // The map as the object layer reads it (the program fills the object
+  // layer's elementRenameMap service with it).
   static ooElementRenameMap& GetRenameMap();
 };

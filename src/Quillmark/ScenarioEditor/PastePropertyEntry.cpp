@@ -10,7 +10,6 @@
 #include "ZuzMemory.h"
 #include "ZuzSwizzler.h"
 #include "ooClassRegistration.h"
-#include "ooElementRenameMap.h"
 #include "ooList.h"
 #include "ooListEntry.h"
 #include "ooObj.h"
@@ -89,15 +88,4 @@ CPropertyEntry* CPastePropertyEntry::CreateObjectEntry(int32_t classId) {
   entry->SetImporting(GetImporting());
   entry->SetObject(child);
   return entry;
-}
-
-void InstallScriptPasteHooks() {
-  ooElementRenameMap::Install(&CNamePropertyEntry::GetRenameMap());
-  CPasteRootEntry::SetMaker(&CPastePropertyEntry::Make);
-}
-
-void RemoveScriptPasteHooks() {
-  CPasteRootEntry::SetMaker(nullptr);
-  CNamePropertyEntry::ClearRenames();
-  ooElementRenameMap::Install(nullptr);
 }

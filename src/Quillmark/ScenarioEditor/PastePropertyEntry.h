@@ -11,8 +11,9 @@
 // rename map.
 //
 // The object clipboard, the templates and the script import make it
-// through the engine's paste-root maker, which InstallScriptPasteHooks
-// installs at start-up together with the rename map.
+// through the engine's paste-root maker (the program fills the engine's
+// makePasteRoot service with Make, and the object layer's element-rename
+// map with the name entry's).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class CPastePropertyEntry : public CPasteRootEntry {
   // Pasting, importing as asked, the paste valid.
   explicit CPastePropertyEntry(bool importing);
 
-  // The maker the program installs (the object is not used: the root
+  // The program's paste-root maker (the object is not used: the root
   // pastes into the selection).
   static CPasteRootEntry* Make(CPropertyObject* object, bool importing);
 
@@ -48,9 +49,3 @@ class CPastePropertyEntry : public CPasteRootEntry {
   // line is passed over.
   char16_t* ParseRootLine(char16_t* line, message_action_t target) override;
 };
-
-// Installs the element-rename map (for the object layer's link restoring)
-// and the paste root's maker; the program calls it at start-up, before a
-// project opens. RemoveScriptPasteHooks takes both back at shut-down.
-void InstallScriptPasteHooks();
-void RemoveScriptPasteHooks();

@@ -5,6 +5,7 @@
 
 #include "OElement.h"
 #include "ObjectInterface.h"
+#include "ScenarioEditorServices.h"
 #include "ScopeLocks.h"
 #include "ShortName.h"
 #include "ZuzTypes.h"
@@ -16,18 +17,7 @@ namespace {
 
 ooObj* AsStored(CPropertyObject* object) { return dynamic_cast<ooObj*>(object); }
 
-CZuzObjectAccess::DragStarter& Starter() {
-  static CZuzObjectAccess::DragStarter starter;
-  return starter;
-}
-
 }  // namespace
-
-CZuzObjectAccess::DragStarter CZuzObjectAccess::SetDragStarter(DragStarter starter) {
-  DragStarter previous = std::move(Starter());
-  Starter() = std::move(starter);
-  return previous;
-}
 
 void CZuzObjectAccess::CommitChanges(CPropertyObject* object) {
   ooObj* stored = AsStored(object);
@@ -112,5 +102,5 @@ void CZuzObjectAccess::SetObjectText(CPropertyObject* object, uint32_t id, const
 }
 
 void CZuzObjectAccess::BeginDragDrop(CPropertyObject* object) {
-  if (Starter()) Starter()(object);
+  if (const auto& start = ScenarioEditorServices().startObjectDrag) start(object);
 }

@@ -3,12 +3,12 @@
 // from the persistent objects (class ids, parents, lists as class 58 with
 // their iterators), reads and writes a column as the member of that tag as
 // Unicode text (the Name column renames an element, keeping names unique),
-// and hands dragged objects to the application's drag source. Every object
+// and hands dragged objects to the application's drag source (the
+// startObjectDrag service, ScenarioEditorServices.h). Every object
 // control makes one of its own and owns it.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "MString.h"
 #include "ObjectAccess.h"
@@ -17,13 +17,6 @@ class CZuzObjectAccess : public CObjectAccess {
  public:
   // The longest text a column reads or writes, in UTF-16 units.
   static constexpr size_t kMaxTextLength = 255;
-
-  // Starts a drag of the object through the application's drag source
-  // (adds it, none for null, then runs the drag). The window part of the
-  // scenario editor installs it; without one nothing is dragged.
-  using DragStarter = std::function<void(CPropertyObject* object)>;
-  // Answers the starter installed before.
-  static DragStarter SetDragStarter(DragStarter starter);
 
   // Commits the object's database (none for null).
   void CommitChanges(CPropertyObject* object) override;
@@ -57,7 +50,7 @@ class CZuzObjectAccess : public CObjectAccess {
   // column writes the member of that tag as Unicode text. The text is cut
   // to 255 units; nothing for a null object or text.
   void SetObjectText(CPropertyObject* object, uint32_t id, const char16_t* text) override;
-  // Drags the object (nothing dragged for null) through the installed
-  // starter.
+  // Drags the object (nothing dragged for null) through the
+  // startObjectDrag service.
   void BeginDragDrop(CPropertyObject* object) override;
 };

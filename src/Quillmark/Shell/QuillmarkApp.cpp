@@ -10,6 +10,7 @@
 #include "ColorEngine.h"
 #include "DataModelRegistration.h"
 #include "EditCommands.h"
+#include "FileSpec.h"
 #include "HWSimThread.h"
 #include "IdleProcess.h"
 #include "LibraryCinemaster.h"
@@ -240,14 +241,31 @@ int32_t CQuillmarkApp::PurgeObjects() {
   return 0;
 }
 
+namespace {
+
+// Opens the file or address outside the program; an error naming it when
+// the system does not open it.
+void OpenOutside(const MString& fileOrAddress) {
+  IQuillmarkWindows* windows = GetQuillmarkWindows();
+  if (!windows || windows->OpenExternal(fileOrAddress)) return;
+  const MString text = MString(u"\"") + fileOrAddress + MString(u"\" could not be opened.");
+  CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
+}
+
+}  // namespace
+
 void CQuillmarkApp::ShowHelpContents() {
-  if (IQuillmarkWindows* windows = GetQuillmarkWindows())
-    windows->OpenExternal(CQuillmarkDirectories::GetDocumentationDirectory() + u"Quillmark.html");
+  const MString help = CQuillmarkDirectories::GetDocumentationDirectory() + u"Quillmark.html";
+  if (!MFileSpecWin(help).FileExist()) {
+    const MString text = MString(u"The help file \"") + help + MString(u"\" is missing.");
+    CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
+    return;
+  }
+  OpenOutside(help);
 }
 
 void CQuillmarkApp::ShowWebSite() {
-  if (IQuillmarkWindows* windows = GetQuillmarkWindows())
-    windows->OpenExternal(CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Web Site", kWebSite));
+  OpenOutside(CQuillmarkProfile::GetProfileStringW(u"QUILLMARK", u"Web Site", kWebSite));
 }
 
 MString CQuillmarkApp::GetObjectText(ooObj* object) {

@@ -111,6 +111,9 @@ class CQuillmarkApp : public IZuzApplicationFormats {
   virtual bool NoBackgroundTasks();
   virtual int32_t PurgeObjectsLocked();
   virtual int32_t PurgeObjects();
+  // Open the help file (Quillmark.html in the documentation folder) and
+  // the web site outside the program; a missing help file, or a file or
+  // address the system does not open, is reported as an error naming it.
   virtual void ShowHelpContents();
   virtual void ShowWebSite();
   virtual void ShowAbout() {}

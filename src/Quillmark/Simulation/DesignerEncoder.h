@@ -1,9 +1,9 @@
 // The encoders the asset designer runs when it must show a still or a
-// sub-picture that is not encoded yet. Both run to completion on the
-// calling thread (the user-interface thread, which owns the project). The
-// program installs the data module's encoders at start-up; tests install
-// their own. Without one nothing is encoded and the designer shows what
-// the frame grabber can render without the file.
+// sub-picture that is not encoded yet (the designerEncoder service,
+// SimulationServices.h: the data module's encoders in the program). Both
+// run to completion on the calling thread (the user-interface thread,
+// which owns the project). Without one nothing is encoded and the
+// designer shows what the frame grabber can render without the file.
 #pragma once
 
 class OStill;
@@ -17,7 +17,3 @@ class IDesignerEncoder {
   // The sub-picture's control script written and encoded at once.
   virtual void EncodeSubPicture(OSubPic* subPic) = 0;
 };
-
-// Installs the encoder (null: none); answers the previous one. Not owned.
-IDesignerEncoder* SetDesignerEncoder(IDesignerEncoder* encoder);
-IDesignerEncoder* GetDesignerEncoder();

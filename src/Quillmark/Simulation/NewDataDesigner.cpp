@@ -16,6 +16,7 @@
 #include "PaletteColors.h"
 #include "OVideo.h"
 #include "QuillmarkNavController.h"
+#include "SimulationServices.h"
 
 #include "OColorPalette.h"
 #include "OConversion.h"
@@ -42,8 +43,6 @@ IDesignTextEditor::~IDesignTextEditor() = default;
 IDesignFileChooser::~IDesignFileChooser() = default;
 
 namespace {
-
-IDesignFileChooser* gDesignFileChooser = nullptr;
 
 constexpr int32_t kDesignColorModeText = 1;
 constexpr int32_t kDesignColorModeOriginal = 2;
@@ -94,12 +93,6 @@ void SetPickedConversion(OConversion* conversion, const CColor& color) {
 }
 
 }  // namespace
-
-IDesignFileChooser* CNewDataDesigner::SetFileChooser(IDesignFileChooser* chooser) {
-  IDesignFileChooser* before = gDesignFileChooser;
-  gDesignFileChooser = chooser;
-  return before;
-}
 
 CNewDataDesigner::CNewDataDesigner() = default;
 
@@ -400,7 +393,7 @@ void CNewDataDesigner::UpdateVideoFile(bool allowEncoding) {
   MString path = image ? image->GetFilePath() : MString();
   if (auto* still = dynamic_cast<OStill*>(image)) {
     if (!still->IsEncoded() || !DesignFileExists(path)) {
-      IDesignerEncoder* encoder = GetDesignerEncoder();
+      IDesignerEncoder* encoder = *SimulationServices().designerEncoder;
       if (allowEncoding && encoder && DesignFileExists(still->GetMediaFilePath()))
         encoder->EncodeStill(still);
       still->SetEncoded(DesignFileExists(path));
@@ -445,7 +438,7 @@ void CNewDataDesigner::EnsureSubPicEncoded() {
   if (!subPic) return;
   const MString unit = subPic->GetFilePath();
   if (DesignFileExists(unit) && subPic->IsEncoded()) return;
-  IDesignerEncoder* encoder = GetDesignerEncoder();
+  IDesignerEncoder* encoder = *SimulationServices().designerEncoder;
   if (encoder && DesignFileExists(subPic->GetMediaFilePath())) encoder->EncodeSubPicture(subPic);
   subPic->SetEncoded(DesignFileExists(unit));
 }
@@ -777,21 +770,21 @@ void CNewDataDesigner::DrawAudioCaption(IDesignCanvas* canvas) {
 void CNewDataDesigner::SaveImageAs() {
   EnsureImage();
   CImage* picture = GetCachedImage();
-  if (!picture || !gDesignFileChooser) return;
+  IDesignFileChooser* chooser = *SimulationServices().chooseFile;
+  if (!picture || !chooser) return;
   MString path;
-  if (!gDesignFileChooser->ChooseFile(true, {SFileFilter{MString(u"bitmap file"), MString(u"*.bmp")}}, path))
-    return;
+  if (!chooser->ChooseFile(true, {SFileFilter{MString(u"bitmap file"), MString(u"*.bmp")}}, path)) return;
   picture->bufferSave(path.c_str(), 0, CQimCompressionInfo(CQimCompressionInfo::ECT_NONE));
 }
 
 void CNewDataDesigner::PickBackgroundVideo() {
-  if (!GetDesignView() || !mSubPicAsset.Get() || mImageAsset.Get() || !gDesignFileChooser) return;
+  IDesignFileChooser* chooser = *SimulationServices().chooseFile;
+  if (!GetDesignView() || !mSubPicAsset.Get() || mImageAsset.Get() || !chooser) return;
   MString path;
-  if (!gDesignFileChooser->ChooseFile(
-          false,
-          {SFileFilter{MString(u"video file (.mpv;.mps)"), MString(u"*.mpv;*.mps")},
-           SFileFilter{MString(u"All files (*.*)"), MString(u"*.*")}},
-          path))
+  if (!chooser->ChooseFile(false,
+                           {SFileFilter{MString(u"video file (.mpv;.mps)"), MString(u"*.mpv;*.mps")},
+                            SFileFilter{MString(u"All files (*.*)"), MString(u"*.*")}},
+                           path))
     return;
   SetVideoFile(MFileSpecWin(path));
   Invalidate(1);

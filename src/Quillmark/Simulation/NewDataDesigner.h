@@ -12,7 +12,7 @@
 // on demand) in the designer's palette. The sub-picture's display command
 // and its areas can be dragged in the picture, its conversion colours
 // picked from its source picture, and the shown picture saved. The
-// encoders are reached through the installed IDesignerEncoder.
+// encoders are reached through the designerEncoder service.
 //
 // Threads: the user-interface thread, like every designer.
 #pragma once
@@ -213,9 +213,6 @@ class CNewDataDesigner : public CNewObjectDesigner {
   virtual CImage* CreateOriginalImage();
 
   // ---- plain operations ------------------------------------------------------------------
-  // The file chooser of SaveImageAs and PickBackgroundVideo (null: none,
-  // nothing is chosen); answers the one before. Not owned.
-  static IDesignFileChooser* SetFileChooser(IDesignFileChooser* chooser);
   OMpegVideo* GetImageAsset() const;
   OAudio* GetAudioAsset() const;
   OSubPic* GetSubPicAsset() const;

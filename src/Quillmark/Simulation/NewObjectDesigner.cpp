@@ -9,12 +9,11 @@
 #include "QuillmarkNavController.h"
 #include "SWSimThread.h"
 #include "SimThread.h"
+#include "SimulationServices.h"
 #include "ThreadDispatcher.h"
 #include "ZuzObjectAccess.h"
 #include "ooObj.h"
 #include "ooReferenceLink.h"
-
-#include <atomic>
 
 namespace {
 
@@ -25,21 +24,19 @@ class CEnginePlayerThreadFactory : public IPlayerThreadFactory {
   CSimThread* CreateSoftwareThread() override { return new CQuillmarkSWSimThread; }
 };
 
-std::atomic<IPlayerThreadFactory*> sInstalledFactory{nullptr};
-
 }  // namespace
 
 IDesignCanvas::~IDesignCanvas() = default;
 IPlayerThreadFactory::~IPlayerThreadFactory() = default;
 
-IPlayerThreadFactory* CNewObjectDesigner::SetPlayerThreadFactory(IPlayerThreadFactory* factory) {
-  return sInstalledFactory.exchange(factory);
+IPlayerThreadFactory& EnginePlayerThreadFactory() {
+  static CEnginePlayerThreadFactory engine;
+  return engine;
 }
 
 IPlayerThreadFactory& CNewObjectDesigner::GetPlayerThreadFactory() {
-  static CEnginePlayerThreadFactory engine;
-  IPlayerThreadFactory* installed = sInstalledFactory.load();
-  return installed != nullptr ? *installed : engine;
+  IPlayerThreadFactory* factory = *SimulationServices().playerThreads;
+  return factory != nullptr ? *factory : EnginePlayerThreadFactory();
 }
 
 CNewObjectDesigner::CNewObjectDesigner()

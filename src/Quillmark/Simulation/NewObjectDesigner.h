@@ -12,7 +12,8 @@
 // The design view is the engine's CSimDesignView (the view the player
 // thread paints into) and the canvas an IDesignCanvas; both are
 // implemented by the window layer. Player threads come from an
-// IPlayerThreadFactory: the engine's by default, a test's in its place.
+// IPlayerThreadFactory: the engine's by default, a test's in its place
+// (the playerThreads service).
 //
 // Threads: the designer lives on the user-interface thread and every
 // operation is called there. The one message that comes from elsewhere,
@@ -114,6 +115,10 @@ class IPlayerThreadFactory {
   virtual CSimThread* CreateSoftwareThread() = 0;
 };
 
+// The simulation engine's player threads: the hardware player
+// (CQuillmarkHWSimThread) and the software player (CQuillmarkSWSimThread).
+IPlayerThreadFactory& EnginePlayerThreadFactory();
+
 class CNewObjectDesigner : public CDragSpace, public LBroadcaster, public virtual CTimeInterest {
  public:
   CNewObjectDesigner();
@@ -123,9 +128,8 @@ class CNewObjectDesigner : public CDragSpace, public LBroadcaster, public virtua
   // a running player thread to quit; the broadcaster's end sends 202.
   ~CNewObjectDesigner() override;
 
-  // The factory SetMode makes player threads with (the engine's when none
-  // is installed); answers the previous one. The caller keeps ownership.
-  static IPlayerThreadFactory* SetPlayerThreadFactory(IPlayerThreadFactory* factory);
+  // The factory SetMode makes player threads with: the playerThreads
+  // service (SimulationServices.h), the engine's when it is empty.
   static IPlayerThreadFactory& GetPlayerThreadFactory();
 
   // ---- the designer's virtual operations, in order ---------------------------------

@@ -3,7 +3,6 @@
 // the track and the time within the shown video asset).
 #include "NewTrackDesigner.h"
 
-#include "DesignViewMaker.h"
 #include "QuillmarkNavController.h"
 #include "ScenarioNavController.h"
 #include "StreamSelection.h"
@@ -706,6 +705,6 @@ bool CNewTrackDesigner::RespondToTrashed(ooObj* object) {
 // ---- the design view ---------------------------------------------------------------------
 
 QWidget* CNewTrackDesigner::CreateDesignView(CNewObjectDesigner* designer, QWidget* parent) {
-  DesignViewMaker maker = GetDesignViewMaker();
+  const DesignViewMaker maker = *SimulationServices().makeDesignView;
   return maker != nullptr ? maker(designer, parent) : nullptr;
 }

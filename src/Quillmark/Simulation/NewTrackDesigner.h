@@ -14,6 +14,7 @@
 #pragma once
 
 #include "NewDataDesigner.h"
+#include "SimulationServices.h"
 
 #include "ObjectCommands.h"
 #include "ObjectInterface.h"
@@ -68,15 +69,6 @@ inline constexpr int32_t kMessageTrackDesignerButtonColorChanged = 50426;
 extern CTimecode gNtscSubtitleDuration;
 extern CTimecode gPalSubtitleDuration;
 
-// Makes the item of one button in the track designer's button list (the
-// window layer's button display); without one the list's plain item.
-using ButtonDisplayMaker = CObjectReference* (*)(CObjectInterface* view);
-// Makes a sub-picture asset from a dropped image file at the standard's
-// resolution (the data module's maker, which reports what it refuses);
-// false when nothing was made. Without one no file is taken.
-using DroppedSubPictureMaker =
-    std::function<bool(const MString& path, resolution_t standard, TZuzSwizzler<ooObj>& made)>;
-
 // Asks the author for a colour palette of the project (the window layer's
 // palette editor; tests answer themselves), starting from the given one.
 // True with the chosen palette.
@@ -98,8 +90,8 @@ class CNewTrackDesigner : public CNewDataDesigner,
   CNewTrackDesigner(const CNewTrackDesigner&) = delete;
   CNewTrackDesigner& operator=(const CNewTrackDesigner&) = delete;
 
-  // The designer's design view, made by the installed maker
-  // (DesignViewMaker.h): a hidden child of the parent at (0, 0, 400, 300),
+  // The designer's design view, made by the makeDesignView service
+  // (SimulationServices.h): a hidden child of the parent at (0, 0, 400, 300),
   // created, which the caller places and shows. Null without a maker.
   static QWidget* CreateDesignView(CNewObjectDesigner* designer, QWidget* parent);
 
@@ -294,7 +286,6 @@ class CNewTrackDesigner : public CNewDataDesigner,
   bool SetItemValue(CPropertyObject* object, uint32_t id, int32_t value1, intptr_t value2) override;
   // The point is the window's (doubled in half size).
   CPropertyObject* GetMenuObject(void* window, const SMenuPoint& point) override;
-  static ButtonDisplayMaker SetButtonDisplayMaker(ButtonDisplayMaker maker);
 
   // ---- sub-pictures during preview --------------------------------------------------------
   bool CanAddSubtitleText() override;
@@ -304,8 +295,6 @@ class CNewTrackDesigner : public CNewDataDesigner,
   bool CanStepSubPicture() override;
   void PreviousSubPicture() override;
   void NextSubPicture() override;
-  // Answers the previous maker.
-  static DroppedSubPictureMaker SetDroppedSubPictureMaker(DroppedSubPictureMaker maker);
 
   // The angle number kept when it does not pass the scene's angle scenes
   // (or, without any, story scenes), else 0; the picture stream follows.
@@ -373,16 +362,13 @@ class CNewTrackDesigner : public CNewDataDesigner,
   bool CanRewind() override;
   void Rewind() override;
   bool CanChoosePalette() override;
-  // The installed palette chooser on the track's palette; the chosen one
+  // The choosePalette service on the track's palette; the chosen one
   // goes to every scene of the track and its colours to the grabber.
   void ChoosePalette(QWidget* parent) override;
 
   // True in 4:3; else the track's sub-picture stream of the number exists
   // and its Display Mode suits the display shape.
   bool IsSubPicStreamForDisplayMode(int32_t number);
-  // The chooser of ChoosePalette (null: none, nothing is chosen); answers
-  // the one before. Not owned.
-  static IDesignPaletteChooser* SetPaletteChooser(IDesignPaletteChooser* chooser);
 
   // ---- plain operations ------------------------------------------------------------------
   OTrack* GetTrack() const;

@@ -122,15 +122,9 @@ T* HeldAs(const TZuzSwizzler<ooObj>& slot) {
   return dynamic_cast<T*>(slot.Get());
 }
 
-ButtonDisplayMaker gButtonDisplayMaker = nullptr;
-
 }  // namespace trackbuttons
 
 using namespace trackbuttons;
-
-ButtonDisplayMaker CNewTrackDesigner::SetButtonDisplayMaker(ButtonDisplayMaker maker) {
-  return std::exchange(gButtonDisplayMaker, maker);
-}
 
 // ---- the buttons -----------------------------------------------------------------------
 
@@ -633,7 +627,7 @@ void CNewTrackDesigner::CreateObjectListItem(CPropertyObject* object, int32_t po
 }
 
 CObjectReference* CNewTrackDesigner::CreateObjectReference(CPropertyObject* object) {
-  if (gButtonDisplayMaker) return gButtonDisplayMaker(this);
+  if (const ButtonDisplayMaker make = *SimulationServices().makeButtonDisplay) return make(this);
   return CDirectObjectInterface::CreateObjectReference(object);
 }
 

@@ -29,8 +29,6 @@
 
 namespace trackservices {
 
-IDesignPaletteChooser* gPaletteChooser = nullptr;
-
 // The object when it is of the class, else null.
 ooObj* OfClass(ooObj* object, int32_t classId) {
   return object && object->IsInstanceOf(classId) ? object : nullptr;
@@ -56,12 +54,6 @@ bool KeepStreamNumber(uint32_t& kept, uint32_t number, int32_t count) {
 using namespace trackservices;
 
 IDesignPaletteChooser::~IDesignPaletteChooser() = default;
-
-IDesignPaletteChooser* CNewTrackDesigner::SetPaletteChooser(IDesignPaletteChooser* chooser) {
-  IDesignPaletteChooser* before = gPaletteChooser;
-  gPaletteChooser = chooser;
-  return before;
-}
 
 bool CNewTrackDesigner::IsPlayingWithOwnController() { return IsPlaying() && GetController() != nullptr; }
 
@@ -374,8 +366,8 @@ void CNewTrackDesigner::ChoosePalette(QWidget* parent) {
   OTrack* track = GetTrack();
   if (!track) return CNewDataDesigner::ChoosePalette(parent);
   OColorPalette* palette = track->GetColorPalette();
-  if (!gPaletteChooser || !gPaletteChooser->ChoosePalette(parent, track->GetDatabase(), palette) || !palette)
-    return;
+  IDesignPaletteChooser* chooser = *SimulationServices().choosePalette;
+  if (!chooser || !chooser->ChoosePalette(parent, track->GetDatabase(), palette) || !palette) return;
   track->SetColorPaletteOfScenes(palette);
   UpdateColorPalette();
   // The palette may be the one held, its colours edited in the chooser.

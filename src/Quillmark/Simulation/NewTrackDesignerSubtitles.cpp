@@ -31,8 +31,6 @@ constexpr char16_t kNtscDefault[] = u"00:00:02:00";
 constexpr char16_t kPalDefault[] = u"00:00:02;00";
 constexpr int32_t kSubtitleTextMode = 1;
 
-DroppedSubPictureMaker gDroppedSubPictureMaker;
-
 // The profile's text of the key into the timecode at its frame type.
 void ReadDuration(const char16_t* key, const char16_t* fallback, CTimecode& duration) {
   const MString text = CQuillmarkProfile::GetProfileStringW(kSection, key, fallback);
@@ -138,10 +136,6 @@ void CNewTrackDesigner::AddSubtitleText() {
 
 // ---- dropped files ---------------------------------------------------------------------
 
-DroppedSubPictureMaker CNewTrackDesigner::SetDroppedSubPictureMaker(DroppedSubPictureMaker maker) {
-  return std::exchange(gDroppedSubPictureMaker, std::move(maker));
-}
-
 bool CNewTrackDesigner::CanDropFiles() {
   return GetMode() == kDesignerModeDesign && GetTrack() && !GetSubPicAsset();
 }
@@ -157,8 +151,8 @@ void CNewTrackDesigner::DropFiles(const std::vector<MString>& paths) {
     auto* stream = dynamic_cast<ODataStream*>(static_cast<ooObj*>(GetSubPicStream()));
     if (!stream) continue;
     TZuzSwizzler<ooObj> made;
-    if (!gDroppedSubPictureMaker || !gDroppedSubPictureMaker(path, shown->GetResolution(), made) || !made)
-      continue;
+    const DroppedSubPictureMaker& make = *SimulationServices().makeDroppedSubPicture;
+    if (!make || !make(path, shown->GetResolution(), made) || !made) continue;
     if (ODataGroup* root = ODataGroup::GetRoot(track->GetDatabase())) root->AddData(made.Get());
     stream->InsertPlay(made.Get(), GetCurrentTime(), true, true);
   }

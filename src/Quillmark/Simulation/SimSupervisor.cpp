@@ -185,16 +185,9 @@ class CSupervisorPlayChangeHook : public IPlayChangeHook {
   }
 };
 
-CSupervisorPlayChangeHook gSupervisorPlayChangeHook;
-
 }  // namespace
 
-bool InstallSupervisorPlayChangeHook() {
-  if (playchange::GetHook() == &gSupervisorPlayChangeHook) return false;
-  playchange::InstallHook(&gSupervisorPlayChangeHook);
-  return true;
-}
-
-void UninstallSupervisorPlayChangeHook() {
-  if (playchange::GetHook() == &gSupervisorPlayChangeHook) playchange::InstallHook(nullptr);
+IPlayChangeHook& SupervisorPlayChangeHook() {
+  static CSupervisorPlayChangeHook hook;
+  return hook;
 }

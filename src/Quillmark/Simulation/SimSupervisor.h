@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class CNewObjectDesigner;
+class IPlayChangeHook;
 class QWidget;
 class ooObj;
 
@@ -142,7 +143,6 @@ class CNewQuillmarkSimSupervisor : public CNewSimSupervisor, public LListener {
 // The track editor's play-change hook over the live supervisor: video
 // plays to AngleChanged, audio to AudioChanged, sub-pictures to
 // SubPicChanged, highlights to HighlightChanged and moved scenes to
-// SceneChanged. Installed for the program run; answers whether the hook
-// was installed (false when it already was). Uninstall puts back nothing.
-bool InstallSupervisorPlayChangeHook();
-void UninstallSupervisorPlayChangeHook();
+// SceneChanged; nothing while no supervisor lives. The program hands it
+// to the track editor for the whole run.
+IPlayChangeHook& SupervisorPlayChangeHook();

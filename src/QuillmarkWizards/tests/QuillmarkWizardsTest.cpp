@@ -2,6 +2,7 @@
 // record, the dialog runner, and deep copies of the record.
 #include <gtest/gtest.h>
 
+#include "GuidewellServices.h"
 #include "QuillmarkWizards.h"
 
 namespace {
@@ -25,14 +26,13 @@ class ScriptedWizardDialog : public CWizardDialogRunner {
   bool mOk;
 };
 
-// Installs a dialog runner for one test and puts the previous one back.
+// Installs a dialog runner for one scope and puts the previous one back.
 class RunnerScope {
  public:
-  explicit RunnerScope(CWizardDialogRunner* runner) : mPrevious(CQuillmarkWizards::SetDialogRunner(runner)) {}
-  ~RunnerScope() { CQuillmarkWizards::SetDialogRunner(mPrevious); }
+  explicit RunnerScope(CWizardDialogRunner* runner) { GuidewellServices().wizardDialog = runner; }
 
  private:
-  CWizardDialogRunner* mPrevious;
+  StServices mServices;
 };
 
 TEST(QuillmarkWizardsRun, EachWizardPreparesTheRecordThenRunsTheDialog) {

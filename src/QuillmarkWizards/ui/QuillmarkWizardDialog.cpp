@@ -9,20 +9,10 @@
 #include "ViewUtils.h"
 #include "WizardPageView.h"
 
-namespace {
-
-// Installed as soon as the library is loaded, and taken out again before
-// it goes, unless another runner has replaced it.
-struct SWizardRunnerInstallation {
-  SWizardRunnerInstallation() { CQuillmarkWizards::SetDialogRunner(&runner); }
-  ~SWizardRunnerInstallation() {
-    if (CQuillmarkWizards::GetDialogRunner() == &runner) CQuillmarkWizards::SetDialogRunner(nullptr);
-  }
-  CQuillmarkWizardDialogRunner runner;
-};
-const SWizardRunnerInstallation gWizardRunnerInstallation;
-
-}  // namespace
+CQuillmarkWizardDialogRunner& WizardDialogRunner() {
+  static CQuillmarkWizardDialogRunner runner;
+  return runner;
+}
 
 CQuillmarkWizardDialog::CQuillmarkWizardDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Wizard Interface"));

@@ -1,8 +1,8 @@
 // CQuillmarkWizardDialog: "Wizard Interface", the fixed-size modal dialog
 // in which the loop and branch wizards run over the caller's record: the
 // page view with the wizard's page, and the plain OK and Cancel buttons.
-// CQuillmarkWizardDialogRunner runs it for CQuillmarkWizards; this library
-// installs one when it is loaded.
+// CQuillmarkWizardDialogRunner runs it for CQuillmarkWizards (the program
+// fills the wizards' wizardDialog service with WizardDialogRunner()).
 #pragma once
 
 #include <QDialog>
@@ -64,3 +64,6 @@ class CQuillmarkWizardDialogRunner : public CWizardDialogRunner {
  public:
   bool RunWizardDialog(SWizardTracks& tracks) override;
 };
+
+// The process's runner.
+CQuillmarkWizardDialogRunner& WizardDialogRunner();

@@ -5,6 +5,7 @@
 // a destroyed field reading as none. Also the text button's label and the
 // popup button's kind, and the bar's painting (handlers draw over the
 // buttons, one-pixel edge).
+#include "FacetteUiServices.h"
 #include "FacetteUiTestSupport.h"
 #include "PopupCommandHandler.h"
 #include "QuillmarkToolBar.h"
@@ -151,8 +152,8 @@ QString Strings(uint32_t id) {
 // A text button shows the part after the line feed; a word without one
 // whole; its string id is its command id when the first data word is 0.
 TEST(ToolBarTextButton, ShowsThePartAfterTheLineFeed) {
-  const auto previous = CToolBarTextButton::GetStringSource();
-  CToolBarTextButton::SetStringSource(&Strings);
+  const StServices services;
+  FacetteUiServices().toolBarText = &Strings;
   CQuillmarkToolBar bar;
   bar.setIconSize(QSize(16, 15));
   SToolBarMapEntry entries[3];
@@ -174,7 +175,6 @@ TEST(ToolBarTextButton, ShowsThePartAfterTheLineFeed) {
   EXPECT_EQ(face->toolButtonStyle(), Qt::ToolButtonTextOnly);
   EXPECT_EQ(dynamic_cast<CToolBarTextButton*>(bar.GetButton(1))->GetLabel(), QStringLiteral("Go"));
   EXPECT_EQ(dynamic_cast<CToolBarTextButton*>(bar.GetButton(2))->GetLabel(), QString());
-  CToolBarTextButton::SetStringSource(previous);
 }
 
 // Draws a red square over the button it takes.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "FacetteUiTestSupport.h"
+#include "LattimerUiServices.h"
 #include "ObjectViewTestObjects.h"
 #include "Clock.h"
 #include "ObjectMenuWindow.h"
@@ -287,10 +288,12 @@ TEST_F(ObjectTree, OnlyTheViewsOwnSelectionChangesAreAnnounced) {
 TEST_F(ObjectTree, TheSelectedItemsAreDraggedFromASelectedItem) {
   CFakeClock clock;
   CScopedClock scoped(clock);
+  const StServices services;
   CQuillmarkDragSource::Startup();
   std::vector<QByteArray> drags;
-  CQuillmarkDragSource::SetDragRunner(
-      [&](QMimeData* data) { drags.push_back(data->data(QString::fromLatin1(kQuillmarkDataMime))); });
+  LattimerUiServices().runDrag = [&](QMimeData* data) {
+    drags.push_back(data->data(QString::fromLatin1(kQuillmarkDataMime)));
+  };
   tree->SetRootObject(&root);
   tree->GetItem(Item(&root))->setExpanded(true);
   tree->clearSelection();
@@ -311,17 +314,17 @@ TEST_F(ObjectTree, TheSelectedItemsAreDraggedFromASelectedItem) {
   ASSERT_EQ(drags.size(), 1u);
   EXPECT_EQ(drags[0].size(), 4 + 2 * 16);
   EXPECT_FALSE(tree->IsButtonPressed());
-  CQuillmarkDragSource::SetDragRunner(nullptr);
   CQuillmarkDragSource::Shutdown();
 }
 
 TEST_F(ObjectTree, TheContextMenuShowsTheEditItemsForTheSelectedObject) {
+  const StServices services;
   std::vector<QString> shown;
-  ObjectMenuChooser old = SetObjectMenuChooser([&](QMenu& menu, const QPoint&) -> uint32_t {
+  LattimerUiServices().chooseObjectMenu = [&](QMenu& menu, const QPoint&) -> uint32_t {
     for (QAction* action : menu.actions())
       if (!action->isSeparator()) shown.push_back(action->text());
     return 0;
-  });
+  };
   tree->SetRootObject(&root);
   tree->SetSelectedObject(a);
   QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
@@ -329,7 +332,6 @@ TEST_F(ObjectTree, TheContextMenuShowsTheEditItemsForTheSelectedObject) {
   QApplication::sendEvent(tree->viewport(), &request);
   EXPECT_EQ(shown, (std::vector<QString>{"Cut", "Copy", "Paste", "Clear"}));
   EXPECT_EQ(selection, std::vector<CPropertyObject*>{a});  // the menu's object is selected
-  SetObjectMenuChooser(old);
 }
 
 TEST_F(ObjectTree, TheDirectTreeWalksPlainLists) {

@@ -13,6 +13,7 @@
 #include "FacetteUiTestSupport.h"
 #include "TestObjects.h"
 #include "GroupPropertyDisplay.h"
+#include "LattimerUiServices.h"
 #include "PropertyDisplayMeta.h"
 #include "PropertyEntryView.h"
 #include "PropertyList.h"
@@ -55,10 +56,8 @@ class SheetDrawing : public ::testing::Test {
   void SetUp() override {
     RegisterEngineKinds();
     RegisterPropertyDisplayKinds();
-    savedObjectImage = CGroupPropertyDisplay::sObjectImage;
-    savedReferenceImage = CReferencePropertyDisplay::sReferenceImage;
-    CGroupPropertyDisplay::sObjectImage = 290;
-    CReferencePropertyDisplay::sReferenceImage = 292;
+    LattimerUiServices().objectRowImage = 290;
+    LattimerUiServices().referenceRowImage = 292;
     sub.properties = {{7, K("text"), u"Seven"}};
     sub.texts[7] = MString(u"Deep");
     object.properties = {{2, K("bool"), u"Two"},       {11, K("text"), u"Eleven"},
@@ -72,10 +71,6 @@ class SheetDrawing : public ::testing::Test {
     object.bytes[13] = {42, 0, 0, 0};
     host.resize(kWidth, 220);
     host.list = &list;
-  }
-  void TearDown() override {
-    CGroupPropertyDisplay::sObjectImage = savedObjectImage;
-    CReferencePropertyDisplay::sReferenceImage = savedReferenceImage;
   }
   // The object from its root row, the sub-object expanded, laid out at the
   // host's width; no editor is open.
@@ -100,8 +95,7 @@ class SheetDrawing : public ::testing::Test {
     return image.convertToFormat(QImage::Format_RGB32);
   }
 
-  uint32_t savedObjectImage = 0;
-  uint32_t savedReferenceImage = 0;
+  const StServices services;
   QTemporaryDir dir;
   TestObject sub, object;
   SheetHost host;

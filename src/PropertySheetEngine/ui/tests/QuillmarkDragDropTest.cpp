@@ -18,6 +18,7 @@
 
 #include "FacetteUiTestSupport.h"
 #include "ByteFields.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 
 namespace {
@@ -100,15 +101,12 @@ class DragDrop : public ::testing::Test {
  protected:
   void SetUp() override {
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner([this](QMimeData* data) {
+    LattimerUiServices().runDrag = [this](QMimeData* data) {
       ++drags;
       block = data->data(QString::fromLatin1(kQuillmarkDataMime));
-    });
+    };
   }
-  void TearDown() override {
-    CQuillmarkDragSource::SetDragRunner(nullptr);
-    CQuillmarkDragSource::Shutdown();
-  }
+  void TearDown() override { CQuillmarkDragSource::Shutdown(); }
   QByteArray Drag(const std::vector<CPropertyObject*>& objects) {
     for (CPropertyObject* object : objects) CQuillmarkDragSource::GetDragSource()->AddObject(object);
     CQuillmarkDragSource::GetDragSource()->BeginDragDrop();
@@ -134,6 +132,7 @@ class DragDrop : public ::testing::Test {
     return event.isAccepted();
   }
 
+  const StServices services;
   int drags = 0;
   QByteArray block;
 };

@@ -22,6 +22,7 @@
 #include "Clock.h"
 #include "CommandHandler.h"
 #include "Image.h"
+#include "LattimerUiServices.h"
 #include "MouseTimer.h"
 #include "ObjectMenuWindow.h"
 #include "QuillmarkDragDrop.h"
@@ -153,10 +154,12 @@ TEST_F(ObjectList, OnlyASingleSelectedObjectIsAnswered) {
 TEST_F(ObjectList, ADragNeedsTimeAndTwoPixels) {
   CFakeClock clock;
   CScopedClock scoped(clock);
+  const StServices services;
   CQuillmarkDragSource::Startup();
   std::vector<QByteArray> drags;
-  CQuillmarkDragSource::SetDragRunner(
-      [&](QMimeData* data) { drags.push_back(data->data(QString::fromLatin1(kQuillmarkDataMime))); });
+  LattimerUiServices().runDrag = [&](QMimeData* data) {
+    drags.push_back(data->data(QString::fromLatin1(kQuillmarkDataMime)));
+  };
   list->SetRootObject(&root);
   list->SelectIndex(0, true);
   list->SelectIndex(2, false);
@@ -208,7 +211,6 @@ TEST_F(ObjectList, ADragNeedsTimeAndTwoPixels) {
   list->OnMouseMove(press + QPoint(9, 9), Qt::NoButton);
   EXPECT_FALSE(list->IsButtonPressed());
 
-  CQuillmarkDragSource::SetDragRunner(nullptr);
   CQuillmarkDragSource::Shutdown();
 }
 
@@ -281,17 +283,17 @@ TEST_F(ObjectList, PlainItemsStartNoPicture) {
 }
 
 TEST_F(ObjectList, TheMenusCommandReachesTheFrame) {
-  ObjectMenuChooser old = SetObjectMenuChooser([](QMenu& menu, const QPoint&) -> uint32_t {
+  const StServices services;
+  LattimerUiServices().chooseObjectMenu = [](QMenu& menu, const QPoint&) -> uint32_t {
     for (QAction* action : menu.actions())
       if (action->text() == "Copy") return action->data().toUInt();
     return 0;
-  });
+  };
   list->SetRootObject(&root);
   list->OnContextMenu(QPoint(10, 10));
   EXPECT_EQ(frame.commands, std::vector<uint32_t>{kCommandEditCopy});
   ASSERT_NE(list->GetContextMenu(), nullptr);
   EXPECT_EQ(list->GetContextMenu()->GetItems()[4].separator, true);
-  SetObjectMenuChooser(old);
 }
 
 TEST_F(ObjectList, TheDirectListFollowsTheFocusOutsideRootChanges) {

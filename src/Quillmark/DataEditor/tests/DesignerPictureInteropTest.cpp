@@ -9,6 +9,7 @@
 
 #include "DataDesignerEncoder.h"
 #include "DesignerEncoder.h"
+#include "SimulationServices.h"
 #include "NewDataDesigner.h"
 
 #include "OVideo.h"
@@ -77,9 +78,8 @@ decodertest::Picture FfmpegPictureAt(const std::string& path, int n) {
 class CDesignerSaveChooser : public IDesignFileChooser {
  public:
   explicit CDesignerSaveChooser(std::string target) : mTarget(std::move(target)) {
-    before = CNewDataDesigner::SetFileChooser(this);
+    SimulationServices().chooseFile = this;
   }
-  ~CDesignerSaveChooser() override { CNewDataDesigner::SetFileChooser(before); }
   bool ChooseFile(bool save, const std::vector<SFileFilter>& filters, MString& path) override {
     asked = save && filters.size() == 1 && filters[0].description == u"bitmap file" &&
             filters[0].pattern == u"*.bmp";
@@ -87,9 +87,9 @@ class CDesignerSaveChooser : public IDesignFileChooser {
     return true;
   }
   bool asked = false;
-  IDesignFileChooser* before = nullptr;
 
  private:
+  StServices mServices;
   std::string mTarget;
 };
 
@@ -97,11 +97,7 @@ class DesignerPictureJudged : public EncodeRunFixture {
  protected:
   void SetUp() override {
     EncodeRunFixture::SetUp();
-    before = SetDesignerEncoder(&GetDataDesignerEncoder());
-  }
-  void TearDown() override {
-    SetDesignerEncoder(before);
-    EncodeRunFixture::TearDown();
+    SimulationServices().designerEncoder = &GetDataDesignerEncoder();
   }
 
   // A video asset over the file, 45 NTSC frames from 00:00:00:00.
@@ -121,7 +117,7 @@ class DesignerPictureJudged : public EncodeRunFixture {
 
   static CTimecode Frame(int n) { return CTimecode(0, 0, 0, 0, kFrameType30) + n; }
 
-  IDesignerEncoder* before = nullptr;
+  StServices services;
   CNewDataDesigner designer;
 };
 

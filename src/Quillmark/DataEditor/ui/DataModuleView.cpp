@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kDataTreeIconStrip = 565;
 constexpr int32_t kDataListSmallStrip = 564;
 constexpr int32_t kDataListLargeStrip = 232;
 constexpr int32_t kDataTreeControlColor = 18;

@@ -35,6 +35,12 @@ CDataTreeView::CDataTreeView(QWidget* parent) : CObjectTreeControl(parent) {
 
 CDataTreeView::~CDataTreeView() = default;
 
+CObjectTreeControl* CDataTreeView::MakeAssetTree(QWidget* parent) {
+  auto* tree = new CDataTreeView(parent);
+  tree->SetImageId(kDataTreeIconStrip);
+  return tree;
+}
+
 int32_t CDataTreeView::GetObjectImage(CPropertyObject* object) {
   return DataTreeImage(dynamic_cast<ooObj*>(object));
 }

@@ -33,6 +33,8 @@ inline constexpr uint32_t kDataCommandFromPlaceHolder = 33414;
 inline constexpr uint32_t kDataCommandEncode = 33009;
 // A message the tree takes and keeps to itself.
 inline constexpr int32_t kDataTreeSwallowedMessage = 82344;
+// The tree's icon strip (bitmap resource).
+inline constexpr int32_t kDataTreeIconStrip = 565;
 
 class CDataTreeView : public CObjectTreeControl {
  public:
@@ -73,6 +75,10 @@ class CDataTreeView : public CObjectTreeControl {
   // The selected folder: the selected object when it is a folder, else
   // its nearest folder, else the root; null without a project.
   ODataGroup* GetSelectedFolder();
+
+  // The tree of the asset manager's "Data" tab: a child of the parent with
+  // the data page's icons.
+  static CObjectTreeControl* MakeAssetTree(QWidget* parent);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

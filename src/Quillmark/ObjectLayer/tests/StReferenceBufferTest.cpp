@@ -9,7 +9,7 @@
 #include "StReferenceBuffer.h"
 #include "ooClassRegistration.h"
 #include "ooDataModelFaces.h"
-#include "ooElementRenameMap.h"
+#include "ObjectLayerServices.h"
 #include "ooObjectCache.h"
 
 #include "MessageAction.h"
@@ -200,10 +200,10 @@ TEST_F(LinkRestoring, ReportsFollowTheOwnerTheQuietFlagAndTheTarget) {
 }
 
 TEST_F(LinkRestoring, EveryHundredLinksCommitAndRenamedElementsAreFound) {
+  const StServices services;
   ooTestRenameMap renames;
   renames.renames[u"Old Target"] = u"Target";
-  ooElementRenameMap* saved = ooElementRenameMap::Get();
-  ooElementRenameMap::Install(&renames);
+  ObjectLayerServices().elementRenameMap = &renames;
   std::vector<TZuzSwizzler<ooObj>> owners;
   {
     StReferenceBuffer scope(true, kMessageTargetDefault);
@@ -213,7 +213,6 @@ TEST_F(LinkRestoring, EveryHundredLinksCommitAndRenamedElementsAreFound) {
       scope.AddLink(owners.back().Get(), kTestLinkId, u"Old Target");
     }
   }
-  ooElementRenameMap::Install(saved);
   EXPECT_EQ(Log().owners.size(), 250u) << "each link found the renamed element";
   EXPECT_EQ(Log().committedBefore, (std::vector<size_t>{100, 200}));
   EXPECT_TRUE(renames.renames.empty());

@@ -14,6 +14,7 @@
 #include "ooObjectSelect.h"
 
 #include "FieldPropertyEntry.h"
+#include "LattimerServices.h"
 #include "PasteRoot.h"
 #include "PropertyEntryMeta.h"
 #include "ScopeLocks.h"
@@ -181,6 +182,7 @@ TEST_F(Clipboard, ACopiedIconElementHasNoIconRow) {
 }
 
 TEST_F(Clipboard, PasteRecreatesCopiedObjectsInTheSelectedContainerWithLinksByName) {
+  const StServices services;
   // The copied objects: Beta refers to Alpha.
   TZuzSwizzler<LinkedElement> alpha(dynamic_cast<LinkedElement*>(ooObj::CreateHeld(kLinkedElementClassId)));
   TZuzSwizzler<LinkedElement> beta(dynamic_cast<LinkedElement*>(ooObj::CreateHeld(kLinkedElementClassId)));
@@ -209,7 +211,7 @@ TEST_F(Clipboard, PasteRecreatesCopiedObjectsInTheSelectedContainerWithLinksByNa
   ooObj::InsertIntoDatabase(database.Get(), container.Get());
   container->Select();
 
-  CPasteRootEntry::SetMaker(&SelectionPasteRoot::Make);
+  LattimerServices().makePasteRoot = &SelectionPasteRoot::Make;
   // An empty clipboard pastes nothing but still commits.
   MemoryClipboard empty;
   ooPasteSelection(empty);
@@ -217,7 +219,6 @@ TEST_F(Clipboard, PasteRecreatesCopiedObjectsInTheSelectedContainerWithLinksByNa
   EXPECT_EQ(container->GetChangeState(), kZuzClean);
 
   ooPasteSelection(clipboard);
-  CPasteRootEntry::SetMaker(nullptr);
   ASSERT_EQ(container->GetCount(), 2);
   auto* pastedAlpha = dynamic_cast<LinkedElement*>(container->GetObjectAt(0));
   auto* pastedBeta = dynamic_cast<LinkedElement*>(container->GetObjectAt(1));

@@ -4,6 +4,7 @@
 // stored names are cut to 255 units.
 #include "ooTestClasses.h"
 
+#include "ObjectLayerServices.h"
 #include "ooElementRenameMap.h"
 #include "ooObjectCache.h"
 #include "ooReferenceLink.h"
@@ -17,16 +18,13 @@ namespace {
 
 using TestRenameMap = ooTestRenameMap;
 
-// Installs a rename map for one test and takes it away again.
+// Installs a rename map for one scope and takes it away again.
 class StInstalledRenameMap {
  public:
-  explicit StInstalledRenameMap(ooElementRenameMap* map) : mSaved(ooElementRenameMap::Get()) {
-    ooElementRenameMap::Install(map);
-  }
-  ~StInstalledRenameMap() { ooElementRenameMap::Install(mSaved); }
+  explicit StInstalledRenameMap(ooElementRenameMap* map) { ObjectLayerServices().elementRenameMap = map; }
 
  private:
-  ooElementRenameMap* mSaved;
+  StServices mServices;
 };
 
 class ReferenceLinks : public ooDatabaseTest {};

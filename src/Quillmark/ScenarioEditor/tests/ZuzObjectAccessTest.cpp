@@ -3,6 +3,7 @@
 // Name column renames to a unique name, another column writes the member
 // and the write is saved), the parent a view shows a list element under,
 // the structural answers, and the defaults every operation gives for null.
+#include "ScenarioEditorServices.h"
 #include "ZuzObjectAccess.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,13 @@ class ZuzAccess : public dmAssetTest {
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    CZuzObjectAccess::SetDragStarter(nullptr);
     dmAssetTest::TearDown();
   }
   std::string Name(CPropertyObject* object) {
     return access.GetObjectText(object, kPropertyElementName).ToUtf8();
   }
 
+  const StServices services;
   CZuzObjectAccess access;
   ODataFile* clip = nullptr;
   ODataFile* other = nullptr;
@@ -142,7 +143,7 @@ TEST_F(ZuzAccess, StructureSelectionAndDragsAnswerFromTheObjects) {
   EXPECT_FALSE(clip->IsSelected());
 
   std::vector<CPropertyObject*> dragged;
-  CZuzObjectAccess::SetDragStarter([&](CPropertyObject* object) { dragged.push_back(object); });
+  ScenarioEditorServices().startObjectDrag = [&](CPropertyObject* object) { dragged.push_back(object); };
   access.BeginDragDrop(clip);
   access.BeginDragDrop(nullptr);
   EXPECT_EQ(dragged, (std::vector<CPropertyObject*>{clip, nullptr}));

@@ -10,6 +10,7 @@
 #include "OTrackGroup.h"
 #include "ObjectControls.h"
 #include "QuillmarkDoc.h"
+#include "ScenarioEditorUiServices.h"
 #include "TabFrame.h"
 #include "ooList.h"
 #include "ViewUtils.h"
@@ -17,16 +18,6 @@
 namespace {
 
 CAssetManagerWindow* sAssetManager = nullptr;
-
-CAssetManagerPage::TreeFactory& DataTreeFactory() {
-  static CAssetManagerPage::TreeFactory factory;
-  return factory;
-}
-
-CAssetManagerPage::TreeFactory& TrackTreeFactory() {
-  static CAssetManagerPage::TreeFactory factory;
-  return factory;
-}
 
 // The tree that stands in for the data and track modules' own: a folder
 // shows the items of its list.
@@ -44,18 +35,6 @@ class CAssetFolderTree : public CObjectTreeControl {
 
 // -- CAssetManagerPage --------------------------------------------------------
 
-CAssetManagerPage::TreeFactory CAssetManagerPage::SetDataTreeFactory(TreeFactory factory) {
-  TreeFactory previous = std::move(DataTreeFactory());
-  DataTreeFactory() = std::move(factory);
-  return previous;
-}
-
-CAssetManagerPage::TreeFactory CAssetManagerPage::SetTrackTreeFactory(TreeFactory factory) {
-  TreeFactory previous = std::move(TrackTreeFactory());
-  TrackTreeFactory() = std::move(factory);
-  return previous;
-}
-
 CAssetManagerPage::CAssetManagerPage(QWidget* parent) : QWidget(parent) {
   mTabs = new QTabBar(this);
   mTabs->setFocusPolicy(Qt::NoFocus);
@@ -65,8 +44,8 @@ CAssetManagerPage::CAssetManagerPage(QWidget* parent) : QWidget(parent) {
   mTabs->insertTab(kDataTab, QStringLiteral("Data"));
   mTabs->insertTab(kTracksTab, QStringLiteral("Tracks"));
   connect(mTabs, &QTabBar::currentChanged, this, [this] { ShowSelectedView(); });
-  mDataTree = MakeTree(DataTreeFactory(), kDataImages);
-  mTracksTree = MakeTree(TrackTreeFactory(), kTrackImages);
+  mDataTree = MakeTree(*ScenarioEditorUiServices().makeDataTree, kDataImages);
+  mTracksTree = MakeTree(*ScenarioEditorUiServices().makeTrackTree, kTrackImages);
   ShowSelectedView();
 }
 
@@ -77,7 +56,8 @@ CAssetManagerPage::~CAssetManagerPage() {
   mTracksTree = nullptr;
 }
 
-CObjectTreeControl* CAssetManagerPage::MakeTree(const TreeFactory& factory, int32_t images) {
+CObjectTreeControl* CAssetManagerPage::MakeTree(const std::function<CObjectTreeControl*(QWidget*)>& factory,
+                                                int32_t images) {
   CObjectTreeControl* tree = factory ? factory(this) : nullptr;
   if (!tree) tree = new CAssetFolderTree(this);
   tree->setParent(this);

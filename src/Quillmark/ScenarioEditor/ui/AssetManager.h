@@ -5,8 +5,9 @@
 // frame makes it once; the document hands it the project's root and
 // listens to it (a double-clicked object is relayed as 63492); the page
 // view brings forward the tab that suits the editor shown. The trees come
-// from the data and track modules' factories; until those are installed a
-// tree of folders stands in.
+// from the data and track modules' factories (the makeDataTree and
+// makeTrackTree services, ScenarioEditorUiServices.h); without them a tree
+// of folders stands in.
 #pragma once
 
 #include <QWidget>
@@ -32,13 +33,6 @@ class CAssetManagerPage : public QWidget, public LListener, public LBroadcaster 
   static constexpr int32_t kTrackImages = 346;
   // A tree fills the tabs' display area less this on every side.
   static constexpr int32_t kInset = 2;
-
-  // Makes a tree as a child of the page (null: the stand-in).
-  using TreeFactory = std::function<CObjectTreeControl*(QWidget* parent)>;
-  // The data module's and the track module's factories; answer the one
-  // installed before.
-  static TreeFactory SetDataTreeFactory(TreeFactory factory);
-  static TreeFactory SetTrackTreeFactory(TreeFactory factory);
 
   // The tabs "Data" and "Tracks", then the two trees (their icon strips,
   // force-select and expanding while dragging off, listened to), each
@@ -70,7 +64,7 @@ class CAssetManagerPage : public QWidget, public LListener, public LBroadcaster 
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  CObjectTreeControl* MakeTree(const TreeFactory& factory, int32_t images);
+  CObjectTreeControl* MakeTree(const std::function<CObjectTreeControl*(QWidget*)>& factory, int32_t images);
   void FitView(QWidget* view);
 
   QTabBar* mTabs = nullptr;

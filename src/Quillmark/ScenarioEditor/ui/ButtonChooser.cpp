@@ -12,6 +12,7 @@
 #include "OMenu.h"
 #include "OPoint.h"
 #include "ObjectDisplay.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScenarioNodeRules.h"
 #include "ViewUtils.h"
 #include "dmListReads.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int32_t kDefaultFrameWidth = 720;
 constexpr int32_t kDefaultFrameHeight = 480;
-
-ButtonChooserDesignerFactory& DesignerFactory() {
-  static ButtonChooserDesignerFactory factory;
-  return factory;
-}
 
 // The stand-in designer's view: the highlight's picture scaled into the
 // view, each button's area framed with its number; clicks go to the
@@ -69,12 +65,6 @@ class CMenuPictureView : public QWidget {
 }  // namespace
 
 CButtonChooserDesigner::~CButtonChooserDesigner() = default;
-
-ButtonChooserDesignerFactory SetButtonChooserDesignerFactory(ButtonChooserDesignerFactory factory) {
-  ButtonChooserDesignerFactory previous = std::move(DesignerFactory());
-  DesignerFactory() = std::move(factory);
-  return previous;
-}
 
 // -- CMenuPictureDesigner ---------------------------------------------------------
 
@@ -128,8 +118,8 @@ void CMenuPictureDesigner::ClickAt(const QPoint& point, const QSize& viewSize) {
 
 // -- CChooseButtonDialog ----------------------------------------------------------
 
-CChooseButtonDialog::CChooseButtonDialog(OMenu* menu, QWidget* parent)
-    : QDialog(parent), mMenu(menu), mDesigner(DesignerFactory() ? DesignerFactory()() : nullptr) {
+CChooseButtonDialog::CChooseButtonDialog(OMenu* menu, QWidget* parent) : QDialog(parent), mMenu(menu) {
+  if (const auto& make = ScenarioEditorUiServices().makeButtonChooserDesigner) mDesigner = make();
   setWindowTitle(QStringLiteral("Choose Command Button"));
   if (!mDesigner) mDesigner = std::make_unique<CMenuPictureDesigner>();
   mDesigner->AddListener(this);

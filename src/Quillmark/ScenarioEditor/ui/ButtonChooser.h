@@ -3,15 +3,15 @@
 // menu's picture with its buttons at half size; the first click on a
 // button closes the dialog with that button's "Button Number". The menu
 // designer of the simulation windows serves through CButtonChooserDesigner
-// once it installs its factory; until then CMenuPictureDesigner, which
-// draws the menu's highlight picture with the button areas, stands in.
+// (the makeButtonChooserDesigner service); without it CMenuPictureDesigner,
+// which draws the menu's highlight picture with the button areas, stands
+// in.
 #pragma once
 
 #include <QDialog>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "Broadcaster.h"
@@ -43,10 +43,9 @@ class CButtonChooserDesigner : public LBroadcaster {
   virtual void SetToolMode(int32_t mode) = 0;
 };
 
-// Makes the designer each chooser uses; answers the factory it replaces.
-// Without one the chooser makes a CMenuPictureDesigner.
-using ButtonChooserDesignerFactory = std::function<std::unique_ptr<CButtonChooserDesigner>()>;
-ButtonChooserDesignerFactory SetButtonChooserDesignerFactory(ButtonChooserDesignerFactory factory);
+// Each chooser shows the menu in the designer the makeButtonChooserDesigner
+// service makes (ScenarioEditorUiServices.h); without one, in a
+// CMenuPictureDesigner.
 
 // The stand-in designer: the menu's highlight picture scaled into the view
 // with each button's area (group 0, inclusive bounds) framed; in the

@@ -16,6 +16,7 @@
 #include "MessageAction.h"
 #include "NVCommand.h"
 #include "OPGC.h"
+#include "ScenarioEditorUiServices.h"
 #include "dmListReads.h"
 
 namespace {
@@ -47,11 +48,6 @@ bool IsPartOfTitleMessage(int32_t message) {
          message == kOProgramPTTListRemoved;
 }
 
-CMenuDisplay::ButtonChooser& Chooser() {
-  static CMenuDisplay::ButtonChooser chooser;
-  return chooser;
-}
-
 // A button link from the menu to the target: a trial command must succeed
 // and the menu must have a button command; the chooser names the button
 // whose command the menu stores (place n is the n-th command).
@@ -61,7 +57,8 @@ void LinkMenuButton(OMenu* menu, OAction* to) {
   if (!menu->MakeCommandTo(to, trial)) return;
   if (dmCount(menu->GetCommandList()) == 0) return;
   int32_t button = 0;
-  if (!Chooser() || !Chooser()(menu, button)) return;
+  const auto& choose = ScenarioEditorUiServices().chooseMenuButton;
+  if (!choose || !choose(menu, button)) return;
   menu->ConnectTo(to, button + 1);
 }
 
@@ -451,12 +448,6 @@ void CMenuDisplay::DrawCommandLinks(QPainter* dc, const QPoint& origin, const SV
 void CMenuDisplay::Link(CObjectNode* target, int32_t kind) {
   if (kind != kLinkButton || !target) return;
   LinkMenuButton(dynamic_cast<OMenu*>(GetObjectW()), dynamic_cast<OAction*>(target->GetObjectW()));
-}
-
-CMenuDisplay::ButtonChooser CMenuDisplay::SetButtonChooser(ButtonChooser chooser) {
-  ButtonChooser previous = std::move(Chooser());
-  Chooser() = std::move(chooser);
-  return previous;
 }
 
 bool CMenuDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {

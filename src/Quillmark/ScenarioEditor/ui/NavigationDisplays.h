@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "ActionDisplay.h"
@@ -175,17 +174,12 @@ class CMenuDisplay : public CActionIconDisplay {
   void DrawCommandLinks(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,
                         const QPoint& printOrigin) override;
   // A button link (256): a trial command to the target must succeed and
-  // the menu must have a button command; the chooser names the button.
+  // the menu must have a button command; the chooser (the chooseMenuButton
+  // service, ScenarioEditorUiServices.h) names the button.
   void Link(CObjectNode* target, int32_t kind) override;
   const std::vector<CObjectIconNodeLink*>& GetButtonLinks() const { return mLinks; }
 
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
-
-  // The button chooser over a menu: true with the chosen button's "Button
-  // Number" (0 for the first), false when cancelled. Installed by the
-  // windows that own the chooser; without one a button link is cancelled.
-  using ButtonChooser = std::function<bool(OMenu* menu, int32_t& buttonNumber)>;
-  static ButtonChooser SetButtonChooser(ButtonChooser chooser);
 
  private:
   void DeleteLinks();

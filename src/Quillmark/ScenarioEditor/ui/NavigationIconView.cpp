@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QUrl>
@@ -20,6 +21,7 @@
 #include "ObjectNodeSelection.h"
 #include "ChapterEditor.h"
 #include "DummyCmdUI.h"
+#include "ScenarioEditorUiServices.h"
 #include "ShellUiServices.h"
 #include "ODefaultInfoDE.h"
 #include "ObjectMenu.h"
@@ -291,16 +293,6 @@ IGraphSimulation::~IGraphSimulation() = default;
 
 namespace {
 
-IGraphSimulation*& InstalledSimulation() {
-  static IGraphSimulation* simulation = nullptr;
-  return simulation;
-}
-
-CNavigationIconView::CreationTaskFactory& InstalledCreationFactory() {
-  static CNavigationIconView::CreationTaskFactory factory;
-  return factory;
-}
-
 // The tag's row and side of a part.
 bool TagOfPart(int32_t part, int32_t& row, int32_t& side) {
   static constexpr int32_t kTagParts[][3] = {
@@ -317,19 +309,6 @@ bool TagOfPart(int32_t part, int32_t& row, int32_t& side) {
 }
 
 }  // namespace
-
-IGraphSimulation* CNavigationIconView::SetSimulation(IGraphSimulation* simulation) {
-  IGraphSimulation* previous = InstalledSimulation();
-  InstalledSimulation() = simulation;
-  return previous;
-}
-
-CNavigationIconView::CreationTaskFactory CNavigationIconView::SetCreationTaskFactory(
-    CreationTaskFactory factory) {
-  CreationTaskFactory previous = std::move(InstalledCreationFactory());
-  InstalledCreationFactory() = std::move(factory);
-  return previous;
-}
 
 CObjectNode* CNavigationIconView::NodeAt(QPoint point, int32_t& part) {
   part = GetToolTipLocationFlag();
@@ -360,7 +339,7 @@ void CNavigationIconView::MouseDoubleClick(QPoint point) {
   }
   object->Select();
 
-  IGraphSimulation* simulation = InstalledSimulation();
+  IGraphSimulation* simulation = *ScenarioEditorUiServices().graphSimulation;
   if (simulation) {
     simulation->ShowSimWindow(window());
   } else {
@@ -381,11 +360,24 @@ void CNavigationIconView::MouseDoubleClick(QPoint point) {
 void CNavigationIconView::contextMenuEvent(QContextMenuEvent* event) {
   setFocus();
   int32_t part = 0;
-  CObjectNode* node = NodeAt(PhysicalToLogicalPoint(event->pos()), part);
+  CObjectNode* node = event->reason() == QContextMenuEvent::Keyboard
+                          ? nullptr
+                          : NodeAt(PhysicalToLogicalPoint(event->pos()), part);
   if (!node) node = GetRootNode();
   if (!node) return;
   const QPoint global = event->globalPos();
   node->RunObjectMenu(this, SMenuPoint{global.x(), global.y()}, this);
+}
+
+void CNavigationIconView::keyPressEvent(QKeyEvent* event) {
+  const bool menuRequest = event->key() == Qt::Key_Menu ||
+                           (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (!menuRequest) {
+    CObjectIconNodeView::keyPressEvent(event);
+    return;
+  }
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(-1, -1), mapToGlobal(QPoint(0, 0)));
+  contextMenuEvent(&request);
 }
 
 QPoint CNavigationIconView::CursorPoint() const {
@@ -434,7 +426,7 @@ bool CNavigationIconView::DropFiles(QPoint point, const std::vector<MString>& pa
   if (ODefaultInfoDE* defaults = ODefaultInfoDE::GetDefaultInfoDE(target->GetDatabase()))
     drop.resolution = defaults->GetResolution();
   drop.paths = paths;
-  CreationTaskFactory& factory = InstalledCreationFactory();
+  const auto& factory = ScenarioEditorUiServices().createNavigationObjects;
   if (!factory) return false;
   factory(drop);
   return true;

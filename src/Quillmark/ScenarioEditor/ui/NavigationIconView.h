@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,8 +65,8 @@ inline constexpr uint32_t kCommandGraphNewCell = 33394;
 // The simulation window as the graph reaches it: shown over the main
 // window, and one of its command editor pages opened ("PGC Commands" with
 // the part "Cell", "Pre" or "Post"; "Button Commands"). The simulation
-// front end installs it; without one the window is opened through the
-// frame's hooks and no page is opened.
+// front end provides it (the graphSimulation service); without one the
+// window is opened through the frame's services and no page is opened.
 class IGraphSimulation {
  public:
   virtual ~IGraphSimulation();
@@ -89,16 +88,6 @@ class CNavigationIconView : public CObjectIconNodeView,
                             public CCommandProcess,
                             public ooObjectCommandsHandler {
  public:
-  // Makes and starts the task that creates data objects from dropped
-  // files; installed by the track module.
-  using CreationTaskFactory = std::function<void(const SGraphFileDrop& drop)>;
-  // Installs the factory (empty: dropped files are let go); answers the
-  // one installed before.
-  static CreationTaskFactory SetCreationTaskFactory(CreationTaskFactory factory);
-  // Installs the simulation window's interface (not owned; null: the
-  // frame's hooks); answers the one installed before.
-  static IGraphSimulation* SetSimulation(IGraphSimulation* simulation);
-
   // With its own object access; the grid and the movie image as the
   // profile last stored them.
   explicit CNavigationIconView(QWidget* parent = nullptr);
@@ -188,7 +177,11 @@ class CNavigationIconView : public CObjectIconNodeView,
   int32_t GetPrintRow(const SPrintInfo* info) const override;
 
  protected:
+  // The node's context menu: the node under the point, else the root
+  // node. The keyboard's request (Shift+F10 or the menu key) names no
+  // point: the root node's menu.
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include "ButtonLogic.h"
 #include "Image.h"
+#include "ScenarioEditorUiServices.h"
 #include "OColorPalette.h"
 #include "ORGBColor.h"
 #include "ObjectQt.h"
@@ -41,10 +42,6 @@ int32_t LeadingNumber(const QString& text) {
 // -- CObjectTraceComboBox -----------------------------------------------------
 
 int32_t CObjectTraceComboBox::sIndent = 4;
-uint32_t CObjectTraceComboBox::sCurrentLinkedImage = 0;
-uint32_t CObjectTraceComboBox::sCurrentUnlinkedImage = 0;
-uint32_t CObjectTraceComboBox::sLinkedImage = 0;
-uint32_t CObjectTraceComboBox::sUnlinkedImage = 0;
 
 CObjectTraceComboBox::CObjectTraceComboBox(QWidget* parent) : CCustomComboBox(parent) {
   SetObjectAccess(new CZuzObjectAccess);
@@ -63,8 +60,9 @@ uint32_t CObjectTraceComboBox::GetEntryImage(int32_t index) {
   if (!object) return 0;
   CPropertyObject* above = GetObjectW(GetParentIndex(index));
   const bool linked = index == 0 || (GetObjectAccess() && GetObjectAccess()->IsParent(object, above));
-  if (object == GetSelectedObject()) return linked ? sCurrentLinkedImage : sCurrentUnlinkedImage;
-  return linked ? sLinkedImage : sUnlinkedImage;
+  const STraceComboImages& images = *ScenarioEditorUiServices().traceComboImages;
+  if (object == GetSelectedObject()) return linked ? images.currentLinked : images.currentUnlinked;
+  return linked ? images.linked : images.unlinked;
 }
 
 void CObjectTraceComboBox::SelectIndex(int32_t index, bool) {

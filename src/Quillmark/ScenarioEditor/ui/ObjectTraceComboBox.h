@@ -28,13 +28,6 @@ class CObjectTraceComboBox : public CCustomComboBox, public CObjectTrace, public
  public:
   // The indent of each level of the path, in pixels.
   static int32_t sIndent;
-  // The entries' bitmaps (the application sets them at start-up): the
-  // selected object's entry linked to the entry above or not, any other
-  // entry linked or not. 0 draws none.
-  static uint32_t sCurrentLinkedImage;
-  static uint32_t sCurrentUnlinkedImage;
-  static uint32_t sLinkedImage;
-  static uint32_t sUnlinkedImage;
 
   // Owner-drawn, with its own CZuzObjectAccess; an entry the user chooses
   // is selected.
@@ -42,7 +35,8 @@ class CObjectTraceComboBox : public CCustomComboBox, public CObjectTrace, public
   // Deletes the entries' references.
   ~CObjectTraceComboBox() override;
 
-  // The bitmap the entry is drawn with (0 for an invalid entry).
+  // The bitmap the entry is drawn with (the traceComboImages service,
+  // ScenarioEditorUiServices.h; 0 for an invalid entry).
   uint32_t GetEntryImage(int32_t index);
 
   // -- the trace ---------------------------------------------------------------

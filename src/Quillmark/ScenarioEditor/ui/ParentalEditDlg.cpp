@@ -340,9 +340,7 @@ void CParentalEditDlg::done(int result) {
   QDialog::done(result);
 }
 
-void InstallParentalEditor() {
-  CNewScenarioModuleView::sParentalAction = [](CNewScenarioModuleView& view) {
-    CParentalEditDlg editor(view.GetDatabase(), &view);
-    editor.exec();
-  };
+void EditPageParentalLevels(CNewScenarioModuleView& view) {
+  CParentalEditDlg editor(view.GetDatabase(), &view);
+  editor.exec();
 }

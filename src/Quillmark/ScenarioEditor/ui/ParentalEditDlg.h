@@ -21,6 +21,7 @@
 #include "ScenarioCommandDialogs.h"
 #include "ZuzSwizzler.h"
 
+class CNewScenarioModuleView;
 class CZuzDatabaseBase;
 class MOptionMenu;
 class QListWidget;
@@ -127,6 +128,6 @@ class CParentalEditDlg : public QDialog {
   std::map<int32_t, QWidget*> mControls;
 };
 
-// Makes the editor the scenario page's "Parental..." action, run modally
-// over the page's project with the page as parent.
-void InstallParentalEditor();
+// The scenario page's "Parental..." (its editParentalLevels service): the
+// editor run modally over the page's project with the page as parent.
+void EditPageParentalLevels(CNewScenarioModuleView& view);

@@ -3,16 +3,15 @@
 
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationEntryKinds.h"
-#include "PastePropertyEntry.h"
+#include "NamePropertyEntry.h"
 
 void RegisterPropertyKinds() {
   RegisterApplicationEntryKinds();
   RegisterApplicationDisplayKinds();
-  InstallScriptPasteHooks();
 }
 
 void UnregisterPropertyKinds() {
   UnregisterApplicationEntryKinds();
   UnregisterApplicationDisplayKinds();
-  RemoveScriptPasteHooks();
+  CNamePropertyEntry::ClearRenames();
 }

@@ -14,6 +14,7 @@
 #include "ObjectMenu.h"
 #include "ObjectReference.h"
 #include "QuillmarkPageView.h"
+#include "ScenarioEditorUiServices.h"
 #include "Splitter.h"
 #include "ooIterator.h"
 #include "ooList.h"
@@ -181,9 +182,6 @@ OAction* CNavigationTreeView::GetCurrentAction() {
 
 // -- CNewScenarioModuleView ---------------------------------------------------
 
-std::function<void(CNewScenarioModuleView&)> CNewScenarioModuleView::sParentalAction;
-std::function<void(CNewScenarioModuleView&)> CNewScenarioModuleView::sSortTracksAction;
-
 CNewScenarioModuleView::CNewScenarioModuleView(QWidget* parent) : CModuleView(parent) {}
 
 CNewScenarioModuleView::~CNewScenarioModuleView() { RemoveChildWindows(); }
@@ -250,11 +248,11 @@ bool CNewScenarioModuleView::IsForwardedCommand(uint32_t id) {
 
 void CNewScenarioModuleView::DoCommand(uint32_t id) {
   if (id == kScenarioCommandParental) {
-    if (sParentalAction) sParentalAction(*this);
+    if (const auto& edit = ScenarioEditorUiServices().editParentalLevels) edit(*this);
     return;
   }
   if (id == kScenarioCommandSortTracks) {
-    if (sSortTracksAction) sSortTracksAction(*this);
+    if (const auto& sort = ScenarioEditorUiServices().sortTracks) sort(*this);
     return;
   }
   if (IsForwardedCommand(id)) {
@@ -294,4 +292,24 @@ bool CNewScenarioModuleView::ListenToMessage(int32_t message, void* parameter) {
     default:
       return false;
   }
+}
+
+bool CNewScenarioModuleView::OnPreparePrinting(SPrintInfo* info) {
+  return mEditView ? mEditView->OnPreparePrinting(info) : false;
+}
+
+void CNewScenarioModuleView::OnBeginPrinting(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnBeginPrinting(dc, info);
+}
+
+void CNewScenarioModuleView::OnEndPrinting(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnEndPrinting(dc, info);
+}
+
+void CNewScenarioModuleView::OnPrint(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnPrint(dc, info);
+}
+
+void CNewScenarioModuleView::OnPrepareDC(QPainter* dc, SPrintInfo* info) {
+  if (mEditView) mEditView->OnPrepareDC(dc, info);
 }

@@ -88,11 +88,6 @@ class CNavigationTreeView : public CObjectTreeControl,
 
 class CNewScenarioModuleView : public CModuleView, public LListener {
  public:
-  // The actions of "Parental..." and "Sort Tracks..." over the view's
-  // project, installed by the dialogs' own libraries; empty until then.
-  static std::function<void(CNewScenarioModuleView&)> sParentalAction;
-  static std::function<void(CNewScenarioModuleView&)> sSortTracksAction;
-
   explicit CNewScenarioModuleView(QWidget* parent = nullptr);
   ~CNewScenarioModuleView() override;
 
@@ -108,7 +103,8 @@ class CNewScenarioModuleView : public CModuleView, public LListener {
   void SetDatabase(CZuzDatabaseBase* database, bool refresh = false) override;
 
   // The scenario editor's commands go to the edit view; 33058
-  // "Parental..." and 33101 "Sort Tracks..." run their actions.
+  // "Parental..." and 33101 "Sort Tracks..." run their services
+  // (ScenarioEditorUiServices.h).
   void DoCommand(uint32_t id) override;
   void UpdateCommandState(uint32_t id, CDummyCmdUI& state) override;
   // 33058 and 33101.
@@ -120,6 +116,14 @@ class CNewScenarioModuleView : public CModuleView, public LListener {
   // selection (235403) shows its object in the edit view, its activation
   // (235404) makes it the graph's next root.
   bool ListenToMessage(int32_t message, void* parameter) override;
+
+  // Printing prints the scenario graph: each step goes to the edit view
+  // (nothing, or false for OnPreparePrinting, without one).
+  bool OnPreparePrinting(SPrintInfo* info) override;
+  void OnBeginPrinting(QPainter* dc, SPrintInfo* info) override;
+  void OnEndPrinting(QPainter* dc, SPrintInfo* info) override;
+  void OnPrint(QPainter* dc, SPrintInfo* info) override;
+  void OnPrepareDC(QPainter* dc, SPrintInfo* info) override;
 
   CSplitter* GetSplitter() const { return mSplitter; }
   CNavigationTreeView* GetTree() const { return mTree; }

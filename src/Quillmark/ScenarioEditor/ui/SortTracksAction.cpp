@@ -4,8 +4,4 @@
 #include "ScenarioModuleView.h"
 #include "SortEditorDlg.h"
 
-void InstallSortTracksAction() {
-  CNewScenarioModuleView::sSortTracksAction = [](CNewScenarioModuleView& view) {
-    RunSortTracks(view.GetDatabase(), &view);
-  };
-}
+void SortPageTracks(CNewScenarioModuleView& view) { RunSortTracks(view.GetDatabase(), &view); }

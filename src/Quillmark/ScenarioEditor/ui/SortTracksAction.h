@@ -1,6 +1,8 @@
 // The scenario page's "Sort Tracks...": the layout module's sort editor
-// ("Sort Tracks") run modally on the page's project, installed as the
-// module view's action by the program.
+// ("Sort Tracks") run modally on the page's project (the scenario page's
+// sortTracks service).
 #pragma once
 
-void InstallSortTracksAction();
+class CNewScenarioModuleView;
+
+void SortPageTracks(CNewScenarioModuleView& view);

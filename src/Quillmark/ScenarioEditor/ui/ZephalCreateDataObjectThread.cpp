@@ -40,13 +40,11 @@ void CZephalCreateDataObjectThread::AfterTrack(OTrack* track) {
   if (!dropped) CMessageAction::Error(nullptr, u"Failed to create navigation object.", kMessageTargetDefault);
 }
 
-void InstallNavigationObjectCreation() {
-  CNavigationIconView::SetCreationTaskFactory([](const SGraphFileDrop& drop) {
-    auto* action = dynamic_cast<OAction*>(drop.target.Get());
-    if (!action) return;
-    // Auto-deleting: the task deletes itself, also when it is refused.
-    auto* task =
-        new CZephalCreateDataObjectThread(action, drop.paths, static_cast<resolution_t>(drop.resolution));
-    task->Execute();
-  });
+void StartNavigationObjectCreation(const SGraphFileDrop& drop) {
+  auto* action = dynamic_cast<OAction*>(drop.target.Get());
+  if (!action) return;
+  // Auto-deleting: the task deletes itself, also when it is refused.
+  auto* task =
+      new CZephalCreateDataObjectThread(action, drop.paths, static_cast<resolution_t>(drop.resolution));
+  task->Execute();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class OAction;
+struct SGraphFileDrop;
 
 class CZephalCreateDataObjectThread : public CTrackCreateDataObjectThread {
  public:
@@ -35,5 +36,5 @@ class CZephalCreateDataObjectThread : public CTrackCreateDataObjectThread {
 };
 
 // Makes the scenario graph's dropped files into navigation objects with
-// this task (at the program's start).
-void InstallNavigationObjectCreation();
+// this task (the graph's createNavigationObjects service).
+void StartNavigationObjectCreation(const SGraphFileDrop& drop);

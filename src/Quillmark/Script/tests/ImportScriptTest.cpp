@@ -9,6 +9,9 @@
 #include "ScriptExportTesting.h"
 
 #include "PastePropertyEntry.h"
+#include "LattimerServices.h"
+#include "NamePropertyEntry.h"
+#include "ObjectLayerServices.h"
 #include "ScsiEmulatedTape.h"
 #include "ScsiEmulation.h"
 #include "TestPaths.h"
@@ -70,7 +73,8 @@ class ScriptImport : public ScriptTaskFixture {
  protected:
   void SetUp() override {
     ScriptTaskFixture::SetUp();
-    InstallScriptPasteHooks();
+    LattimerServices().makePasteRoot = &CPastePropertyEntry::Make;
+    ObjectLayerServices().elementRenameMap = &CNamePropertyEntry::GetRenameMap();
     scenarioFolder = CQuillmarkDirectories::GetScenarioDirectory();
   }
   void TearDown() override {
@@ -78,7 +82,7 @@ class ScriptImport : public ScriptTaskFixture {
       EXPECT_EQ(CloseFile(project), 0);
     }
     CQuillmarkDirectories::SetScenarioDirectory(scenarioFolder.c_str());
-    RemoveScriptPasteHooks();
+    CNamePropertyEntry::ClearRenames();
     ScriptTaskFixture::TearDown();
   }
 
@@ -139,6 +143,7 @@ class ScriptImport : public ScriptTaskFixture {
     return ExportImported(name);
   }
 
+  const StServices services;
   CZuzTempFolder projects;
   TZuzSwizzler<CZuzDatabaseBase> project;
   std::unique_ptr<ImportRun> imported;

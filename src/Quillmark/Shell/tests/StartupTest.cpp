@@ -5,6 +5,7 @@
 #include "ShellServices.h"
 #include "ShellTestFixture.h"
 
+#include "FileTestSupport.h"
 #include "InstanceLock.h"
 #include "RecentFileList.h"
 
@@ -203,13 +204,17 @@ TEST_F(ShellStartup, ApplicationCommandsAndHelp) {
   EXPECT_TRUE(app.OnCommand(kCommandAbout));
   EXPECT_TRUE(app.OnCommand(kCommandPrintSetup));
   EXPECT_FALSE(app.OnCommand(1));
+  // This test program has no help file beside it: the error names it.
+  filetest::MessageLog log;
   app.ShowHelpContents();
   app.ShowWebSite();
-  ASSERT_EQ(windows.calls.size(), 4u);
+  ASSERT_EQ(windows.calls.size(), 3u);
   EXPECT_EQ(windows.calls[0], "ShowAbout About Quillmark");
   EXPECT_EQ(windows.calls[1], "ShowPrintSetup");
-  EXPECT_TRUE(windows.calls[2].ends_with("/Documentation/Quillmark.html")) << windows.calls[2];
-  EXPECT_EQ(windows.calls[3], "OpenExternal " + MString(CQuillmarkApp::kWebSite).ToUtf8());
+  EXPECT_EQ(windows.calls[2], "OpenExternal " + MString(CQuillmarkApp::kWebSite).ToUtf8());
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_TRUE(log.messages[0].starts_with("E:The help file \"")) << log.messages[0];
+  EXPECT_TRUE(log.messages[0].ends_with("/Documentation/Quillmark.html\" is missing.")) << log.messages[0];
   // The about box lists the test program and the libraries it loaded.
   std::vector<std::string> names;
   for (const MString& module : windows.modules) names.push_back(module.ToUtf8());

@@ -166,3 +166,11 @@ bool CMultiStoryAnswerer::Answer(SAskUserQuestion& question) {
   question.stories = wizard.GetSelection();
   return true;
 }
+
+CMultiStoryAnswering::CMultiStoryAnswering() : mPrevious(CAskUser::GetAnswerer()), mAnswerer(mPrevious) {
+  CAskUser::SetAnswerer(&mAnswerer);
+}
+
+CMultiStoryAnswering::~CMultiStoryAnswering() {
+  if (CAskUser::GetAnswerer() == &mAnswerer) CAskUser::SetAnswerer(mPrevious);
+}

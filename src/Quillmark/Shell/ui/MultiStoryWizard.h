@@ -125,3 +125,18 @@ class CMultiStoryAnswerer : public IAskUserAnswerer {
  private:
   IAskUserAnswerer* mNext;
 };
+
+// The wizard in front of the answerer installed when it is made, for its
+// life (the program keeps one while it runs, over its windows' answerer);
+// the answerer it replaced is installed again when it goes.
+class CMultiStoryAnswering {
+ public:
+  CMultiStoryAnswering();
+  ~CMultiStoryAnswering();
+  CMultiStoryAnswering(const CMultiStoryAnswering&) = delete;
+  CMultiStoryAnswering& operator=(const CMultiStoryAnswering&) = delete;
+
+ private:
+  IAskUserAnswerer* mPrevious;
+  CMultiStoryAnswerer mAnswerer;
+};

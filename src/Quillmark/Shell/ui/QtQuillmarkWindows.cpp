@@ -16,7 +16,6 @@
 #include "AboutDialog.h"
 #include "DialogAnswerer.h"
 #include "FileDialogWin.h"
-#include "GroupPropertyDisplay.h"
 #include "QtEditFocus.h"
 #include "QuillmarkProFrame.h"
 #include "QuillmarkDragDrop.h"
@@ -73,8 +72,6 @@ CQtQuillmarkWindows::CQtQuillmarkWindows() : mConnections(std::make_unique<SConn
     format.bitsPerPixel = screen->depth();
     CThreadSimWindow::SetSurfaceFormat(format);
   }
-  CGroupPropertyDisplay::sObjectImage = 290;
-  CReferencePropertyDisplay::sReferenceImage = 292;
   mEditFocus = std::make_unique<CQtEditFocus>();
   SetQuillmarkEditFocus(mEditFocus.get());
   SetQuillmarkWindows(this);

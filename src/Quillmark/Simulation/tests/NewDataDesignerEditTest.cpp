@@ -49,8 +49,7 @@ void DddTouch(const MString& path) {
 // to) and records the calls.
 class CDddRecordingEncoder : public IDesignerEncoder {
  public:
-  CDddRecordingEncoder() { before = SetDesignerEncoder(this); }
-  ~CDddRecordingEncoder() override { SetDesignerEncoder(before); }
+  CDddRecordingEncoder() { SimulationServices().designerEncoder = this; }
   void EncodeStill(OStill* still) override {
     ++stills;
     if (makes) DddTouch(still->GetFilePath());
@@ -62,7 +61,9 @@ class CDddRecordingEncoder : public IDesignerEncoder {
   int stills = 0;
   int subPictures = 0;
   bool makes = true;
-  IDesignerEncoder* before = nullptr;
+
+ private:
+  StServices mServices;
 };
 
 class CDddTextEditor : public IDesignTextEditor {
@@ -417,15 +418,16 @@ class CDddPalPlayer : public CSimThread {
 
 class CDddPalPlayers : public IPlayerThreadFactory {
  public:
-  CDddPalPlayers() { before = CNewObjectDesigner::SetPlayerThreadFactory(this); }
+  CDddPalPlayers() { SimulationServices().playerThreads = this; }
   ~CDddPalPlayers() override {
     qm::test::PollUntil([&] { return alive.load() == 0; }, "every player thread deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(before);
   }
   CSimThread* CreateHardwareThread() override { return new CDddPalPlayer(alive); }
   CSimThread* CreateSoftwareThread() override { return new CDddPalPlayer(alive); }
   std::atomic<int> alive{0};
-  IPlayerThreadFactory* before = nullptr;
+
+ private:
+  StServices mServices;
 };
 
 // Records what is drawn on it.
@@ -469,6 +471,7 @@ TEST_F(NewDataDesignerEdit, WithoutContentThePalPlayerMakesThePicture576High) {
 }
 
 TEST_F(NewDataDesignerEdit, TabsViewsCursorsAndDrawingFollowTheAsset) {
+  const StServices services;
   struct Made {
     std::string tab;
     ooObj* object;
@@ -476,15 +479,15 @@ TEST_F(NewDataDesignerEdit, TabsViewsCursorsAndDrawingFollowTheAsset) {
   };
   std::vector<std::string> tabs;
   std::vector<Made> made;
-  SetEditTabAdder([&](CNewObjectEditPage*, const MString& name) { tabs.push_back(name.ToUtf8()); });
-  const char16_t* names[] = {u"Still", u"Video", u"Audio", u"Subpicture"};
-  for (const char16_t* name : names)
-    SetEditViewMaker(MString(name),
-                     [&, name](CNewObjectEditPage*, CNewObjectDesigner* d, ooObj* object, int32_t id) {
-                       EXPECT_EQ(d, &designer);
-                       made.push_back({MString(name).ToUtf8(), object, id});
-                       return nullptr;
-                     });
+  SSimulationServices& simulation = SimulationServices();
+  simulation.addEditTab = [&](CNewObjectEditPage*, const MString& name) { tabs.push_back(name.ToUtf8()); };
+  for (const char16_t* name : {u"Still", u"Video", u"Audio", u"Subpicture"})
+    simulation.editViews[name] = [&, name](CNewObjectEditPage*, CNewObjectDesigner* d, ooObj* object,
+                                           int32_t id) -> CNewObjectEditView* {
+      EXPECT_EQ(d, &designer);
+      made.push_back({MString(name).ToUtf8(), object, id});
+      return nullptr;
+    };
 
   OVideo* video = Video(kResolutionNTSC, kNonDrop, 0, At(0), At(30));
   OStill* still = Still(u"Still", Picture("still.bmp", 64, 32));
@@ -511,8 +514,6 @@ TEST_F(NewDataDesignerEdit, TabsViewsCursorsAndDrawingFollowTheAsset) {
     EXPECT_EQ(made[0].object, c.shown);
     EXPECT_EQ(made[0].classId, c.classId);
   }
-  SetEditTabAdder({});
-  for (const char16_t* name : names) SetEditViewMaker(MString(name), {});
 
   // The design cursor by the tool: the picker only over a sub-picture's
   // source picture.

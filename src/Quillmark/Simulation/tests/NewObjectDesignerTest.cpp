@@ -286,7 +286,7 @@ class CDsnMachine {
 class CDsnRig {
  protected:
   void StartRig() {
-    mPreviousFactory = CNewObjectDesigner::SetPlayerThreadFactory(&factory);
+    SimulationServices().playerThreads = &factory;
     designer = std::make_unique<CDsnDesigner>(log);
     designer->SetDesignView(&view);
     listener.designer = static_cast<CNewObjectDesigner*>(designer.get());
@@ -295,7 +295,6 @@ class CDsnRig {
   void EndRig() {
     designer.reset();
     qm::test::PollUntil([&] { return log->players.load() == 0; }, "every player thread deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(mPreviousFactory);
     EXPECT_FALSE(listener.wrongParameter);
   }
 
@@ -311,15 +310,13 @@ class CDsnRig {
   CDsnPlayer* Player() { return static_cast<CDsnPlayer*>(designer->GetPlayerThread()); }
   CDsnController* Controller() { return static_cast<CDsnController*>(designer->GetController()); }
 
+  StServices services;
   CDsnMachine machine{32, 0};
   std::shared_ptr<SDsnLog> log = std::make_shared<SDsnLog>();
   CDsnFactory factory{log};
   CFixedDesignView view;
   CDsnListener listener;
   std::unique_ptr<CDsnDesigner> designer;
-
- private:
-  IPlayerThreadFactory* mPreviousFactory = nullptr;
 };
 
 class NewObjectDesignerTest : public ::testing::Test, protected CDsnRig {

@@ -62,17 +62,16 @@ class CSdIdlePlayer : public CSimThread {
 
 class CSdIdlePlayers : public IPlayerThreadFactory {
  public:
-  CSdIdlePlayers() : mBefore(CNewObjectDesigner::SetPlayerThreadFactory(this)) {}
+  CSdIdlePlayers() { SimulationServices().playerThreads = this; }
   ~CSdIdlePlayers() override {
     qm::test::PollUntil([&] { return alive.load() == 0; }, "every idle player deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(mBefore);
   }
   CSimThread* CreateHardwareThread() override { return new CSdIdlePlayer(alive); }
   CSimThread* CreateSoftwareThread() override { return new CSdIdlePlayer(alive); }
   std::atomic<int> alive{0};
 
  private:
-  IPlayerThreadFactory* mBefore;
+  StServices mServices;
 };
 
 // The edit page's registry for the test: tab names added, and each made
@@ -87,18 +86,17 @@ class SdRegistry {
     CNewObjectDesigner* designer;
   };
 
-  explicit SdRegistry(std::vector<std::u16string> names) : mNames(std::move(names)) {
-    SetEditTabAdder([this](CNewObjectEditPage*, const MString& name) { tabs.emplace_back(name.view()); });
-    for (const std::u16string& name : mNames)
-      SetEditViewMaker(MString(name), [this, name](CNewObjectEditPage*, CNewObjectDesigner* designer,
-                                                   ooObj* object, int32_t classId) {
+  explicit SdRegistry(const std::vector<std::u16string>& names) {
+    SSimulationServices& simulation = SimulationServices();
+    simulation.addEditTab = [this](CNewObjectEditPage*, const MString& name) {
+      tabs.emplace_back(name.view());
+    };
+    for (const std::u16string& name : names)
+      simulation.editViews[name] = [this, name](CNewObjectEditPage*, CNewObjectDesigner* designer,
+                                                ooObj* object, int32_t classId) {
         made.push_back({name, object, classId, designer});
         return reinterpret_cast<CNewObjectEditView*>(&made);
-      });
-  }
-  ~SdRegistry() {
-    SetEditTabAdder({});
-    for (const std::u16string& name : mNames) SetEditViewMaker(MString(name), {});
+      };
   }
   SdRegistry(const SdRegistry&) = delete;
   SdRegistry& operator=(const SdRegistry&) = delete;
@@ -107,7 +105,7 @@ class SdRegistry {
   std::vector<Made> made;
 
  private:
-  std::vector<std::u16string> mNames;
+  StServices mServices;
 };
 
 class NewScenarioDesigner : public CSimTrackTest {

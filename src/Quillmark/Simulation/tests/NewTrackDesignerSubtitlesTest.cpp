@@ -199,16 +199,17 @@ TEST_F(TrackDesignerSubtitles, ASubtitleWhoseTextCannotBeSavedLeavesNothingBehin
 }
 
 TEST_F(TrackDesignerSubtitles, DroppedFilesPlaceTheFirstAcceptedOneAtTheCurrentTime) {
+  const StServices services;
   std::vector<std::string> offered;
-  auto before = CNewTrackDesigner::SetDroppedSubPictureMaker(
-      [&](const MString& path, resolution_t standard, TZuzSwizzler<ooObj>& made) {
-        offered.push_back(path.ToUtf8() + (standard == kResolutionNTSC ? " ntsc" : " pal"));
-        if (path.ToUtf8() == "bad.txt") return false;
-        auto* picture = OSubPic::Create(standard);
-        picture->SetName(path.c_str(), true, false);
-        made = picture;
-        return true;
-      });
+  SimulationServices().makeDroppedSubPicture = [&](const MString& path, resolution_t standard,
+                                                   TZuzSwizzler<ooObj>& made) {
+    offered.push_back(path.ToUtf8() + (standard == kResolutionNTSC ? " ntsc" : " pal"));
+    if (path.ToUtf8() == "bad.txt") return false;
+    auto* picture = OSubPic::Create(standard);
+    picture->SetName(path.c_str(), true, false);
+    made = picture;
+    return true;
+  };
   TsubDesigner designer;
   EXPECT_FALSE(designer.CanDropFiles());  // no track
   designer.SetContent(track);
@@ -231,7 +232,6 @@ TEST_F(TrackDesignerSubtitles, DroppedFilesPlaceTheFirstAcceptedOneAtTheCurrentT
   EXPECT_EQ(ODataGroup::GetRoot(database.Get())->GetDataList()->Contains(play->GetData()), true);
   // With a sub-picture shown no more drops.
   EXPECT_FALSE(designer.CanDropFiles());
-  CNewTrackDesigner::SetDroppedSubPictureMaker(before);
 }
 
 TEST_F(TrackDesignerSubtitles, StepsGoFromPlayToPlayAndStopAtTheEnds) {

@@ -7,7 +7,7 @@
 // notifications of the followed objects; its design view's maker.
 #include <gtest/gtest.h>
 
-#include "DesignViewMaker.h"
+#include "SimulationServices.h"
 #include "DesignerTestRig.h"
 #include "NewTrackDesigner.h"
 #include "QuillmarkNavController.h"
@@ -399,17 +399,16 @@ class CTdIdlePlayer : public CSimThread {
 
 class CTdIdlePlayers : public IPlayerThreadFactory {
  public:
-  CTdIdlePlayers() : mBefore(CNewObjectDesigner::SetPlayerThreadFactory(this)) {}
+  CTdIdlePlayers() { SimulationServices().playerThreads = this; }
   ~CTdIdlePlayers() override {
     qm::test::PollUntil([&] { return alive.load() == 0; }, "every idle player deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(mBefore);
   }
   CSimThread* CreateHardwareThread() override { return new CTdIdlePlayer(alive); }
   CSimThread* CreateSoftwareThread() override { return new CTdIdlePlayer(alive); }
   std::atomic<int> alive{0};
 
  private:
-  IPlayerThreadFactory* mBefore;
+  StServices mServices;
 };
 
 TEST_F(NewTrackDesigner, ATrackWithoutScenesStillFindsItsVideoPlay) {
@@ -678,14 +677,14 @@ QWidget* TdFakeViewMaker(CNewObjectDesigner* designer, QWidget* parent) {
   return reinterpret_cast<QWidget*>(&gTdMakerCalls);
 }
 
-TEST_F(NewTrackDesigner, TheDesignViewComesFromTheInstalledMaker) {
-  const DesignViewMaker previous = SetDesignViewMaker(nullptr);
+TEST_F(NewTrackDesigner, TheDesignViewComesFromTheMakerService) {
+  const StServices services;
+  SimulationServices().makeDesignView = nullptr;
   gTdMakerCalls = {};
   auto* parent = reinterpret_cast<QWidget*>(&designer);
   EXPECT_EQ(CNewTrackDesigner::CreateDesignView(&designer, parent), nullptr);
-  SetDesignViewMaker(TdFakeViewMaker);
+  SimulationServices().makeDesignView = TdFakeViewMaker;
   QWidget* view = CNewTrackDesigner::CreateDesignView(&designer, parent);
-  SetDesignViewMaker(previous);
   EXPECT_EQ(view, reinterpret_cast<QWidget*>(&gTdMakerCalls));
   EXPECT_EQ(gTdMakerCalls.calls, 1);
   EXPECT_EQ(gTdMakerCalls.designer, static_cast<CNewObjectDesigner*>(&designer));
@@ -901,6 +900,7 @@ TEST_F(NewTrackDesignerServices, DisplayShapesByAspectRatioAndDisplayMode) {
 // makers, which are handed the designer and the first object, the views
 // then given the others.
 TEST_F(NewTrackDesignerServices, EditTabsAndTheirViewsObjects) {
+  const StServices restore;
   std::vector<std::string> tabs;
   struct Given {
     std::string tab;
@@ -911,21 +911,21 @@ TEST_F(NewTrackDesignerServices, EditTabsAndTheirViewsObjects) {
   std::vector<Given> given;
   std::string made;
   CNewObjectEditView* const fakeView = reinterpret_cast<CNewObjectEditView*>(&given);
-  SetEditTabAdder([&](CNewObjectEditPage*, const MString& name) { tabs.push_back(name.ToUtf8()); });
-  SetEditObjectGiver([&](CNewObjectEditView* view, ooObj* object, int32_t classId) {
+  SSimulationServices& simulation = SimulationServices();
+  simulation.addEditTab = [&](CNewObjectEditPage*, const MString& name) { tabs.push_back(name.ToUtf8()); };
+  simulation.giveEditObject = [&](CNewObjectEditView* view, ooObj* object, int32_t classId) {
     EXPECT_EQ(view, fakeView);
     given.push_back({made, object, classId});
-  });
+  };
   const char16_t* names[] = {u"Track", u"Scene", u"Video", u"Still", u"Audio", u"Subpicture and Highlight"};
   for (const char16_t* name : names)
-    SetEditViewMaker(MString(name),
-                     [&, name](CNewObjectEditPage*, CNewObjectDesigner* d, ooObj* object,
-                               int32_t classId) -> CNewObjectEditView* {
-                       EXPECT_EQ(d, &services);
-                       made = MString(name).ToUtf8();
-                       given.push_back({made, object, classId});
-                       return fakeView;
-                     });
+    simulation.editViews[name] = [&, name](CNewObjectEditPage*, CNewObjectDesigner* d, ooObj* object,
+                                           int32_t classId) -> CNewObjectEditView* {
+      EXPECT_EQ(d, &services);
+      made = MString(name).ToUtf8();
+      given.push_back({made, object, classId});
+      return fakeView;
+    };
 
   services.SetContent(track);
   services.SetTime(At(35), false);
@@ -964,10 +964,6 @@ TEST_F(NewTrackDesignerServices, EditTabsAndTheirViewsObjects) {
     if (shown == still) expectedTabs.insert(expectedTabs.begin() + 2, "Still");
     EXPECT_EQ(tabs, expectedTabs);
   }
-
-  SetEditTabAdder({});
-  SetEditObjectGiver({});
-  for (const char16_t* name : names) SetEditViewMaker(MString(name), {});
 }
 
 // A player that stops on the streams a test sets.
@@ -996,8 +992,9 @@ class TdsPlayingDesigner : public CNewTrackDesigner {
 // After playback the designer follows the audio stream, the sub-picture
 // stream and the angle the player stopped on.
 TEST_F(NewTrackDesignerServices, AfterPlaybackTheStreamsFollowThePlayer) {
+  const StServices restore;
   CTdsPlayers players;
-  IPlayerThreadFactory* before = CNewObjectDesigner::SetPlayerThreadFactory(&players);
+  SimulationServices().playerThreads = &players;
   auto designer = std::make_unique<TdsPlayingDesigner>();
   designer->ShowObject(track);
   designer->SetMode(kDesignerModeSoftwareSimulation);
@@ -1025,15 +1022,13 @@ TEST_F(NewTrackDesignerServices, AfterPlaybackTheStreamsFollowThePlayer) {
 
   designer.reset();
   qm::test::PollUntil([&] { return players.alive.load() == 0; }, "the player thread deleted");
-  CNewObjectDesigner::SetPlayerThreadFactory(before);
 }
 
 // Answers the palette chooser with a palette, after changing its first
 // colour when told to; or cancels.
 class CTdsPaletteChooser : public IDesignPaletteChooser {
  public:
-  CTdsPaletteChooser() { before = CNewTrackDesigner::SetPaletteChooser(this); }
-  ~CTdsPaletteChooser() override { CNewTrackDesigner::SetPaletteChooser(before); }
+  CTdsPaletteChooser() { SimulationServices().choosePalette = this; }
   bool ChoosePalette(QWidget*, CZuzDatabaseBase*, OColorPalette*& palette) override {
     offered = palette;
     if (!answer) return false;
@@ -1044,7 +1039,9 @@ class CTdsPaletteChooser : public IDesignPaletteChooser {
   OColorPalette* answer = nullptr;
   bool recolour = false;
   OColorPalette* offered = nullptr;
-  IDesignPaletteChooser* before = nullptr;
+
+ private:
+  StServices mServices;
 };
 
 TEST_F(NewTrackDesignerServices, AChosenPaletteGoesToEverySceneAndItsColoursToTheGrabber) {

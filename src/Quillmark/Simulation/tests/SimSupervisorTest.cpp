@@ -238,24 +238,20 @@ TEST_F(SimSupervisor, TheTrackRowsPlayChangesReachTheWindowThroughTheHook) {
   CNewQuillmarkSimSupervisor supervisor;
   SvWindow window;
   supervisor.SetSimInterface(&window);
-  IPlayChangeHook* before = playchange::GetHook();
-  ASSERT_TRUE(InstallSupervisorPlayChangeHook());
-  EXPECT_FALSE(InstallSupervisorPlayChangeHook());
+  IPlayChangeHook& hook = SupervisorPlayChangeHook();
   auto* play = dynamic_cast<OPlayReference*>(highlight);
   ASSERT_NE(play, nullptr);
-  playchange::TellPlayChanged(playchange::EPlayKind::kVideo, play);
-  playchange::TellPlayChanged(playchange::EPlayKind::kAudio, play);
-  playchange::TellPlayChanged(playchange::EPlayKind::kSubPicture, play);
-  playchange::TellPlayChanged(playchange::EPlayKind::kHighlight, play);
-  playchange::TellDesigner(scene);
+  hook.VideoPlayChanged(play);
+  hook.AudioPlayChanged(play);
+  hook.SubPicturePlayChanged(play);
+  hook.HighlightPlayChanged(play);
+  hook.NotifyDesigner(scene);
   const std::vector<std::pair<std::string, ooObj*>> expected = {{"angle", highlight},
                                                                 {"audio", highlight},
                                                                 {"sub-picture", highlight},
                                                                 {"highlight", highlight},
                                                                 {"scene", scene}};
   EXPECT_EQ(window.rows, expected);
-  UninstallSupervisorPlayChangeHook();
-  playchange::InstallHook(before);
   // Without a window the relays do nothing.
   supervisor.SetSimInterface(nullptr);
   supervisor.SceneChanged(scene);

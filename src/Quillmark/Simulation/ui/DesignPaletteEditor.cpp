@@ -11,7 +11,7 @@ bool CDesignPaletteEditor::ChoosePalette(QWidget* parent, CZuzDatabaseBase* data
   return palette != nullptr;
 }
 
-void InstallDesignPaletteEditor() {
+CDesignPaletteEditor& DesignPaletteEditor() {
   static CDesignPaletteEditor editor;
-  CNewTrackDesigner::SetPaletteChooser(&editor);
+  return editor;
 }

@@ -10,5 +10,6 @@ class CDesignPaletteEditor : public IDesignPaletteChooser {
   bool ChoosePalette(QWidget* parent, CZuzDatabaseBase* database, OColorPalette*& palette) override;
 };
 
-// Makes the editor the track designer's palette chooser (at start-up).
-void InstallDesignPaletteEditor();
+// The process's editor (the track designer's choosePalette service in the
+// program).
+CDesignPaletteEditor& DesignPaletteEditor();

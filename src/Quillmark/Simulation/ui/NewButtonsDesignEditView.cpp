@@ -7,6 +7,7 @@
 #include "Broadcaster.h"
 #include "NewTrackDesigner.h"
 #include "OHighlightPlay.h"
+#include "SimulationUiServices.h"
 #include "ooObj.h"
 
 namespace {
@@ -14,16 +15,6 @@ namespace {
 constexpr int32_t kButtonsViewHighlightPlayClass = 136;
 constexpr int32_t kButtonsViewEditorWidth = 240;
 constexpr int32_t kButtonsViewEditorRight = 250;
-
-ButtonListFactory& ButtonListMaker() {
-  static ButtonListFactory factory;
-  return factory;
-}
-
-ButtonEditFactory& ButtonEditorMaker() {
-  static ButtonEditFactory factory;
-  return factory;
-}
 
 void ShowButtonPart(QWidget* window, bool shown) {
   if (window) window->setVisible(shown);
@@ -44,12 +35,10 @@ CNewButtonsDesignEditView* CNewButtonsDesignEditView::Create(QWidget* parent) {
   return HasPartFactories() ? MakeHidden<CNewButtonsDesignEditView>(parent) : nullptr;
 }
 
-void CNewButtonsDesignEditView::SetPartFactories(ButtonListFactory list, ButtonEditFactory editor) {
-  ButtonListMaker() = std::move(list);
-  ButtonEditorMaker() = std::move(editor);
+bool CNewButtonsDesignEditView::HasPartFactories() {
+  const SSimulationUiServices& services = SimulationUiServices();
+  return services.makeButtonList && services.makeButtonEditor;
 }
-
-bool CNewButtonsDesignEditView::HasPartFactories() { return ButtonListMaker() && ButtonEditorMaker(); }
 
 bool CNewButtonsDesignEditView::AcceptsClass(int32_t classId) {
   return classId == kButtonsViewHighlightPlayClass;
@@ -100,8 +89,9 @@ bool CNewButtonsDesignEditView::ListenToMessage(int32_t message, void* parameter
 }
 
 int32_t CNewButtonsDesignEditView::OnCreate() {
-  if (ButtonListMaker()) mList = ButtonListMaker()(this);
-  if (ButtonEditorMaker()) mEditor = ButtonEditorMaker()(this);
+  const SSimulationUiServices& services = SimulationUiServices();
+  if (services.makeButtonList) mList = services.makeButtonList(this);
+  if (services.makeButtonEditor) mEditor = services.makeButtonEditor(this);
   if (mList) mList->GetBroadcaster()->AddListener(this);
   Layout();
   return 0;

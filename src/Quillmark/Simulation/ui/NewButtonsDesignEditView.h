@@ -6,15 +6,14 @@
 // Without a highlight play both are hidden and "No Highlight Present" is
 // drawn. Class 136.
 //
-// The list and the editor are made by factories installed by the windows
-// that provide them (IButtonListControl, IButtonEditView); tests install
-// fakes. The view is made only while both factories are installed.
+// The list and the editor are made by the makeButtonList and
+// makeButtonEditor services (IButtonListControl, IButtonEditView); tests
+// put in fakes. The view is made only while both are there.
 //
 // Threads: the user-interface thread.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "NewObjectEditView.h"
 
@@ -45,21 +44,16 @@ class IButtonEditView {
   virtual void SetButtonGroup(int32_t group) = 0;
 };
 
-using ButtonListFactory = std::function<IButtonListControl*(QWidget* parent)>;
-using ButtonEditFactory = std::function<IButtonEditView*(QWidget* parent)>;
-
 inline constexpr int32_t kMessageButtonListSelectionChanged = 23342;
 
 class CNewButtonsDesignEditView : public CNewObjectEditView {
  public:
   explicit CNewButtonsDesignEditView(QWidget* parent = nullptr);
   ~CNewButtonsDesignEditView() override;
-  // The view as a hidden child of the parent; null while either factory
-  // is missing.
+  // The view as a hidden child of the parent; null while either of the
+  // makeButtonList and makeButtonEditor services (SimulationUiServices.h)
+  // is empty.
   static CNewButtonsDesignEditView* Create(QWidget* parent);
-  // Installs (or with empty ones removes) the factories of the list and
-  // the editor.
-  static void SetPartFactories(ButtonListFactory list, ButtonEditFactory editor);
   static bool HasPartFactories();
 
   bool ShowsMessage() override { return mPlay.Get() == nullptr; }

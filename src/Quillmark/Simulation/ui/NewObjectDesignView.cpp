@@ -15,7 +15,6 @@
 
 #include "CursorUtils.h"
 #include "DesignPainterContext.h"
-#include "DesignViewMaker.h"
 #include "NewDataDesigner.h"
 #include "NewObjectDesigner.h"
 #include "NewScaledCanvas.h"
@@ -51,10 +50,8 @@ CNewObjectDesignView* CNewObjectDesignView::Create(CNewObjectDesigner* designer,
   return view;
 }
 
-void InstallDesignViewMaker() {
-  SetDesignViewMaker([](CNewObjectDesigner* designer, QWidget* parent) -> QWidget* {
-    return CNewObjectDesignView::Create(designer, parent);
-  });
+QWidget* MakeObjectDesignView(CNewObjectDesigner* designer, QWidget* parent) {
+  return CNewObjectDesignView::Create(designer, parent);
 }
 
 CNewObjectDesignView::CNewObjectDesignView(CNewObjectDesigner* designer, QWidget* parent)

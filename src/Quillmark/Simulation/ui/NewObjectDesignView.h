@@ -129,6 +129,6 @@ class CNewObjectDesignView : public CDragWindow, public LListener {
   std::unique_ptr<CSimDragView> mSimView;
 };
 
-// Installs CNewObjectDesignView::Create as the designers' design-view maker
-// (DesignViewMaker.h); the program does so at start-up.
-void InstallDesignViewMaker();
+// CNewObjectDesignView::Create as the designers' design-view maker (the
+// simulation's makeDesignView service in the program).
+QWidget* MakeObjectDesignView(CNewObjectDesigner* designer, QWidget* parent);

@@ -20,14 +20,14 @@
 #include "NewObjectEditWindow.h"
 #include "NewScaledCanvas.h"
 #include "NewScenarioDesigner.h"
+#include "SimulationServices.h"
+#include "SimulationUiServices.h"
 #include "ObjectCommands.h"
 #include "QuillmarkProfile.h"
-#include "ShellServices.h"
 #include "SimWindowResources.h"
 #include "TimeField.h"
 #include "ViewUtils.h"
 
-#include "ShellUiServices.h"
 #include "QuillmarkApp.h"
 #include "QuillmarkWindows.h"
 
@@ -41,7 +41,6 @@
 namespace {
 
 std::atomic<CNewSimWindow*> gLiveSimWindow{nullptr};
-std::atomic<CNewSimWindow::DesignerFactory> gSimDesignerFactory{nullptr};
 
 constexpr char16_t kSimSection[] = u"Simulation";
 constexpr char16_t kHalfSizeKey[] = u"Half Size";
@@ -67,10 +66,6 @@ class CSimWindowClient : public QWidget {
 }  // namespace
 
 // ---- statics -----------------------------------------------------------------------------
-
-CNewSimWindow::DesignerFactory CNewSimWindow::SetDesignerFactory(DesignerFactory factory) {
-  return gSimDesignerFactory.exchange(factory);
-}
 
 CNewSimWindow* CNewSimWindow::ShowSimWindow(QWidget* parent) {
   EnsureSimWindow(parent);
@@ -105,8 +100,8 @@ void CNewSimWindow::DeleteSimWindow() { delete GetSimWindow(); }
 
 CNewSimWindow::CNewSimWindow() {
   SetProfileSection(QStringLiteral("Simulation Window"));
-  DesignerFactory factory = gSimDesignerFactory.load();
-  mDesigner.reset(factory ? factory() : new CNewScenarioDesigner());
+  const auto& make = SimulationUiServices().makeSimDesigner;
+  mDesigner.reset(make ? make() : new CNewScenarioDesigner());
   gLiveSimWindow.store(this);
   mUserInterfaceThread = std::this_thread::get_id();
   if (auto* supervisor = CNewQuillmarkSimSupervisor::GetLive()) supervisor->SetSimInterface(this);
@@ -750,7 +745,7 @@ void CNewSimWindow::StepTimeField(bool up) {
 void CNewSimWindow::Encode() {
   CNewObjectDesigner* designer = GetDesigner();
   if (designer == nullptr) return;
-  IDesignerEncoder* encoder = GetDesignerEncoder();
+  IDesignerEncoder* encoder = *SimulationServices().designerEncoder;
   ooObj* stillObject = designer->GetContentObject(kOStillClassId, 0);
   auto* still = dynamic_cast<OStill*>(stillObject);
   if (still && dynamic_cast<OMpiStill*>(still) == nullptr && encoder) encoder->EncodeStill(still);
@@ -825,8 +820,6 @@ namespace {
 
 class CShellSimSupervisor : public IQuillmarkSimSupervisor {
  public:
-  CShellSimSupervisor() { InstallSupervisorPlayChangeHook(); }
-  ~CShellSimSupervisor() override { UninstallSupervisorPlayChangeHook(); }
   void DropSimulatedObject() override { mSupervisor.ClearObject(); }
 
  private:
@@ -841,19 +834,20 @@ class CSimWindowGraphSimulation : public IGraphSimulation {
   }
 };
 
-CSimWindowGraphSimulation gSimWindowGraphSimulation;
-
 }  // namespace
 
-void InstallSimulationWindow() {
-  SShellServices& app = ShellServices();
-  app.makeSimSupervisor = [] { return std::unique_ptr<IQuillmarkSimSupervisor>(new CShellSimSupervisor()); };
-  app.deleteSimWindow = [] { CNewSimWindow::DeleteSimWindow(); };
-  SShellUiServices& frame = ShellUiServices();
-  frame.simWindowExists = [] { return CNewSimWindow::GetSimWindow() != nullptr; };
-  frame.openSimWindow = [](QMainWindow& parent) -> LBroadcaster* {
-    CNewSimWindow* window = CNewSimWindow::ShowSimWindow(&parent);
-    return window ? static_cast<LBroadcaster*>(window) : nullptr;
-  };
-  CNavigationIconView::SetSimulation(&gSimWindowGraphSimulation);
+std::unique_ptr<IQuillmarkSimSupervisor> MakeSimSupervisor() {
+  return std::make_unique<CShellSimSupervisor>();
+}
+
+bool SimWindowExists() { return CNewSimWindow::GetSimWindow() != nullptr; }
+
+LBroadcaster* OpenSimWindow(QMainWindow& frame) {
+  CNewSimWindow* window = CNewSimWindow::ShowSimWindow(&frame);
+  return window ? static_cast<LBroadcaster*>(window) : nullptr;
+}
+
+IGraphSimulation& SimWindowGraphSimulation() {
+  static CSimWindowGraphSimulation simulation;
+  return simulation;
 }

@@ -40,6 +40,8 @@ class CNewObjectDesignView;
 class CNewObjectEditWindow;
 class CNewScenarioDesigner;
 class CQuillmarkStatusBar;
+class IGraphSimulation;
+class IQuillmarkSimSupervisor;
 class QAction;
 class QLabel;
 class QPainter;
@@ -67,11 +69,6 @@ class CNewSimWindow : public CFancyFrame,
   static constexpr uint32_t kClockBar = 452;
   static constexpr uint32_t kAlignmentBar = 524;
 
-  // Makes the window's designer; a test installs its own (null: a plain
-  // CNewScenarioDesigner). Answers the one before.
-  using DesignerFactory = CNewScenarioDesigner* (*)();
-  static DesignerFactory SetDesignerFactory(DesignerFactory factory);
-
   // Ensures the window, shows it and brings it to the top; the live
   // window (null when none could be made).
   static CNewSimWindow* ShowSimWindow(QWidget* parent);
@@ -80,8 +77,10 @@ class CNewSimWindow : public CFancyFrame,
   static CNewSimWindow* GetSimWindow();
   static void DeleteSimWindow();
 
-  // Profile section "Simulation Window"; the designer made; registered as
-  // the live window and given to the live supervisor.
+  // Profile section "Simulation Window"; the designer made (the
+  // makeSimDesigner service, SimulationUiServices.h; a plain
+  // CNewScenarioDesigner without one); registered as the live window and
+  // given to the live supervisor.
   CNewSimWindow();
   // Takes the interface back from the supervisor, forgets the live window,
   // removes the child windows, then deletes the designer.
@@ -164,9 +163,9 @@ class CNewSimWindow : public CFancyFrame,
   CNewObjectDesigner* GetCommandDesigner() override { return GetDesigner(); }
   QWidget* GetPaletteParent() override;
   void StepTimeField(bool up) override;
-  // The shown still (unless an MPEG still) through the installed still
-  // encoder, then the shown sub-picture: its text rendered, then encoded;
-  // both on this thread.
+  // The shown still (unless an MPEG still) through the designerEncoder
+  // service's still encoder, then the shown sub-picture: its text
+  // rendered, then encoded; both on this thread.
   void Encode() override;
   void Close() override { close(); }
   // The frame in or out of the top-most band; position and size kept.
@@ -251,8 +250,12 @@ class CNewSimWindow : public CFancyFrame,
   int32_t mClockUpdates = 0;
 };
 
-// The simulation window's services for the rest of the program: the
-// application's supervisor (and the track editor's play-change hook over
-// it), the main frame's window toggle and the navigation icon view's
-// simulation interface. Idempotent.
-void InstallSimulationWindow();
+// The simulation window's services for the rest of the program, which the
+// program's composition root hands out: the application's supervisor; the
+// main frame's window toggle (whether the window exists, opening it over
+// the frame: its broadcaster, null when it could not be made); the
+// navigation icon view's simulation interface.
+std::unique_ptr<IQuillmarkSimSupervisor> MakeSimSupervisor();
+bool SimWindowExists();
+LBroadcaster* OpenSimWindow(QMainWindow& frame);
+IGraphSimulation& SimWindowGraphSimulation();

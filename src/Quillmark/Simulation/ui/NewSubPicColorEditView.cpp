@@ -2,7 +2,6 @@
 #include "NewSubPicColorEditView.h"
 
 #include "ColorTableView.h"
-#include "EditViewMakers.h"
 #include "NewObjectDesigner.h"
 #include "OColorPalette.h"
 #include "OHighlightPlay.h"
@@ -141,14 +140,4 @@ void CNewSubPicDesignEditView::RemoveChildWindows() {
   delete mEdit;
   mEdit = nullptr;
   CNewPlainObjectEditView::RemoveChildWindows();
-}
-
-void InstallSubPicColorPages() {
-  const MString subPicTab(u"Subpicture");
-  SetEditAspectMaker(subPicTab, MString(u"Image"),
-                     [](QWidget* parent) { return CNewSubPicDesignEditView::Create(parent); });
-  SetEditAspectMaker(subPicTab, MString(u"Colors"),
-                     [](QWidget* parent) { return CNewSubPicColorEditView::Create(parent); });
-  SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(u"Colors"),
-                     [](QWidget* parent) { return CNewHighlightColorEditView::Create(parent); });
 }

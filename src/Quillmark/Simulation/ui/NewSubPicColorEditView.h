@@ -101,7 +101,3 @@ class CNewSubPicDesignEditView : public CNewPlainObjectEditView {
  private:
   CStyledEdit* mEdit = nullptr;
 };
-
-// Registers the pages as the aspects of the sub-picture tabs: "Image" and
-// "Colors" of "Subpicture", "Colors" of "Subpicture and Highlight".
-void InstallSubPicColorPages();

@@ -27,6 +27,6 @@ bool CScenarioChooserDesigner::ListenToMessage(int32_t message, void* parameter)
   return true;
 }
 
-void InstallScenarioButtonChooser() {
-  SetButtonChooserDesignerFactory([] { return std::make_unique<CScenarioChooserDesigner>(); });
+std::unique_ptr<CButtonChooserDesigner> MakeScenarioChooserDesigner() {
+  return std::make_unique<CScenarioChooserDesigner>();
 }

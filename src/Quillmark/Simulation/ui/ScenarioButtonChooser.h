@@ -3,7 +3,8 @@
 // CNewScenarioDesigner of its own (the menu's scene at its highlight's
 // start, with the buttons), in the designer's design view, and passes on
 // the designer's 50425 (a button picked in the choose-button tool) to the
-// chooser. The program installs it as the chooser's designer factory.
+// chooser. The program makes it the chooser's designer
+// (MakeScenarioChooserDesigner).
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -22,7 +23,8 @@ class CScenarioChooserDesigner : public CButtonChooserDesigner, public LListener
   // The designer's display size.
   int32_t GetFrameWidth() override;
   int32_t GetFrameHeight() override;
-  // The designer's design view (the installed maker's; none without one).
+  // The designer's design view (the makeDesignView service's; none
+  // without one).
   QWidget* CreateDesignView(QWidget* parent) override;
   void SetHalfSize(bool half) override;
   void SetToolMode(int32_t mode) override;
@@ -36,6 +38,6 @@ class CScenarioChooserDesigner : public CButtonChooserDesigner, public LListener
   CNewScenarioDesigner mDesigner;
 };
 
-// Makes every button chooser show its menu through a scenario designer;
-// idempotent.
-void InstallScenarioButtonChooser();
+// A scenario designer for a button chooser (the scenario graph's
+// makeButtonChooserDesigner service in the program).
+std::unique_ptr<CButtonChooserDesigner> MakeScenarioChooserDesigner();

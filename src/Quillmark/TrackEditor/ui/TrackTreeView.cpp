@@ -78,6 +78,12 @@ CTrackTreeView* CTrackTreeView::CreateTrackTreeView(QWidget* parent) {
   return tree;
 }
 
+CObjectTreeControl* CTrackTreeView::MakeAssetTree(QWidget* parent) {
+  auto* tree = new CTrackTreeView(parent);
+  tree->SetImageId(tracktree::kTreeImageStrip);
+  return tree;
+}
+
 const SQimModule* CTrackTreeView::GetImageModule() {
   static const SQimModule program{""};
   return &program;

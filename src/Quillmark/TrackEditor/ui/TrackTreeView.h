@@ -34,6 +34,9 @@ class CTrackTreeView : public CObjectTreeControl, public CCommandProcess, public
 
   // A hidden child of the parent at 0, 0, 320 x 240 with a sunken edge.
   static CTrackTreeView* CreateTrackTreeView(QWidget* parent);
+  // The tree of the asset manager's "Tracks" tab: a child of the parent
+  // with the track page's icons.
+  static CObjectTreeControl* MakeAssetTree(QWidget* parent);
   // Where the tree's image strip is found: the program's own bitmaps.
   static const SQimModule* GetImageModule();
 

@@ -33,6 +33,7 @@
 #include "ProjectWizardLastPages.h"
 #include "ProjectWizardPages.h"
 #include "QuillmarkProfile.h"
+#include "GuidewellServices.h"
 #include "QuillmarkWizardDialog.h"
 #include "ScriptedAnswerer.h"
 #include "SimColorWell.h"
@@ -656,6 +657,8 @@ void WhenTemplateDialogShows(const std::function<void(CQuillmarkWizardDialog&)>&
 }
 
 TEST_F(ProjectWizardFixture, ACancelledTemplateWizardFallsBackToNoTemplate) {
+  const StServices services;
+  GuidewellServices().wizardDialog = &WizardDialogRunner();
   ShownWizard run;
   run.Record()->SetResolution(kResolutionPAL);
   run.NextUntil(kWizardPageTemplate);

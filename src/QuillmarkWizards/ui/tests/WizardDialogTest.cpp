@@ -16,6 +16,7 @@
 #include "BrowserField.h"
 #include "DrawButton.h"
 #include "FrameGrabber.h"
+#include "GuidewellServices.h"
 #include "QuillmarkWizardDialog.h"
 #include "WizardMedia.h"
 #include "WizardPageView.h"
@@ -200,8 +201,9 @@ bool RunScripted(CQuillmarkWizards& wizards, wizard_type_t type,
   return ok;
 }
 
-TEST(WizardDialog, TheInstalledRunnerAnswersTrueOnOkAndFalseOnCancel) {
-  ASSERT_NE(nullptr, dynamic_cast<CQuillmarkWizardDialogRunner*>(CQuillmarkWizards::GetDialogRunner()));
+TEST(WizardDialog, TheRunnerAnswersTrueOnOkAndFalseOnCancel) {
+  const StServices services;
+  GuidewellServices().wizardDialog = &WizardDialogRunner();
   CQuillmarkWizards wizards;
   // OK after adding a track to each list.
   EXPECT_TRUE(RunScripted(wizards, kWizardLoop, [](CQuillmarkWizardDialog& dialog) {

@@ -18,6 +18,7 @@
 
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 #include "QuillmarkWizards.h"
 #include "WizardView.h"
@@ -83,12 +84,9 @@ class ObjectDrag {
  public:
   ObjectDrag() {
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner([this](QMimeData* data) { mBlock = data->data(kMime()); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) { mBlock = data->data(kMime()); };
   }
-  ~ObjectDrag() {
-    CQuillmarkDragSource::SetDragRunner(nullptr);
-    CQuillmarkDragSource::Shutdown();
-  }
+  ~ObjectDrag() { CQuillmarkDragSource::Shutdown(); }
   ObjectDrag(const ObjectDrag&) = delete;
   ObjectDrag& operator=(const ObjectDrag&) = delete;
 
@@ -103,6 +101,7 @@ class ObjectDrag {
 
  private:
   static QString kMime() { return QString::fromLatin1(kQuillmarkDataMime); }
+  StServices mServices;
   QByteArray mBlock;
 };
 

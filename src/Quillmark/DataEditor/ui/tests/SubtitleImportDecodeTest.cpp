@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "DesignViewMaker.h"
+#include "SimulationServices.h"
 #include "NewObjectDesignView.h"
 #include "ScriptedAnswerer.h"
 #include "SubPicEncode.h"
@@ -43,16 +43,11 @@ class SubtitleImportDecoded : public SubtitleTaskFixture {
  protected:
   void SetUp() override {
     SubtitleTaskFixture::SetUp();
-    mMaker = GetDesignViewMaker();
-    InstallDesignViewMaker();
-  }
-  void TearDown() override {
-    SetDesignViewMaker(mMaker);
-    SubtitleTaskFixture::TearDown();
+    SimulationServices().makeDesignView = MakeObjectDesignView;
   }
 
  private:
-  DesignViewMaker mMaker = nullptr;
+  StServices mServices;
 };
 
 TEST_F(SubtitleImportDecoded, DialogImportDecodesAsTheListSays) {

@@ -32,7 +32,7 @@
 
 #include "AnsweredFileDialog.h"
 #include "BrowserField.h"
-#include "DesignViewMaker.h"
+#include "SimulationServices.h"
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
 #include "NewObjectDesignView.h"
@@ -208,8 +208,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
  protected:
   void SetUp() override {
     SubtitleTaskFixture::SetUp();
-    mDesignViewMaker = GetDesignViewMaker();
-    InstallDesignViewMaker();
+    SimulationServices().makeDesignView = MakeObjectDesignView;
     mFileMaker = SetSubtitleFileDialogMaker([this](QWidget*) {
       ++fileDialogs;
       return std::make_unique<SitFileDialog>(nextFile, &fileFilters);
@@ -229,7 +228,6 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
     SetSubtitleFileDialogMaker(mFileMaker);
     SetSubtitleFolderBrowserMaker(mFolderMaker);
     MFileSpecWin::SetReadOnlyVolumeQuery(nullptr);
-    SetDesignViewMaker(mDesignViewMaker);
     SubtitleTaskFixture::TearDown();
   }
   // A format 2 list of `count` records naming its image folder.
@@ -288,7 +286,7 @@ class SubtitleImportWindows : public SubtitleTaskFixture {
   ScriptedAnswerer answers;
 
  private:
-  DesignViewMaker mDesignViewMaker = nullptr;
+  StServices mServices;
   SubtitleFileDialogMaker mFileMaker;
   SubtitleFolderBrowserMaker mFolderMaker;
 };

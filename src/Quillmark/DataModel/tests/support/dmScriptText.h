@@ -8,6 +8,7 @@
 #include "ooObjectSelect.h"
 
 #include "FieldPropertyEntry.h"
+#include "LattimerServices.h"
 #include "MessageAction.h"
 #include "PasteRoot.h"
 #include "PropertyEntry.h"
@@ -53,19 +54,22 @@ inline void dmPasteAll(const std::vector<std::pair<CPropertyObject*, std::u16str
   CPropertyEntry::sValidPaste = true;
 }
 
-// The paste root the program installs, as tests need it: each top-level
+// The paste root the program uses, as tests need it: each top-level
 // object block of the text is pasted into the first selected object
-// itself. Installed while a dmSelectionPasteRoot::Installed lives.
+// itself. The paste-root maker while a dmSelectionPasteRoot::Installed
+// lives.
 class dmSelectionPasteRoot : public CPasteRootEntry {
  public:
   dmSelectionPasteRoot() : CPasteRootEntry(nullptr, false) {}
   static CPasteRootEntry* Make(CPropertyObject*, bool) { return new dmSelectionPasteRoot(); }
 
   struct Installed {
-    Installed() { CPasteRootEntry::SetMaker(&dmSelectionPasteRoot::Make); }
-    ~Installed() { CPasteRootEntry::SetMaker(nullptr); }
+    Installed() { LattimerServices().makePasteRoot = &dmSelectionPasteRoot::Make; }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
+
+   private:
+    StServices mServices;
   };
 
  protected:

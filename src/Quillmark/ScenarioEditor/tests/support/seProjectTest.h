@@ -1,12 +1,16 @@
 // The scenario editor's test fixture: a project of one title set with two
 // titles (each a domain of program chains), the application's entry kinds
-// registered and the paste hooks installed while a test runs; with
+// registered and the program's paste root and rename map as services
+// while a test runs; with
 // helpers that paste a text the way the clipboard does (the object to
 // receive selected, inside one link-restoring scope) and that read a
 // chain list's names.
 #pragma once
 
 #include "ApplicationEntryKinds.h"
+#include "LattimerServices.h"
+#include "NamePropertyEntry.h"
+#include "ObjectLayerServices.h"
 #include "PastePropertyEntry.h"
 
 #include "PgcBuilders.h"
@@ -35,14 +39,15 @@ class seProjectTest : public dmProjectTest {
   void SetUp() override {
     dmProjectTest::SetUp();
     RegisterApplicationEntryKinds();
-    InstallScriptPasteHooks();
+    LattimerServices().makePasteRoot = &CPastePropertyEntry::Make;
+    ObjectLayerServices().elementRenameMap = &CNamePropertyEntry::GetRenameMap();
     database = NewFile();
     built = dmBuildProject(*database, 1, 2);
     ooObj::DeselectAll();
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    RemoveScriptPasteHooks();
+    CNamePropertyEntry::ClearRenames();
     UnregisterApplicationEntryKinds();
     CPropertyEntry::sValidPaste = true;
     if (database) {
@@ -83,6 +88,7 @@ class seProjectTest : public dmProjectTest {
     return MString(name).ToUtf8();
   }
 
+  const StServices services;
   TZuzSwizzler<CZuzDatabaseBase> database;
   dmBuiltProject built;
 };

@@ -18,13 +18,13 @@
 #include "AssetManager.h"
 #include "BroadcastLog.h"
 #include "FacetteUiTestSupport.h"
-#include "ShellUiServices.h"
 #include "ModuleView.h"
 #include "ODVD.h"
 #include "OTrackGroup.h"
 #include "ObjectControls.h"
 #include "QuillmarkDoc.h"
 #include "QuillmarkProfile.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScenarioEditorViews.h"
 #include "dmAssetTest.h"
 #include "ooList.h"
@@ -50,6 +50,7 @@ class AssetTestTree : public CObjectTreeControl {
 
 class AssetManager : public dmAssetTest {
  protected:
+  const StServices services;
   void SetUp() override {
     dmAssetTest::SetUp();
     previousProfile = CQuillmarkProfile::GetProfilePath();
@@ -64,23 +65,20 @@ class AssetManager : public dmAssetTest {
   }
   void TearDown() override {
     frame.reset();
-    CAssetManagerPage::SetDataTreeFactory(nullptr);
-    CAssetManagerPage::SetTrackTreeFactory(nullptr);
-    RemoveScenarioEditorViews();
     ooObj::DeselectAll();
     CQuillmarkProfile::SetProfilePath(previousProfile.IsEmpty() ? nullptr : previousProfile.c_str());
     dmAssetTest::TearDown();
   }
   // The modules' trees, recorded as they are made.
   void InstallTestTrees() {
-    CAssetManagerPage::SetDataTreeFactory([this](QWidget* parent) {
+    ScenarioEditorUiServices().makeDataTree = [this](QWidget* parent) -> CObjectTreeControl* {
       made[0] = new AssetTestTree(parent);
       return made[0];
-    });
-    CAssetManagerPage::SetTrackTreeFactory([this](QWidget* parent) {
+    };
+    ScenarioEditorUiServices().makeTrackTree = [this](QWidget* parent) -> CObjectTreeControl* {
       made[1] = new AssetTestTree(parent);
       return made[1];
-    });
+    };
   }
   CAssetManagerWindow* MakeWindow() {
     frame = std::make_unique<QMainWindow>();
@@ -192,23 +190,19 @@ TEST_F(AssetManager, DoubleClicksInEitherTreeAreRelayedWithTheSelectedObject) {
   page->RemoveListener(&document);
 }
 
-TEST_F(AssetManager, TheFramesHooksMakeItAndBringItsTabsForward) {
-  InstallScenarioEditorViews();
-  SShellUiServices& hooks = ShellUiServices();
-  ASSERT_TRUE(hooks.makeAssetManager && hooks.selectAssetTab && hooks.setAssetDatabase &&
-              hooks.connectAssetManager);
+TEST_F(AssetManager, TheFramesServicesMakeItAndBringItsTabsForward) {
   frame = std::make_unique<QMainWindow>();
   frame->setCentralWidget(new QWidget);
   frame->resize(900, 600);
   frame->show();
-  CDockFrame* dock = hooks.makeAssetManager(*frame);
+  CDockFrame* dock = MakeAssetManager(*frame);
   ASSERT_EQ(dock, CAssetManagerWindow::GetAssetManager());
   CAssetManagerPage* page = CAssetManagerWindow::GetAssetManager()->GetPage();
-  hooks.setAssetDatabase(*dock, database.Get());
+  SetAssetDatabase(*dock, database.Get());
   EXPECT_EQ(page->GetDataTree()->GetRootObject(), root);
   EXPECT_EQ(page->GetTracksTree()->GetRootObject(), tracks);
   BroadcastLog document;
-  hooks.connectAssetManager(*dock, MString(), &document);
+  ConnectAssetManager(*dock, MString(), &document);
   EXPECT_TRUE(page->HasListener(&document));
   page->RemoveListener(&document);
 
@@ -219,7 +213,7 @@ TEST_F(AssetManager, TheFramesHooksMakeItAndBringItsTabsForward) {
     const char* tab;
   } cases[] = {{2, "Tracks"}, {1, "Data"}, {2, "Tracks"}};
   for (const Case& c : cases) {
-    hooks.selectAssetTab(*dock, c.page - 1);
+    SelectAssetTab(*dock, c.page - 1);
     EXPECT_EQ(page->GetTabs()->tabText(page->GetTabs()->currentIndex()), QString(c.tab));
     CObjectTreeControl* shown = QString(c.tab) == "Data" ? page->GetDataTree() : page->GetTracksTree();
     EXPECT_TRUE(shown->isVisible());
@@ -227,15 +221,11 @@ TEST_F(AssetManager, TheFramesHooksMakeItAndBringItsTabsForward) {
 
   // The scenario page's module view: hidden, 320 x 240 at 0, 0.
   QWidget parent;
-  CModuleView* view = hooks.moduleViews[size_t(EEditorPage::kScenario)](&parent);
+  CModuleView* view = CreateScenarioModuleView(&parent);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->parentWidget(), &parent);
   EXPECT_EQ(view->geometry(), QRect(0, 0, 320, 240));
   EXPECT_TRUE(view->isHidden());
-
-  RemoveScenarioEditorViews();
-  EXPECT_FALSE(hooks.makeAssetManager);
-  EXPECT_FALSE(hooks.moduleViews[size_t(EEditorPage::kScenario)]);
 }
 
 TEST_F(AssetManager, AFreshProfileDocksItAndSavedValuesComeBack) {

@@ -23,6 +23,7 @@
 #include "DrawButton.h"
 #include "FacetteUiTestSupport.h"
 #include "OVTS.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 #include "seChapterProject.h"
 
@@ -30,15 +31,14 @@ namespace {
 
 class ChapterEditorTest : public seChapterTest {
  protected:
+  const StServices services;
   void SetUp() override {
     seChapterTest::SetUp();
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner(
-        [this](QMimeData* data) { dragBlock = data->data(kQuillmarkDataMime); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) { dragBlock = data->data(kQuillmarkDataMime); };
   }
   void TearDown() override {
     editor.reset();
-    CQuillmarkDragSource::SetDragRunner(nullptr);
     CQuillmarkDragSource::Shutdown();
     seChapterTest::TearDown();
   }

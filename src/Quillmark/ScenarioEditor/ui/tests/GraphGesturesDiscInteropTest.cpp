@@ -27,6 +27,7 @@ TEST(GraphGesturesDiscInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "Clock.h"
 #include "NavigationDisplays.h"
 #include "NavigationIconView.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScriptedAnswerer.h"
 #include "ZuzObjectAccess.h"
 
@@ -36,6 +37,7 @@ TEST(GraphGesturesDiscInterop, JudgedByLibdvdnav) { QM_REQUIRE_JUDGE(false, "lib
 #include "OScenario.h"
 #include "OTitle.h"
 #include "OVTS.h"
+#include "GuidewellServices.h"
 #include "QuillmarkWizards.h"
 #include "WizardTrack.h"
 
@@ -62,6 +64,7 @@ CObjectNode* GestureNodeOf(CObjectNode* node, CPropertyObject* object) {
 class GraphGesturesDiscInterop : public menudisctest::TitleMenuDiscTest {};
 
 TEST_F(GraphGesturesDiscInterop, CommandAndButtonLinksMadeOnTheGraphReachTheDisc) {
+  const StServices services;
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   BuildTitleMenu();
   if (HasFatalFailure()) return;
@@ -84,7 +87,7 @@ TEST_F(GraphGesturesDiscInterop, CommandAndButtonLinksMadeOnTheGraphReachTheDisc
 
     // The chooser, clicked inside the second button's area (frame 100,
     // 145, 200 x 40: at half size 100, 82).
-    CMenuDisplay::ButtonChooser previous = CMenuDisplay::SetButtonChooser([](OMenu* shown, int32_t& number) {
+    ScenarioEditorUiServices().chooseMenuButton = [](OMenu* shown, int32_t& number) {
       CChooseButtonDialog dialog(shown, nullptr);
       auto* designer = dynamic_cast<CMenuPictureDesigner*>(dialog.GetDesigner());
       if (!designer || !dialog.GetDesignView()) return false;
@@ -92,9 +95,8 @@ TEST_F(GraphGesturesDiscInterop, CommandAndButtonLinksMadeOnTheGraphReachTheDisc
       if (dialog.result() != QDialog::Accepted) return false;
       number = dialog.GetChosenButton();
       return true;
-    });
+    };
     chain->Link(title, kLinkButton);
-    CMenuDisplay::SetButtonChooser(previous);
   }
   ASSERT_EQ(titleMenu->GetPostCommandCount(), 1);
   ASSERT_NE(menu->GetCommandObjectAt(1), nullptr);
@@ -258,6 +260,7 @@ class ClipWizardRunner : public CWizardDialogRunner {
 };
 
 TEST_F(GraphGesturesDiscInterop, ALoopWizardRunOnTheGraphLoopsOnTheDisc) {
+  const StServices services;
   QM_REQUIRE_JUDGE(muxtest::HaveFfmpeg(), "ffmpeg");
   std::vector<std::u16string> clips;
   for (const std::string name : {"intro", "loop-a", "loop-b"}) {
@@ -275,9 +278,8 @@ TEST_F(GraphGesturesDiscInterop, ALoopWizardRunOnTheGraphLoopsOnTheDisc) {
     ooObj::DeselectAll();
     title->ExtendSelection();
     ClipWizardRunner runner(clips);
-    CWizardDialogRunner* previous = CQuillmarkWizards::SetDialogRunner(&runner);
+    GuidewellServices().wizardDialog = &runner;
     view.DoCommand(kCommandGraphLoopWizard);
-    CQuillmarkWizards::SetDialogRunner(previous);
     ooObj::DeselectAll();
   }
   ASSERT_EQ(title->GetPGCList()->GetCount(), 3);

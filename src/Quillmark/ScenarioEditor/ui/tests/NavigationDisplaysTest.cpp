@@ -27,6 +27,7 @@
 #include "MRect.h"
 #include "MessageAction.h"
 #include "OHighlightPlay.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScriptedAnswerer.h"
 #include "FacetteUiTestSupport.h"
 #include "Image.h"
@@ -516,14 +517,13 @@ TEST_F(NodeDisplays, CellAndButtonLinksMakeCommandsOfTheirOwnKindOnly) {
   Show(Set());
   menu = NodeOf<CMenuDisplay>(s.menu);
   int32_t asked = 0;
-  CMenuDisplay::ButtonChooser previous = CMenuDisplay::SetButtonChooser([&](OMenu* shown, int32_t& number) {
+  ScenarioEditorUiServices().chooseMenuButton = [&](OMenu* shown, int32_t& number) {
     ++asked;
     EXPECT_EQ(shown, s.menu);
     number = 0;
     return true;
-  });
+  };
   menu->Link(NodeOf(third), kLinkButton);
-  CMenuDisplay::SetButtonChooser(previous);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(s.menu->GetCommandList()->GetCount(), buttons);
   EXPECT_EQ(s.menu->GetCommandObjectAt(0)->GetToAction(), static_cast<OAction*>(third));
@@ -773,10 +773,10 @@ TEST_F(NodeDisplays, ButtonLinksFromAChainNeedItsOnlyMenuAndTheChooser) {
   Show(Set());
   auto* sub = NodeOf(s.sub);
   int32_t asked = 0;
-  CMenuDisplay::ButtonChooser previous = CMenuDisplay::SetButtonChooser([&](OMenu* menu, int32_t& number) {
+  ScenarioEditorUiServices().chooseMenuButton = [&](OMenu* menu, int32_t& number) {
     ++asked;
     return ChooseMenuButton(menu, number);
-  });
+  };
 
   // Without exactly one menu the author is told so; nothing changes.
   {
@@ -816,7 +816,6 @@ TEST_F(NodeDisplays, ButtonLinksFromAChainNeedItsOnlyMenuAndTheChooser) {
   QPoint tag;
   ASSERT_TRUE(chain->GetTagLinkPoint(2, 1, tag));
   EXPECT_EQ(from, tag);
-  CMenuDisplay::SetButtonChooser(previous);
 }
 
 TEST_F(NodeDisplays, TheButtonChooserShowsTheMenuAtHalfSizeAndTakesTheFirstClick) {
@@ -857,14 +856,12 @@ TEST_F(NodeDisplays, TheButtonChooserShowsTheMenuAtHalfSizeAndTakesTheFirstClick
     void SetToolMode(int32_t) override {}
     OMenu* menuShown = nullptr;
   };
-  ButtonChooserDesignerFactory before =
-      SetButtonChooserDesignerFactory([] { return std::make_unique<Designer>(); });
-  {
-    CChooseButtonDialog own(menu, nullptr);
-    EXPECT_EQ(dynamic_cast<Designer*>(own.GetDesigner())->menuShown, menu);
-    EXPECT_EQ(own.GetDesignView()->geometry(), QRect(20, 30, 100, 50));
-  }
-  SetButtonChooserDesignerFactory(std::move(before));
+  ScenarioEditorUiServices().makeButtonChooserDesigner = []() -> std::unique_ptr<CButtonChooserDesigner> {
+    return std::make_unique<Designer>();
+  };
+  CChooseButtonDialog own(menu, nullptr);
+  EXPECT_EQ(dynamic_cast<Designer*>(own.GetDesigner())->menuShown, menu);
+  EXPECT_EQ(own.GetDesignView()->geometry(), QRect(20, 30, 100, 50));
 }
 
 TEST_F(NodeDisplays, ChainArrowsLeaveTheirEdgesInTheirColoursAndFollowTheOptions) {

@@ -38,7 +38,9 @@
 #include "OTitle.h"
 #include "OVTS.h"
 #include "QuillmarkProfile.h"
+#include "GuidewellServices.h"
 #include "QuillmarkWizards.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScriptedAnswerer.h"
 #include "dmListReads.h"
 #include "seProjectTest.h"
@@ -455,7 +457,7 @@ TEST_F(NavigationIconViewTest, DoubleClicksOpenTheSimulationPagesOfTheirTags) {
   view->SetGraphRoot(Set());
   ASSERT_TRUE(NodeOf(cell));
   RecordingSimulation simulation;
-  IGraphSimulation* previous = CNavigationIconView::SetSimulation(&simulation);
+  ScenarioEditorUiServices().graphSimulation = &simulation;
   const auto doubleClick = [this](CObjectIconNode* node, int32_t row, int32_t side) {
     SViewRect box;
     if (row < 0)
@@ -498,7 +500,6 @@ TEST_F(NavigationIconViewTest, DoubleClicksOpenTheSimulationPagesOfTheirTags) {
   EXPECT_TRUE(simulation.pages.empty());
   EXPECT_EQ(simulation.shown.size(), std::size(kCases));
   EXPECT_NE(NodeOf(program) && NodeOf(program)->IsReallyVisible(), expanded);
-  CNavigationIconView::SetSimulation(previous);
 }
 
 // With the program's factory installed, three clips dropped on a title
@@ -516,8 +517,7 @@ TEST_F(NavigationIconViewTest, FilesDroppedOnATitleBecomeItsNavigationObjects) {
     files.push_back(QString::fromStdString(path));
   }
   dmTaskScope scope;
-  CNavigationIconView::CreationTaskFactory previous = CNavigationIconView::SetCreationTaskFactory({});
-  InstallNavigationObjectCreation();
+  ScenarioEditorUiServices().createNavigationObjects = StartNavigationObjectCreation;
   const int32_t chainsBefore = dmCountOfClass(database.Get(), kOPGCClassId);
 
   QList<QUrl> urls;
@@ -540,15 +540,15 @@ TEST_F(NavigationIconViewTest, FilesDroppedOnATitleBecomeItsNavigationObjects) {
   EXPECT_EQ(OTrackGroup::GetRoot(database.Get())->GetTrackList()->GetCount(), 3);
   EXPECT_EQ(dmCountOfClass(database.Get(), kOPGCClassId), chainsBefore + 3);
   EXPECT_EQ(dmTaskScope::OffEngineChanges(), 0) << "a change ran off the engine thread";
-  CNavigationIconView::SetCreationTaskFactory(std::move(previous));
 }
 
 TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTheRoot) {
   BuildGestureGraph();
   if (HasFatalFailure()) return;
   std::vector<SGraphFileDrop> requests;
-  CNavigationIconView::CreationTaskFactory previous = CNavigationIconView::SetCreationTaskFactory(
-      [&](const SGraphFileDrop& drop) { requests.push_back(drop); });
+  ScenarioEditorUiServices().createNavigationObjects = [&](const SGraphFileDrop& drop) {
+    requests.push_back(drop);
+  };
   const auto dropAt = [this](QPoint at, const QStringList& files) {
     QList<QUrl> urls;
     for (const QString& file : files) urls.push_back(QUrl::fromLocalFile(file));
@@ -563,7 +563,6 @@ TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTh
   const QString longPath = "/media/" + QString(1500, QChar('x')) + ".m2v";
   dropAt(IconOf(Title(0)), {"/media/b.wav", "/media/a.m2v", longPath});
   dropAt(IconOf(main) + QPoint(0, 600), {"/media/c.bmp"});
-  CNavigationIconView::SetCreationTaskFactory(std::move(previous));
 
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target.Get(), Title(0));
@@ -574,6 +573,7 @@ TEST_F(NavigationIconViewTest, DroppedFilesMakeOneRequestForTheNodeUnderThemOrTh
   EXPECT_EQ(requests[0].resolution, ODefaultInfoDE::GetDefaultInfoDE(database.Get())->GetResolution());
   EXPECT_EQ(requests[1].target.Get(), Set());
   // Without a factory the files are let go.
+  ScenarioEditorUiServices().createNavigationObjects = nullptr;
   EXPECT_FALSE(view->DropFiles(IconOf(main), {MString(u"/media/d.wav")}));
 }
 
@@ -598,7 +598,7 @@ class GraphWizardRunner : public CWizardDialogRunner {
 TEST_F(NavigationIconViewTest, TheLoopWizardBuildsIntoTheSelectedTitleAndACancelLeavesIt) {
   view->SetGraphRoot(Title(0));
   GraphWizardRunner runner;
-  CWizardDialogRunner* previous = CQuillmarkWizards::SetDialogRunner(&runner);
+  GuidewellServices().wizardDialog = &runner;
   Select({Title(0)});
   runner.accept = false;
   view->DoCommand(kCommandGraphLoopWizard);
@@ -609,7 +609,6 @@ TEST_F(NavigationIconViewTest, TheLoopWizardBuildsIntoTheSelectedTitleAndACancel
   Select({Title(0)});
   runner.accept = true;
   view->DoCommand(kCommandGraphLoopWizard);
-  CQuillmarkWizards::SetDialogRunner(previous);
   ooOrderedList* chains = Title(0)->GetPGCList();
   ASSERT_EQ(chains->GetCount(), 3);
   // The loop: the last chain leads back to the first loop chain.

@@ -22,6 +22,7 @@
 #include "DragIndicator.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectControls.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 #include "dmAssetTest.h"
 #include "ooObjectSelect.h"
@@ -53,6 +54,7 @@ class ControlsFolderTree : public CObjectTreeControl {
 
 class ObjectControls : public dmAssetTest {
  protected:
+  const StServices services;
   void SetUp() override {
     dmAssetTest::SetUp();
     ooObj::DeselectAll();
@@ -65,10 +67,9 @@ class ObjectControls : public dmAssetTest {
     inner = Asset(folder);
     inner->SetName(u"Inner", true, true);
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner([this](QMimeData* data) { block = data->data(kQuillmarkDataMime); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) { block = data->data(kQuillmarkDataMime); };
   }
   void TearDown() override {
-    CQuillmarkDragSource::SetDragRunner(nullptr);
     CQuillmarkDragSource::Shutdown();
     tree.reset();
     list.reset();

@@ -17,30 +17,21 @@
 #include "OColorPalette.h"
 #include "ORGBColor.h"
 #include "ObjectTraceComboBox.h"
+#include "ScenarioEditorUiServices.h"
 #include "dmAssetTest.h"
 
 namespace {
 
 class TraceCombo : public dmAssetTest {
  protected:
+  const StServices services;
   void SetUp() override {
     dmAssetTest::SetUp();
     folder = Keep(root->CreateSubFolder(MString(u"Stills")));
     still = Asset(folder);
     still->SetName(u"Still", true, true);
-    saved = {CObjectTraceComboBox::sCurrentLinkedImage, CObjectTraceComboBox::sCurrentUnlinkedImage,
-             CObjectTraceComboBox::sLinkedImage, CObjectTraceComboBox::sUnlinkedImage};
-    CObjectTraceComboBox::sCurrentLinkedImage = 291;
-    CObjectTraceComboBox::sCurrentUnlinkedImage = 293;
-    CObjectTraceComboBox::sLinkedImage = 290;
-    CObjectTraceComboBox::sUnlinkedImage = 292;
-  }
-  void TearDown() override {
-    CObjectTraceComboBox::sCurrentLinkedImage = saved[0];
-    CObjectTraceComboBox::sCurrentUnlinkedImage = saved[1];
-    CObjectTraceComboBox::sLinkedImage = saved[2];
-    CObjectTraceComboBox::sUnlinkedImage = saved[3];
-    dmAssetTest::TearDown();
+    ScenarioEditorUiServices().traceComboImages =
+        STraceComboImages{.currentLinked = 291, .currentUnlinked = 293, .linked = 290, .unlinked = 292};
   }
   static std::vector<CPropertyObject*> Entries(CObjectTraceComboBox& combo) {
     std::vector<CPropertyObject*> objects;
@@ -55,7 +46,6 @@ class TraceCombo : public dmAssetTest {
 
   ODataGroup* folder = nullptr;
   ODataFile* still = nullptr;
-  std::vector<uint32_t> saved;
 };
 
 // The item drawn into a 120 x 17 image as the drop-down list draws it.

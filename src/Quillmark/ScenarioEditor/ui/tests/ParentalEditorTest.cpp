@@ -28,6 +28,7 @@
 #include "ParentalEditDlg.h"
 #include "QuillmarkPageView.h"
 #include "QuillmarkProView.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScenarioEditorViews.h"
 #include "ScenarioModuleView.h"
 #include "ScriptedAnswerer.h"
@@ -247,13 +248,8 @@ class ParentalEditorFrameTest : public ShellFrameTest {
  protected:
   void SetUp() override {
     ShellFrameTest::SetUp();
-    InstallScenarioEditorViews();
-    InstallParentalEditor();
-  }
-  void TearDown() override {
-    CNewScenarioModuleView::sParentalAction = nullptr;
-    ShellFrameTest::TearDown();
-    RemoveScenarioEditorViews();
+    ShellUiServices().moduleViews[size_t(EEditorPage::kScenario)] = CreateScenarioModuleView;
+    ScenarioEditorUiServices().editParentalLevels = EditPageParentalLevels;
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "QuillmarkPageView.h"
 #include "QuillmarkProView.h"
+#include "ScenarioEditorUiServices.h"
 #include "ScenarioEditorViews.h"
 #include "ScenarioModuleView.h"
 #include "ShellFrameFixture.h"
@@ -19,13 +20,8 @@ class SortTracksFrameTest : public ShellFrameTest {
  protected:
   void SetUp() override {
     ShellFrameTest::SetUp();
-    InstallScenarioEditorViews();
-    InstallSortTracksAction();
-  }
-  void TearDown() override {
-    CNewScenarioModuleView::sSortTracksAction = nullptr;
-    ShellFrameTest::TearDown();
-    RemoveScenarioEditorViews();
+    ShellUiServices().moduleViews[size_t(EEditorPage::kScenario)] = CreateScenarioModuleView;
+    ScenarioEditorUiServices().sortTracks = SortPageTracks;
   }
 };
 

@@ -17,6 +17,9 @@
 #include "FacetteUiTestSupport.h"
 #include "FileTestSupport.h"
 #include "PastePropertyEntry.h"
+#include "LattimerServices.h"
+#include "NamePropertyEntry.h"
+#include "ObjectLayerServices.h"
 #include "ProjectCommands.h"
 #include "QuillmarkApp.h"
 #include "QuillmarkDoc.h"
@@ -161,7 +164,8 @@ class ImportHook : public ShellTest {
     ShellTest::SetUp();
     CThreadDispatcher::GetThreadDispatcher();
     ZuzSetEngineDispatch(&engine);
-    InstallScriptPasteHooks();
+    LattimerServices().makePasteRoot = &CPastePropertyEntry::Make;
+    ObjectLayerServices().elementRenameMap = &CNamePropertyEntry::GetRenameMap();
     SetQuillmarkDocViews(&views);
   }
   void TearDown() override {
@@ -171,7 +175,7 @@ class ImportHook : public ShellTest {
       app.reset();
     }
     SetQuillmarkDocViews(nullptr);
-    RemoveScriptPasteHooks();
+    CNamePropertyEntry::ClearRenames();
     ZuzSetEngineDispatch(nullptr);
     CThreadDispatcher::DeleteAll();
     ShellTest::TearDown();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ChangeDisplayColorDialog.h"
+#include "ColorCellsUiServices.h"
 #include "ColorConversionDialog.h"
 #include "ColorPalEditDlg.h"
 #include "ColorPaletteWell.h"
@@ -167,10 +168,6 @@ class ChangeColorDialog : public dmTrackTest {
     CldSetLevels(defaults->GetDefaultSubpicture()->GetDefaultSubpictureColor(), {4, 5, 6, 7});
     CldSetLevels(defaults->GetDefaultSubtitleText()->GetDefaultTextColor(), {8, 9, 10, 11});
   }
-  void TearDown() override {
-    CConversionView::GetDialogRunner() = nullptr;
-    dmTrackTest::TearDown();
-  }
   void RunCommand(std::function<void(CldProbeDialog&)> probe) {
     ShellServices().makeChangeDisplayColorDialog = [&]() -> std::unique_ptr<CChangeDisplayColorDialogFace> {
       auto dialog = std::make_unique<CldProbeDialog>();
@@ -292,7 +289,7 @@ TEST_F(ChangeColorDialog, OkWritesTheEditedColoursAndCancelNothing) {
 TEST_F(ChangeColorDialog, ARowsConversionIsEditedInTheConversionDialog) {
   OSubPic* image = AddImage();
   std::vector<CColorConversionDialog::Record> seen;
-  CConversionView::GetDialogRunner() = [&](CColorConversionDialog& conversion) {
+  ColorCellsUiServices().runConversionDialog = [&](CColorConversionDialog& conversion) {
     seen.push_back(conversion.GetRecord());
     conversion.show();
     conversion.GetShortCut(CColorConversionDialog::kGreenerThanId)->click();

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "FacetteUiTestSupport.h"
+#include "LattimerServices.h"
+#include "LattimerUiServices.h"
 #include "OTemplate.h"
 #include "PasteRoot.h"
 #include "PgcBuilders.h"
@@ -79,20 +81,20 @@ class ShellUiDropView : public QWidget, public CQuillmarkZuzDropFilter {
 
 class ShellUiDropFilter : public dmProjectTest {
  protected:
+  const StServices services;
   void SetUp() override {
     dmProjectTest::SetUp();
     gShellUiPasted.clear();
-    CPasteRootEntry::SetMaker(&ShellUiRecordingRoot::Make);
+    LattimerServices().makePasteRoot = &ShellUiRecordingRoot::Make;
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner(
-        [this](QMimeData* data) { block = data->data(QString::fromLatin1(kQuillmarkDataMime)); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) {
+      block = data->data(QString::fromLatin1(kQuillmarkDataMime));
+    };
     ooObj::DeselectAll();
   }
   void TearDown() override {
     ooObj::DeselectAll();
-    CQuillmarkDragSource::SetDragRunner(nullptr);
     CQuillmarkDragSource::Shutdown();
-    CPasteRootEntry::SetMaker(nullptr);
     dmProjectTest::TearDown();
   }
   QByteArray Drag(CPropertyObject* object) {

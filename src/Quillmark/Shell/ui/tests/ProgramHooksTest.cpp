@@ -1,8 +1,8 @@
 // The program's assembly, in this process: the application started with
-// the scenario editor's property kind hooks installed as the program
-// installs them has every application kind registered and the paste root
-// installed, and after shut-down the program's own kinds answer 'errr'
-// while the engine's and the object layer's stay; and the Edit commands on
+// the scenario editor's property kind hooks and paste root as the program
+// fills them has every application kind registered, and after shut-down
+// the program's own kinds answer 'errr' while the engine's and the object
+// layer's stay; and the Edit commands on
 // Qt's clipboard carry data folders as script text through the program's
 // paste root: copy and cut put both scripts in one text, in selection
 // order, and pasting it into a fresh project makes equal folders.
@@ -23,7 +23,10 @@
 #include "MClipboardQt.h"
 #include "NamePropertyEntry.h"
 #include "OData.h"
+#include "LattimerServices.h"
+#include "ObjectLayerServices.h"
 #include "PasteRoot.h"
+#include "PastePropertyEntry.h"
 #include "PropertyDisplayMeta.h"
 #include "PropertyEntryMeta.h"
 #include "PropertyKindHooks.h"
@@ -62,6 +65,8 @@ class ShellUiProgram : public ShellTest {
     SShellServices& hooks = ShellServices();
     hooks.registerPropertyKinds = RegisterPropertyKinds;
     hooks.releasePropertyKinds = UnregisterPropertyKinds;
+    LattimerServices().makePasteRoot = &CPastePropertyEntry::Make;
+    ObjectLayerServices().elementRenameMap = &CNamePropertyEntry::GetRenameMap();
     app = std::make_unique<CQuillmarkProApp>();
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(app->OpenDocumentFile(MString(folder.WidePath("Project.scn").c_str())), nullptr);
@@ -142,10 +147,6 @@ TEST_F(ShellUiProgram, StartUpRegistersEveryKindAndShutDownTheProgramsOwn) {
     EXPECT_NE(displays.GetMetaClass(ShellUiKindCode(kind)), nullptr) << kind;
   for (const char* kind : engineDisplays)
     EXPECT_NE(displays.GetMetaClass(ShellUiKindCode(kind)), nullptr) << kind;
-  std::unique_ptr<CPasteRootEntry> root(CPasteRootEntry::MakePasteRoot(nullptr, false));
-  EXPECT_NE(root, nullptr) << "the paste root is installed before a project opens";
-  root.reset();
-
   app->CloseAllDocuments();
   app->ExitInstance();
   exited = true;
@@ -161,7 +162,6 @@ TEST_F(ShellUiProgram, StartUpRegistersEveryKindAndShutDownTheProgramsOwn) {
     EXPECT_EQ(displays.GetMetaClass(ShellUiKindCode(kind)), nullptr) << kind;
   for (const char* kind : engineDisplays)
     EXPECT_NE(displays.GetMetaClass(ShellUiKindCode(kind)), nullptr) << kind;
-  EXPECT_EQ(CPasteRootEntry::MakePasteRoot(nullptr, false), nullptr);
 }
 
 TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {

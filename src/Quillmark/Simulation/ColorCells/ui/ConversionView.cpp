@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "CellColor.h"
+#include "ColorCellsUiServices.h"
 #include "ColorConversionDialog.h"
 #include "ColorSlotRules.h"
 #include "OConversion.h"
@@ -21,11 +22,6 @@ CConversionView::~CConversionView() { LeaveAllBroadcasters(); }
 OConversion* CConversionView::GetConversion() const { return dynamic_cast<OConversion*>(mConversion.Get()); }
 
 ORGBColor* CConversionView::GetColor() const { return dynamic_cast<ORGBColor*>(mColor.Get()); }
-
-CConversionView::DialogRunner& CConversionView::GetDialogRunner() {
-  static DialogRunner runner;
-  return runner;
-}
 
 void CConversionView::Relisten(TZuzSwizzler<ooObj>& held, ooObj* object) {
   if (ooObj* old = held.Get()) old->RemoveListener(this);
@@ -81,8 +77,8 @@ void CConversionView::mouseDoubleClickEvent(QMouseEvent*) {
   dialog.SetConversion({uint32_t(conversion->GetRed()), uint32_t(color->GetRed()),
                         uint32_t(conversion->GetGreen()), uint32_t(color->GetGreen()),
                         uint32_t(conversion->GetBlue()), uint32_t(color->GetBlue())});
-  DialogRunner& runner = GetDialogRunner();
-  const bool accepted = runner ? runner(dialog) : dialog.exec() == QDialog::Accepted;
+  const auto& run = ColorCellsUiServices().runConversionDialog;
+  const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
   if (!accepted) return;
   CColorConversionDialog::Record record;
   dialog.GetConversion(record);

@@ -2,7 +2,8 @@
 // shows a colour conversion: a swatch of its colour in a sunken edge,
 // marked "..." when the conversion is not all "=" (it then changes which
 // pixels take the slot). A double click edits the conversion in the
-// "Color Conversion" dialog (CColorConversionDialog). A cell that is not
+// "Color Conversion" dialog (CColorConversionDialog, run by the
+// runConversionDialog service, ColorCellsUiServices.h). A cell that is not
 // editable draws nothing and ignores double clicks. It listens to the
 // conversion and its colour and is shown only while there is a colour.
 #pragma once
@@ -10,23 +11,18 @@
 #include <QBrush>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "Broadcaster.h"
 #include "DragWindow.h"
 #include "ZuzSwizzler.h"
 
-class CColorConversionDialog;
 class OConversion;
 class ORGBColor;
 class ooObj;
 
 class CConversionView : public CPlainWindow, public LResponder {
  public:
-  // Runs the dialog modally; true on OK (tests answer in place).
-  using DialogRunner = std::function<bool(CColorConversionDialog& dialog)>;
-
   explicit CConversionView(QWidget* parent = nullptr);
   ~CConversionView() override;
 
@@ -38,7 +34,6 @@ class CConversionView : public CPlainWindow, public LResponder {
   // Whether the swatch's brush is made (it is made at drawing and
   // dropped whenever the conversion or its colour changes).
   bool HasBrush() const { return mBrush != nullptr; }
-  static DialogRunner& GetDialogRunner();
 
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
 

@@ -12,6 +12,7 @@
 
 #include "Image.h"
 #include "NewObjectDesigner.h"
+#include "SimulationServices.h"
 #include "ViewGeometry.h"
 
 class QWidget;
@@ -34,14 +35,13 @@ class CNoPlayerFactory : public IPlayerThreadFactory {
 // Installs a CNoPlayerFactory for its lifetime.
 class CNoPlayers {
  public:
-  CNoPlayers() : mPrevious(CNewObjectDesigner::SetPlayerThreadFactory(&mFactory)) {}
-  ~CNoPlayers() { CNewObjectDesigner::SetPlayerThreadFactory(mPrevious); }
+  CNoPlayers() { SimulationServices().playerThreads = &mFactory; }
   CNoPlayers(const CNoPlayers&) = delete;
   CNoPlayers& operator=(const CNoPlayers&) = delete;
 
  private:
+  StServices mServices;
   CNoPlayerFactory mFactory;
-  IPlayerThreadFactory* mPrevious;
 };
 
 class CRecordingDesigner : public CNewObjectDesigner {

@@ -49,8 +49,8 @@ class DesignPaletteEditor : public CSimTrackTest {
 };
 
 TEST_F(DesignPaletteEditor, TheChosenPaletteGoesToTheTracksScenesAndTheGrabber) {
-  IDesignPaletteChooser* before = CNewTrackDesigner::SetPaletteChooser(nullptr);
-  InstallDesignPaletteEditor();
+  const StServices services;
+  SimulationServices().choosePalette = &::DesignPaletteEditor();
   OVideoTrack* track = SceneTrack(u"Main", 90, 30);
   OColorPalette* first = track->GetColorPalette();
   ASSERT_NE(first, nullptr);
@@ -68,7 +68,6 @@ TEST_F(DesignPaletteEditor, TheChosenPaletteGoesToTheTracksScenesAndTheGrabber) 
   designer.ChoosePalette(nullptr);
   for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(track->GetScene(n)->GetColorPalette(), chosen) << n;
   ExpectPaletteColors(designer.GetFrameGrabber().GetColorPalette(), chosen);
-  CNewTrackDesigner::SetPaletteChooser(before);
 }
 
 }  // namespace

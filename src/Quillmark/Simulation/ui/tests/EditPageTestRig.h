@@ -8,13 +8,13 @@
 #include <string>
 
 #include "DesignerTestRig.h"
-#include "EditViewMakers.h"
+#include "FacetteUiServices.h"
 #include "MString.h"
-#include "NewButtonsDesignEditView.h"
+#include "NavigationCommandHandler.h"
 #include "ProfileFolder.h"
 #include "QuillmarkProfile.h"
-#include "SimulationUiInstall.h"
-#include "ToolBarButtons.h"
+#include "SimulationEditViews.h"
+#include "SimulationServices.h"
 
 namespace editpagetest {
 
@@ -46,33 +46,24 @@ class ContentDesigner : public simtest::CRecordingDesigner {
   int32_t contentClass = 0;
 };
 
-// The program's start-up registrations of the simulation windows for the
-// test's lifetime: the registry's makers and tab adder and the tool bars'
-// strings are put back afterwards.
+// The simulation windows' edit services as the program fills them, for the
+// test's lifetime: the edit pages' views, aspects, tab adder and object
+// giver, and the tool bars' strings; every service is put back afterwards.
 class InstalledSimulationUi {
  public:
-  InstalledSimulationUi() : mStrings(CToolBarTextButton::GetStringSource()) { InstallSimulationUi(); }
-  ~InstalledSimulationUi() {
-    for (const char16_t* tab : {u"Still", u"Video", u"Audio", u"Scene", u"Navigation", u"PGC Commands",
-                                u"Button Commands", u"Settings", u"Controls", u"System Params",
-                                u"General Params", u"Track", u"Subpicture", u"Subpicture and Highlight"})
-      SetEditViewMaker(MString(tab), {});
-    for (const char16_t* aspect : {u"Image", u"Highlight", u"Buttons"})
-      SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(aspect), {});
-    for (const char16_t* tab : {u"Subpicture", u"Subpicture and Highlight"})
-      SetEditAspectMaker(MString(tab), MString(u"Advanced Effects"), {});
-    for (const char16_t* aspect : {u"Image", u"Colors"})
-      SetEditAspectMaker(MString(u"Subpicture"), MString(aspect), {});
-    SetEditAspectMaker(MString(u"Subpicture and Highlight"), MString(u"Colors"), {});
-    SetEditTabAdder({});
-    CNewButtonsDesignEditView::SetPartFactories({}, {});
-    CToolBarTextButton::SetStringSource(mStrings);
+  InstalledSimulationUi() {
+    SSimulationServices& simulation = SimulationServices();
+    simulation.editViews = SimulationEditViews();
+    simulation.editAspects = SimulationEditAspects();
+    simulation.addEditTab = AddSimulationEditTab;
+    simulation.giveEditObject = GiveSimulationEditObject;
+    FacetteUiServices().toolBarText = &CNavigationCommandHandler::GetButtonText;
   }
   InstalledSimulationUi(const InstalledSimulationUi&) = delete;
   InstalledSimulationUi& operator=(const InstalledSimulationUi&) = delete;
 
  private:
-  CToolBarTextButton::StringSource mStrings;
+  StServices mServices;
 };
 
 }  // namespace editpagetest

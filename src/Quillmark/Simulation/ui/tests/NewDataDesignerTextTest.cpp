@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "DesignerEncoder.h"
+#include "SimulationServices.h"
 #include "DesignerTestRig.h"
 #include "FacetteUiTestSupport.h"
 #include "NewDataDesigner.h"
@@ -30,15 +31,16 @@ namespace {
 
 class CDesignerUnitEncoder : public IDesignerEncoder {
  public:
-  CDesignerUnitEncoder() { before = SetDesignerEncoder(this); }
-  ~CDesignerUnitEncoder() override { SetDesignerEncoder(before); }
+  CDesignerUnitEncoder() { SimulationServices().designerEncoder = this; }
   void EncodeStill(OStill*) override {}
   void EncodeSubPicture(OSubPic* subPic) override {
     ++count;
     std::ofstream(subPic->GetFilePath().ToUtf8()) << "unit";
   }
   int count = 0;
-  IDesignerEncoder* before = nullptr;
+
+ private:
+  StServices mServices;
 };
 
 class NewDataDesignerText : public CSimTrackTest {};

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "DesignPainterContext.h"
-#include "DesignViewMaker.h"
+#include "SimulationServices.h"
 #include "DesignerTestRig.h"
 #include "FacetteUiTestSupport.h"
 #include "NewObjectDesignView.h"
@@ -181,14 +181,14 @@ TEST_F(DesignViewTest, FactoryMakesAHiddenChildWithItsTextEditorAndEngineView) {
 }
 
 TEST(TrackDesignViewTest, TheInstalledMakerGivesTheTrackDesignerItsView) {
+  const StServices services;
   simtest::CNoPlayers noPlayers;
-  const DesignViewMaker previous = SetDesignViewMaker(nullptr);
+  SimulationServices().makeDesignView = nullptr;
   QWidget parent;
   CNewTrackDesigner designer;
   EXPECT_EQ(CNewTrackDesigner::CreateDesignView(&designer, &parent), nullptr);
-  InstallDesignViewMaker();
+  SimulationServices().makeDesignView = MakeObjectDesignView;
   auto* view = dynamic_cast<CNewObjectDesignView*>(CNewTrackDesigner::CreateDesignView(&designer, &parent));
-  SetDesignViewMaker(previous);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetDesigner(), &designer);
   EXPECT_EQ(view->parentWidget(), &parent);

@@ -26,7 +26,6 @@
 
 #include "BoundedWait.h"
 #include "DesignerEncoder.h"
-#include "DesignViewMaker.h"
 #include "EditPageTestRig.h"
 #include "FacetteUiTestSupport.h"
 #include "FancyFrame.h"
@@ -40,11 +39,15 @@
 #include "NewScenarioDesigner.h"
 #include "NewSimWindow.h"
 #include "PlayChangeHook.h"
+#include "ScenarioEditorUiServices.h"
 #include "Services.h"
 #include "ShellServices.h"
 #include "SimThread.h"
 #include "SimTrackTest.h"
+#include "SimSupervisor.h"
 #include "SimWindowResources.h"
+#include "SimulationServices.h"
+#include "SimulationUiServices.h"
 
 #include "ShellUiServices.h"
 #include "QuillmarkApp.h"
@@ -124,10 +127,9 @@ class SwIdlePlayer : public CSimThread {
 
 class SwIdlePlayers : public IPlayerThreadFactory {
  public:
-  SwIdlePlayers() : mBefore(CNewObjectDesigner::SetPlayerThreadFactory(this)) {}
+  SwIdlePlayers() { SimulationServices().playerThreads = this; }
   ~SwIdlePlayers() override {
     qm::test::PollUntil([&] { return alive.load() == 0; }, "every idle player deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(mBefore);
   }
   SwIdlePlayers(const SwIdlePlayers&) = delete;
   SwIdlePlayers& operator=(const SwIdlePlayers&) = delete;
@@ -136,7 +138,7 @@ class SwIdlePlayers : public IPlayerThreadFactory {
   std::atomic<int> alive{0};
 
  private:
-  IPlayerThreadFactory* mBefore;
+  StServices mServices;
 };
 
 // What the designer broadcast, in order.
@@ -162,24 +164,29 @@ CObjectNode* SwNodeOf(CObjectNode* node, CPropertyObject* object) {
   return nullptr;
 }
 
-// Puts back what InstallSimulationWindow changes.
-class SwInstalledHooksRestorer {
+// The simulation window's services as the program fills them, put back
+// afterwards; the window closed.
+class SwProgramServices {
  public:
-  SwInstalledHooksRestorer()
-      : mGraph(CNavigationIconView::SetSimulation(nullptr)), mHook(playchange::GetHook()) {
-    CNavigationIconView::SetSimulation(mGraph);
+  SwProgramServices() : mHook(playchange::GetHook()) {
+    SShellServices& shell = ShellServices();
+    shell.makeSimSupervisor = MakeSimSupervisor;
+    shell.deleteSimWindow = &CNewSimWindow::DeleteSimWindow;
+    SShellUiServices& shellUi = ShellUiServices();
+    shellUi.simWindowExists = SimWindowExists;
+    shellUi.openSimWindow = OpenSimWindow;
+    ScenarioEditorUiServices().graphSimulation = &SimWindowGraphSimulation();
+    playchange::InstallHook(&SupervisorPlayChangeHook());
   }
-  ~SwInstalledHooksRestorer() {
+  ~SwProgramServices() {
     CNewSimWindow::DeleteSimWindow();
     playchange::InstallHook(mHook);
-    CNavigationIconView::SetSimulation(mGraph);
   }
-  SwInstalledHooksRestorer(const SwInstalledHooksRestorer&) = delete;
-  SwInstalledHooksRestorer& operator=(const SwInstalledHooksRestorer&) = delete;
+  SwProgramServices(const SwProgramServices&) = delete;
+  SwProgramServices& operator=(const SwProgramServices&) = delete;
 
  private:
   StServices mServices;
-  IGraphSimulation* mGraph;
   IPlayChangeHook* mHook;
 };
 
@@ -209,9 +216,8 @@ class SimWindowTest : public CSimTrackTest {
     selection = ooObjectSelect::Get();
     ASSERT_NE(selection, nullptr);
     selection->DeselectAll();
-    previousMaker = GetDesignViewMaker();
-    InstallDesignViewMaker();
-    previousFactory = CNewSimWindow::SetDesignerFactory(&SwDesigner::Make);
+    SimulationServices().makeDesignView = MakeObjectDesignView;
+    SimulationUiServices().makeSimDesigner = &SwDesigner::Make;
     SwDesigner::playing = false;
     SwDesigner::shownStill = nullptr;
     SwDesigner::shownSubPic = nullptr;
@@ -235,8 +241,6 @@ class SimWindowTest : public CSimTrackTest {
     CNewSimWindow::DeleteSimWindow();
     SwPump();
     selection->DeselectAll();
-    CNewSimWindow::SetDesignerFactory(previousFactory);
-    SetDesignViewMaker(previousMaker);
     CSimTrackTest::TearDown();
   }
 
@@ -251,11 +255,10 @@ class SimWindowTest : public CSimTrackTest {
     return dynamic_cast<SwDesigner*>(window->GetScenarioDesigner());
   }
 
+  StServices services;
   editpagetest::ProfileFolder folder;
   simtest::CNoPlayers noPlayers;
   ooObjectSelect* selection = nullptr;
-  DesignViewMaker previousMaker = nullptr;
-  CNewSimWindow::DesignerFactory previousFactory = nullptr;
   OVideoTrack* track = nullptr;
   OScene* scene = nullptr;
   OHighlightPlay* highlight = nullptr;
@@ -473,12 +476,8 @@ TEST_F(SimWindowTest, ArrowsAndEnterRunTheirCommandsAndCloseClosesTheWindow) {
 // The program's services: the supervisor the application makes, the
 // track editor's hook and the navigation icon view's interface.
 TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
-  SwInstalledHooksRestorer restorer;
+  SwProgramServices program;
   editpagetest::InstalledSimulationUi installed;
-  InstallSimulationWindow();
-  IGraphSimulation* graph = CNavigationIconView::SetSimulation(nullptr);
-  CNavigationIconView::SetSimulation(graph);
-  ASSERT_NE(graph, nullptr);
   {
     std::unique_ptr<IQuillmarkSimSupervisor> supervisor = ShellServices().makeSimSupervisor();
     ASSERT_NE(CNewQuillmarkSimSupervisor::GetLive(), nullptr);
@@ -549,7 +548,8 @@ TEST_F(SimWindowTest, TheProgramsServicesReachTheWindowAndItsDesigner) {
     EXPECT_EQ(CNewSimWindow::GetSimWindow(), nullptr);
   }
   EXPECT_EQ(CNewSimSupervisor::GetSupervisor(), nullptr);
-  EXPECT_EQ(playchange::GetHook(), nullptr) << "the hook leaves with the supervisor";
+  // Without a supervisor the hook reaches no one.
+  playchange::TellDesigner(scene);
 }
 
 // The menu items of the window with their popup titles, in order.
@@ -705,8 +705,7 @@ TEST_F(SimWindowTest, SoftwareSimulationChosenInTheMenuSwitchesTheDesignerAndIts
 // The still and sub-picture encoders, recording what they ran and where.
 class SwEncoders : public IDesignerEncoder {
  public:
-  SwEncoders() : mBefore(SetDesignerEncoder(this)) {}
-  ~SwEncoders() override { SetDesignerEncoder(mBefore); }
+  SwEncoders() { SimulationServices().designerEncoder = this; }
   SwEncoders(const SwEncoders&) = delete;
   SwEncoders& operator=(const SwEncoders&) = delete;
   void EncodeStill(OStill* still) override { runs.push_back({"still", still, std::this_thread::get_id()}); }
@@ -721,7 +720,7 @@ class SwEncoders : public IDesignerEncoder {
   std::vector<SRun> runs;
 
  private:
-  IDesignerEncoder* mBefore;
+  StServices mServices;
 };
 
 TEST_F(SimWindowTest, EncodeRunsTheStillThenTheSubPictureOnTheUserInterfaceThread) {

@@ -11,7 +11,8 @@
 #include <cstdlib>
 
 #include "ButtonChooser.h"
-#include "DesignViewMaker.h"
+#include "ScenarioEditorUiServices.h"
+#include "SimulationServices.h"
 #include "DesignerTestRig.h"
 #include "NewObjectDesignView.h"
 #include "ScenarioButtonChooser.h"
@@ -34,10 +35,8 @@ class SbcChooser : public CSimTrackTest {
  protected:
   void SetUp() override {
     CSimTrackTest::SetUp();
-    previousMaker = GetDesignViewMaker();
-    InstallDesignViewMaker();
-    previousFactory = SetButtonChooserDesignerFactory({});
-    InstallScenarioButtonChooser();
+    SimulationServices().makeDesignView = MakeObjectDesignView;
+    ScenarioEditorUiServices().makeButtonChooserDesigner = MakeScenarioChooserDesigner;
 
     track = SceneTrack(u"Menu", 60, 30);
     scene = track->GetSceneAt(At(30));
@@ -60,15 +59,8 @@ class SbcChooser : public CSimTrackTest {
     menu = dmAppendMenu(cell, u"Buttons");
     ASSERT_TRUE(menu->SetLinkedHighlight(highlight, true));
   }
-  void TearDown() override {
-    SetButtonChooserDesignerFactory(std::move(previousFactory));
-    SetDesignViewMaker(previousMaker);
-    CSimTrackTest::TearDown();
-  }
-
+  StServices services;
   simtest::CNoPlayers noPlayers;
-  DesignViewMaker previousMaker = nullptr;
-  ButtonChooserDesignerFactory previousFactory;
   OVideoTrack* track = nullptr;
   OScene* scene = nullptr;
   OHighlightPlay* highlight = nullptr;

@@ -129,7 +129,7 @@ std::string SpvText(const QLineEdit* field) { return field->text().toStdString()
 class SimPlayerViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mPreviousFactory = CNewObjectDesigner::SetPlayerThreadFactory(&factory);
+    SimulationServices().playerThreads = &factory;
     designer = std::make_unique<CSpvDesigner>();
     designer->SetMode(kDesignerModeSoftwareSimulation);
     ASSERT_NE(designer->Controller(), nullptr);
@@ -137,7 +137,6 @@ class SimPlayerViewsTest : public ::testing::Test {
   void TearDown() override {
     designer.reset();
     qm::test::PollUntil([] { return gSpvPlayers.load() == 0; }, "every player thread deleted");
-    CNewObjectDesigner::SetPlayerThreadFactory(mPreviousFactory);
   }
 
   // The tab's view as the page makes it: by the registered maker, then
@@ -156,7 +155,7 @@ class SimPlayerViewsTest : public ::testing::Test {
   std::unique_ptr<CSpvDesigner> designer;
 
  private:
-  IPlayerThreadFactory* mPreviousFactory = nullptr;
+  StServices mServices;
 };
 
 // ---- the register views -------------------------------------------------------------------------

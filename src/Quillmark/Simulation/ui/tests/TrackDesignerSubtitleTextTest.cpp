@@ -19,8 +19,8 @@
 #include "NewObjectDesignView.h"
 #include "NewTrackDesigner.h"
 #include "Services.h"
+#include "ShellServices.h"
 #include "SimTrackTest.h"
-#include "TrackDesignerHooks.h"
 
 #include "OData.h"
 #include "OPoint.h"
@@ -204,7 +204,8 @@ TEST_F(TrackDesignerSubtitleText, ASubtitleNameNeverLeadsItsPictureOutOfTheEncod
 TEST_F(TrackDesignerSubtitleText, ThePreferenceDialogsOkReachesTheNextDesigner) {
   {
     StServices replaced;
-    InstallTrackDesignerHooks();
+    ShellServices().storeNtscSubtitleDuration = &CNewTrackDesigner::StoreNtscSubtitleDuration;
+    ShellServices().storePalSubtitleDuration = &CNewTrackDesigner::StorePalSubtitleDuration;
     CQtProjectDialogs dialogs;
     QTimer::singleShot(0, [] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -29,6 +29,7 @@
 #include "SimpleObjectEditViews.h"
 #include "Scroller.h"
 #include "SimTrackTest.h"
+#include "SimulationUiServices.h"
 #include "StreamCombos.h"
 
 #include "OAudio.h"
@@ -128,10 +129,7 @@ class TrackEditViews : public CSimTrackTest {
     page->resize(800, 400);
     host.show();
   }
-  void TearDown() override {
-    delete page;
-    CNewButtonsDesignEditView::SetPartFactories({}, {});
-  }
+  void TearDown() override { delete page; }
 
   static CTimecode Origin() { return CTimecode(1, 0, 0, 0, kFrameType30); }
 
@@ -157,9 +155,12 @@ class TrackEditViews : public CSimTrackTest {
 
   // The list and editor the "Buttons" aspect makes, recorded.
   void InstallButtonParts() {
-    CNewButtonsDesignEditView::SetPartFactories(
-        [this](QWidget* parent) { return list = new TevButtonList(parent); },
-        [this](QWidget* parent) { return editor = new TevButtonEditor(parent); });
+    SimulationUiServices().makeButtonList = [this](QWidget* parent) -> IButtonListControl* {
+      return list = new TevButtonList(parent);
+    };
+    SimulationUiServices().makeButtonEditor = [this](QWidget* parent) -> IButtonEditView* {
+      return editor = new TevButtonEditor(parent);
+    };
   }
 
   editpagetest::ProfileFolder profileFile;
@@ -346,9 +347,9 @@ TEST_F(TrackEditViews, TheDataDesignersPageHasNoHighlightAspectsAndFindsNoRememb
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetObject(154), designer.GetSubPicStream());
   EXPECT_EQ(image->GetObject(134), designer.GetSubPicPlay());
-  // The start-up installs the list and editor; without them the aspect
-  // makes no view.
-  CNewButtonsDesignEditView::SetPartFactories({}, {});
+  // Without the list and editor the aspect makes no view.
+  SimulationUiServices().makeButtonList = nullptr;
+  SimulationUiServices().makeButtonEditor = nullptr;
   highlightPage->GetSelectionList()->setCurrentIndex(3);
   EXPECT_EQ(highlightPage->GetSubView(), nullptr) << "no button list and editor installed";
   page->SetDesigner(nullptr);

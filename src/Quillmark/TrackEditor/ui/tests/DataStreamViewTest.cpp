@@ -15,6 +15,7 @@
 #include "DataStreamView.h"
 #include "DragIndicator.h"
 #include "FacetteUiTestSupport.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 #include "TimeLineEdits.h"
 #include "TrackDisplays.h"
@@ -48,17 +49,17 @@ class RowDropStream : public dmLimitedStream<OImageStream> {
 
 class StreamRows : public dmTrackTest {
  protected:
+  const StServices services;
   void SetUp() override {
     dmTrackTest::SetUp();
     ooObj::DeselectAll();
     row = Keep(dmAddPictureTrack<dmPictureTrack>(tracks, u"Pictures"));
     stream = row->picture;
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner([this](QMimeData* data) { block = data->data(kQuillmarkDataMime); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) { block = data->data(kQuillmarkDataMime); };
   }
   void TearDown() override {
     view.reset();
-    CQuillmarkDragSource::SetDragRunner(nullptr);
     CQuillmarkDragSource::Shutdown();
     ooObj::DeselectAll();
     dmTrackTest::TearDown();

@@ -20,6 +20,7 @@
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectInterface.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 #include "RecordingPlayChangeHook.h"
 #include "TrackRowTestKit.h"
@@ -102,16 +103,17 @@ class tSceneDragRecorder {
  public:
   tSceneDragRecorder() {
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner(
-        [this](QMimeData* data) { blocks.push_back(data->data(kQuillmarkDataMime)); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) {
+      blocks.push_back(data->data(kQuillmarkDataMime));
+    };
   }
-  ~tSceneDragRecorder() {
-    CQuillmarkDragSource::SetDragRunner(nullptr);
-    CQuillmarkDragSource::Shutdown();
-  }
+  ~tSceneDragRecorder() { CQuillmarkDragSource::Shutdown(); }
   tSceneDragRecorder(const tSceneDragRecorder&) = delete;
   tSceneDragRecorder& operator=(const tSceneDragRecorder&) = delete;
   std::vector<QByteArray> blocks;
+
+ private:
+  StServices mServices;
 };
 
 TEST(LabelRow, WithoutATimeLineAndWithANewLabelWidth) {

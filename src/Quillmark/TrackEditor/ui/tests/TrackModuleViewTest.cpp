@@ -23,6 +23,7 @@
 #include "FacetteUiTestSupport.h"
 #include "ShellUiServices.h"
 #include "ObjectMenu.h"
+#include "LattimerUiServices.h"
 #include "QuillmarkDragDrop.h"
 #include "ScriptedAnswerer.h"
 #include "Splitter.h"
@@ -66,15 +67,15 @@ bool TmvEnabled(CCommandProcess& process, uint32_t id) {
 struct TmvDragScope {
   TmvDragScope() {
     CQuillmarkDragSource::Startup();
-    CQuillmarkDragSource::SetDragRunner([this](QMimeData* data) { block = data->data(kQuillmarkDataMime); });
+    LattimerUiServices().runDrag = [this](QMimeData* data) { block = data->data(kQuillmarkDataMime); };
   }
-  ~TmvDragScope() {
-    CQuillmarkDragSource::SetDragRunner(nullptr);
-    CQuillmarkDragSource::Shutdown();
-  }
+  ~TmvDragScope() { CQuillmarkDragSource::Shutdown(); }
   TmvDragScope(const TmvDragScope&) = delete;
   TmvDragScope& operator=(const TmvDragScope&) = delete;
   QByteArray block;
+
+ private:
+  StServices mServices;
 };
 
 // A tree whose palette editor is answered in place.

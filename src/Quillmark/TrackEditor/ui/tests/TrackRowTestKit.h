@@ -17,6 +17,7 @@
 
 #include "CommandHandler.h"
 #include "FacetteUiTestSupport.h"
+#include "LattimerUiServices.h"
 #include "ObjectMenuWindow.h"
 #include "ZuzObjectAccess.h"
 
@@ -59,9 +60,10 @@ class tMenuPick {
  public:
   explicit tMenuPick(std::string pick, const char* grabName = nullptr)
       : mPick(std::move(pick)), mGrabName(grabName) {
-    mOld = SetObjectMenuChooser([this](QMenu& menu, const QPoint& at) { return Choose(menu, at); });
+    LattimerUiServices().chooseObjectMenu = [this](QMenu& menu, const QPoint& at) {
+      return Choose(menu, at);
+    };
   }
-  ~tMenuPick() { SetObjectMenuChooser(std::move(mOld)); }
   tMenuPick(const tMenuPick&) = delete;
   tMenuPick& operator=(const tMenuPick&) = delete;
 
@@ -87,7 +89,7 @@ class tMenuPick {
 
   std::string mPick;
   const char* mGrabName;
-  ObjectMenuChooser mOld;
+  StServices mServices;
 };
 
 // A right click at the point (the widget's coordinates).

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "ColorCellsUiServices.h"
 #include "ColorConversionDialog.h"
 #include "ColorPaletteWell.h"
 #include "ColorSlotRules.h"
@@ -59,6 +60,7 @@ class CcCountingCell : public CTransColorView {
 
 class ColorCells : public dmAssetTest {
  protected:
+  const StServices services;
   void SetUp() override {
     dmAssetTest::SetUp();
     palette = OColorPalette::GetDefaultPalette(database.Get());
@@ -76,7 +78,6 @@ class ColorCells : public dmAssetTest {
     host->show();
   }
   void TearDown() override {
-    CConversionView::GetDialogRunner() = nullptr;
     host.reset();
     dmAssetTest::TearDown();
   }
@@ -288,7 +289,7 @@ TEST_F(ColorCells, TheConversionCellSwatchAndDialog) {
   facettetest::Grab(cell, "conversion-cell");
 
   int32_t runs = 0;
-  CConversionView::GetDialogRunner() = [&](CColorConversionDialog& dialog) {
+  ColorCellsUiServices().runConversionDialog = [&](CColorConversionDialog& dialog) {
     ++runs;
     EXPECT_EQ(dialog.GetRecord(), (CColorConversionDialog::Record{1024, 200, 1024, 200, 8192, 40}));
     dialog.show();

@@ -1,0 +1,7 @@
+// The scenario editor's headless part's services record.
+#include "ScenarioEditorServices.h"
+
+SScenarioEditorServices& ScenarioEditorServices() {
+  static SScenarioEditorServices services;
+  return services;
+}
