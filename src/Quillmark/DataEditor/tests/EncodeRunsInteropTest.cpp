@@ -13,6 +13,7 @@
 #include "MuxListFixture.h"
 
 #include "DataDesignerEncoder.h"
+#include "SimulationServices.h"
 #include "DataTrackEncoder.h"
 #include "DesignerEncoder.h"
 #include "EncodeStillThread.h"
@@ -425,7 +426,8 @@ TEST_F(TrackEncoderJudged, TheDesignViewAndTheBuildGiveOneAnswer) {
   };
   ASSERT_FALSE(MakeCaptionTrack().empty());
   caption->SetForcedStart(true);
-  IDesignerEncoder* before = SetDesignerEncoder(&GetDataDesignerEncoder());
+  StServices restored;
+  SimulationServices().designerEncoder = &GetDataDesignerEncoder();
   struct Answer {
     std::vector<std::string> errors;
     bool marked = false;
@@ -461,7 +463,6 @@ TEST_F(TrackEncoderJudged, TheDesignViewAndTheBuildGiveOneAnswer) {
     EXPECT_EQ(design.unit.empty(), !accepted);
     EXPECT_TRUE(design.unit == build.unit);
   }
-  SetDesignerEncoder(before);
 }
 
 }  // namespace
