@@ -175,7 +175,14 @@ bool CQuillmarkProgram::Start(std::vector<MString> arguments) {
 int CQuillmarkProgram::Run() {
   if (!mApp) return 1;
   CQuillmarkIdleDriver idle(*mApp);
-  return QApplication::exec();
+  // The main window's close ends the loop (and closes the simulation
+  // window with it); Qt's own quit on the last window would close every
+  // window of the process first.
+  const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  const int code = QApplication::exec();
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+  return code;
 }
 
 int CQuillmarkProgram::Stop() {

@@ -8,7 +8,10 @@
 
 #include "QuillmarkApp.h"
 
+CQuillmarkIdleDriver* CQuillmarkIdleDriver::sRunning = nullptr;
+
 CQuillmarkIdleDriver::CQuillmarkIdleDriver(CQuillmarkApp& app) : mApp(app) {
+  sRunning = this;
   mTimer.setInterval(0);
   connect(&mTimer, &QTimer::timeout, this, &CQuillmarkIdleDriver::Run);
   mHeartbeat.setInterval(kHeartbeatMs);
@@ -20,6 +23,7 @@ CQuillmarkIdleDriver::CQuillmarkIdleDriver(CQuillmarkApp& app) : mApp(app) {
 }
 
 CQuillmarkIdleDriver::~CQuillmarkIdleDriver() {
+  if (sRunning == this) sRunning = nullptr;
   if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
 }
 

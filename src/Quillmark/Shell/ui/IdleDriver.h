@@ -22,6 +22,9 @@ class CQuillmarkIdleDriver : public QObject {
   ~CQuillmarkIdleDriver() override;
 
   bool IsSpellRunning() const { return mTimer.isActive(); }
+  // The driver of the program's main loop while it runs (null outside it:
+  // a test's own loops, start-up, shut-down).
+  static CQuillmarkIdleDriver* GetRunning() { return sRunning; }
   // Whether something happened since the last spell began.
   bool HasActivity() const { return mActivity; }
   // The heartbeat's period: idle work that waits on time (the trash, idle
@@ -34,6 +37,8 @@ class CQuillmarkIdleDriver : public QObject {
  private:
   void AboutToBlock();
   void Run();
+
+  static CQuillmarkIdleDriver* sRunning;
 
   CQuillmarkApp& mApp;
   QTimer mTimer;

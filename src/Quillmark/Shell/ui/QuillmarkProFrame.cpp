@@ -16,6 +16,7 @@
 #include "ShellServices.h"
 #include "ShellUiServices.h"
 #include "FrameResources.h"
+#include "IdleDriver.h"
 #include "InfoWindow.h"
 #include "MessageAction.h"
 #include "ModuleView.h"
@@ -434,5 +435,8 @@ void CQuillmarkProFrame::closeEvent(QCloseEvent* event) {
   const SShellUiServices& services = ShellUiServices();
   if (services.simWindowExists && services.simWindowExists() && ShellServices().deleteSimWindow)
     ShellServices().deleteSimWindow();
-  QCoreApplication::quit();
+  // Only the program's main loop is ended (never a loop of a test or a
+  // dialog), and only the loop: the shut-down closes what is left, where
+  // a quit would first close every window of the process.
+  if (CQuillmarkIdleDriver::GetRunning()) QCoreApplication::exit(0);
 }

@@ -166,6 +166,8 @@ class ProgramWholeTest : public CreateDvdMenuTest {
   void StartProgram() {
     program = std::make_unique<CQuillmarkProgram>();
     ASSERT_TRUE(program->Start({MString::FromUtf8(projectPath)}));
+    // While the splash shows, the first click or key only closes it.
+    program->GetWindows().DismissSplash();
     QApplication::processEvents();
     ASSERT_NE(Frame(), nullptr);
     ASSERT_NE(Document(), nullptr);

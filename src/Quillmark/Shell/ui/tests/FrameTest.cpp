@@ -142,7 +142,7 @@ TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
     EXPECT_EQ(&window, frame->GetAssetManager());
     assetTabs.push_back(tab);
   };
-  EXPECT_EQ(frame->windowTitle(), QString("Quillmark"));
+  EXPECT_EQ(frame->windowTitle(), QString("Project.scn - Quillmark")) << "the title names the project";
   QTabBar* tabs = Pages()->GetTabs();
   ASSERT_EQ(tabs->count(), 4);
   const char* names[] = {"Data Editor", "Track Editor", "Scenario Editor", "Layout Editor"};
