@@ -189,6 +189,47 @@ TEST(LBroadcaster, NestedBroadcastRunsToCompletionInsideTheListener) {
   EXPECT_EQ(log, (Log{"A", "A", "B", "B"}));
 }
 
+// A listener removed before the place a broadcast has reached moves every
+// broadcast of it in progress, on this thread (an outer one too) and on
+// others: each goes on with the listener that followed, none skipped and
+// none called twice.
+TEST(LBroadcaster, ARemovalMovesEveryBroadcastInProgress) {
+  {
+    Log log;
+    LBroadcaster broadcaster;
+    Recorder a("A", log), b("B", log), c("C", log);
+    broadcaster.AddListener(&a);
+    broadcaster.AddListener(&b);
+    broadcaster.AddListener(&c);
+    b.action = [&](int32_t message, void*) {
+      if (message == 1) broadcaster.BroadcastMessage(2, nullptr);
+      if (message == 2) broadcaster.RemoveListener(&a);
+    };
+    broadcaster.BroadcastMessage(1, nullptr);
+    EXPECT_EQ(log, (Log{"A", "B", "A", "B", "C", "C"}));
+  }
+  {
+    Log log;
+    LBroadcaster broadcaster;
+    Recorder a("A", log), b("B", log), c("C", log);
+    broadcaster.AddListener(&a);
+    broadcaster.AddListener(&b);
+    broadcaster.AddListener(&c);
+    qm::test::CTestLatch entered(1);
+    qm::test::CTestLatch release(1);
+    b.action = [&](int32_t, void*) {
+      entered.CountDown();
+      release.WaitOpen();
+    };
+    std::thread worker([&] { broadcaster.BroadcastMessage(1, nullptr); });
+    entered.Wait("the delivery to reach B on the worker");
+    broadcaster.RemoveListener(&a);
+    release.CountDown();
+    worker.join();
+    EXPECT_EQ(log, (Log{"A", "B", "C"}));
+  }
+}
+
 TEST(LBroadcaster, DestructionFromEitherSide) {
   Log log;
   {
