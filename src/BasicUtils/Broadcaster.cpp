@@ -15,6 +15,7 @@
 // touches it again; deliveries made by other threads are waited for.
 #include "Broadcaster.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -31,14 +32,37 @@ struct LListenerLife {
 
 namespace {
 
-// Never freed: broadcasters that are static objects of any library may be
-// destroyed after this file's statics.
-std::mutex& MessagingLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-std::condition_variable& MessagingChanged() {
-  static auto* changed = new std::condition_variable;
+// The process-wide lock: a word that is 0 (free), 1 (held) or 2 (held,
+// and somebody may wait), waited on through the futex behind
+// std::atomic::wait. Every broadcast takes it twice a listener, so its
+// uncontended way is a single atomic operation each way, without the
+// general mutex's calls.
+class CMessagingLock {
+ public:
+  void lock() {
+    int free = 0;
+    if (!mState.compare_exchange_strong(free, 1, std::memory_order_acquire)) Contend();
+  }
+  void unlock() {
+    if (mState.exchange(0, std::memory_order_release) == 2) mState.notify_one();
+  }
+
+ private:
+  void Contend() {
+    while (mState.exchange(2, std::memory_order_acquire) != 0) mState.wait(2, std::memory_order_relaxed);
+  }
+
+  std::atomic<int> mState{0};
+};
+
+// Constant-initialised and trivially destroyed: broadcasters that are
+// static objects of any library may be destroyed after this file's
+// statics.
+constinit CMessagingLock gMessagingLock;
+CMessagingLock& MessagingLock() { return gMessagingLock; }
+// Never freed, for the same reason.
+std::condition_variable_any& MessagingChanged() {
+  static auto* changed = new std::condition_variable_any;
   return *changed;
 }
 int gWaiters = 0;  // threads waiting in a destructor; guarded by the lock
@@ -51,7 +75,9 @@ struct SDeliveryFrame {
   SDeliveryFrame* outer;
   int32_t next = 1;  // the list position of the next listener to call
 };
-thread_local SDeliveryFrame* tFrames = nullptr;
+// Initial-exec: read and written by every broadcast, and the library is
+// loaded with the program, never alone later.
+[[gnu::tls_model("initial-exec")]] thread_local SDeliveryFrame* tFrames = nullptr;
 
 // The broadcasts in progress on every thread, guarded by the lock (never
 // freed, as the lock).
@@ -72,14 +98,14 @@ void UnlinkActive(const SDeliveryFrame* frame) {
     }
   }
 }
-thread_local LMessageCopy* tDeliveredCopy = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local LMessageCopy* tDeliveredCopy = nullptr;
 
 void WakeWaiters() {
   if (gWaiters > 0) MessagingChanged().notify_all();
 }
 
 // Waits (the lock held by lock) until done() holds.
-void WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done) {
+void WaitUntil(std::unique_lock<CMessagingLock>& lock, const std::function<bool()>& done) {
   if (done()) return;
   ++gWaiters;
   MessagingChanged().wait(lock, done);
