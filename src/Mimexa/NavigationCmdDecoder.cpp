@@ -97,8 +97,9 @@ void CNavigationCmdDecoder::ClearNVTMRTimeoutList() {
 
 void CNavigationCmdDecoder::DoTimerInterrupt() {}
 
-void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text) {
-  if (mTimeOutList) mTimeOutList->Replace(0, action, condition, text);
+void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition, const char16_t* format,
+                                  int32_t first, int32_t second, int32_t third, int32_t fourth) {
+  if (mTimeOutList) mTimeOutList->ReplaceDeferred(0, action, condition, format, first, second, third, fourth);
   DoTimerInterrupt();
   mStat.SetAction(NVCMD_LEAVE);
 }
@@ -391,19 +392,19 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
     case LinkPGCN:
       // Due at once like every other link, also when this command set the
       // navigation timer (whose own PGC waits on the navigation-timer list).
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, Text(u"%d", word >> 1));
+      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"%d", word >> 1);
       return 0;
     case LinkPTT:
       SetButton(button);
-      Queue(NV_ACT_PLAY_PTT, NV_COND_NONE, Text(u"%d", word >> 6));
+      Queue(NV_ACT_PLAY_PTT, NV_COND_NONE, u"%d", word >> 6);
       return 0;
     case LinkPGN:
       SetButton(button);
-      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, Text(u"%d", word >> 9));
+      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, u"%d", word >> 9);
       return 0;
     case LinkCN:
       SetButton(button);
-      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, Text(u"%d", word >> 8));
+      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, u"%d", word >> 8);
       return 0;
     default:  // unassigned: DoReservedCommand
       return 0;
@@ -509,24 +510,24 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
       return 0;
     case JUMP_TT:
       WriteSystem(9, 0);
-      Queue(NV_ACT_PLAY_TT, NV_COND_PRE_COMMAND, Text(u"%d", number));
+      Queue(NV_ACT_PLAY_TT, NV_COND_PRE_COMMAND, u"%d", number);
       return 0;
     case JUMP_VTS_TT:
       WriteSystem(9, 0);
-      Queue(NV_ACT_PLAY_VTS_TT, NV_COND_PRE_COMMAND, Text(u"%d", number));
+      Queue(NV_ACT_PLAY_VTS_TT, NV_COND_PRE_COMMAND, u"%d", number);
       return 0;
     case JUMP_VTS_PTT:
       WriteSystem(9, 0);
-      Queue(NV_ACT_PLAY_VTS_PTT, NV_COND_PRE_COMMAND, Text(u"%d %d", second, number));
+      Queue(NV_ACT_PLAY_VTS_PTT, NV_COND_PRE_COMMAND, u"%d %d", second, number);
       return 0;
     case JUMP_SS:
       // For a VTS menu, number is the VTS title number and second the VTS
       // number; otherwise number is the PGC number.
       if (domain == VTSM_DOM_with_MenuID) WriteSystem(5, number);
-      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
+      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, u"%d %d %d %d", domain, menu, number, second);
       return 0;
     case CALL_SS:
-      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
+      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, u"%d %d %d %d", domain, menu, number, second);
       return 0;
     default:  // unassigned: DoReservedCommand
       return 0;
@@ -584,9 +585,10 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetNVTMR() {
   WriteSystem(10, Bits(mRecord.W(), 17, 15));
   mStat.SetStatus(9);
   mStat.SetStatus(10);
-  ClearNVTMRTimeoutList();
-  AddNVTMRTimeoutList(GetSystemParam(9) * 1000, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND,
-                      Text(u"%d", GetSystemParam(10)));
+  // The timer's one pending action replaced in place.
+  if (mNVTMRTimeOutList)
+    mNVTMRTimeOutList->ReplaceDeferred(GetSystemParam(9) * 1000, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"%d",
+                                       GetSystemParam(10));
   DoTimerInterrupt();
   return 0;
 }

@@ -115,8 +115,10 @@ class CNavigationCmdDecoder : public CNavigationParams {
   // as its kind keeps it.
   bool CompareHolds();
   int32_t SetSysValue();
-  // Empties the general list, queues with delay 0 and leaves the list.
-  void Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text);
+  // Empties the general list, queues with delay 0 and leaves the list; the
+  // action's text is the format with its numbers (written out when read).
+  void Queue(nvaction_t action, nvact_condition_t condition, const char16_t* format, int32_t first = 0,
+             int32_t second = 0, int32_t third = 0, int32_t fourth = 0);
   void SetButton(int32_t button);
 
   // Register access that stays inside the register files.

@@ -20,31 +20,43 @@ class ShortText {
   template <typename... Numbers>
   explicit ShortText(const char16_t* format, Numbers... values) {
     const int32_t numbers[sizeof...(values) + 1] = {static_cast<int32_t>(values)..., 0};
+    Write(format, numbers, sizeof...(values));
+  }
+  // The same with the numbers in an array of count.
+  ShortText(const char16_t* format, const int32_t* numbers, size_t count) { Write(format, numbers, count); }
+  operator const char16_t*() const { return mText; }
+
+ private:
+  size_t PutNumber(size_t n, int32_t number) {
+    char digits[12];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
+    for (const char* d = digits; d != r.ptr; ++d) mText[n++] = static_cast<char16_t>(*d);
+    return n;
+  }
+
+  void Write(const char16_t* format, const int32_t* numbers, size_t count) {
     const size_t room = std::size(mText) - 12;  // a number always fits
     size_t n = 0, next = 0;
-    for (const char16_t* f = format; *f && n < room;) {
-      // The text up to the next "%", copied whole.
-      const char16_t* run = f;
-      while (*f && *f != u'%') ++f;
-      const size_t length = std::min(static_cast<size_t>(f - run), room - n);
-      std::copy(run, run + length, mText + n);
-      n += length;
-      if (!*f || n >= room) break;
-      if (f[1] == u'd' && next < sizeof...(values)) {
-        char digits[12];
-        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, numbers[next++]);
-        for (const char* d = digits; d != r.ptr; ++d) mText[n++] = static_cast<char16_t>(*d);
-        f += 2;
+    for (const char16_t* f = format; n < room;) {
+      const char16_t c = *f++;
+      // Most characters lie above "%".
+      if (c > u'%') {
+        mText[n++] = c;
+        continue;
+      }
+      if (c == 0) break;
+      if (c == u'%' && *f == u'd' && next < count) {
+        n = PutNumber(n, numbers[next++]);
+        ++f;
       } else {
-        mText[n++] = *f++;
+        mText[n++] = c;
       }
     }
     mText[n] = 0;
   }
-  operator const char16_t*() const { return mText; }
 
- private:
-  char16_t mText[256];
+  static constexpr size_t kRoom = 256;
+  char16_t mText[kRoom];
 };
 
 template <typename... Numbers>
