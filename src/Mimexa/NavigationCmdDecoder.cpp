@@ -19,9 +19,9 @@ using navtext::Text;
 
 // A message for the Simulation page, built only when somebody reads the
 // page.
-template <typename... Numbers>
-void Tell(void (*write)(const char16_t*), const char16_t* format, Numbers... values) {
-  if (CMessageAction::GetMessageAction()->HasListeners()) write(Text(format, values...));
+template <navtext::Format F, typename... Numbers>
+void Tell(void (*write)(const char16_t*), Numbers... values) {
+  if (CMessageAction::GetMessageAction()->HasListeners()) write(Text<F>(values...));
 }
 
 constexpr int32_t kImmediate = PARAM_IMMEDIATE;  // 0xFFFF
@@ -177,13 +177,13 @@ inline void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t co
 
 int32_t CNavigationCmdDecoder::ReadGeneral(int32_t index) {
   if (index >= 0 && index < kGeneralParamCount) return GetGeneralParam(index);
-  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
+  Tell<u"General parameter out of range. (GPRM%d)">(WriteError, index);
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::ReadSystem(int32_t index) {
   if (index >= 0 && index < kSystemParamCount) return GetSystemParam(index);
-  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
+  Tell<u"System parameter out of range. (SPRM%d)">(WriteError, index);
   return 0;
 }
 
@@ -192,7 +192,7 @@ void CNavigationCmdDecoder::WriteGeneral(int32_t index, int32_t value) {
     SetGeneralParam(index, value);
     return;
   }
-  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
+  Tell<u"General parameter out of range. (GPRM%d)">(WriteError, index);
 }
 
 void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
@@ -200,7 +200,7 @@ void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
     SetSystemParam(index, value, true);
     return;
   }
-  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
+  Tell<u"System parameter out of range. (SPRM%d)">(WriteError, index);
 }
 
 bool CNavigationCmdDecoder::IsCounter(int32_t index) const {
@@ -379,15 +379,15 @@ int32_t CNavigationCmdDecoder::DoReservedCommand() {
   if (r.cmdType == 7 || !CompareHolds(r)) return 0;
   int32_t result = 0;
   if (setsSystem && !C_NVCommand::IsAssignedSetSysOp(r.setOp)) {
-    Tell(WriteError, u"Unknown SETSYS command option. (opt:%d)", r.setOp);
+    Tell<u"Unknown SETSYS command option. (opt:%d)">(WriteError, r.setOp);
     result = 1;
   }
   if (links && !C_NVCommand::IsAssignedLinkOp(r.code)) {
-    Tell(WriteError, u"Unknown LINK command option. (opt:%d)", r.code);
+    Tell<u"Unknown LINK command option. (opt:%d)">(WriteError, r.code);
     result = 1;
   }
   if (jumps && !C_NVCommand::IsAssignedJumpOp(r.code)) {
-    Tell(WriteError, u"Unknown JUMP command option. (opt:%d)", r.code);
+    Tell<u"Unknown JUMP command option. (opt:%d)">(WriteError, r.code);
     result = 1;
   }
   return result;
@@ -402,7 +402,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_GOTO() {
       const int32_t line = r.s[0] >> 8;
       mStat.SetArg(line);
       if (line < 1 || line > 128) {
-        Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
+        Tell<u"Command number must be 1 <= # <=128. (GoTo %d)">(WriteError, line);
         return 1;
       }
       return 0;
@@ -422,12 +422,12 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
   const int32_t line = mRecord->s[0] >> 8;
   int32_t result = 0;
   if (line < 1 || line > 128) {
-    Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
+    Tell<u"Command number must be 1 <= # <=128. (GoTo %d)">(WriteError, line);
     result = 1;
   }
   if (GetSystemParam(12) == 0xFFFF) return result;
-  const MString prompt(Text(u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.",
-                            GetSystemParam(13), level));
+  const MString prompt(Text<u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.">(
+      GetSystemParam(13), level));
   MString answer(u"OK");
   // The simulator's tick is held until the question is answered.
   mQuestionOpen = true;
@@ -639,7 +639,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     return 0;
   }
   if (op != SET_MOV && IsCounter(d)) {
-    Tell(WriteWarning, u"General Parameter(%d) in Counter mode", d);
+    Tell<u"General Parameter(%d) in Counter mode">(WriteWarning, d);
     return 1;
   }
   if (system && op >= SET_ADD && op <= SET_RND) {
@@ -655,34 +655,40 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
       result = int64_t{dValue} + v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        Tell(WriteError, u"Overflow. (%d + %d)", dValue, v);
+        Tell<u"Overflow. (%d + %d)">(WriteError, dValue, v);
       }
       break;
     case SET_SUB:
       result = int64_t{dValue} - v;
       if (result < 0) {
         result = 0;
-        Tell(WriteError, u"Underflow. (%d - %d)", dValue, v);
+        Tell<u"Underflow. (%d - %d)">(WriteError, dValue, v);
       }
       break;
     case SET_MUL:
       result = int64_t{dValue} * v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        Tell(WriteError, u"Overflow. (%d * %d)", dValue, v);
+        Tell<u"Overflow. (%d * %d)">(WriteError, dValue, v);
       }
       break;
     case SET_DIV:
     case SET_MOD:
       if (v == 0) {
-        Tell(WriteError, immediate ? u"Divide by 0. (immediate)" : u"Divide by 0. (GPRM%d)", reg);
+        if (immediate)
+          Tell<u"Divide by 0. (immediate)">(WriteError);
+        else
+          Tell<u"Divide by 0. (GPRM%d)">(WriteError, reg);
         return 1;
       }
       result = op == SET_DIV ? dValue / v : dValue % v;
       break;
     case SET_RND: {
       if (v == 0) {
-        Tell(WriteError, immediate ? u"Random(0). (immediate)" : u"Random(0). (GPRM%d)", reg);
+        if (immediate)
+          Tell<u"Random(0). (immediate)">(WriteError);
+        else
+          Tell<u"Random(0). (GPRM%d)">(WriteError, reg);
         return 1;
       }
       const int32_t r1 = NextRandom();
