@@ -193,40 +193,40 @@ TEST(LBroadcaster, NestedBroadcastRunsToCompletionInsideTheListener) {
 // broadcast of it in progress, on this thread (an outer one too) and on
 // others: each goes on with the listener that followed, none skipped and
 // none called twice.
+// A broadcaster with the listeners A, B and C, in that order.
+struct ThreeListeners {
+  ThreeListeners() {
+    for (Recorder* listener : {&a, &b, &c}) broadcaster.AddListener(listener);
+  }
+  Log log;
+  LBroadcaster broadcaster;
+  Recorder a{"A", log}, b{"B", log}, c{"C", log};
+};
+
 TEST(LBroadcaster, ARemovalMovesEveryBroadcastInProgress) {
   {
-    Log log;
-    LBroadcaster broadcaster;
-    Recorder a("A", log), b("B", log), c("C", log);
-    broadcaster.AddListener(&a);
-    broadcaster.AddListener(&b);
-    broadcaster.AddListener(&c);
-    b.action = [&](int32_t message, void*) {
-      if (message == 1) broadcaster.BroadcastMessage(2, nullptr);
-      if (message == 2) broadcaster.RemoveListener(&a);
+    ThreeListeners t;
+    t.b.action = [&](int32_t message, void*) {
+      if (message == 1) t.broadcaster.BroadcastMessage(2, nullptr);
+      if (message == 2) t.broadcaster.RemoveListener(&t.a);
     };
-    broadcaster.BroadcastMessage(1, nullptr);
-    EXPECT_EQ(log, (Log{"A", "B", "A", "B", "C", "C"}));
+    t.broadcaster.BroadcastMessage(1, nullptr);
+    EXPECT_EQ(t.log, (Log{"A", "B", "A", "B", "C", "C"}));
   }
   {
-    Log log;
-    LBroadcaster broadcaster;
-    Recorder a("A", log), b("B", log), c("C", log);
-    broadcaster.AddListener(&a);
-    broadcaster.AddListener(&b);
-    broadcaster.AddListener(&c);
+    ThreeListeners t;
     qm::test::CTestLatch entered(1);
     qm::test::CTestLatch release(1);
-    b.action = [&](int32_t, void*) {
+    t.b.action = [&](int32_t, void*) {
       entered.CountDown();
       release.WaitOpen();
     };
-    std::thread worker([&] { broadcaster.BroadcastMessage(1, nullptr); });
+    std::thread worker([&] { t.broadcaster.BroadcastMessage(1, nullptr); });
     entered.Wait("the delivery to reach B on the worker");
-    broadcaster.RemoveListener(&a);
+    t.broadcaster.RemoveListener(&t.a);
     release.CountDown();
     worker.join();
-    EXPECT_EQ(log, (Log{"A", "B", "C"}));
+    EXPECT_EQ(t.log, (Log{"A", "B", "C"}));
   }
 }
 

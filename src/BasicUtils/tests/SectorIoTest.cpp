@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "File.h"
@@ -490,6 +491,17 @@ TEST_P(SectorIo, AFailedGatheredWriteIsReportedOnce) {
   EXPECT_EQ(log.messages, (std::vector<std::string>{"E:Bad file descriptor"}));
 }
 
+// A concatenation in units of 2048 bytes onto a new file, the kernel's
+// copy on or off.
+std::unique_ptr<MFileUniv> KernelStream(const TempFolder& folder, bool kernel) {
+  auto image = std::make_unique<MFileUniv>();
+  if (image->FOpen(folder.Wide("image"), MFile::kHandleWriteCreate) != 0 ||
+      image->ConcatInitialize(2048, 0) != 0)
+    return nullptr;
+  image->ConcatSetKernelCopy(kernel);
+  return image;
+}
+
 // The kernel's copy appends what the buffers append: a file of whole units
 // longer than a copy's chunk, one that ends in a part unit (that part goes
 // through the buffers), a small file gathered and a buffer, whether the
@@ -524,21 +536,19 @@ TEST(KernelConcatenation, AppendsWhatTheBuffersAppend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KernelCopyGuard guard(c.copy);
-    MFileUniv image;
-    ASSERT_EQ(image.FOpen(folder.Wide("image"), MFile::kHandleWriteCreate), 0);
-    ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
-    image.ConcatSetGathering(true);
-    image.ConcatSetKernelCopy(c.kernelOn);
+    const std::unique_ptr<MFileUniv> image = KernelStream(folder, c.kernelOn);
+    ASSERT_NE(image, nullptr);
+    image->ConcatSetGathering(true);
     std::atomic<bool> stop{false};
     ProgressLog progress;
     MessageLog log;
-    ASSERT_EQ(image.ConcatBufferSynchronously(std::string(2048, 'h').data(), 2048), 0);
+    ASSERT_EQ(image->ConcatBufferSynchronously(std::string(2048, 'h').data(), 2048), 0);
     for (const char* name : {"whole", "part", "small"})
-      EXPECT_EQ(image.ConcatFile(folder.Wide(name), 0, stop), 0);
-    EXPECT_EQ(image.ConcatBufferSynchronously("tail", 4), 0);
-    EXPECT_EQ(image.GetConcatOffset(), static_cast<int64_t>(expected.size()));
-    EXPECT_EQ(image.GetPendingTransfers(), 0);
-    image.FClose();
+      EXPECT_EQ(image->ConcatFile(folder.Wide(name), 0, stop), 0);
+    EXPECT_EQ(image->ConcatBufferSynchronously("tail", 4), 0);
+    EXPECT_EQ(image->GetConcatOffset(), static_cast<int64_t>(expected.size()));
+    EXPECT_EQ(image->GetPendingTransfers(), 0);
+    image->FClose();
     EXPECT_EQ(progress.Total(), (static_cast<int64_t>(expected.size()) - 2 * 2048) / 2048);
     EXPECT_TRUE(log.messages.empty());
     EXPECT_EQ(kernelcopytest::gCopiedBytes, c.kernelBytes);
@@ -566,18 +576,16 @@ TEST(KernelConcatenation, FailuresAndShortSources) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KernelCopyGuard guard(c.copy);
-    MFileUniv image;
-    ASSERT_EQ(image.FOpen(folder.Wide("image"), MFile::kHandleWriteCreate), 0);
-    ASSERT_EQ(image.ConcatInitialize(2048, 0), 0);
-    image.ConcatSetKernelCopy(true);
+    const std::unique_ptr<MFileUniv> image = KernelStream(folder, true);
+    ASSERT_NE(image, nullptr);
     const int source = ::open(folder.File("source").c_str(), O_RDONLY);
     ASSERT_GE(source, 0);
     std::atomic<bool> stop{false};
     MessageLog log;
-    EXPECT_EQ(image.ConcatFile(source, c.listed, stop), c.result);
+    EXPECT_EQ(image->ConcatFile(source, c.listed, stop), c.result);
     ::close(source);
     EXPECT_EQ(log.messages, c.messages);
-    EXPECT_EQ(image.GetPendingTransfers(), 0);
+    EXPECT_EQ(image->GetPendingTransfers(), 0);
   }
 }
 
