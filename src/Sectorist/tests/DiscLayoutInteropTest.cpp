@@ -312,10 +312,13 @@ TEST(DiscLayoutShared, AnItemOnAnotherFilesDataAddsNoCopy) {
 }
 
 // A title's VOB files of some MiB go into the image by the kernel's copy:
-// the image is the one the buffers' copy writes, byte for byte, where the
-// kernel copies and where it refuses (at once, or after a first piece,
-// the buffers carrying on), a last part sector included; libdvdread reads
-// every DVD-Video file of it back.
+// the image's file area (every file's data and the zeros between, from the
+// first file's sector to the last one's end) is the one the buffers' copy
+// writes, byte for byte, and the image as long, where the kernel copies
+// and where it refuses (at once, or after a first piece, the buffers
+// carrying on), a last part sector included; libdvdread reads every
+// DVD-Video file of it back. (The volume structures hold the time of the
+// run.)
 TEST(DiscLayoutKernelCopy, TheImageIsTheBuffersImage) {
   std::vector<disctest::RootFile> files = disctest::DvdRootFiles();
   files[5].bytes = size_t{9} << 20;          // VTS_01_1.VOB: more than a copy's chunk
@@ -332,6 +335,16 @@ TEST(DiscLayoutKernelCopy, TheImageIsTheBuffersImage) {
   };
   const auto [buffered, none] = layOut(&kernelcopytest::AcrossFileSystems);
   EXPECT_EQ(none, 0);
+  size_t first = buffered.size(), end = 0;
+  for (const auto& [disc, start] : disctest::LocationList(root.Work("track1.lst"))) {
+    const auto file = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.disc == disc; });
+    ASSERT_NE(file, files.end()) << disc;
+    first = std::min(first, static_cast<size_t>(start) * 2048);
+    end = std::max(end, static_cast<size_t>(start) * 2048 + file->bytes);
+  }
+  ASSERT_LT(first, end);
+  ASSERT_LE(end, buffered.size());
+  const auto fileArea = [&](const std::string& bytes) { return bytes.substr(first, end - first); };
   struct Case {
     const char* name;
     MFileUniv::KernelCopyFunction copy;
@@ -343,7 +356,8 @@ TEST(DiscLayoutKernelCopy, TheImageIsTheBuffersImage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto [bytes, copied] = layOut(c.copy);
-    EXPECT_TRUE(bytes == buffered);
+    EXPECT_EQ(bytes.size(), buffered.size());
+    EXPECT_TRUE(fileArea(bytes) == fileArea(buffered));
     EXPECT_EQ(copied, c.copied);
     ExpectDvdreadReadsEveryFile(image, root);
   }
