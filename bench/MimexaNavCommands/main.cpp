@@ -5,7 +5,7 @@
 //   operand patterns (524 288 words);
 // - clean: 20 000 words the command set defines, made by the setters as a
 //   project makes them.
-// Two figures a set:
+// Figures of a whole set:
 // - run one command: CNavigationCmdDecoder::DoCommand on one decoded
 //   command (as the simulator holds its lists), against vmEval_CMD on one
 //   command word, each side from the same register state at the start of
@@ -13,6 +13,17 @@
 // - decode and print: C_NVCommand::ConvertFromDVD then ConvertToStr,
 //   against vm_print_mnemonic (its text goes to the standard error stream,
 //   which points at /dev/null meanwhile).
+// Then each set's words by what they do, each class run alone from the
+// start state (so a class's own words decide its registers):
+// - taken jump: Exit, the jumps and the calls that both sides take;
+// - taken link: the links (alone, after a set or by sub-instruction) that
+//   both sides take;
+// - set/compare: the set and set-system kinds that take no link;
+// - not taken: the rest (GoTo, Break, NOP, jumps and links whose compare
+//   fails, unassigned operations).
+// A word that one side takes and the other does not, or whose class
+// changes once the words before it are those of its class alone, is left
+// out of the classes and counted.
 // Without listeners the interpreter builds no message and announces no
 // change (nobody would get them), while libdvdnav formats its warnings
 // all the same; "listening" also times ours with the Simulation page and
@@ -117,11 +128,11 @@ NavRegisters TheirStart(const StartState& s) {
   return r;
 }
 
-int TheirRun(const NVWord& w, NavRegisters& registers) {
+int TheirRun(const NVWord& w, NavRegisters& registers, NavLink* link = nullptr) {
   vm_cmd_t command;
   std::memcpy(command.bytes, w.data(), 8);
-  NavLink link{};
-  return vmEval_CMD(&command, 1, &registers, &link);
+  NavLink own{};
+  return vmEval_CMD(&command, 1, &registers, link ? link : &own);
 }
 
 // Leaves out the words on which libdvdnav loops, run in the order of the
@@ -243,6 +254,129 @@ std::vector<NVWord> CleanWords(int count) {
   return words;
 }
 
+// What a word does, run after the words before it.
+enum WordClass : int { kNotTaken, kTakenJump, kTakenLink, kSetCompare, kClassCount };
+constexpr const char* kClassNames[kClassCount] = {"not taken", "taken jump", "taken link", "set/compare"};
+constexpr int kSidesDiffer = -1;
+
+// The class of each word, the words run in order from the start state on
+// both sides; kSidesDiffer where one side takes a word the other does not.
+std::vector<int> ClassesOf(const std::vector<NVWord>& words, const StartState& start) {
+  QuietStandardError quiet;
+  OurSide ours;
+  ours.Reset(start);
+  NavRegisters registers = TheirStart(start);
+  std::vector<int> classes;
+  classes.reserve(words.size());
+  for (const NVWord& w : words) {
+    C_NVCommand c;
+    c.ConvertFromDVD(w.data());
+    CNavigationCmdDecodeStat stat;
+    ours.Decoder().DoCommand(c, &stat);
+    const bool ourTaken = stat.GetAction() == NVCMD_LEAVE;
+    // libdvdnav answers a LinkNoLink (which sets a button and goes on) as a
+    // link of command 0.
+    NavLink link{};
+    const bool theirTaken = TheirRun(w, registers, &link) != 0 && link.command != 0;
+    const nv_cmdID_t kind = static_cast<const _S_NV_Command&>(c).cmdID;
+    if (ourTaken != theirTaken)
+      classes.push_back(kSidesDiffer);
+    else if (ourTaken)
+      classes.push_back(kind == CMD_JUMP || kind == CMD_CMP_JUMP ? kTakenJump : kTakenLink);
+    else
+      classes.push_back(kind >= CMD_SETSYS ? kSetCompare : kNotTaken);
+  }
+  return classes;
+}
+
+struct Classes {
+  std::vector<NVWord> words[kClassCount];
+  size_t leftOut = 0;
+};
+
+// The words of a set by class, each class keeping the set's order. A word
+// whose class changes when its class runs alone is left out, until every
+// class runs alone as it was sorted.
+Classes Classify(const std::vector<NVWord>& words, const StartState& start) {
+  Classes classes;
+  const std::vector<int> sorted = ClassesOf(words, start);
+  for (size_t n = 0; n < words.size(); ++n) {
+    if (sorted[n] == kSidesDiffer)
+      ++classes.leftOut;
+    else
+      classes.words[sorted[n]].push_back(words[n]);
+  }
+  for (int k = 0; k < kClassCount; ++k) {
+    std::vector<NVWord>& own = classes.words[k];
+    for (;;) {
+      const std::vector<int> alone = ClassesOf(own, start);
+      std::vector<NVWord> kept;
+      for (size_t n = 0; n < own.size(); ++n) {
+        if (alone[n] == k)
+          kept.push_back(own[n]);
+        else
+          ++classes.leftOut;
+      }
+      if (kept.size() == own.size()) break;
+      own.swap(kept);
+    }
+  }
+  return classes;
+}
+
+struct ClassFigures {
+  double ourRun, theirRun, ourListenedRun;
+};
+
+// Millions of words a second: passes of the words, each from the state
+// reset sets (not timed).
+template <typename Reset, typename Body>
+double PassRate(size_t words, int passes, Reset&& reset, Body&& body) {
+  double seconds = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    reset();
+    const auto begin = Clock::now();
+    body();
+    seconds += std::chrono::duration<double>(Clock::now() - begin).count();
+  }
+  return static_cast<double>(words) * passes / seconds / 1e6;
+}
+
+// One class's words run one command at a time on each side, each pass from
+// the start state; a run is passes enough for some 200 000 words.
+ClassFigures MeasureClass(const std::vector<NVWord>& words, const StartState& start, long* sink) {
+  std::vector<C_NVCommand> commands(words.size());
+  for (size_t n = 0; n < words.size(); ++n) commands[n].ConvertFromDVD(words[n].data());
+  const int passes = static_cast<int>(std::max<size_t>(1, 200000 / std::max<size_t>(1, words.size())));
+  OurSide ours;
+  NavRegisters registers{};
+  const auto ourPass = [&] {
+    CNavigationCmdDecodeStat stat;
+    for (C_NVCommand& c : commands) *sink += ours.Decoder().DoCommand(c, &stat) + stat.GetAction();
+  };
+  std::vector<double> ourRun, theirRun, ourListenedRun;
+  for (int run = 0; run < kRuns; ++run) {
+    ourRun.push_back(PassRate(
+        words.size(), passes, [&] { ours.Reset(start); }, ourPass));
+    {
+      QuietStandardError quiet;
+      theirRun.push_back(PassRate(
+          words.size(), passes, [&] { registers = TheirStart(start); },
+          [&] {
+            for (const NVWord& w : words) *sink += TheirRun(w, registers);
+          }));
+    }
+    IdleListener page, view;
+    CMessageAction::GetMessageAction()->AddListener(&page);
+    ours.Decoder().AddListener(&view);
+    ourListenedRun.push_back(PassRate(
+        words.size(), passes, [&] { ours.Reset(start); }, ourPass));
+    ours.Decoder().RemoveListener(&view);
+    CMessageAction::GetMessageAction()->RemoveListener(&page);
+  }
+  return {Median(ourRun), Median(theirRun), Median(ourListenedRun)};
+}
+
 }  // namespace
 
 int main() {
@@ -285,6 +419,22 @@ int main() {
         f.ourListenedRun, f.ourListenedRun / f.theirRun);
     std::printf("  decode and print: ours %.2f, libdvdnav %.2f, ratio %.2f\n", f.ourPrint, f.theirPrint,
                 f.ourPrint / f.theirPrint);
+    const Classes classes = Classify(set.words, start);
+    for (int k = 0; k < kClassCount; ++k) {
+      const std::vector<NVWord>& words = classes.words[k];
+      if (words.empty()) {
+        std::printf("  %-11s      0 words\n", kClassNames[k]);
+        continue;
+      }
+      const ClassFigures c = MeasureClass(words, start, &sink);
+      std::printf(
+          "  %-11s %6zu words: ours %.2f, libdvdnav %.2f, ratio %.2f; listening: ours %.2f, ratio %.2f\n",
+          kClassNames[k], words.size(), c.ourRun, c.theirRun, c.ourRun / c.theirRun, c.ourListenedRun,
+          c.ourListenedRun / c.theirRun);
+    }
+    if (classes.leftOut > 0)
+      std::printf("  (%zu words in no class: taken by one side only, or their class changes alone)\n",
+                  classes.leftOut);
   }
   std::printf("(%ld)\n", sink);
   return 0;

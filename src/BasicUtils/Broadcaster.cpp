@@ -2,8 +2,12 @@
 //
 // One process-wide lock guards every listener list, every broadcaster list
 // and the counts below; it is held only between calls to listeners, never
-// during one. A broadcast walks the live list with an attached iterator, so
-// that listeners added or removed during delivery are seen as they happen.
+// during one. A broadcast walks the live list by position, so that
+// listeners added or removed during delivery are seen as they happen:
+// listeners are only ever appended, and a removal moves back the position
+// of every broadcast in progress (on any thread) that has passed the
+// removed listener. Broadcasts are made by the thousand a second (the
+// simulator's registers announce every change), removals seldom.
 //
 // Each thread keeps a stack of the deliveries it is making (a frame per
 // broadcast in progress). A broadcaster or listener destroyed during one of
@@ -11,11 +15,13 @@
 // touches it again; deliveries made by other threads are waited for.
 #include "Broadcaster.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
+#include <vector>
 
 #include "LList.h"
 #include "ThreadDispatcher.h"
@@ -26,14 +32,37 @@ struct LListenerLife {
 
 namespace {
 
-// Never freed: broadcasters that are static objects of any library may be
-// destroyed after this file's statics.
-std::mutex& MessagingLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-std::condition_variable& MessagingChanged() {
-  static auto* changed = new std::condition_variable;
+// The process-wide lock: a word that is 0 (free), 1 (held) or 2 (held,
+// and somebody may wait), waited on through the futex behind
+// std::atomic::wait. Every broadcast takes it twice a listener, so its
+// uncontended way is a single atomic operation each way, without the
+// general mutex's calls.
+class CMessagingLock {
+ public:
+  void lock() {
+    int free = 0;
+    if (!mState.compare_exchange_strong(free, 1, std::memory_order_acquire)) Contend();
+  }
+  void unlock() {
+    if (mState.exchange(0, std::memory_order_release) == 2) mState.notify_one();
+  }
+
+ private:
+  void Contend() {
+    while (mState.exchange(2, std::memory_order_acquire) != 0) mState.wait(2, std::memory_order_relaxed);
+  }
+
+  std::atomic<int> mState{0};
+};
+
+// Constant-initialised and trivially destroyed: broadcasters that are
+// static objects of any library may be destroyed after this file's
+// statics.
+constinit CMessagingLock gMessagingLock;
+CMessagingLock& MessagingLock() { return gMessagingLock; }
+// Never freed, for the same reason.
+std::condition_variable_any& MessagingChanged() {
+  static auto* changed = new std::condition_variable_any;
   return *changed;
 }
 int gWaiters = 0;  // threads waiting in a destructor; guarded by the lock
@@ -44,16 +73,39 @@ struct SDeliveryFrame {
   bool broadcasterGone;
   bool listenerGone;
   SDeliveryFrame* outer;
+  int32_t next = 1;  // the list position of the next listener to call
 };
-thread_local SDeliveryFrame* tFrames = nullptr;
-thread_local LMessageCopy* tDeliveredCopy = nullptr;
+// Initial-exec: read and written by every broadcast, and the library is
+// loaded with the program, never alone later.
+[[gnu::tls_model("initial-exec")]] thread_local SDeliveryFrame* tFrames = nullptr;
+
+// The broadcasts in progress on every thread, guarded by the lock (never
+// freed, as the lock).
+std::vector<SDeliveryFrame*>& ActiveFrames() {
+  static auto* frames = new std::vector<SDeliveryFrame*>;
+  return *frames;
+}
+
+void LinkActive(SDeliveryFrame* frame) { ActiveFrames().push_back(frame); }
+
+void UnlinkActive(const SDeliveryFrame* frame) {
+  std::vector<SDeliveryFrame*>& frames = ActiveFrames();
+  // Mostly the last one: nested broadcasts end first.
+  for (auto f = frames.end(); f != frames.begin();) {
+    if (*--f == frame) {
+      frames.erase(f);
+      return;
+    }
+  }
+}
+[[gnu::tls_model("initial-exec")]] thread_local LMessageCopy* tDeliveredCopy = nullptr;
 
 void WakeWaiters() {
   if (gWaiters > 0) MessagingChanged().notify_all();
 }
 
 // Waits (the lock held by lock) until done() holds.
-void WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done) {
+void WaitUntil(std::unique_lock<CMessagingLock>& lock, const std::function<bool()>& done) {
   if (done()) return;
   ++gWaiters;
   MessagingChanged().wait(lock, done);
@@ -67,6 +119,19 @@ void Append(LList*& list, void* item) {
 
 void RemoveFrom(LList* list, const void* item) {
   if (list) list->Remove(&item);
+}
+
+// Removes a listener from a broadcaster's list: the broadcasts of it in
+// progress that have passed its position step back one, so that each
+// calls the listener that followed it next.
+void RemoveListenerFrom(const LBroadcaster* broadcaster, LList* list, const LListener* listener) {
+  if (!list) return;
+  const int32_t index = list->FetchIndexOf(&listener);
+  if (index == 0) return;
+  list->RemoveItemsAt(1, index);
+  for (SDeliveryFrame* f : ActiveFrames()) {
+    if (f->broadcaster == broadcaster && !f->broadcasterGone && f->next > index) --f->next;
+  }
 }
 
 bool Contains(LList* list, const void* item) { return list && list->FetchIndexOf(&item) != 0; }
@@ -121,7 +186,7 @@ void LBroadcaster::AddListener(LListener* listener) {
 void LBroadcaster::RemoveListener(LListener* listener) {
   if (!listener) return;
   std::lock_guard lock(MessagingLock());
-  RemoveFrom(mListeners, listener);
+  RemoveListenerFrom(this, mListeners, listener);
   CountListeners();
   listener->RemoveBroadcaster(this);
 }
@@ -175,13 +240,16 @@ void LBroadcaster::BroadcastMessage(int32_t message, void* parameter) {
   ++mActiveBroadcasts;
   SDeliveryFrame frame{this, nullptr, false, false, tFrames};
   tFrames = &frame;
+  LinkActive(&frame);
   {
     // Found out at the first interface listener, and copied once for all.
     int offInterfaceThread = -1;
     std::shared_ptr<LMessageCopy> copy;
-    LListIterator iterator(*mListeners);
-    LListener* listener = nullptr;
-    while (!frame.broadcasterGone && iterator.Next(&listener)) {
+    // The list is read only while this broadcaster lives (its destructor
+    // marks the frame first).
+    while (!frame.broadcasterGone && frame.next <= mListeners->GetCount()) {
+      LListener* const listener = *static_cast<LListener* const*>(mListeners->GetItemPtr(frame.next));
+      ++frame.next;
       if (!listener->mListening.load()) continue;
       std::weak_ptr<char> alive;
       const bool interface = listener->mInterface.load() && listener->mLife;
@@ -203,7 +271,8 @@ void LBroadcaster::BroadcastMessage(int32_t message, void* parameter) {
       frame.listener = nullptr;
       if (!frame.listenerGone && --listener->mDeliveries == 0) WakeWaiters();
     }
-  }  // the iterator detaches (or finds its list gone)
+  }
+  UnlinkActive(&frame);
   tFrames = frame.outer;
   if (!frame.broadcasterGone) {
     --mActiveBroadcasts;
@@ -239,7 +308,7 @@ void LListener::LeaveAllBroadcasters() {
   if (mBroadcasters) {
     LBroadcaster* broadcaster = nullptr;
     for (int32_t i = 1; mBroadcasters->FetchItemAt(i, &broadcaster); ++i) {
-      RemoveFrom(broadcaster->mListeners, this);
+      RemoveListenerFrom(broadcaster, broadcaster->mListeners, this);
       broadcaster->CountListeners();
     }
     delete mBroadcasters;

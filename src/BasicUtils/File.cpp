@@ -29,6 +29,20 @@ namespace {
 
 std::atomic<bool> sUnbufferedAllowed{true};
 
+ssize_t SystemKernelCopy(int in, off_t* inOffset, int out, off_t* outOffset, size_t length,
+                         unsigned int flags) {
+  return ::copy_file_range(in, inOffset, out, outOffset, length, flags);
+}
+std::atomic<MFileUniv::KernelCopyFunction> sKernelCopy{&SystemKernelCopy};
+
+// The answers of a kernel that will not copy between these files, as
+// opposed to a failed copy: the files are on different file systems, the
+// file system or the kernel has no such copy, or the descriptors do not
+// suit it.
+bool IsKernelCopyRefused(int error) {
+  return error == EXDEV || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
 MString ErrorText(int error) {
   char buffer[256];
   // The GNU strerror_r returns the text, which may not be in buffer.
@@ -111,6 +125,10 @@ struct STransfer {
   STransferRecord* record = nullptr;
   CTransferEvent* event = nullptr;
   bool report = true;  // sector messages for failures
+  // A write by the kernel's copy: the bytes of this descriptor from
+  // sourceOffset on (data is not read).
+  int source = -1;
+  int64_t sourceOffset = 0;
 };
 
 // Runs the positioned reads and writes of one descriptor in the order they
@@ -247,8 +265,30 @@ class CTransferQueue {
     return n == t.length;
   }
 
+  // The kernel's copy of a transfer's range: the bytes copied, and the
+  // errno value of a failure (or of the kernel's refusal).
+  int64_t KernelCopy(const STransfer& t, int& error) {
+    const MFileUniv::KernelCopyFunction copy = sKernelCopy.load();
+    int64_t done = 0;
+    error = 0;
+    while (done < t.length) {
+      off_t in = t.sourceOffset + done;
+      off_t out = t.offset + done;
+      const ssize_t n = copy(t.source, &in, mDescriptor, &out, static_cast<size_t>(t.length - done), 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      if (n == 0) break;  // the source ended
+      done += n;
+    }
+    return done;
+  }
+
   // One attempt: the bytes moved, and the errno value of a failure.
   int64_t Attempt(const STransfer& t, int& error) {
+    if (t.source >= 0) return KernelCopy(t, error);
     int64_t done = 0;
     error = 0;
     if (!t.write && ReadFromCache(t)) return t.length;
@@ -458,6 +498,7 @@ struct SConcatState {
   uint8_t* buffers[2] = {nullptr, nullptr};
   int64_t writeOffset = 0;  // the running offset of the next write
   bool gather = false;      // small appends are gathered in buffers[0]
+  bool kernelCopy = false;  // whole units of larger files by the kernel's copy
   int64_t gathered = 0;     // bytes gathered there, not yet written
   CTransferEvent writeEvent;
   STransferRecord writeRecord;
@@ -1057,6 +1098,56 @@ int32_t MFileUniv::ConcatFile(const char16_t* path, long, std::atomic<bool>& sto
   return result;
 }
 
+void MFileUniv::ConcatSetKernelCopy(bool on) {
+  if (mConcat) mConcat->kernelCopy = on;
+}
+
+void MFileUniv::SetKernelCopyFunction(KernelCopyFunction copy) {
+  sKernelCopy.store(copy ? copy : &SystemKernelCopy);
+}
+
+int32_t MFileUniv::ConcatByKernel(int source, int64_t size, std::atomic<bool>& stop, int64_t& readOffset) {
+  SConcatState& c = *mConcat;
+  // A chunk at a time: the stop is seen and the progress reported between
+  // them, and each is written behind like a buffer's.
+  constexpr int64_t kChunk = 8 << 20;
+  const int64_t whole = size / c.unit * c.unit;
+  while (readOffset < whole && !stop.load()) {
+    const int64_t chunk = std::min(kChunk, whole - readOffset);
+    STransfer copy;
+    copy.write = true;
+    copy.offset = c.writeOffset;
+    copy.length = chunk;
+    copy.record = &c.writeRecord;
+    copy.event = &c.writeEvent;
+    copy.report = false;
+    copy.source = source;
+    copy.sourceOffset = readOffset;
+    c.writeRecord.error = 0;
+    c.writeRecord.transferred = 0;
+    mQueue->RunOrSubmit(copy);
+    c.writeEvent.Wait(-1);
+    c.writeEvent.Reset();
+    const int64_t copied = c.writeRecord.transferred;
+    const int error = c.writeRecord.error;
+    readOffset += copied;
+    c.writeOffset += copied;
+    CThreadStatus::AdvancePosition(copied / kSectorSize);
+    if (error == 0 && copied == chunk) continue;
+    if (IsKernelCopyRefused(error)) {
+      // The rest goes through the buffers; a file system or kernel without
+      // the copy is not asked again for this stream's later files.
+      if (error != EXDEV) c.kernelCopy = false;
+      return 0;
+    }
+    // The source ended early (it shrank), or the copy failed.
+    c.error = error != 0 ? error : kSizeChangedError;
+    c.readFailed = error == 0;
+    return ConcatResult();
+  }
+  return 0;
+}
+
 int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop) {
   if (!mConcat || !mConcat->buffers[0]) return -1;
   SConcatState& c = *mConcat;
@@ -1082,6 +1173,12 @@ int32_t MFileUniv::ConcatFile(int source, int64_t size, std::atomic<bool>& stop)
   int current = 0;
   c.error = 0;
   c.readFailed = false;
+  // The whole units by the kernel's copy where it is on and the kernel
+  // copies; the rest (a last part unit, or the whole file) read and
+  // written below.
+  if (c.kernelCopy) {
+    if (const int32_t result = ConcatByKernel(source, size, stop, readOffset); result != 0) return result;
+  }
   // Waits for the write in flight; false when it failed.
   const auto settle = [&] {
     c.writeEvent.Wait(-1);

@@ -188,6 +188,20 @@ class MFileUniv : public MFile {
   // fewer or more bytes than size.
   int32_t ConcatFile(int source, int64_t size, std::atomic<bool>& stop);
   static constexpr int32_t kConcatSizeChanged = -2;
+  // The kernel's copy: ConcatFile hands a file's whole units that it does
+  // not gather to the kernel (copy_file_range), so that they never pass
+  // through this process's memory (where the file system can, they are
+  // shared, not copied). Where the kernel will not copy (another file
+  // system, a file system or kernel without it) the file goes on through
+  // the buffers, as does its last unit when it is not whole. Off until
+  // set; the transfers are written behind as the buffers' are.
+  void ConcatSetKernelCopy(bool on);
+  // The function that makes the kernel's copy, with copy_file_range's
+  // arguments and answers: copy_file_range itself unless set (null sets
+  // it back). Process-wide; tests set one that refuses or stops short.
+  using KernelCopyFunction = ssize_t (*)(int in, off_t* inOffset, int out, off_t* outOffset, size_t length,
+                                         unsigned int flags);
+  static void SetKernelCopyFunction(KernelCopyFunction copy);
   // Appends count bytes (at most one buffer) the same way and waits.
   int32_t ConcatBufferSynchronously(const char* data, long count);
   // Gathering: appended buffers and files that fit in a quarter of a
@@ -263,6 +277,11 @@ class MFileUniv : public MFile {
   enum class Transfer : uint8_t { kRead, kWrite };
   int32_t StartTransfer(Transfer direction, int64_t offset, char* data, int64_t length,
                         STransferRecord* record, CTransferEvent* event, bool report, bool here = false);
+  // Appends the file's whole units from readOffset on by the kernel's
+  // copy, advancing readOffset and the write offset by what was copied;
+  // stops at a stop, or where the kernel will not copy (the rest is left
+  // to the buffers). 0, or the concatenation's error recorded.
+  int32_t ConcatByKernel(int source, int64_t size, std::atomic<bool>& stop, int64_t& readOffset);
   void CloseHandle();
   // Gathers one small file whole (see ConcatSetGathering): as ConcatFile.
   int32_t GatherFile(int source, int64_t size);

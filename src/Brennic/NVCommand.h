@@ -446,7 +446,9 @@ class C_NVCommand {
   MString mObj2Name;
 };
 
-inline bool C_NVCommand::IsReservedRecord(const _S_NV_Command& r) {
+// Always inline: the navigation interpreter asks it where it knows the
+// kind, and the test then folds to that kind's own.
+[[gnu::always_inline]] inline bool C_NVCommand::IsReservedRecord(const _S_NV_Command& r) {
   if (r.cmdType == 7) return true;
   switch (r.cmdID) {
     case CMD_GOTO:

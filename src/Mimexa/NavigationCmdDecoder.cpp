@@ -2,6 +2,8 @@
 // the GOTO, LINK, JUMP, SETSYS and SET groups.
 #include "NavigationCmdDecoder.h"
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 #include "AskUser.h"
@@ -17,9 +19,9 @@ using navtext::Text;
 
 // A message for the Simulation page, built only when somebody reads the
 // page.
-template <typename... Numbers>
-void Tell(void (*write)(const char16_t*), const char16_t* format, Numbers... values) {
-  if (CMessageAction::GetMessageAction()->HasListeners()) write(Text(format, values...));
+template <navtext::Format F, typename... Numbers>
+void Tell(void (*write)(const char16_t*), Numbers... values) {
+  if (CMessageAction::GetMessageAction()->HasListeners()) write(Text<F>(values...));
 }
 
 constexpr int32_t kImmediate = PARAM_IMMEDIATE;  // 0xFFFF
@@ -48,6 +50,63 @@ uint16_t LinkWordOf(const _S_NV_Command& r) {
   }
 }
 
+// What a link or a jump queues. The interpreter looks its operation up
+// rather than branching on it: a list of commands mixes operations at
+// random, and a table costs no mispredicted branch.
+struct SQueuedForm {
+  bool queues = false;  // false: unassigned (or LinkNoLink: nothing queued)
+  nvaction_t action = NV_ACT_NONE;
+  nvact_condition_t condition = NV_COND_NONE;
+  const char16_t* text = u"";  // the text, or the format of its numbers
+  int8_t shift = 0;            // links: the link word's number is word >> shift
+  bool setsButton = false;     // links: the link word's button is set
+  bool clearsTimer = false;    // jumps: the navigation timer is cleared
+};
+
+// By link operation (LinkPGCN to LinkCN; LinkSIns goes by its
+// sub-instruction).
+constexpr auto kLinkForms = [] {
+  std::array<SQueuedForm, 16> forms{};
+  forms[LinkPGCN] = {true, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"%d", 1, false};
+  forms[LinkPTT] = {true, NV_ACT_PLAY_PTT, NV_COND_NONE, u"%d", 6, true};
+  forms[LinkPGN] = {true, NV_ACT_PLAY_PG, NV_COND_NONE, u"%d", 9, true};
+  forms[LinkCN] = {true, NV_ACT_PLAY_CELL, NV_COND_NONE, u"%d", 8, true};
+  return forms;
+}();
+
+// By link sub-instruction (0 to 31).
+constexpr auto kSubInstructionForms = [] {
+  std::array<SQueuedForm, 32> forms{};
+  forms[LINK_TOPC] = {true, NV_ACT_PLAY_CELL, NV_COND_NONE, u"TOP"};
+  forms[LINK_NEXTC] = {true, NV_ACT_PLAY_CELL, NV_COND_NONE, u"NEXT"};
+  forms[LINK_PREVC] = {true, NV_ACT_PLAY_CELL, NV_COND_NONE, u"PREV"};
+  forms[LINK_TOPPG] = {true, NV_ACT_PLAY_PG, NV_COND_NONE, u"TOP"};
+  forms[LINK_NEXTPG] = {true, NV_ACT_PLAY_PG, NV_COND_NONE, u"NEXT"};
+  forms[LINK_PREVPG] = {true, NV_ACT_PLAY_PG, NV_COND_NONE, u"PREV"};
+  forms[LINK_TOPPGC] = {true, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"TOP"};
+  forms[LINK_NEXTPGC] = {true, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"NEXT"};
+  forms[LINK_PREVPGC] = {true, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"PREV"};
+  forms[LINK_GOUPPGC] = {true, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"GOUP"};
+  forms[LINK_TAILPGC] = {true, NV_ACT_PLAY_PGC, NV_COND_TAIL, u"TAIL"};
+  forms[LINK_RSM] = {true, NV_ACT_PLAY_RSM, NV_COND_NONE, u""};
+  return forms;
+}();
+
+// By jump operation. The texts: JumpTT and JumpVTS_TT the title;
+// JumpVTS_PTT the part of title, then the title; JumpSS and CallSS the
+// domain, the menu, then for a VTS menu the VTS title number and the VTS
+// number, else the PGC number (and for CallSS the resume cell).
+constexpr auto kJumpForms = [] {
+  std::array<SQueuedForm, 16> forms{};
+  forms[JUMP_EXIT] = {true, NV_ACT_HALT, NV_COND_NONE, u""};
+  forms[JUMP_TT] = {true, NV_ACT_PLAY_TT, NV_COND_PRE_COMMAND, u"%d", 0, false, true};
+  forms[JUMP_VTS_TT] = {true, NV_ACT_PLAY_VTS_TT, NV_COND_PRE_COMMAND, u"%d", 0, false, true};
+  forms[JUMP_VTS_PTT] = {true, NV_ACT_PLAY_VTS_PTT, NV_COND_PRE_COMMAND, u"%d %d", 0, false, true};
+  forms[JUMP_SS] = {true, NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, u"%d %d %d %d"};
+  forms[CALL_SS] = {true, NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, u"%d %d %d %d"};
+  return forms;
+}();
+
 }  // namespace
 
 CNavigationCmdDecoder::CNavigationCmdDecoder() = default;
@@ -60,7 +119,15 @@ CNavigationCmdDecoder::~CNavigationCmdDecoder() = default;
 void CNavigationCmdDecoder::InitStatus() { mStat = CNavigationCmdDecodeStat(); }
 
 void CNavigationCmdDecoder::CopyStatus(CNavigationCmdDecodeStat* stat) const {
-  if (stat) *stat = mStat;
+  if (!stat) return;
+  // Field by field, each read as wide as the interpreter stored it (the
+  // fences keep the compiler from merging the reads): a wider read of
+  // fields stored apart waits until the stores reach the cache.
+  stat->ClearStatus(mStat.IsStatusChanged());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  stat->SetAction(mStat.GetAction());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  stat->SetArg(mStat.GetArg());
 }
 
 void CNavigationCmdDecoder::WriteError(const char16_t* text) {
@@ -97,8 +164,11 @@ void CNavigationCmdDecoder::ClearNVTMRTimeoutList() {
 
 void CNavigationCmdDecoder::DoTimerInterrupt() {}
 
-void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text) {
-  if (mTimeOutList) mTimeOutList->Replace(0, action, condition, text);
+// Inline: every taken link and jump queues, and only this file calls it.
+inline void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition,
+                                         const char16_t* format, int32_t first, int32_t second, int32_t third,
+                                         int32_t fourth) {
+  if (mTimeOutList) mTimeOutList->ReplaceDeferred(0, action, condition, format, first, second, third, fourth);
   DoTimerInterrupt();
   mStat.SetAction(NVCMD_LEAVE);
 }
@@ -107,13 +177,13 @@ void CNavigationCmdDecoder::Queue(nvaction_t action, nvact_condition_t condition
 
 int32_t CNavigationCmdDecoder::ReadGeneral(int32_t index) {
   if (index >= 0 && index < kGeneralParamCount) return GetGeneralParam(index);
-  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
+  Tell<u"General parameter out of range. (GPRM%d)">(WriteError, index);
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::ReadSystem(int32_t index) {
   if (index >= 0 && index < kSystemParamCount) return GetSystemParam(index);
-  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
+  Tell<u"System parameter out of range. (SPRM%d)">(WriteError, index);
   return 0;
 }
 
@@ -122,7 +192,7 @@ void CNavigationCmdDecoder::WriteGeneral(int32_t index, int32_t value) {
     SetGeneralParam(index, value);
     return;
   }
-  Tell(WriteError, u"General parameter out of range. (GPRM%d)", index);
+  Tell<u"General parameter out of range. (GPRM%d)">(WriteError, index);
 }
 
 void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
@@ -130,7 +200,7 @@ void CNavigationCmdDecoder::WriteSystem(int32_t index, int32_t value) {
     SetSystemParam(index, value, true);
     return;
   }
-  Tell(WriteError, u"System parameter out of range. (SPRM%d)", index);
+  Tell<u"System parameter out of range. (SPRM%d)">(WriteError, index);
 }
 
 bool CNavigationCmdDecoder::IsCounter(int32_t index) const {
@@ -150,24 +220,12 @@ int32_t CNavigationCmdDecoder::NextRandom() {
 // -- compares -----------------------------------------------------------------
 
 bool CNavigationCmdDecoder::DoCompare(int32_t op, int32_t a, int32_t b) {
-  switch (op) {
-    case CMP_BC:
-      return (a & b) != 0;
-    case CMP_EQ:
-      return a == b;
-    case CMP_NE:
-      return a != b;
-    case CMP_GE:
-      return a >= b;
-    case CMP_GT:
-      return a > b;
-    case CMP_LE:
-      return a <= b;
-    case CMP_LT:
-      return a < b;
-    default:
-      return true;
-  }
+  // Every compare made, the operator picking its bit: the operators of a
+  // list of commands vary at random, and a pick costs no mispredicted
+  // branch. Operator 0 and unknown ones hold.
+  const uint32_t holds = ~0xFEu | ((a & b) != 0) << CMP_BC | (a == b) << CMP_EQ | (a != b) << CMP_NE |
+                         (a >= b) << CMP_GE | (a > b) << CMP_GT | (a <= b) << CMP_LE | (a < b) << CMP_LT;
+  return op < 0 || op > 31 || (holds >> op & 1);
 }
 
 bool CNavigationCmdDecoder::DoCommandCompare(int32_t op, int32_t reg, int32_t kind, int32_t operand) {
@@ -193,8 +251,8 @@ bool CNavigationCmdDecoder::DoCommandCompare(int32_t op, int32_t reg, uint8_t op
 // 16-bit second operand (an immediate when cmpImm is set) in kinds 3, 5, 12
 // and 14 to 16, the one-byte register form in kinds 7 and 9. Other kinds
 // have no compare and pass.
-bool CNavigationCmdDecoder::CompareHolds() {
-  const _S_NV_Command& r = mRecord;
+// Inline where a caller knows the kind: only its own form is then read.
+[[gnu::always_inline]] inline bool CNavigationCmdDecoder::CompareHolds(const _S_NV_Command& r) {
   int32_t first = 0;
   uint16_t second = 0;
   switch (r.cmdID) {
@@ -226,74 +284,83 @@ bool CNavigationCmdDecoder::CompareHolds() {
 
 // -- dispatch -----------------------------------------------------------------
 
-int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDecodeStat* stat) {
-  InitStatus();
-  // The record is all the interpreter reads: the names and the 8-byte
-  // image are not copied.
-  mRecord = command;
-  const _S_NV_Command& record = mRecord;
+// Inline: DoCommand is its only caller.
+[[gnu::always_inline]] inline int32_t CNavigationCmdDecoder::Run(const _S_NV_Command& r) {
+  // Each kind first asks whether its word holds an operation the command
+  // set leaves unassigned (C_NVCommand::IsReservedRecord, asked where the
+  // kind is known, so that only that kind's test is made).
   int32_t result = 0;
-  if (C_NVCommand::IsReservedRecord(record)) {
-    result = DoReservedCommand();
-    CopyStatus(stat);
-    return result;
-  }
-  switch (record.cmdID) {
+  switch (r.cmdID) {
     case CMD_NOP:
       // Nothing but its compare, which a NOP does not have.
-      break;
+      return C_NVCommand::IsReservedRecord(r) ? DoReservedCommand() : 0;
+    // A kind and its compare kind share their way (the plain kind has no
+    // compare): a list mixes them at random, and one test of the kind
+    // costs less than a mispredicted jump to its own case.
     case CMD_GOTO:
     case CMD_CMP_GOTO:
-      if (CompareHolds()) result = DoDVD_CMD_GOTO();
-      break;
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      return r.cmdID == CMD_GOTO || CompareHolds(r) ? DoDVD_CMD_GOTO() : 0;
     case CMD_LINK:
     case CMD_CMP_LINK:
-      if (CompareHolds()) result = DoDVD_CMD_LINK();
-      break;
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      return r.cmdID == CMD_LINK || CompareHolds(r) ? DoDVD_CMD_LINK() : 0;
     case CMD_JUMP:
     case CMD_CMP_JUMP:
-      if (CompareHolds()) result = DoDVD_CMD_JUMP();
-      break;
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      return r.cmdID == CMD_JUMP || CompareHolds(r) ? DoDVD_CMD_JUMP() : 0;
     case CMD_SETSYS:
     case CMD_CMP_SETSYS:
-      if (CompareHolds()) result = DoDVD_CMD_SETSYS();
-      break;
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      return r.cmdID == CMD_SETSYS || CompareHolds(r) ? DoDVD_CMD_SETSYS() : 0;
     case CMD_SETSYS_LINK:
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
       // The link word sits where the compare would: this kind has no
       // compare of its own.
       result = DoDVD_CMD_SETSYS();
       if (result <= 0) result += DoDVD_CMD_LINK();
-      break;
+      return result;
     case CMD_SET:
-      result = DoDVD_CMD_SET();
-      break;
     case CMD_CMP_SET:
-      if (CompareHolds()) result = DoDVD_CMD_SET();
-      break;
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      return r.cmdID == CMD_SET || CompareHolds(r) ? DoDVD_CMD_SET() : 0;
     case CMD_SET_LINK:
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
       result = DoDVD_CMD_SET();
       if (result <= 0) result += DoDVD_CMD_LINK();
-      break;
+      return result;
     case CMD_SET_CMP_LINKSI:
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
       result = DoDVD_CMD_SET();
-      if (result > 0) break;
-      if (CompareHolds()) result += DoDVD_CMD_LinkSubInstructionAndButton();
-      break;
+      if (result > 0) return result;
+      if (CompareHolds(r)) result += DoDVD_CMD_LinkSubInstructionAndButton();
+      return result;
     case CMD_CMP_SET_LINKSI:
-      if (!CompareHolds()) break;
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      if (!CompareHolds(r)) return 0;
       result = DoDVD_CMD_SET();
       if (result <= 0) result += DoDVD_CMD_LinkSubInstructionAndButton();
-      break;
+      return result;
     case CMD_CMPSET_LINKSI:
-      if (CompareHolds()) {
+      if (C_NVCommand::IsReservedRecord(r)) return DoReservedCommand();
+      if (CompareHolds(r)) {
         result = DoDVD_CMD_SET();
-        if (result > 0) break;
+        if (result > 0) return result;
       }
-      result += DoDVD_CMD_LinkSubInstructionAndButton();
-      break;
+      return result + DoDVD_CMD_LinkSubInstructionAndButton();
     default:
-      break;
+      // CMD_NONE and kinds beyond the set: nothing (a word of command
+      // type 7 decodes to one of the kinds above).
+      return 0;
   }
+}
+
+int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDecodeStat* stat) {
+  InitStatus();
+  // The record is all the interpreter reads, in place for the command's
+  // run: neither it nor the names and the 8-byte image are copied.
+  mRecord = &static_cast<const _S_NV_Command&>(command);
+  const int32_t result = Run(*mRecord);
   CopyStatus(stat);
   return result;
 }
@@ -303,24 +370,24 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
 // the list goes on. An unknown link, jump or set-system operation under a
 // compare that holds is reported to the author.
 int32_t CNavigationCmdDecoder::DoReservedCommand() {
-  const _S_NV_Command& r = mRecord;
+  const _S_NV_Command& r = *mRecord;
   const nv_cmdID_t kind = r.cmdID;
   const bool jumps = kind == CMD_JUMP || kind == CMD_CMP_JUMP;
   const bool setsSystem = kind == CMD_SETSYS || kind == CMD_CMP_SETSYS || kind == CMD_SETSYS_LINK;
   const bool links =
       kind == CMD_LINK || kind == CMD_CMP_LINK || kind == CMD_SETSYS_LINK || kind == CMD_SET_LINK;
-  if (r.cmdType == 7 || !CompareHolds()) return 0;
+  if (r.cmdType == 7 || !CompareHolds(r)) return 0;
   int32_t result = 0;
   if (setsSystem && !C_NVCommand::IsAssignedSetSysOp(r.setOp)) {
-    Tell(WriteError, u"Unknown SETSYS command option. (opt:%d)", r.setOp);
+    Tell<u"Unknown SETSYS command option. (opt:%d)">(WriteError, r.setOp);
     result = 1;
   }
   if (links && !C_NVCommand::IsAssignedLinkOp(r.code)) {
-    Tell(WriteError, u"Unknown LINK command option. (opt:%d)", r.code);
+    Tell<u"Unknown LINK command option. (opt:%d)">(WriteError, r.code);
     result = 1;
   }
   if (jumps && !C_NVCommand::IsAssignedJumpOp(r.code)) {
-    Tell(WriteError, u"Unknown JUMP command option. (opt:%d)", r.code);
+    Tell<u"Unknown JUMP command option. (opt:%d)">(WriteError, r.code);
     result = 1;
   }
   return result;
@@ -329,13 +396,13 @@ int32_t CNavigationCmdDecoder::DoReservedCommand() {
 // -- GOTO group ---------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_GOTO() {
-  const _S_NV_Command& r = mRecord;
+  const _S_NV_Command& r = *mRecord;
   switch (r.code) {
     case GOTO_GOTO: {
       const int32_t line = r.s[0] >> 8;
       mStat.SetArg(line);
       if (line < 1 || line > 128) {
-        Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
+        Tell<u"Command number must be 1 <= # <=128. (GoTo %d)">(WriteError, line);
         return 1;
       }
       return 0;
@@ -351,16 +418,16 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_GOTO() {
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
-  const int32_t level = Bits(mRecord.s[0], 4, 4);
-  const int32_t line = mRecord.s[0] >> 8;
+  const int32_t level = Bits(mRecord->s[0], 4, 4);
+  const int32_t line = mRecord->s[0] >> 8;
   int32_t result = 0;
   if (line < 1 || line > 128) {
-    Tell(WriteError, u"Command number must be 1 <= # <=128. (GoTo %d)", line);
+    Tell<u"Command number must be 1 <= # <=128. (GoTo %d)">(WriteError, line);
     result = 1;
   }
   if (GetSystemParam(12) == 0xFFFF) return result;
-  const MString prompt(Text(u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.",
-                            GetSystemParam(13), level));
+  const MString prompt(Text<u"Current parental level ( %d ) will be changed to ( %d ) by SetTmpPML command.">(
+      GetSystemParam(13), level));
   MString answer(u"OK");
   // The simulator's tick is held until the question is answered.
   mQuestionOpen = true;
@@ -377,8 +444,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SetTmpPML() {
 // -- LINK group ---------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
-  const int32_t op = mRecord.code;
-  const uint16_t word = LinkWordOf(mRecord);
+  const int32_t op = mRecord->code;
+  const uint16_t word = LinkWordOf(*mRecord);
   const int32_t button = word & 63;
   if (op == LinkSIns) {
     // LinkNoLink sets the button and leaves the action as it was, so the
@@ -387,78 +454,28 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK() {
     return DoDVD_CMD_LINK_SIns(word >> 8);
   }
   mStat.SetAction(NVCMD_LEAVE);
-  switch (op) {
-    case LinkPGCN:
-      // Due at once like every other link, also when this command set the
-      // navigation timer (whose own PGC waits on the navigation-timer list).
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, Text(u"%d", word >> 1));
-      return 0;
-    case LinkPTT:
-      SetButton(button);
-      Queue(NV_ACT_PLAY_PTT, NV_COND_NONE, Text(u"%d", word >> 6));
-      return 0;
-    case LinkPGN:
-      SetButton(button);
-      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, Text(u"%d", word >> 9));
-      return 0;
-    case LinkCN:
-      SetButton(button);
-      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, Text(u"%d", word >> 8));
-      return 0;
-    default:  // unassigned: DoReservedCommand
-      return 0;
-  }
+  // LinkPGCN is due at once like every other link, also when this command
+  // set the navigation timer (whose own PGC waits on the navigation-timer
+  // list); it sets no button.
+  const SQueuedForm& form = kLinkForms[op & 15];
+  if (!form.queues) return 0;  // unassigned: DoReservedCommand
+  SetButton(form.setsButton ? button : 0);
+  Queue(form.action, form.condition, form.text, word >> form.shift);
+  return 0;
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_LINK_SIns(int32_t subInstruction) {
-  switch (subInstruction) {
-    case LINK_NOLINK:
-      WriteInfo(u"DoDVD_CMD_LINK_SIns: LinkSIns LinkNoLink");
-      break;
-    case LINK_TOPC:
-      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, u"TOP");
-      break;
-    case LINK_NEXTC:
-      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, u"NEXT");
-      break;
-    case LINK_PREVC:
-      Queue(NV_ACT_PLAY_CELL, NV_COND_NONE, u"PREV");
-      break;
-    case LINK_TOPPG:
-      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, u"TOP");
-      break;
-    case LINK_NEXTPG:
-      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, u"NEXT");
-      break;
-    case LINK_PREVPG:
-      Queue(NV_ACT_PLAY_PG, NV_COND_NONE, u"PREV");
-      break;
-    case LINK_TOPPGC:
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"TOP");
-      break;
-    case LINK_NEXTPGC:
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"NEXT");
-      break;
-    case LINK_PREVPGC:
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"PREV");
-      break;
-    case LINK_GOUPPGC:
-      Queue(NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"GOUP");
-      break;
-    case LINK_TAILPGC:
-      Queue(NV_ACT_PLAY_PGC, NV_COND_TAIL, u"TAIL");
-      break;
-    case LINK_RSM:
-      Queue(NV_ACT_PLAY_RSM, NV_COND_NONE, u"");
-      break;
-    default:  // unassigned: DoReservedCommand
-      break;
-  }
+  const SQueuedForm& form = kSubInstructionForms[subInstruction & 31];
+  if (form.queues)
+    Queue(form.action, form.condition, form.text);
+  else if (subInstruction == LINK_NOLINK)
+    WriteInfo(u"DoDVD_CMD_LINK_SIns: LinkSIns LinkNoLink");
+  // else unassigned: DoReservedCommand
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_LinkSubInstructionAndButton() {
-  const uint16_t word = mRecord.s[4];
+  const uint16_t word = mRecord->s[4];
   const int32_t result = DoDVD_CMD_LINK_SIns(word >> 8);
   SetButton(word & 63);
   return result;
@@ -467,76 +484,38 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_LinkSubInstructionAndButton() {
 // -- JUMP group ---------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_JUMP() {
-  const uint32_t w = mRecord.W();
-  const int32_t op = mRecord.code;
-  int32_t number = 0;
-  int32_t second = 0;
-  int32_t domain = FP_DOM;
-  int32_t menu = MENUID_NONE;
-  switch (op) {
-    case JUMP_TT:
-    case JUMP_VTS_TT:
-      number = Bits(w, 25, 7);
-      break;
-    case JUMP_VTS_PTT:
-      number = Bits(w, 25, 7);
-      second = Bits(w, 6, 10);
-      break;
-    case JUMP_SS:
-      domain = Bits(w, 24, 2);
-      menu = Bits(w, 28, 4);
-      if (domain == VTSM_DOM_with_MenuID) {
-        number = Bits(w, 9, 7);
-        second = Bits(w, 17, 7);
-      } else {
-        number = Bits(w, 1, 15);
-      }
-      break;
-    case CALL_SS:
-      domain = Bits(w, 24, 2);
-      menu = Bits(w, 28, 4);
-      number = Bits(w, 1, 15);
-      // The resume cell: its low 7 bits in bits 17-23, its top bit in 16.
-      second = Bits(w, 17, 7) | Bits(w, 16, 1) << 7;
-      break;
-    default:
-      break;
+  const uint32_t w = mRecord->W();
+  const int32_t op = mRecord->code;
+  const SQueuedForm& form = kJumpForms[op & 15];
+  if (!form.queues) {  // unassigned: DoReservedCommand
+    mStat.SetAction(NVCMD_LEAVE);
+    return 0;
   }
-  mStat.SetAction(NVCMD_LEAVE);
-  switch (op) {
-    case JUMP_EXIT:
-      Queue(NV_ACT_HALT, NV_COND_NONE, u"");
-      return 0;
-    case JUMP_TT:
-      WriteSystem(9, 0);
-      Queue(NV_ACT_PLAY_TT, NV_COND_PRE_COMMAND, Text(u"%d", number));
-      return 0;
-    case JUMP_VTS_TT:
-      WriteSystem(9, 0);
-      Queue(NV_ACT_PLAY_VTS_TT, NV_COND_PRE_COMMAND, Text(u"%d", number));
-      return 0;
-    case JUMP_VTS_PTT:
-      WriteSystem(9, 0);
-      Queue(NV_ACT_PLAY_VTS_PTT, NV_COND_PRE_COMMAND, Text(u"%d %d", second, number));
-      return 0;
-    case JUMP_SS:
-      // For a VTS menu, number is the VTS title number and second the VTS
-      // number; otherwise number is the PGC number.
-      if (domain == VTSM_DOM_with_MenuID) WriteSystem(5, number);
-      Queue(NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
-      return 0;
-    case CALL_SS:
-      Queue(NV_ACT_PLAY_CALL, NV_COND_PRE_COMMAND, Text(u"%d %d %d %d", domain, menu, number, second));
-      return 0;
-    default:  // unassigned: DoReservedCommand
-      return 0;
-  }
+  // The numbers of every operation, picked by the operation (see
+  // kJumpForms) without branching on it.
+  const int32_t title = Bits(w, 25, 7);
+  const int32_t domain = Bits(w, 24, 2);
+  const bool setSystem = op == JUMP_SS || op == CALL_SS;
+  // JumpSS to a VTS menu: the VTS title number (bits 9-15) and the VTS
+  // number (bits 17-23).
+  const bool vtsMenu = op == JUMP_SS && domain == VTSM_DOM_with_MenuID;
+  // CallSS's resume cell: its low 7 bits in bits 17-23, its top bit in 16.
+  const int32_t resume = Bits(w, 17, 7) | Bits(w, 16, 1) << 7;
+  const int32_t first = setSystem ? domain : op == JUMP_VTS_PTT ? Bits(w, 6, 10) : title;
+  const int32_t second = setSystem ? Bits(w, 28, 4) : title;
+  const int32_t third = vtsMenu ? Bits(w, 9, 7) : Bits(w, 1, 15);
+  const int32_t fourth = op == CALL_SS ? resume : vtsMenu ? Bits(w, 17, 7) : 0;
+  // Mostly the timer is clear already.
+  if (form.clearsTimer & (GetSystemParam(9) != 0)) WriteSystem(9, 0);
+  if (vtsMenu) WriteSystem(5, third);
+  Queue(form.action, form.condition, form.text, first, second, third, fourth);
+  return 0;
 }
 
 // -- SETSYS group -------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS() {
-  switch (mRecord.setOp) {
+  switch (mRecord->setOp) {
     case SETSYS_STN:
       return DoDVD_CMD_SETSYS_SetSTN();
     case SETSYS_NVTMR:
@@ -553,8 +532,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS() {
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetSTN() {
-  const uint32_t w = mRecord.W();
-  const bool direct = mRecord.direct;
+  const uint32_t w = mRecord->W();
+  const bool direct = mRecord->direct;
   auto number = [&](int32_t field) { return direct ? field : ReadGeneral(field); };
   if (Bits(w, 8, 1)) {
     WriteSystem(1, number(Bits(w, 12, 4)));
@@ -575,24 +554,25 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetSTN() {
 // The value of SetNVTMR and SetGPRMMD: an immediate (bits 0-15) or the
 // general parameter in bits 12-15.
 int32_t CNavigationCmdDecoder::SetSysValue() {
-  const uint32_t w = mRecord.W();
-  return mRecord.direct ? Bits(w, 0, 16) : ReadGeneral(Bits(w, 12, 4));
+  const uint32_t w = mRecord->W();
+  return mRecord->direct ? Bits(w, 0, 16) : ReadGeneral(Bits(w, 12, 4));
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetNVTMR() {
   WriteSystem(9, SetSysValue());
-  WriteSystem(10, Bits(mRecord.W(), 17, 15));
+  WriteSystem(10, Bits(mRecord->W(), 17, 15));
   mStat.SetStatus(9);
   mStat.SetStatus(10);
-  ClearNVTMRTimeoutList();
-  AddNVTMRTimeoutList(GetSystemParam(9) * 1000, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND,
-                      Text(u"%d", GetSystemParam(10)));
+  // The timer's one pending action replaced in place.
+  if (mNVTMRTimeOutList)
+    mNVTMRTimeOutList->ReplaceDeferred(GetSystemParam(9) * 1000, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"%d",
+                                       GetSystemParam(10));
   DoTimerInterrupt();
   return 0;
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetGPRMMD() {
-  const uint32_t w = mRecord.W();
+  const uint32_t w = mRecord->W();
   const int32_t newValue = SetSysValue();
   const int32_t reg = Bits(w, 28, 4);
   SetMode(reg, Bits(w, 24, 1) ? NV_PARAM_COUNTER : NV_PARAM_REGISTER);
@@ -601,8 +581,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetGPRMMD() {
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetHL_BTNN() {
-  const uint32_t w = mRecord.W();
-  WriteSystem(8, mRecord.direct ? Bits(w, 16, 6) * 1024 : ReadGeneral(Bits(w, 28, 4)));
+  const uint32_t w = mRecord->W();
+  WriteSystem(8, mRecord->direct ? Bits(w, 16, 6) * 1024 : ReadGeneral(Bits(w, 28, 4)));
   mStat.SetStatus(8);
   return 0;
 }
@@ -610,8 +590,8 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SETSYS_SetHL_BTNN() {
 // -- SET group ----------------------------------------------------------------
 
 int32_t CNavigationCmdDecoder::DoDVD_GetSS(int32_t* reg, int32_t* value, int32_t* kind) {
-  const uint16_t source = mRecord.s[1];
-  if (mRecord.direct) {
+  const uint16_t source = mRecord->s[1];
+  if (mRecord->direct) {
     *reg = 0;
     *value = source;
     *kind = kImmediate;
@@ -625,7 +605,7 @@ int32_t CNavigationCmdDecoder::DoDVD_GetSS(int32_t* reg, int32_t* value, int32_t
 }
 
 int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
-  const _S_NV_Command& r = mRecord;
+  const _S_NV_Command& r = *mRecord;
   const int32_t op = r.setOp;
   // Kinds 14 to 16 set the register their code names.
   const int32_t d = r.cmdID >= CMD_SET_CMP_LINKSI ? r.code : r.s[0] >> 12;
@@ -659,7 +639,7 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
     return 0;
   }
   if (op != SET_MOV && IsCounter(d)) {
-    Tell(WriteWarning, u"General Parameter(%d) in Counter mode", d);
+    Tell<u"General Parameter(%d) in Counter mode">(WriteWarning, d);
     return 1;
   }
   if (system && op >= SET_ADD && op <= SET_RND) {
@@ -675,34 +655,40 @@ int32_t CNavigationCmdDecoder::DoDVD_CMD_SET() {
       result = int64_t{dValue} + v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        Tell(WriteError, u"Overflow. (%d + %d)", dValue, v);
+        Tell<u"Overflow. (%d + %d)">(WriteError, dValue, v);
       }
       break;
     case SET_SUB:
       result = int64_t{dValue} - v;
       if (result < 0) {
         result = 0;
-        Tell(WriteError, u"Underflow. (%d - %d)", dValue, v);
+        Tell<u"Underflow. (%d - %d)">(WriteError, dValue, v);
       }
       break;
     case SET_MUL:
       result = int64_t{dValue} * v;
       if (result > kMaxValue) {
         result = kMaxValue;
-        Tell(WriteError, u"Overflow. (%d * %d)", dValue, v);
+        Tell<u"Overflow. (%d * %d)">(WriteError, dValue, v);
       }
       break;
     case SET_DIV:
     case SET_MOD:
       if (v == 0) {
-        Tell(WriteError, immediate ? u"Divide by 0. (immediate)" : u"Divide by 0. (GPRM%d)", reg);
+        if (immediate)
+          Tell<u"Divide by 0. (immediate)">(WriteError);
+        else
+          Tell<u"Divide by 0. (GPRM%d)">(WriteError, reg);
         return 1;
       }
       result = op == SET_DIV ? dValue / v : dValue % v;
       break;
     case SET_RND: {
       if (v == 0) {
-        Tell(WriteError, immediate ? u"Random(0). (immediate)" : u"Random(0). (GPRM%d)", reg);
+        if (immediate)
+          Tell<u"Random(0). (immediate)">(WriteError);
+        else
+          Tell<u"Random(0). (GPRM%d)">(WriteError, reg);
         return 1;
       }
       const int32_t r1 = NextRandom();

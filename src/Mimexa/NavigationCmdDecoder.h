@@ -98,6 +98,8 @@ class CNavigationCmdDecoder : public CNavigationParams {
   bool IsQuestionOpen() const { return mQuestionOpen; }
 
  private:
+  // Runs the record's kind: the return value of DoCommand.
+  int32_t Run(const _S_NV_Command& record);
   int32_t DoReservedCommand();
   int32_t DoDVD_CMD_GOTO();
   int32_t DoDVD_CMD_LINK();
@@ -113,10 +115,12 @@ class CNavigationCmdDecoder : public CNavigationParams {
   int32_t DoDVD_CMD_LinkSubInstructionAndButton();
   // The command's compare, with the 16-bit or the one-byte second operand
   // as its kind keeps it.
-  bool CompareHolds();
+  bool CompareHolds(const _S_NV_Command& record);
   int32_t SetSysValue();
-  // Empties the general list, queues with delay 0 and leaves the list.
-  void Queue(nvaction_t action, nvact_condition_t condition, const char16_t* text);
+  // Empties the general list, queues with delay 0 and leaves the list; the
+  // action's text is the format with its numbers (written out when read).
+  void Queue(nvaction_t action, nvact_condition_t condition, const char16_t* format, int32_t first = 0,
+             int32_t second = 0, int32_t third = 0, int32_t fourth = 0);
   void SetButton(int32_t button);
 
   // Register access that stays inside the register files.
@@ -129,7 +133,7 @@ class CNavigationCmdDecoder : public CNavigationParams {
   // Two draws of 0 to 32767 from the interpreter's own generator.
   int32_t NextRandom();
 
-  _S_NV_Command mRecord{};  // the command being run
+  const _S_NV_Command* mRecord = nullptr;  // the command being run, not owned
   CNavigationCmdDecodeStat mStat;
   CNavigationTimeOutList* mTimeOutList = nullptr;       // not owned
   CNavigationTimeOutList* mNVTMRTimeOutList = nullptr;  // not owned

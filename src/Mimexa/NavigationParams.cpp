@@ -102,7 +102,11 @@ int32_t CNavigationParams::CheckSystemParam(int32_t index, int32_t value) {
   const SRangeRow& row = kRangeRows[kRowOfParam[index]];
   const bool accepted =
       value != row.refused && ((value >= row.lo && value <= row.hi) || value == row.alsoAccepted);
-  if (accepted) return value;
+  return accepted ? value : RefuseSystemParam(index, value);
+}
+
+int32_t CNavigationParams::RefuseSystemParam(int32_t index, int32_t value) {
+  const SRangeRow& row = kRangeRows[kRowOfParam[index]];
   if (index == 2 && value == 62)
     PutWarningTo(u"System Parameter(SubPicture) should not be set 62.");
   else if (CMessageAction::GetMessageAction()->HasListeners())  // else nobody reads it

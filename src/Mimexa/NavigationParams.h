@@ -71,6 +71,8 @@ class CNavigationParams : public LBroadcaster {
   // The range check of one system parameter: the value to store (masked
   // when the table says so), with the warning sent for a value outside it.
   static int32_t CheckSystemParam(int32_t index, int32_t value);
+  // A value outside the range: the warning, and the value to store.
+  [[gnu::cold, gnu::noinline]] static int32_t RefuseSystemParam(int32_t index, int32_t value);
 
   _S_NV_GENERAL_PARAM mGeneralParams[kGeneralParamCount];
   uint16_t mSystemParams[kSystemParamCount];

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "NavShortText.h"
 #include "NavigationSimAbstract.h"
 
 void NVPutStdout(const char* text) {
@@ -16,6 +17,11 @@ CNavigationTimeOut::CNavigationTimeOut(int32_t start, int32_t relative, nvaction
                                        nvact_condition_t condition, const char16_t* text)
     : mStart(start), mRelative(relative), mAction(action), mCondition(condition) {
   SetArg(text);
+}
+
+MString CNavigationTimeOut::GetArg() const {
+  if (mDeferred) return MString(navtext::ShortText(mText.format, mText.numbers, std::size(mText.numbers)));
+  return MString(std::u16string_view(mArgument));
 }
 
 const char* CNavigationTimeOut::GetActionName(int32_t action) {
@@ -65,10 +71,12 @@ void CNavigationTimeOut::Show() const {
 
 CNavigationTimeOutList::~CNavigationTimeOutList() { Clear(); }
 
+int32_t CNavigationTimeOutList::LiveSecond() { return gNavSimAbstract->GetTimer().GetElapsedSecond(); }
+
 void CNavigationTimeOutList::Add(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
                                  const char16_t* text) {
   const int32_t seconds = delayMs / 1000;
-  const int32_t start = gNavSimAbstract ? gNavSimAbstract->GetTimer().GetElapsedSecond() : 0;
+  const int32_t start = PresentSecond();
   auto* timeOut = new CNavigationTimeOut(start, seconds, action, condition, text);
   timeOut->SetPutMsgf(mPrint);
   const int64_t due = static_cast<int64_t>(start) + seconds;
@@ -87,6 +95,13 @@ void CNavigationTimeOutList::Clear() {
   while (GetCount() > 0) RemoveHead();
 }
 
+CNavigationTimeOut* CNavigationTimeOutList::StartAnew(int32_t delayMs, nvaction_t action,
+                                                      nvact_condition_t condition) {
+  Clear();
+  Add(delayMs, action, condition, nullptr);
+  return ViewHeadTimeOut();
+}
+
 void CNavigationTimeOutList::Replace(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
                                      const char16_t* text) {
   CNavigationTimeOut* head = ViewHeadTimeOut();
@@ -95,8 +110,7 @@ void CNavigationTimeOutList::Replace(int32_t delayMs, nvaction_t action, nvact_c
     Add(delayMs, action, condition, text);
     return;
   }
-  const int32_t start = gNavSimAbstract ? gNavSimAbstract->GetTimer().GetElapsedSecond() : 0;
-  head->Reset(start, delayMs / 1000, action, condition, text);
+  head->Reset(PresentSecond(), delayMs / 1000, action, condition, text);
   head->SetPutMsgf(mPrint);
 }
 

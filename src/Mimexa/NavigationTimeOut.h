@@ -11,8 +11,23 @@
 #include "NavigationTypes.h"
 #include "VoidList.h"
 
+class CNavigationSimAbstract;
+// The live simulator, whose clock gives the time-outs their start.
+extern CNavigationSimAbstract* gNavSimAbstract;
+
 // Writes the text to standard output: where Show writes unless told.
 void NVPutStdout(const char* text);
+
+// A queued action's text kept as its format and numbers and written out
+// only when it is read (the action carried out or shown): the interpreter
+// queues one for every link and jump it takes, and most are replaced or
+// fired before anybody reads their text. The format's "%d"s (four at most)
+// take the numbers in turn; the format must outlive the record (a literal).
+struct SNavActionText {
+  static constexpr int kMostNumbers = 4;
+  const char16_t* format = u"";
+  int32_t numbers[kMostNumbers] = {};
+};
 
 class CNavigationTimeOut {
  public:
@@ -23,16 +38,31 @@ class CNavigationTimeOut {
   CNavigationTimeOut(CNavigationTimeOut&& other) noexcept = default;
   CNavigationTimeOut& operator=(CNavigationTimeOut&& other) noexcept = default;
 
-  void SetArg(const char16_t* text) { mArgument.assign(text ? text : u""); }
-  MString GetArg() const { return MString(std::u16string_view(mArgument)); }
+  void SetArg(const char16_t* text) {
+    mArgument.assign(text ? text : u"");
+    mDeferred = false;
+  }
+  // The text as a format and its numbers (see SNavActionText).
+  void SetDeferredArg(const char16_t* format, int32_t first, int32_t second, int32_t third, int32_t fourth) {
+    mText.format = format;
+    mText.numbers[0] = first;
+    mText.numbers[1] = second;
+    mText.numbers[2] = third;
+    mText.numbers[3] = fourth;
+    mDeferred = true;
+  }
+  MString GetArg() const;
   // Gives the record new values in place (its text keeps its room).
   void Reset(int32_t start, int32_t relative, nvaction_t action, nvact_condition_t condition,
              const char16_t* text) {
+    SetTimes(start, relative, action, condition);
+    SetArg(text);
+  }
+  void SetTimes(int32_t start, int32_t relative, nvaction_t action, nvact_condition_t condition) {
     mStart = start;
     mRelative = relative;
     mAction = action;
     mCondition = condition;
-    SetArg(text);
   }
   void SetAct(nvaction_t action) { mAction = action; }
   nvaction_t GetAct() const { return mAction; }
@@ -59,8 +89,11 @@ class CNavigationTimeOut {
   nvaction_t mAction;
   nvact_condition_t mCondition;
   // The queued action's text, kept with its room: a pending link is
-  // replaced in place by each new one.
+  // replaced in place by each new one. While mDeferred, the text is mText
+  // not yet written out.
   std::u16string mArgument;
+  SNavActionText mText;
+  bool mDeferred = false;
   NVPutMsgFunc mPrint = NVPutStdout;
 };
 
@@ -78,6 +111,20 @@ class CNavigationTimeOutList : public CVoidList {
   // Clear and then Add, reusing the entry when the list holds just one
   // (the interpreter replaces the one pending link with each new one).
   void Replace(int32_t delayMs, nvaction_t action, nvact_condition_t condition, const char16_t* text);
+  // The same with the text as a format and its numbers: every link and
+  // jump the interpreter takes comes here.
+  void ReplaceDeferred(int32_t delayMs, nvaction_t action, nvact_condition_t condition,
+                       const char16_t* format, int32_t first = 0, int32_t second = 0, int32_t third = 0,
+                       int32_t fourth = 0) {
+    CNavigationTimeOut* head = GetCount() == 1 ? ViewHeadTimeOut() : nullptr;
+    if (head) {
+      head->SetTimes(PresentSecond(), delayMs / 1000, action, condition);
+      head->SetPutMsgf(mPrint);
+    } else {
+      head = StartAnew(delayMs, action, condition);
+    }
+    head->SetDeferredArg(format, first, second, third, fourth);
+  }
   // True when the head's start + relative time-out <= second.
   bool IsHeadDue(int32_t second) const;
   // Takes the head off the list and has the live simulator carry it out;
@@ -92,6 +139,13 @@ class CNavigationTimeOutList : public CVoidList {
   int32_t GetDataTime() const { return mDataTime; }
 
  private:
+  // Clear and then Add without a text: the entry added.
+  [[gnu::noinline]] CNavigationTimeOut* StartAnew(int32_t delayMs, nvaction_t action,
+                                                  nvact_condition_t condition);
+  // The live simulator's present second (0 without one).
+  static int32_t PresentSecond() { return gNavSimAbstract ? LiveSecond() : 0; }
+  static int32_t LiveSecond();
+
   int32_t mInterval = 500;
   int32_t mDataTime = 0;
   NVPutMsgFunc mPrint = NVPutStdout;

@@ -50,6 +50,9 @@ class SectorStream : public MFileUniv {
       return mFile.GetOpenError() != 0 ? mFile.GetOpenError() : EIO;
     if (mFile.ConcatInitialize(disc::kSectorSize, 0) != 0) return ENOMEM;
     mFile.ConcatSetGathering(true);
+    // A large file's bytes (a title's VOB files) go by the kernel's copy
+    // where the file system offers it, not through this process.
+    mFile.ConcatSetKernelCopy(true);
     return 0;
   }
   int32_t FWrite(const char* buffer, int32_t count) override {

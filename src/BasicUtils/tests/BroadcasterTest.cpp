@@ -189,6 +189,47 @@ TEST(LBroadcaster, NestedBroadcastRunsToCompletionInsideTheListener) {
   EXPECT_EQ(log, (Log{"A", "A", "B", "B"}));
 }
 
+// A listener removed before the place a broadcast has reached moves every
+// broadcast of it in progress, on this thread (an outer one too) and on
+// others: each goes on with the listener that followed, none skipped and
+// none called twice.
+// A broadcaster with the listeners A, B and C, in that order.
+struct ThreeListeners {
+  ThreeListeners() {
+    for (Recorder* listener : {&a, &b, &c}) broadcaster.AddListener(listener);
+  }
+  Log log;
+  LBroadcaster broadcaster;
+  Recorder a{"A", log}, b{"B", log}, c{"C", log};
+};
+
+TEST(LBroadcaster, ARemovalMovesEveryBroadcastInProgress) {
+  {
+    ThreeListeners t;
+    t.b.action = [&](int32_t message, void*) {
+      if (message == 1) t.broadcaster.BroadcastMessage(2, nullptr);
+      if (message == 2) t.broadcaster.RemoveListener(&t.a);
+    };
+    t.broadcaster.BroadcastMessage(1, nullptr);
+    EXPECT_EQ(t.log, (Log{"A", "B", "A", "B", "C", "C"}));
+  }
+  {
+    ThreeListeners t;
+    qm::test::CTestLatch entered(1);
+    qm::test::CTestLatch release(1);
+    t.b.action = [&](int32_t, void*) {
+      entered.CountDown();
+      release.WaitOpen();
+    };
+    std::thread worker([&] { t.broadcaster.BroadcastMessage(1, nullptr); });
+    entered.Wait("the delivery to reach B on the worker");
+    t.broadcaster.RemoveListener(&t.a);
+    release.CountDown();
+    worker.join();
+    EXPECT_EQ(t.log, (Log{"A", "B", "C"}));
+  }
+}
+
 TEST(LBroadcaster, DestructionFromEitherSide) {
   Log log;
   {

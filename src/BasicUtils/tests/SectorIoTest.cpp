@@ -5,7 +5,8 @@
 // reads on the path that bypasses the cache (O_DIRECT, on a file system
 // that accepts it), on the buffered path forced, and on a file system that
 // refuses O_DIRECT where there is one (tmpfs before Linux 6.6, overlay):
-// the buffered path taken by itself.
+// the buffered path taken by itself. Last, the concatenation's kernel copy
+// (copy_file_range) with the kernel's answers put in by the tests.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
@@ -16,10 +17,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "File.h"
 #include "FileTestSupport.h"
+#include "KernelCopyFakes.h"
 #include "TransferEvent.h"
 
 namespace {
@@ -30,6 +33,7 @@ using filetest::ProgressLog;
 using filetest::ReadAll;
 using filetest::TempFolder;
 using filetest::WriteAll;
+using kernelcopytest::KernelCopyGuard;
 
 struct IoPath {
   const char* name;
@@ -485,6 +489,104 @@ TEST_P(SectorIo, AFailedGatheredWriteIsReportedOnce) {
   EXPECT_EQ(image.ConcatFlush(), -1);
   EXPECT_EQ(image.GetPendingTransfers(), 0);
   EXPECT_EQ(log.messages, (std::vector<std::string>{"E:Bad file descriptor"}));
+}
+
+// A concatenation in units of 2048 bytes onto a new file, the kernel's
+// copy on or off.
+std::unique_ptr<MFileUniv> KernelStream(const TempFolder& folder, bool kernel) {
+  auto image = std::make_unique<MFileUniv>();
+  if (image->FOpen(folder.Wide("image"), MFile::kHandleWriteCreate) != 0 ||
+      image->ConcatInitialize(2048, 0) != 0)
+    return nullptr;
+  image->ConcatSetKernelCopy(kernel);
+  return image;
+}
+
+// The kernel's copy appends what the buffers append: a file of whole units
+// longer than a copy's chunk, one that ends in a part unit (that part goes
+// through the buffers), a small file gathered and a buffer, whether the
+// kernel copies (in short pieces too), refuses at once (another file
+// system, no such copy) or refuses after a first piece; the bytes, offsets
+// and progress are the same.
+TEST(KernelConcatenation, AppendsWhatTheBuffersAppend) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Valid());
+  const std::string whole = filetest::Pattern(size_t{9} << 20, 21);
+  const std::string part = filetest::Pattern((size_t{3} << 20) + 777, 22);
+  const std::string small = filetest::Pattern(5000, 23);
+  WriteAll(folder.File("whole"), whole);
+  WriteAll(folder.File("part"), part);
+  WriteAll(folder.File("small"), small);
+  const std::string expected = std::string(2048, 'h') + whole + part + std::string(2048 - 777, '\0') + small +
+                               std::string(6144 - 5000, '\0') + "tail" + std::string(2044, '\0');
+  const int64_t wholeUnits = (int64_t{9} << 20) + (int64_t{3} << 20);
+  struct Case {
+    const char* name;
+    MFileUniv::KernelCopyFunction copy;
+    bool kernelOn;
+    int64_t kernelBytes;
+  };
+  const Case cases[] = {
+      {"buffers only", &kernelcopytest::Counted, false, 0},
+      {"kernel", &kernelcopytest::Counted, true, wholeUnits},
+      {"kernel in short pieces", &kernelcopytest::ShortPieces, true, wholeUnits},
+      {"another file system", &kernelcopytest::AcrossFileSystems, true, 0},
+      {"no such copy", &kernelcopytest::NoSuchCopy, true, 0},
+      {"refused after a piece", &kernelcopytest::RefusesAfterAPiece, true, int64_t{1} << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelCopyGuard guard(c.copy);
+    const std::unique_ptr<MFileUniv> image = KernelStream(folder, c.kernelOn);
+    ASSERT_NE(image, nullptr);
+    image->ConcatSetGathering(true);
+    std::atomic<bool> stop{false};
+    ProgressLog progress;
+    MessageLog log;
+    ASSERT_EQ(image->ConcatBufferSynchronously(std::string(2048, 'h').data(), 2048), 0);
+    for (const char* name : {"whole", "part", "small"})
+      EXPECT_EQ(image->ConcatFile(folder.Wide(name), 0, stop), 0);
+    EXPECT_EQ(image->ConcatBufferSynchronously("tail", 4), 0);
+    EXPECT_EQ(image->GetConcatOffset(), static_cast<int64_t>(expected.size()));
+    EXPECT_EQ(image->GetPendingTransfers(), 0);
+    image->FClose();
+    EXPECT_EQ(progress.Total(), (static_cast<int64_t>(expected.size()) - 2 * 2048) / 2048);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(kernelcopytest::gCopiedBytes, c.kernelBytes);
+    EXPECT_TRUE(ReadAll(folder.File("image")) == expected);
+  }
+}
+
+// A kernel copy that fails is reported with the system's text, and a
+// source that ends before its listed size is refused without a message,
+// nothing of either left moving.
+TEST(KernelConcatenation, FailuresAndShortSources) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Valid());
+  WriteAll(folder.File("source"), filetest::Pattern(size_t{2} << 20, 24));
+  struct Case {
+    const char* name;
+    MFileUniv::KernelCopyFunction copy;
+    int64_t listed;
+    int32_t result;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"failed copy", &kernelcopytest::Failing, int64_t{2} << 20, -1, {"E:Input/output error"}},
+      {"shrunk source", &kernelcopytest::Counted, (int64_t{3} << 20), MFileUniv::kConcatSizeChanged, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelCopyGuard guard(c.copy);
+    const std::unique_ptr<MFileUniv> image = KernelStream(folder, true);
+    ASSERT_NE(image, nullptr);
+    const int source = ::open(folder.File("source").c_str(), O_RDONLY);
+    ASSERT_GE(source, 0);
+    std::atomic<bool> stop{false};
+    MessageLog log;
+    EXPECT_EQ(image->ConcatFile(source, c.listed, stop), c.result);
+    ::close(source);
+    EXPECT_EQ(log.messages, c.messages);
+    EXPECT_EQ(image->GetPendingTransfers(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SectorIo,

@@ -12,6 +12,10 @@
 
 namespace {
 
+// What Show writes.
+std::string gShown;
+void Capture(const char* text) { gShown += text; }
+
 class NavigationTimeOut : public ProfileSandbox {
  protected:
   void SetUp() override {
@@ -59,6 +63,38 @@ TEST_F(NavigationTimeOut, ListKeepsTheEarliestAtTheHead) {
   EXPECT_EQ(sim.fired[0].action, NV_ACT_PLAY_PGC);
   EXPECT_FALSE(list.IsHeadDue(1000));
   EXPECT_EQ(list.FireHead(), 0);
+}
+
+// The interpreter's pending action: whatever the list held, one entry due
+// from the present second, its text (kept as a format and its numbers)
+// written out when it is read, shown or fired; a plain text after it is
+// plain again.
+TEST_F(NavigationTimeOut, ReplaceLeavesOneEntryWithItsTextWrittenWhenRead) {
+  CTestSim sim(mClock);
+  mClock.Advance(4000);
+  for (int held = 0; held <= 2; ++held) {
+    SCOPED_TRACE(held);
+    CNavigationTimeOutList list;
+    for (int n = 0; n < held; ++n) list.Add(9000, NV_ACT_PLAY_PG, NV_COND_NONE, u"old");
+    list.ReplaceDeferred(2000, NV_ACT_PLAY_SS, NV_COND_PRE_COMMAND, u"%d %d %d %d", 2, 3, -17, 32767);
+    ASSERT_EQ(list.GetCount(), 1);
+    const CNavigationTimeOut* head = list.ViewHeadTimeOut();
+    EXPECT_EQ(head->GetStartTime(), 4);
+    EXPECT_EQ(head->GetRelativeTimeOut(), 2);
+    EXPECT_EQ(head->GetArg().ToUtf8(), "2 3 -17 32767");
+    gShown.clear();
+    list.SetPutMsgf(&Capture);
+    list.ReplaceDeferred(0, NV_ACT_PLAY_TT, NV_COND_PRE_COMMAND, u"%d", 12);
+    list.ViewHeadTimeOut()->Show();
+    EXPECT_EQ(gShown, "    0:  PLAY_TT       PRE-COMMAND   12\n");
+    list.Replace(0, NV_ACT_PLAY_CELL, NV_COND_NONE, u"TOP %d");
+    EXPECT_EQ(list.ViewHeadTimeOut()->GetArg().ToUtf8(), "TOP %d");
+    list.ReplaceDeferred(0, NV_ACT_PLAY_PGC, NV_COND_PRE_COMMAND, u"NEXT");
+    list.FireHead();
+    ASSERT_FALSE(sim.fired.empty());
+    EXPECT_EQ(sim.fired.back().list, "NEXT");
+    EXPECT_EQ(sim.fired.back().action, NV_ACT_PLAY_PGC);
+  }
 }
 
 TEST_F(NavigationTimeOut, TickFiresWhatFallsDue) {
@@ -216,9 +252,6 @@ TEST_F(NavigationTimeOut, StartCopiesThePlayerSettingAndPauseHoldsTheClock) {
   EXPECT_EQ(sim.fired[0].list, "still");
   EXPECT_EQ(sim.infos.back(), "Still Off");
 }
-
-std::string gShown;
-void Capture(const char* text) { gShown += text; }
 
 TEST(NavigationTimeOutShow, PrintsTheLine) {
   struct {

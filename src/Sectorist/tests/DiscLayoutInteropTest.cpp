@@ -22,6 +22,7 @@
 #include "DiscInfo.h"
 #include "DiscRootSupport.h"
 #include "FsList.h"
+#include "KernelCopyFakes.h"
 #include "OutsideJudge.h"
 #include "VolumeTestSupport.h"
 
@@ -308,6 +309,58 @@ TEST(DiscLayoutShared, AnItemOnAnotherFilesDataAddsNoCopy) {
   const std::string data = ReadAll(root.Host(files[files.size() - 2]));
   EXPECT_EQ(RunAndCapture({kIsoinfo, "-i", root.Work("DiscImage.dvd"), "-x", "/PC/PART.BIN;1"}),
             data.substr(40 * 2048, 4096));
+}
+
+// A title's VOB files of some MiB go into the image by the kernel's copy:
+// the image's file area (every file's data and the zeros between, from the
+// first file's sector to the last one's end) is the one the buffers' copy
+// writes, byte for byte, and the image as long, where the kernel copies
+// and where it refuses (at once, or after a first piece, the buffers
+// carrying on), a last part sector included; libdvdread reads every
+// DVD-Video file of it back. (The volume structures hold the time of the
+// run.)
+TEST(DiscLayoutKernelCopy, TheImageIsTheBuffersImage) {
+  std::vector<disctest::RootFile> files = disctest::DvdRootFiles();
+  files[5].bytes = size_t{9} << 20;          // VTS_01_1.VOB: more than a copy's chunk
+  files[6].bytes = size_t{3} << 20;          // VTS_01_2.VOB
+  files[9].bytes = (size_t{2} << 20) + 777;  // PC\DATA.BIN: a last part sector
+  disctest::DvdRoot root(files);
+  const std::string image = root.Work("DiscImage.dvd");
+  const auto layOut = [&](MFileUniv::KernelCopyFunction copy) {
+    kernelcopytest::KernelCopyGuard guard(copy);
+    SectoristParams params = root.Params(0);
+    MessageLog log;
+    EXPECT_EQ(sectorist(&params), 0) << ::testing::PrintToString(log.messages);
+    return std::make_pair(ReadAll(image), kernelcopytest::gCopiedBytes);
+  };
+  const auto [buffered, none] = layOut(&kernelcopytest::AcrossFileSystems);
+  EXPECT_EQ(none, 0);
+  size_t first = buffered.size(), end = 0;
+  for (const auto& [disc, start] : disctest::LocationList(root.Work("track1.lst"))) {
+    const auto file = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.disc == disc; });
+    ASSERT_NE(file, files.end()) << disc;
+    first = std::min(first, static_cast<size_t>(start) * 2048);
+    end = std::max(end, static_cast<size_t>(start) * 2048 + file->bytes);
+  }
+  ASSERT_LT(first, end);
+  ASSERT_LE(end, buffered.size());
+  const auto fileArea = [&](const std::string& bytes) { return bytes.substr(first, end - first); };
+  struct Case {
+    const char* name;
+    MFileUniv::KernelCopyFunction copy;
+    int64_t copied;
+  };
+  // The kernel copies the files' whole sectors: 9 + 3 + 2 MiB.
+  const Case cases[] = {{"kernel", &kernelcopytest::Counted, int64_t{14} << 20},
+                        {"refused after a piece", &kernelcopytest::RefusesAfterAPiece, int64_t{1} << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [bytes, copied] = layOut(c.copy);
+    EXPECT_EQ(bytes.size(), buffered.size());
+    EXPECT_TRUE(fileArea(bytes) == fileArea(buffered));
+    EXPECT_EQ(copied, c.copied);
+    ExpectDvdreadReadsEveryFile(image, root);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DiscLayoutRun,
