@@ -27,3 +27,11 @@ IBatchImportEncoder& GetDataImportEncoder() {
 }
 
 void InstallDataImportEncoder() { ShellServices().importEncoder = &GetDataImportEncoder(); }
+
+void EncodeStillAsset(ooObj& still) {
+  if (auto* asset = dynamic_cast<OStill*>(&still)) GetDataImportEncoder().EncodeStill(asset);
+}
+
+void EncodeSubPictureAsset(ooObj& subPicture) {
+  if (auto* asset = dynamic_cast<OSubPic*>(&subPicture)) GetDataImportEncoder().EncodeSubPicture(asset);
+}

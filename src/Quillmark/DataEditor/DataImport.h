@@ -5,7 +5,13 @@
 #pragma once
 
 class IBatchImportEncoder;
+class ooObj;
 
 IBatchImportEncoder& GetDataImportEncoder();
 // Makes it the import task's encoder (at the program's start).
 void InstallDataImportEncoder();
+// The document's "Encode Data" on one asset, as a task: a still that is
+// not an MPI still, a sub-picture (the shell's encodeStill and
+// encodeSubPicture services); another object is left alone.
+void EncodeStillAsset(ooObj& still);
+void EncodeSubPictureAsset(ooObj& subPicture);

@@ -4,10 +4,12 @@
 #include <QApplication>
 
 #include "ButtonChooser.h"
+#include "CMakeVobsThread.h"
 #include "ChangeDisplayColorDialog.h"
 #include "ChangePathDialog.h"
 #include "DataDesignerEncoder.h"
 #include "DataImport.h"
+#include "DataModelScenarioView.h"
 #include "DataModuleView.h"
 #include "DataTrackEncoder.h"
 #include "DataTreeView.h"
@@ -17,6 +19,7 @@
 #include "FacetteUiServices.h"
 #include "GuidewellServices.h"
 #include "IdleDriver.h"
+#include "LayoutEditPage.h"
 #include "LattimerServices.h"
 #include "LattimerUiServices.h"
 #include "LayoutModuleView.h"
@@ -59,6 +62,22 @@
 #include "VobThreadSupport.h"
 #include "ZephalCreateDataObjectThread.h"
 
+namespace {
+
+// The layout page's Start stops a simulation that plays.
+class CSimWindowLayoutSimulator final : public ILayoutSimulator {
+ public:
+  bool IsPlaying() override {
+    CNewSimWindow* window = CNewSimWindow::GetSimWindow();
+    return window && window->IsBusy();
+  }
+  void SendCommand(int32_t command) override {
+    if (CNewSimWindow* window = CNewSimWindow::GetSimWindow()) window->RunCommand(uint32_t(command));
+  }
+};
+
+}  // namespace
+
 void ComposeServices() {
   // ---- the shell ------------------------------------------------------------------
   SShellServices& shell = ShellServices();
@@ -85,6 +104,11 @@ void ComposeServices() {
   InstallDataTrackEncoder();
   InstallDataImportEncoder();
   InstallSubtitleImport();
+  shell.encodeStill = EncodeStillAsset;
+  shell.encodeSubPicture = EncodeSubPictureAsset;
+  shell.makeVobs = [](CQuillmarkProDoc&, const std::vector<ooObj*>& tracks) { StartMakeVobs(tracks); };
+  // The disc build reads the project through the data model's view.
+  SetScenarioViewFactory(&DataModelScenarioView::Make);
 
   // The VOB threads show the layout information whose Multiplexer
   // Directory is missing in the property window.
@@ -140,6 +164,8 @@ void ComposeServices() {
   shell.storePalSubtitleDuration = &CNewTrackDesigner::StorePalSubtitleDuration;
   shellUi.simWindowExists = SimWindowExists;
   shellUi.openSimWindow = OpenSimWindow;
+  static CSimWindowLayoutSimulator layoutSimulator;
+  CLayoutEditPage::SetSimulator(&layoutSimulator);
   // The track rows' play changes reach the simulation window.
   playchange::InstallHook(&SupervisorPlayChangeHook());
 }

@@ -46,8 +46,24 @@ CMakeVobsThread::CMakeVobsThread(ooIterator* objects) : CQuillmarkThread(true) {
   mSingleRun = true;
   SetDescription(u"Making VOB.");
   for (ooObj* found = ooIterator::SafeCurrent(objects); found; found = ooIterator::SafeNext(objects))
-    if (auto* track = dynamic_cast<OTrack*>(found); track && found->IsInstanceOf(kOTrackClassId))
-      mTracks.emplace_back(track);
+    KeepTrack(found);
+  SortTracks();
+}
+
+CMakeVobsThread::CMakeVobsThread(const std::vector<ooObj*>& objects) : CQuillmarkThread(true) {
+  mWorker = true;
+  mSingleRun = true;
+  SetDescription(u"Making VOB.");
+  for (ooObj* found : objects) KeepTrack(found);
+  SortTracks();
+}
+
+void CMakeVobsThread::KeepTrack(ooObj* found) {
+  if (auto* track = dynamic_cast<OTrack*>(found); track && found->IsInstanceOf(kOTrackClassId))
+    mTracks.emplace_back(track);
+}
+
+void CMakeVobsThread::SortTracks() {
   // Tracks are kept in object-ID order, each once, whatever the selection.
   std::sort(mTracks.begin(), mTracks.end(),
             [](const auto& a, const auto& b) { return a->GetObjectID() < b->GetObjectID(); });
@@ -226,3 +242,10 @@ bool CMakeVobsThread::KillSelf() {
 }
 
 void CMakeVobsThread::Cancel() { RequestStop(); }
+
+void StartMakeVobs(const std::vector<ooObj*>& objects) {
+  auto thread = std::make_unique<CMakeVobsThread>(objects);
+  if (thread->GetTrackCount() == 0) return;
+  // The task deletes itself when it has finished.
+  thread.release()->Execute();
+}

@@ -28,6 +28,7 @@
 
 class OTrack;
 class ooIterator;
+class ooObj;
 
 // One track to make: its files, its name when it was prepared, and whether
 // the VOB maker made it.
@@ -46,6 +47,8 @@ class CMakeVobsThread : public CQuillmarkThread {
   // in object ID order, each once; the caller deletes the iterator
   // afterwards. The task can be paused and cancelled.
   explicit CMakeVobsThread(ooIterator* objects);
+  // The same over objects in hand (the document's Multiplex commands).
+  explicit CMakeVobsThread(const std::vector<ooObj*>& objects);
   // Keeps the one track; the task can be neither paused nor cancelled.
   explicit CMakeVobsThread(OTrack* track);
   ~CMakeVobsThread() override;
@@ -74,6 +77,9 @@ class CMakeVobsThread : public CQuillmarkThread {
   int32_t MakeTrackVob(SMakeVobEntry& entry);
 
  private:
+  void KeepTrack(ooObj* found);
+  void SortTracks();
+
   std::vector<TZuzSwizzler<OTrack>> mTracks;
   bool mPrepared = false;
   MString mNamePrefix;
@@ -83,3 +89,8 @@ class CMakeVobsThread : public CQuillmarkThread {
   int32_t mErrorCount = 0;
   MMakeVobArg mRecord;
 };
+
+// One pausable, cancellable Make VOB task over the tracks among the
+// objects (the document's "Multiplex Track" and "Multiplex All"); nothing
+// starts when none of them is a track.
+void StartMakeVobs(const std::vector<ooObj*>& objects);
