@@ -342,6 +342,7 @@ void CObjectInterface::RunObjectMenu(void* window, const SMenuPoint& point,
   delete mMenu;
   mMenu = new CObjectMenu;
   FillViewMenuItems(mMenu);
+  mMenu->MarkViewItems();
   if (CPropertyObject* object = GetMenuObject(window, point)) {
     object->SelectAction(kSelectSelect);
     FillObjectMenuItems(mMenu, object, handler);

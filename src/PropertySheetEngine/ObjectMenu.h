@@ -20,10 +20,18 @@ class CObjectMenu {
     MString text;     // empty for a separator
     uint32_t id = 0;  // 0 for a separator
     bool separator = false;
+    // An entry of the view itself (Cut, Copy, Paste, Clear, the sorts),
+    // run as the frame's command of its id; the object's own commands
+    // follow.
+    bool viewItem = false;
   };
 
   void AppendItem(const MString& text, uint32_t id) { mItems.push_back({text, id, false}); }
   void AppendSeparator() { mItems.push_back({MString(), 0, true}); }
+  // Marks every entry so far as the view's own.
+  void MarkViewItems() {
+    for (Item& item : mItems) item.viewItem = true;
+  }
   const std::vector<Item>& GetItems() const { return mItems; }
   int32_t GetItemCount() const { return static_cast<int32_t>(mItems.size()); }
 
