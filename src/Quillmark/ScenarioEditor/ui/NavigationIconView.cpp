@@ -555,7 +555,12 @@ void CNavigationIconView::CommandState(uint32_t id, bool& enabled, int32_t& chec
       enabled = SelectedTitleSetHasAudio();
       return;
     case kCommandGraphZoomIn:
-    case kCommandGraphZoomOut:
+    case kCommandGraphZoomOut: {
+      // Each zooms to the other size; at its own size it could do nothing.
+      const bool compact = GetRootNode() && (GetRootNode()->GetFlag() & kDisplayCompact) != 0;
+      enabled = GetRootNode() && compact == (id == kCommandGraphZoomIn);
+      return;
+    }
     case kCommandGraphChapters:
     case kCommandGraphNewVTS:
       return;
