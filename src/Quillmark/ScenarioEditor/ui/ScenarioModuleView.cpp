@@ -274,6 +274,14 @@ bool CNewScenarioModuleView::IsCommandEnabled(uint32_t id) {
   return id == kScenarioCommandParental || id == kScenarioCommandSortTracks;
 }
 
+void CNewScenarioModuleView::ShowObject(ooObj* object) {
+  auto* action = dynamic_cast<OAction*>(object);
+  if (!action) return;
+  ooObj::DeselectAll();
+  action->SelectAction(kSelectSelect);
+  if (mEditView) mEditView->ShowObject(action);
+}
+
 bool CNewScenarioModuleView::ListenToMessage(int32_t message, void* parameter) {
   const bool fromTree = mTree && (parameter == static_cast<CObjectTreeBase*>(mTree) ||
                                   parameter == static_cast<CObjectTreeControl*>(mTree));

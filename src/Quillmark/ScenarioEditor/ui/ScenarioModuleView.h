@@ -112,6 +112,10 @@ class CNewScenarioModuleView : public CModuleView, public LListener {
   // Whether the id is one of the commands the edit view carries out.
   static bool IsForwardedCommand(uint32_t id);
 
+  // A navigation object (a cell the track editor asked for) selected and
+  // shown in the edit view; anything else is passed over.
+  void ShowObject(ooObj* object) override;
+
   // 28132 (a track to edit) becomes 20643 to the page view; the tree's
   // selection (235403) shows its object in the edit view, its activation
   // (235404) makes it the graph's next root.

@@ -91,10 +91,11 @@ QRect CQuillmarkPageView::GetDisplayRect() const {
 }
 
 bool CQuillmarkPageView::ListenToMessage(int32_t message, void* parameter) {
-  if (message != kMessageEditTrack) return false;
-  ShowPage(int32_t(EEditorPage::kTrack));
+  if (message != kMessageEditTrack && message != kMessageEditNavigation) return false;
+  const EEditorPage page = message == kMessageEditTrack ? EEditorPage::kTrack : EEditorPage::kScenario;
+  ShowPage(int32_t(page));
   auto* object = dynamic_cast<ooObj*>(static_cast<CPropertyObject*>(parameter));
-  mViews[size_t(EEditorPage::kTrack)]->ShowObject(object);
+  mViews[size_t(page)]->ShowObject(object);
   return true;
 }
 

@@ -5,7 +5,8 @@
 // installed). The page shown is the one the document forwards editor
 // commands to. SelectPage switches to the selected tab and broadcasts
 // 23226; the scenario editor's request 20643 switches to the track editor
-// and shows the track there. The tabs are a drop target: dragging an object
+// and shows the track there, the track editor's 20644 to the scenario
+// editor and shows the navigation object there. The tabs are a drop target: dragging an object
 // over a tab that is not selected switches to that page, so that the
 // object can be dropped in another editor.
 #pragma once
@@ -42,6 +43,9 @@ class CQuillmarkPageView : public QWidget, public LBroadcaster, public LListener
   // The scenario editor's request to edit a track (the track, as the
   // property object broadcasts carry).
   static constexpr int32_t kMessageEditTrack = 20643;
+  // The track editor's request to show a navigation object (a cell that
+  // plays a scene) in the scenario editor.
+  static constexpr int32_t kMessageEditNavigation = 20644;
   // The module view fills the tabs' display area less this on every side.
   static constexpr int32_t kInset = 2;
 

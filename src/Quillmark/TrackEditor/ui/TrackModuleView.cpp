@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "DummyCmdUI.h"
+#include "QuillmarkPageView.h"
 #include "ShellUiServices.h"
 #include "Splitter.h"
 #include "TrackEditView.h"
@@ -126,6 +127,10 @@ void CTrackModuleView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
 }
 
 bool CTrackModuleView::ListenToMessage(int32_t message, void* parameter) {
+  if (message == kMessageEditCellWanted) {
+    BroadcastMessage(CQuillmarkPageView::kMessageEditNavigation, parameter);
+    return true;
+  }
   if (message != kMessageObjectSelectionChanged && message != kMessageObjectDoubleClicked) return false;
   const bool fromTree = mTree && (parameter == static_cast<CObjectTreeBase*>(mTree) ||
                                   parameter == static_cast<CObjectTreeControl*>(mTree));

@@ -21,6 +21,7 @@
 #include "TrackTreeRules.h"
 #include "VerifyTrackThread.h"
 
+#include "OCell.h"
 #include "OColorPalette.h"
 #include "OImage.h"
 #include "OScene.h"
@@ -210,11 +211,36 @@ void CTrackTreeView::SortItemSelf(CPropertyObject* object) {
 void CTrackTreeView::FillViewMenuItems(CObjectMenu* menu) {
   CObjectTreeControl::FillViewMenuItems(menu);
   if (!menu) return;
-  menu->AppendItem(MString(u"Sort By Type"), tracktree::kCmdSortByType);
-  menu->AppendItem(MString(u"Sort By Name"), tracktree::kCmdSortByName);
-  menu->AppendSeparator();
+  // The sorts where the selection holds a folder to sort.
+  if (CanSortBy(tracktree::kSortType.data())) {
+    menu->AppendItem(MString(u"Sort By Type"), tracktree::kCmdSortByType);
+    menu->AppendItem(MString(u"Sort By Name"), tracktree::kCmdSortByName);
+    menu->AppendSeparator();
+  }
   menu->AppendItem(MString(u"Make VOB"), tracktree::kCmdMultiplexTrack);
   menu->AppendItem(MString(u"Clean VOB"), tracktree::kCmdCleanVob);
+}
+
+void CTrackTreeView::RunObjectMenu(void* window, const SMenuPoint& point, ooObjectCommandsHandler*) {
+  CObjectTreeControl::RunObjectMenu(window, point, this);
+}
+
+bool CTrackTreeView::DoCommand(MString& text, CPropertyObject* object) {
+  // "Edit <cell>" on a scene: the scenario editor shows that cell.
+  if (auto* scene = dynamic_cast<OSceneAbstract*>(object)) {
+    std::unique_ptr<ooIterator> walk(scene->NewDependentsIterator(0, true, -1));
+    for (ooObj* found = ooIterator::SafeCurrent(walk.get()); found;
+         found = ooIterator::SafeNext(walk.get())) {
+      auto* cell = dynamic_cast<OCellAbstract*>(found);
+      if (!cell) continue;
+      char16_t name[256] = {};
+      cell->GetName(name);
+      if (text.view() != (MString(u"Edit ") + MString(name)).view()) continue;
+      BroadcastMessage(kMessageEditCellWanted, static_cast<CPropertyObject*>(cell));
+      return true;
+    }
+  }
+  return ooObjectCommandsHandler::DoCommand(text, object);
 }
 
 // -- drops ----------------------------------------------------------------------
@@ -401,5 +427,13 @@ void CTrackTreeView::DoCommand(uint32_t id) {
 }
 
 bool CTrackTreeView::IsCommandEnabled(uint32_t id) {
+  // The palette editor needs a track among the selection (a folder of no
+  // track, say, gives none).
+  if (id == tracktree::kCmdColorPalette) {
+    SHeldTrackList held;
+    if (!held.list.Get()) return false;
+    CollectSelectedTracks(held.list.Get());
+    return held.list->GetCount() > 0 && tracktree::PaletteTrackOf(held.list->GetObjectAt(0));
+  }
   return tracktree::IsTreeCommandEnabled(id, GetSelectedTrackObject());
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CommandProcess.h"
+#include "ObjectCommands.h"
 #include "MString.h"
 #include "ObjectControls.h"
 #include "TrackDropTarget.h"
@@ -25,7 +26,14 @@ class CColorPalEditDlg;
 class ooList;
 class OTrackGroup;
 
-class CTrackTreeView : public CObjectTreeControl, public CCommandProcess, public CTrackDropTarget {
+// Broadcast by the tree for a cell the user wants to edit (the cell, as
+// the property object broadcasts carry).
+inline constexpr int32_t kMessageEditCellWanted = 28133;
+
+class CTrackTreeView : public CObjectTreeControl,
+                       public CCommandProcess,
+                       public CTrackDropTarget,
+                       public ooObjectCommandsHandler {
  public:
   // Named "Tracks", pictures of 30 x 20, drops aimed at track folders; it
   // takes files dragged from the desktop.
@@ -80,6 +88,13 @@ class CTrackTreeView : public CObjectTreeControl, public CCommandProcess, public
   // The edit items, "Sort By Type", "Sort By Name", a separator, "Make
   // VOB" and "Clean VOB".
   void FillViewMenuItems(CObjectMenu* menu) override;
+  // The object's context menu with this tree as its commands handler.
+  void RunObjectMenu(void* window, const SMenuPoint& point, ooObjectCommandsHandler* handler) override;
+  // A scene's "Edit <cell>" asks the scenario editor to show that cell
+  // (kMessageEditCellWanted, the cell as parameter); any other command is
+  // the object's own.
+  bool DoCommand(MString& text, CPropertyObject* object) override;
+  using CCommandProcess::DoCommand;
 
   // -- drops -------------------------------------------------------------------
   ObjectOperation WillAcceptClass(int32_t classId) override;
