@@ -80,6 +80,9 @@ CQtQuillmarkWindows::CQtQuillmarkWindows() : mConnections(std::make_unique<SConn
 CQtQuillmarkWindows::~CQtQuillmarkWindows() {
   if (GetQuillmarkWindows() == this) SetQuillmarkWindows(nullptr);
   if (GetQuillmarkEditFocus() == mEditFocus.get()) SetQuillmarkEditFocus(nullptr);
+  // A splash still up (a start that ended before its time ran out) goes
+  // with the windows that showed it.
+  delete mSplash.data();
   delete mFrame.data();
   CAskUser::SetAnswerer(mPreviousAnswerer);
   if (CThreadDispatcher* dispatcher = CThreadDispatcher::PeekThreadDispatcher()) dispatcher->SetLoop(nullptr);

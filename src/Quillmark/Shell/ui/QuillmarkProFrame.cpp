@@ -1,10 +1,13 @@
 // The main frame.
 #include "QuillmarkProFrame.h"
 
+#include <QApplication>
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -91,6 +94,7 @@ CQuillmarkProFrame::~CQuillmarkProFrame() {
   const SShellUiServices& hooks = ShellUiServices();
   if (hooks.simWindowExists && hooks.simWindowExists() && ShellServices().deleteSimWindow)
     ShellServices().deleteSimWindow();
+  CloseOtherFrames();
   delete mAssetManager;
   delete mInfoWindow;
   delete mPropertyWindow;
@@ -422,6 +426,13 @@ bool CQuillmarkProFrame::Respond(int32_t message, LNotifier* notifier, int32_t, 
   return true;
 }
 
+void CQuillmarkProFrame::CloseOtherFrames() {
+  // The program's other windows of their own (the subtitle import, say)
+  // end with the main window.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window->isVisible() && qobject_cast<QMainWindow*>(window)) window->close();
+}
+
 void CQuillmarkProFrame::closeEvent(QCloseEvent* event) {
   if (CThreadAction::GetThreadAction()->GetThreadCount() > 0) {
     CMessageAction::Inform(nullptr, kCloseRefused, kMessageTargetDefault);
@@ -435,6 +446,7 @@ void CQuillmarkProFrame::closeEvent(QCloseEvent* event) {
   const SShellUiServices& services = ShellUiServices();
   if (services.simWindowExists && services.simWindowExists() && ShellServices().deleteSimWindow)
     ShellServices().deleteSimWindow();
+  CloseOtherFrames();
   // Only the program's main loop is ended (never a loop of a test or a
   // dialog), and only the loop: the shut-down closes what is left, where
   // a quit would first close every window of the process.

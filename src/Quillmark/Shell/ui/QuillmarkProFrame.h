@@ -119,6 +119,8 @@ class CQuillmarkProFrame : public CFancyFrame,
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
 
  protected:
+  // Closes the program's other visible frames (windows of their own).
+  void CloseOtherFrames();
   // Refused while a task is registered; otherwise as the docking frame.
   void closeEvent(QCloseEvent* event) override;
 
