@@ -82,6 +82,8 @@ struct Snapshot {
   int32_t dirty = 0;
   CQuillmarkProDoc* document = nullptr;
   std::set<pid_t> processes;
+  // The commands that show a check mark (a mode or an option that is on).
+  std::set<uint32_t> checked;
 };
 
 class ProgramActions : public ProgramWholeTest {
@@ -93,9 +95,22 @@ class ProgramActions : public ProgramWholeTest {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (window->isVisible() && !qobject_cast<QMenu*>(window))
         shot.windows[window] = window->grab().toImage();
-    Settle();
-    for (auto& [window, image] : shot.windows)
-      if (window->isVisible() && window->grab().toImage() != image) image = QImage();
+    // A window still being redrawn (a graph laid out again after a task)
+    // is given a few rounds to come to rest before it counts as changing
+    // by itself.
+    for (int round = 0; round < 8; ++round) {
+      Settle();
+      bool moving = false;
+      for (auto& [window, image] : shot.windows) {
+        if (image.isNull() || !window->isVisible()) continue;
+        QImage again = window->grab().toImage();
+        if (again == image) continue;
+        moving = true;
+        image = round == 7 ? QImage() : std::move(again);
+      }
+      if (!moving) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     shot.selection = ooSelectedObjects();
     shot.clipboard = QApplication::clipboard()->text();
     std::error_code failed;
@@ -104,6 +119,7 @@ class ProgramActions : public ProgramWholeTest {
     CZuzDatabaseBase* database = shot.document ? shot.document->GetDatabase() : nullptr;
     shot.dirty = database ? database->GetDirtyCount() : -1;
     shot.processes = ChildProcesses();
+    shot.checked = CheckedCommands();
     return shot;
   }
   // Waits until no task runs (bounded: a task that never ends fails).
@@ -125,6 +141,7 @@ class ProgramActions : public ProgramWholeTest {
     if (after.dirty != before.dirty || after.written != before.written) seen.push_back("project");
     if (after.selection != before.selection) seen.push_back("selection");
     if (after.clipboard != before.clipboard) seen.push_back("clipboard");
+    if (after.checked != before.checked) seen.push_back("check mark");
     for (const auto& [window, image] : after.windows) {
       const auto was = before.windows.find(window);
       if (was == before.windows.end())
@@ -166,6 +183,25 @@ class ProgramActions : public ProgramWholeTest {
     QApplication::clipboard()->clear();
     Settle();
     mBaseline = Take();
+  }
+  // The menu entries and tool-bar buttons that show a check mark now.
+  std::set<uint32_t> CheckedCommands() {
+    std::set<uint32_t> checked;
+    CQuillmarkProFrame* frame = Frame();
+    if (!frame) return checked;
+    for (QAction* top : frame->menuBar()->actions()) {
+      QMenu* menu = top->menu();
+      if (!menu) continue;
+      frame->UpdateMenu(menu);
+      for (QAction* action : menu->actions())
+        if (const QVariant id = action->property("commandId"); id.isValid() && action->isChecked())
+          checked.insert(id.toUInt());
+    }
+    frame->UpdateToolBar();
+    CQuillmarkToolBar* bar = frame->GetToolsBar();
+    for (int i = 0; bar && i < bar->GetButtonCount(); ++i)
+      if (bar->GetButton(i)->GetCheck() == 1) checked.insert(bar->GetButton(i)->GetId());
+    return checked;
   }
   // Triggers the command as the user would and reports what it did.
   std::vector<std::string> Try(QAction* action) {

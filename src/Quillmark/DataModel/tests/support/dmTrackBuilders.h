@@ -67,12 +67,19 @@ Track* dmAddTrack(OTrackGroup* folder, int32_t classId, const std::u16string& na
   return track;
 }
 
-// A video track of the name in a new folder of the database; `keep`
-// holds the folder and the track for the caller and answers its argument.
+// A video track of the name in the project's "Tracks" folder, where the
+// track editor shows it (in a new folder of the database when the
+// database has no project root); `keep` holds the folder and the track
+// for the caller and answers its argument.
 template <class Keep>
 OVideoTrack* dmNewVideoTrack(CZuzDatabaseBase* database, const std::u16string& name, Keep keep) {
-  auto* folder = keep(OTrackGroup::Create());
-  ooObj::InsertIntoDatabase(database, folder);
+  OTrackGroup* folder = OTrackGroup::GetRoot(database);
+  if (folder) {
+    keep(folder);
+  } else {
+    folder = keep(OTrackGroup::Create());
+    ooObj::InsertIntoDatabase(database, folder);
+  }
   return keep(dmAddTrack<OVideoTrack>(folder, kOVideoTrackClassId, name));
 }
 
