@@ -47,6 +47,9 @@ CTrackListView::CTrackListView(QWidget* parent) : CObjectListControl(parent) {
   (void)bitmaps;
   setObjectName(QStringLiteral("Tracks"));
   SetResourceModule(GetImageModule());
+  // A track chosen here is the program's selection: the property browser
+  // shows it and the track commands (Multiplex Track) act on it.
+  SetForceSelect(true);
   // Seen before the object drop target, which knows no files.
   installEventFilter(this);
   setAcceptDrops(true);
