@@ -491,9 +491,12 @@ bool CTrackTimeView::IsCommandEnabled(uint32_t id) {
     case kCmdShowMainStream:
     case kCmdShowStories:
     case kCmdShowSubpictureStreams:
-    case kCmdZoomIn:
-    case kCmdZoomOut:
       return true;
+    // At either end of the zoom table the zoom that way could do nothing.
+    case kCmdZoomIn:
+      return mZoomIndex < trackview::kZoomTable.size() - 1;
+    case kCmdZoomOut:
+      return mZoomIndex > 0;
     default:
       return false;  // New Story and Import Chapter among them
   }
