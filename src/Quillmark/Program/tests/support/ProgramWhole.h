@@ -27,6 +27,7 @@
 
 #include "CreateDvdMenus.h"
 #include "OStill.h"
+#include "OSubPic.h"
 #include "FacetteUiTestSupport.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
@@ -147,6 +148,12 @@ class ProgramWholeTest : public CreateDvdMenuTest {
     ASSERT_NE(still, nullptr);
     const dmPlayedTracks stills = dmPlayOnTracks(database.Get(), still);
     for (const TZuzSwizzler<ooObj>& held : stills.held) kept.push_back(held);
+    // The builders name each sub-picture's file without telling the asset,
+    // whose display start then shows nothing (from line 0, which the
+    // program's encoder refuses); told now, in the project, it is placed
+    // for its picture as the program places a picture the user gives it.
+    for (const TZuzSwizzler<ooObj>& held : kept)
+      if (auto* picture = dynamic_cast<OSubPic*>(held.Get())) picture->FileChanged();
   }
   // A still asset of a 720 x 480 picture in the root data folder.
   OStill* StillAsset(const std::string& name) {
