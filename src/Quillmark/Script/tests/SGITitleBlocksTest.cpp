@@ -217,12 +217,16 @@ class SGITitlePasses : public dmEngineThreadTest {
 TEST_F(SGITitlePasses, ConvertsTitleLanguageAndChains) {
   ReadPath(qm::test::BuiltPath("SCRIPT_TEST_DATA") + "/titles.scp");
   gEngineFaults.clear();
-  const ooEngineThreadFault previous = ooSetEngineThreadFault(RecordEngineFault);
+  // The fault recorder goes back on every way out, a failed assertion's
+  // too.
+  struct StFaultRecorder {
+    ooEngineThreadFault previous = ooSetEngineThreadFault(RecordEngineFault);
+    ~StFaultRecorder() { ooSetEngineThreadFault(previous); }
+  } recorder;
   filetest::MessageLog messages;
   ASSERT_TRUE(Convert(u"v"));
   // P1 and P2 name no palette: they keep the one they have.
   ASSERT_TRUE(Link(u"v"));
-  ooSetEngineThreadFault(previous);
   EXPECT_EQ(gEngineFaults, Lines{});
   EXPECT_EQ(ErrorHeads(messages.messages), Lines{});
   EXPECT_EQ(Reports(messages.messages, {"I:Converting", "I:Linking"}),
