@@ -96,16 +96,18 @@ void CSelectionOperations::ReplaceDataFilePaths() {
   ReplacePaths(dialog->GetApplyToAll(), dialog->GetOriginalPath(), dialog->GetNewPath());
 }
 
+bool IsDataFileMissing(ODataFile* file) {
+  if (!file || !IsReplaceableDataFile(file) || file->IsPlaceHolder()) return false;
+  const MString path = file->ODataFile::GetFilePath();
+  return !path.IsEmpty() && !MFile::FileExist(path);
+}
+
 std::vector<ODataFile*> FindMissingDataFiles(CZuzDatabaseBase* database) {
   std::vector<ODataFile*> missing;
   if (!database) return missing;
   std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(database, kODataFileClassId, nullptr, true));
-  for (ooObj* at = ooIterator::SafeCurrent(walk.get()); at; at = ooIterator::SafeNext(walk.get())) {
-    auto* file = dynamic_cast<ODataFile*>(at);
-    if (!file || !IsReplaceableDataFile(file) || file->IsPlaceHolder()) continue;
-    const MString path = file->ODataFile::GetFilePath();
-    if (!path.IsEmpty() && !MFile::FileExist(path)) missing.push_back(file);
-  }
+  for (ooObj* at = ooIterator::SafeCurrent(walk.get()); at; at = ooIterator::SafeNext(walk.get()))
+    if (auto* file = dynamic_cast<ODataFile*>(at); IsDataFileMissing(file)) missing.push_back(file);
   return missing;
 }
 

@@ -50,8 +50,10 @@ MString NormaliseFolderPath(const MString& text);
 // with ASCII letter case ignored and "\" equal to "/".
 bool PathStartsWithFolder(const MString& path, const MString& folder);
 
-// The data files of the project whose file is not where the project says
-// (place holders and text sub-pictures, which have none, left out).
+// Whether the data file's file is not where the project says (place
+// holders and text sub-pictures, which have none, never are).
+bool IsDataFileMissing(ODataFile* file);
+// The data files of the project whose file is missing.
 std::vector<ODataFile*> FindMissingDataFiles(CZuzDatabaseBase* database);
 // The one message that lists them and names the remedy.
 MString MissingDataFilesText(const std::vector<ODataFile*>& missing);

@@ -1,6 +1,7 @@
 // The data module's tree and its commands.
 #include "DataTreeView.h"
 
+#include <QColor>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTreeWidgetItem>
@@ -20,6 +21,7 @@
 #include "PlaceHolderCommands.h"
 #include "PlaceHolders.h"
 #include "QuillmarkDragDrop.h"
+#include "ReplaceDataFilePath.h"
 #include "ooList.h"
 #include "ooObj.h"
 
@@ -34,6 +36,33 @@ CDataTreeView::CDataTreeView(QWidget* parent) : CObjectTreeControl(parent) {
 }
 
 CDataTreeView::~CDataTreeView() = default;
+
+namespace {
+
+void MarkIfMissing(QTreeWidgetItem* node, CPropertyObject* object) {
+  auto* file = dynamic_cast<ODataFile*>(object);
+  if (!node || !file) return;
+  if (IsDataFileMissing(file)) {
+    node->setForeground(0, QColor(Qt::red));
+    node->setToolTip(0, QStringLiteral("The file cannot be found: ") +
+                            QString::fromStdU16String(std::u16string(file->ODataFile::GetFilePath().view())));
+  } else {
+    node->setData(0, Qt::ForegroundRole, QVariant());
+    node->setToolTip(0, QString());
+  }
+}
+
+}  // namespace
+
+void CDataTreeView::AfterInsertItem(CPropertyObject* object, int32_t item) {
+  CObjectTreeControl::AfterInsertItem(object, item);
+  MarkIfMissing(GetItem(item), object);
+}
+
+void CDataTreeView::RefreshImage(CPropertyObject* object) {
+  CObjectTreeControl::RefreshImage(object);
+  MarkIfMissing(GetItem(GetObjectIndex(object)), object);
+}
 
 CObjectTreeControl* CDataTreeView::MakeAssetTree(QWidget* parent) {
   auto* tree = new CDataTreeView(parent);

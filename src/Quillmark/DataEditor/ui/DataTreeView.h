@@ -44,6 +44,11 @@ class CDataTreeView : public CObjectTreeControl {
   ~CDataTreeView() override;
 
   int32_t GetObjectImage(CPropertyObject* object) override;
+  // An asset whose file is missing is marked: its name in red, the path
+  // it was looked for at as the item's tip; set as the item is made and
+  // whenever its picture is refreshed.
+  void AfterInsertItem(CPropertyObject* object, int32_t item) override;
+  void RefreshImage(CPropertyObject* object) override;
   // A folder's list of data objects; other objects as the base.
   CPropertyObject* GetDataList(CPropertyObject* object) override;
   // A folder sorts by "Type" and "Name", nothing else; other items as the
