@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
-#include <QSignalBlocker>
 
 #include "CmdWidgets.h"
 #include "MessageAction.h"
@@ -66,7 +65,9 @@ void CMultiCmdView::RemoveChildWindows() {
   // that is being taken down.
   if (mList) {
     mList->RemoveListener(this);
-    const QSignalBlocker quiet(mList);
+    // Blocked for good: a blocker object would unblock the list after it
+    // is gone.
+    mList->blockSignals(true);
     delete mList;
     mList = nullptr;
   }
