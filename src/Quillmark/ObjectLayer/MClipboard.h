@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 inline constexpr int32_t kClipboardText = 1;
 
@@ -20,4 +21,13 @@ class MClipboard {
   virtual void GetAlloc(int32_t format, void** data) = 0;
   // Copies at most `size` bytes of the format's data into the buffer.
   virtual void Get(int32_t format, int32_t size, void* buffer) = 0;
+  // Whether the clipboard holds data of the format (more than 0 bytes);
+  // here through a copy, which an implementation may spare.
+  virtual bool Has(int32_t format) {
+    void* data = nullptr;
+    GetAlloc(format, &data);
+    const bool has = data != nullptr;
+    std::free(data);
+    return has;
+  }
 };

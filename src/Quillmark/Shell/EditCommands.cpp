@@ -35,12 +35,7 @@ bool CanCopyOrCut() { return HasFocusedField() || IsSelectionCopyable(ooSelected
 // script text).
 bool ClipboardHasText() {
   MClipboard* clipboard = Clipboard();
-  if (!clipboard) return false;
-  void* data = nullptr;
-  clipboard->GetAlloc(kClipboardText, &data);
-  const bool has = data != nullptr;
-  std::free(data);
-  return has;
+  return clipboard && clipboard->Has(kClipboardText);
 }
 
 bool CanPaste() {

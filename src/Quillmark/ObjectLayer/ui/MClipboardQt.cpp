@@ -70,6 +70,14 @@ void MClipboardQt::GetAlloc(int32_t format, void** data) {
   *data = copy;
 }
 
+bool MClipboardQt::Has(int32_t format) {
+  QClipboard* clipboard = SystemClipboard();
+  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data) return false;
+  if (format == kClipboardText) return !clipboard->text().isEmpty();
+  return !data->data(MimeTypeOf(format)).isEmpty();
+}
+
 void MClipboardQt::Get(int32_t format, int32_t size, void* buffer) {
   if (size <= 0 || !buffer) return;
   const std::string bytes = Fetch(format);

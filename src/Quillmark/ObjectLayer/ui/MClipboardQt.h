@@ -12,4 +12,6 @@ class MClipboardQt : public MClipboard {
   void Put(int32_t format, int32_t size, const void* data) override;
   void GetAlloc(int32_t format, void** data) override;
   void Get(int32_t format, int32_t size, void* buffer) override;
+  // Asks the system clipboard without converting or copying its data.
+  bool Has(int32_t format) override;
 };
