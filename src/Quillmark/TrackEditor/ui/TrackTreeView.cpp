@@ -335,11 +335,15 @@ void CTrackTreeView::CleanAll() {
 
 int CTrackTreeView::ExecPaletteEditor(CColorPalEditDlg& editor) { return editor.exec(); }
 
+OTrack* CTrackTreeView::CollectPaletteTracks(ooList* list) {
+  if (!list) return nullptr;
+  CollectSelectedTracks(list);
+  return list->GetCount() > 0 ? tracktree::PaletteTrackOf(list->GetObjectAt(0)) : nullptr;
+}
+
 void CTrackTreeView::EditColorPalette() {
   SHeldTrackList held;
-  if (!held.list.Get()) return;
-  CollectSelectedTracks(held.list.Get());
-  OTrack* track = held.list->GetCount() > 0 ? tracktree::PaletteTrackOf(held.list->GetObjectAt(0)) : nullptr;
+  OTrack* track = CollectPaletteTracks(held.list.Get());
   if (!track) return;
   CColorPalEditDlg editor(track->GetDatabase(), this, track->GetColorPalette());
   // Only OK gives the tracks a palette: Cancel leaves every palette as it
@@ -431,9 +435,7 @@ bool CTrackTreeView::IsCommandEnabled(uint32_t id) {
   // track, say, gives none).
   if (id == tracktree::kCmdColorPalette) {
     SHeldTrackList held;
-    if (!held.list.Get()) return false;
-    CollectSelectedTracks(held.list.Get());
-    return held.list->GetCount() > 0 && tracktree::PaletteTrackOf(held.list->GetObjectAt(0));
+    return CollectPaletteTracks(held.list.Get()) != nullptr;
   }
   return tracktree::IsTreeCommandEnabled(id, GetSelectedTrackObject());
 }

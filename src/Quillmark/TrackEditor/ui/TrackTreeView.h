@@ -24,6 +24,7 @@
 
 class CColorPalEditDlg;
 class ooList;
+class OTrack;
 class OTrackGroup;
 
 // Broadcast by the tree for a cell the user wants to edit (the cell, as
@@ -136,6 +137,9 @@ class CTrackTreeView : public CObjectTreeControl,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The selection's tracks into the list (a folder gives all of its own);
+  // the track whose palette the editor opens on, or null.
+  OTrack* CollectPaletteTracks(ooList* list);
   template <class Compare>
   bool SortChildItems(int32_t item, Compare compare);
   void CommitTree();
