@@ -361,6 +361,8 @@ int32_t CNavigationCmdDecoder::DoCommand(C_NVCommand& command, CNavigationCmdDec
   // run: neither it nor the names and the 8-byte image are copied.
   mRecord = &static_cast<const _S_NV_Command&>(command);
   const int32_t result = Run(*mRecord);
+  // The caller's command is not this decoder's to keep.
+  mRecord = nullptr;
   CopyStatus(stat);
   return result;
 }

@@ -34,9 +34,7 @@ constexpr char16_t kExtension[] = u".scn";
 std::filesystem::path NativePath(const MString& path) { return std::filesystem::path(path.ToUtf8()); }
 
 MString TemplateFolder() {
-  const SShellServices& services = ShellServices();
-  MString folder = services.templateFolder ? services.templateFolder()
-                                           : CQuillmarkDirectories::GetProjectTemplateDirectory();
+  MString folder = ShellServices().templateFolder();
   if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/') folder += u"/";
   return folder;
 }

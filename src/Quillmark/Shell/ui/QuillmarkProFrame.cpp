@@ -18,6 +18,7 @@
 #include "DummyCmdUI.h"
 #include "ShellServices.h"
 #include "ShellUiServices.h"
+#include "UStringUtils.h"
 #include "FrameResources.h"
 #include "IdleDriver.h"
 #include "InfoWindow.h"
@@ -390,10 +391,8 @@ void CQuillmarkProFrame::SetDatabase(CZuzDatabaseBase* database) {
   // The title names the open project: "Film.scn - Quillmark".
   QString title = QString::fromLatin1(kTitle);
   if (database && !database->GetPathName().empty()) {
-    const std::u16string& path = database->GetPathName();
-    const size_t slash = path.find_last_of(u"/\\");
-    const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
-    title = QString::fromStdU16String(name) + QStringLiteral(" - ") + title;
+    const MString name = BaseName(MString(database->GetPathName().c_str()));
+    title = QString::fromStdU16String(std::u16string(name.view())) + QStringLiteral(" - ") + title;
   }
   setWindowTitle(title);
 }
