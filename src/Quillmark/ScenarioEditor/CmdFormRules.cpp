@@ -20,7 +20,8 @@ SSetOperandChoice SetOperandChoiceOf(int32_t operation, int32_t kind) {
 
 int32_t Type3OtherOperandKind(int32_t type3Type, int32_t chosenKind, int32_t otherKind) {
   if (type3Type < 0 || type3Type == kType3SetCompareLinkSIns) return otherKind;
-  return chosenKind == kCmdOperandImmediate && otherKind == kCmdOperandImmediate ? kCmdOperandGPRM : otherKind;
+  return chosenKind == kCmdOperandImmediate && otherKind == kCmdOperandImmediate ? kCmdOperandGPRM
+                                                                                 : otherKind;
 }
 
 SCompareLeftChoice CompareLeftChoiceOf(int32_t type3Type, int32_t target) {

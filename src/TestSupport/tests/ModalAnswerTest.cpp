@@ -44,8 +44,9 @@ TEST_F(ModalAnswer, AnswersTheDialogTheCallOpens) {
   };
   for (const Case& c : {Case{"by class", false}, Case{"by title", true}}) {
     TitledDialog dialog("Sort Tracks");
-    CModalAnswer answer = c.byTitle ? CModalAnswer("Sort Tracks", [](QWidget* w) { static_cast<QDialog*>(w)->accept(); })
-                                    : AnswerModal<TitledDialog>("Sort Tracks", [](TitledDialog* d) { d->accept(); });
+    CModalAnswer answer =
+        c.byTitle ? CModalAnswer("Sort Tracks", [](QWidget* w) { static_cast<QDialog*>(w)->accept(); })
+                  : AnswerModal<TitledDialog>("Sort Tracks", [](TitledDialog* d) { d->accept(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted) << c.what;
     EXPECT_TRUE(answer.Answered()) << c.what;
     EXPECT_EQ(answer.Wait(), "") << c.what;
@@ -63,7 +64,8 @@ TEST_F(ModalAnswer, AnswersADialogThatOpensLate) {
 }
 
 TEST_F(ModalAnswer, FailsNamingTheDialogWhenNoneOpensInTime) {
-  CModalAnswer answer = AnswerModal<TitledDialog>("Never Shown", [](TitledDialog* d) { d->accept(); }, 100ms);
+  CModalAnswer answer = AnswerModal<TitledDialog>(
+      "Never Shown", [](TitledDialog* d) { d->accept(); }, 100ms);
   EXPECT_EQ(answer.Wait(), "no modal dialog \"Never Shown\" opened within 100 ms");
   EXPECT_FALSE(answer.Answered());
 }
@@ -71,11 +73,13 @@ TEST_F(ModalAnswer, FailsNamingTheDialogWhenNoneOpensInTime) {
 TEST_F(ModalAnswer, AnotherDialogOpenPastTheBoundIsClosedAndNamed) {
   TitledDialog other("Unexpected Error");
   bool acted = false;
-  CModalAnswer answer("Expected", [&](QWidget*) { acted = true; }, 100ms);
+  CModalAnswer answer(
+      "Expected", [&](QWidget*) { acted = true; }, 100ms);
   // Without the answer closing it, exec would never return.
   EXPECT_EQ(other.exec(), QDialog::Rejected);
   EXPECT_FALSE(acted);
-  EXPECT_EQ(answer.Wait(), "no modal dialog \"Expected\" opened within 100 ms (\"Unexpected Error\" was open)");
+  EXPECT_EQ(answer.Wait(),
+            "no modal dialog \"Expected\" opened within 100 ms (\"Unexpected Error\" was open)");
 }
 
 }  // namespace

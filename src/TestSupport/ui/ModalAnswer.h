@@ -49,7 +49,8 @@ class CModalAnswer {
   // Answers the first active modal widget whose window title is `title`.
   CModalAnswer(const QString& title, Act act, std::chrono::milliseconds bound = kHangBound)
       : CModalAnswer(
-            title, [title](QWidget* widget) { return widget->windowTitle() == title; }, std::move(act), bound) {}
+            title, [title](QWidget* widget) { return widget->windowTitle() == title; }, std::move(act),
+            bound) {}
   CModalAnswer(const CModalAnswer&) = delete;
   CModalAnswer& operator=(const CModalAnswer&) = delete;
 
@@ -74,15 +75,16 @@ class CModalAnswer {
       QPointer<QWidget> answered = modal;
       mAct(modal);
       // An assertion that ended the act early leaves the dialog to close.
-      if (!failedBefore && ::testing::Test::HasFatalFailure() && answered && answered->isVisible()) Close(answered);
+      if (!failedBefore && ::testing::Test::HasFatalFailure() && answered && answered->isVisible())
+        Close(answered);
       mActing = false;
       mAnswered = true;
       return;
     }
     if (mClock.elapsed() < std::chrono::milliseconds(mBound).count()) return;
     if (mError.empty()) {
-      mError = "no modal dialog \"" + mTitle.toStdString() + "\" opened within " + std::to_string(mBound.count()) +
-               " ms";
+      mError = "no modal dialog \"" + mTitle.toStdString() + "\" opened within " +
+               std::to_string(mBound.count()) + " ms";
       if (modal) mError += " (\"" + modal->windowTitle().toStdString() + "\" was open)";
     }
     // Past the bound: any modal widget is closed, so the call returns.

@@ -23,15 +23,15 @@ TEST(CmdFormRules, AnOperationOffersItsOperandsAndMovesAChoiceItRefuses) {
     int32_t after;
   };
   const Case cases[] = {
-      {0, S, {true, true, true}, S},     // Assign takes anything
-      {1, S, {true, false, false}, G},   // Exchange: general registers only
-      {1, I, {true, false, false}, G},   //
-      {1, G, {true, false, false}, G},   //
-      {2, S, {true, false, true}, G},    // Add: no system register
-      {2, I, {true, false, true}, I},    // an immediate stays
-      {7, S, {true, false, true}, G},    // Random Value, the last of them
-      {8, S, {true, true, true}, S},     // Bitwise Product takes anything
-      {10, I, {true, true, true}, I},    // Exclusive OR too
+      {0, S, {true, true, true}, S},    // Assign takes anything
+      {1, S, {true, false, false}, G},  // Exchange: general registers only
+      {1, I, {true, false, false}, G},  //
+      {1, G, {true, false, false}, G},  //
+      {2, S, {true, false, true}, G},   // Add: no system register
+      {2, I, {true, false, true}, I},   // an immediate stays
+      {7, S, {true, false, true}, G},   // Random Value, the last of them
+      {8, S, {true, true, true}, S},    // Bitwise Product takes anything
+      {10, I, {true, true, true}, I},   // Exclusive OR too
   };
   for (const Case& c : cases) {
     const SSetOperandChoice choice = SetOperandChoiceOf(c.operation, c.kind);
@@ -90,19 +90,34 @@ TEST(CmdFormRules, TheStreamBoxesEnableTheirMenusAndTheDisplayBox) {
   // audio and sub-picture menus, display enabled, display checked.
   const Case cases[] = {
       {"all on", {true, true, true, true, true}, false, {true, true, true, true, true}},
-      {"each box its own menus", {true, true, false, false, false}, false, {true, false, false, false, false}},
+      {"each box its own menus",
+       {true, true, false, false, false},
+       false,
+       {true, false, false, false, false}},
       {"audio alone", {true, false, true, false, false}, false, {false, true, false, false, false}},
-      {"sub-picture checked checks display", {true, false, false, true, false}, true,
+      {"sub-picture checked checks display",
+       {true, false, false, true, false},
+       true,
        {false, false, true, true, true}},
-      {"sub-picture cleared clears display", {true, false, false, false, true}, true,
+      {"sub-picture cleared clears display",
+       {true, false, false, false, true},
+       true,
        {false, false, false, false, false}},
-      {"cleared under a register clears too", {false, false, false, false, true}, true,
+      {"cleared under a register clears too",
+       {false, false, false, false, true},
+       true,
        {false, false, false, false, false}},
-      {"checked under a register keeps display", {false, false, false, true, false}, true,
+      {"checked under a register keeps display",
+       {false, false, false, true, false},
+       true,
        {false, false, true, false, false}},
-      {"a register disables display, which keeps its check", {false, false, false, true, true}, false,
+      {"a register disables display, which keeps its check",
+       {false, false, false, true, true},
+       false,
        {false, false, true, false, true}},
-      {"another box leaves display's check", {true, true, false, true, false}, false,
+      {"another box leaves display's check",
+       {true, true, false, true, false},
+       false,
        {true, false, true, true, false}},
   };
   for (const Case& c : cases) {

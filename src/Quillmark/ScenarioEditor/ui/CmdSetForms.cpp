@@ -133,10 +133,9 @@ void CSetAASCmdForm::ShowOperand() {
 }
 
 void CSetAASCmdForm::ApplyStreamRules(bool subpictureSet) {
-  const SStreamFields fields =
-      StreamFieldsOf({IsImmediate(), mAngleBox->GetCheck(), mAudioBox->GetCheck(), mSubpictureBox->GetCheck(),
-                      mDisplayBox->GetCheck()},
-                     subpictureSet);
+  const SStreamFields fields = StreamFieldsOf({IsImmediate(), mAngleBox->GetCheck(), mAudioBox->GetCheck(),
+                                               mSubpictureBox->GetCheck(), mDisplayBox->GetCheck()},
+                                              subpictureSet);
   for (auto [menus, on] : {std::pair{std::pair{mAngle, mAngleRegister}, fields.angleMenus},
                            std::pair{std::pair{mAudio, mAudioRegister}, fields.audioMenus},
                            std::pair{std::pair{mSubpicture, mSubpictureRegister}, fields.subpictureMenus}}) {

@@ -126,5 +126,4 @@ class CNewScenarioModuleView : public TSplitModuleView<CNavigationTreeView, CNav
   void OnEndPrinting(QPainter* dc, SPrintInfo* info) override;
   void OnPrint(QPainter* dc, SPrintInfo* info) override;
   void OnPrepareDC(QPainter* dc, SPrintInfo* info) override;
-
 };

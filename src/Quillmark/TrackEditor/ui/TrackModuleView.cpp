@@ -1,7 +1,6 @@
 // The track module's page: see TrackModuleView.h.
 #include "TrackModuleView.h"
 
-
 #include "DummyCmdUI.h"
 #include "QuillmarkPageView.h"
 #include "ShellUiServices.h"

@@ -654,7 +654,8 @@ TEST_F(ProjectWizardFixture, ColourControlsStandAtTheirPlacesAndCarryThePairs) {
 // given) is up.
 CModalAnswer WhenTemplateDialogShows(const char* title,
                                      const std::function<void(CQuillmarkWizardDialog&)>& script) {
-  return AnswerModal<CQuillmarkWizardDialog>(title, [script](CQuillmarkWizardDialog* dialog) { script(*dialog); });
+  return AnswerModal<CQuillmarkWizardDialog>(title,
+                                             [script](CQuillmarkWizardDialog* dialog) { script(*dialog); });
 }
 
 TEST_F(ProjectWizardFixture, ACancelledTemplateWizardFallsBackToNoTemplate) {

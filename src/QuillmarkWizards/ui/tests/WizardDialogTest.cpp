@@ -191,9 +191,9 @@ TEST(WizardDialog, AGrabOfEachWizard) {
 // Runs the wizard with a script played once the dialog is up.
 bool RunScripted(CQuillmarkWizards& wizards, wizard_type_t type,
                  const std::function<void(CQuillmarkWizardDialog&)>& script) {
-  CModalAnswer answer = AnswerModal<CQuillmarkWizardDialog>(
-      type == kWizardLoop ? "Loop Wizard" : "Branch Wizard",
-      [&script](CQuillmarkWizardDialog* dialog) { script(*dialog); });
+  CModalAnswer answer =
+      AnswerModal<CQuillmarkWizardDialog>(type == kWizardLoop ? "Loop Wizard" : "Branch Wizard",
+                                          [&script](CQuillmarkWizardDialog* dialog) { script(*dialog); });
   const bool ok = type == kWizardLoop ? wizards.RunLoopWizard(kResolutionPAL, false)
                                       : wizards.RunBranchWizard(kResolutionPAL, false);
   EXPECT_EQ(answer.Wait(), "");

@@ -530,10 +530,11 @@ TEST_F(SubtitleImportWindows, ImportSubtitleOpensTheWindowAndWithControlTheDialo
   EXPECT_TRUE(frame->isVisible());
 
   OTrack* dialogTrack = nullptr;
-  CModalAnswer answer = AnswerModal<CSubtitleImportDialog>("Subtitle Import", [&dialogTrack](CSubtitleImportDialog* dialog) {
-    dialogTrack = dialog->GetTrack();
-    dialog->reject();
-  });
+  CModalAnswer answer =
+      AnswerModal<CSubtitleImportDialog>("Subtitle Import", [&dialogTrack](CSubtitleImportDialog* dialog) {
+        dialogTrack = dialog->GetTrack();
+        dialog->reject();
+      });
   container->ImportSubtitle(true);
   EXPECT_EQ(answer.Wait(), "");
   EXPECT_EQ(dialogTrack, film);

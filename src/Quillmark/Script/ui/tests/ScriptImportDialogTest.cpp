@@ -214,8 +214,8 @@ class ImportHook : public ShellTest {
   // Runs "Import..." with the dialog answered: the script and the new
   // project.
   void RunImport(const std::string& script, const std::string& project) {
-    CModalAnswer answer = AnswerModal<CScriptImportDialog>(
-        "Create New Scenario from Script", [&](CScriptImportDialog* dialog) {
+    CModalAnswer answer =
+        AnswerModal<CScriptImportDialog>("Create New Scenario from Script", [&](CScriptImportDialog* dialog) {
           dialog->GetScriptField()->setText(Qt(script));
           dialog->GetProjectField()->setText(Qt(project));
           dialog->accept();
