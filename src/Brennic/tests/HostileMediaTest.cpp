@@ -165,7 +165,7 @@ struct Case {
   std::function<void(TempFolder&)> body;
 };
 
-// --- issue cases --------------------------------------------------------------------------
+// --- huge, cut and damaged media files ----------------------------------------------------
 
 void KindOfHugeFileNeverReadWhole(TempFolder& folder) {
   const std::string bmp =

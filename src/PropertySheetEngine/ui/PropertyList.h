@@ -18,16 +18,12 @@ class CPropertyObject;
 class CPropertySheetAbstract : public CMemoryCheck {
  public:
   CPropertySheetAbstract() = default;
-  // A copy keeps the flag.
   CPropertySheetAbstract(const CPropertySheetAbstract&) = default;
   CPropertySheetAbstract& operator=(const CPropertySheetAbstract&) = default;
   virtual ~CPropertySheetAbstract() = default;
 
   virtual void AddProperty(CPropertyObject*, MString, MString, bool) {}
   virtual void SetObject(CPropertyObject*, uint32_t, bool) {}
-
- protected:
-  bool mFlag = false;  // copied with the sheet; nothing here reads it
 };
 
 class CPropertyList : public CPropertySheetAbstract, public LResponder, public virtual LNotifier {

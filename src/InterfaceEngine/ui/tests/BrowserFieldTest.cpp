@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -13,8 +12,11 @@
 
 #include "BrowserField.h"
 #include "FacetteUiTestSupport.h"
+#include "ModalAnswer.h"
 
 namespace {
+
+using qm::test::CModalAnswer;
 
 class BrowserFieldSpy : public LListener {
  public:
@@ -65,17 +67,21 @@ class TypingDialog : public CBrowseFileDialog {
  protected:
   int RunModal(QFileDialog& dialog) override {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QTimer::singleShot(0, &dialog, [&dialog, this] {
-      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!name) {
-        dialog.reject();
-        return;
-      }
-      name->setText(mTyped);
-      // (The file dialog's own accept, which checks the file, is protected.)
-      static_cast<QDialog&>(dialog).accept();
-    });
-    return CBrowseFileDialog::RunModal(dialog);
+    CModalAnswer answer(
+        "file dialog", [&dialog](QWidget* shown) { return shown == &dialog; },
+        [&dialog, this](QWidget*) {
+          auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          if (!name) {
+            dialog.reject();
+            return;
+          }
+          name->setText(mTyped);
+          // (The file dialog's own accept, which checks the file, is protected.)
+          static_cast<QDialog&>(dialog).accept();
+        });
+    const int result = CBrowseFileDialog::RunModal(dialog);
+    EXPECT_EQ(answer.Wait(), "");
+    return result;
   }
 
  private:

@@ -3,6 +3,7 @@
 #include "FacetteUiTestSupport.h"
 #include "DialogAnswerer.h"
 #include "MessagerWin.h"
+#include "ModalAnswer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,18 +17,18 @@
 #include <QEventLoop>
 
 #include <functional>
+#include <utility>
 #include <thread>
 
 namespace {
 
-// Runs answer on the dialog once its modal loop runs.
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
+
+// Runs answer on the dialog (its title given) once its modal loop runs.
 template <typename Dialog>
-void WhenShown(std::function<void(Dialog*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    answer(dialog);
-  });
+CModalAnswer WhenShown(const char* title, std::function<void(Dialog*)> answer) {
+  return AnswerModal<Dialog>(title, std::move(answer));
 }
 
 // Installs the dialog answerer for one test.
@@ -44,7 +45,7 @@ class AnswererScope {
 TEST(PrompterWin, CancelLeavesTheAnswer) {
   AnswererScope scope;
   MString answer(u"kept");
-  WhenShown<CPrompterDialog>([](CPrompterDialog* dialog) {
+  CModalAnswer modal = WhenShown<CPrompterDialog>("Quillmark", [](CPrompterDialog* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Quillmark"));
     EXPECT_EQ(dialog->GetPromptText()->text(), QStringLiteral("Name?"));
     EXPECT_EQ(dialog->GetEdit()->text(), QStringLiteral("kept"));
@@ -52,13 +53,15 @@ TEST(PrompterWin, CancelLeavesTheAnswer) {
     dialog->reject();
   });
   EXPECT_FALSE(CPrompter::Prompt(MString(u"Name?"), answer));
+  EXPECT_EQ(modal.Wait(), "");
   EXPECT_TRUE(answer == MString(u"kept"));
 
-  WhenShown<CPrompterDialog>([](CPrompterDialog* dialog) {
+  CModalAnswer accepted = WhenShown<CPrompterDialog>("Quillmark", [](CPrompterDialog* dialog) {
     dialog->GetEdit()->setText(QStringLiteral("changed"));
     dialog->accept();
   });
   EXPECT_TRUE(CPrompter::Prompt(MString(u"Name?"), answer));
+  EXPECT_EQ(accepted.Wait(), "");
   EXPECT_TRUE(answer == MString(u"changed"));
 }
 
@@ -80,7 +83,7 @@ TEST_F(SelectorWinTest, PreselectsByTheAnswer) {
   for (const Case& c : cases) {
     mSelector.SetRespond(c.answer);
     int row = -2;
-    WhenShown<CSelectorDialog>([&row](CSelectorDialog* dialog) {
+    CModalAnswer modal = WhenShown<CSelectorDialog>("Prompt", [&row](CSelectorDialog* dialog) {
       row = dialog->GetList()->selectedItems().isEmpty() ? -1 : dialog->GetList()->currentRow();
       EXPECT_EQ(dialog->height(), 196);
       EXPECT_EQ(dialog->GetList()->geometry(), QRect(16, 48, 234, 102));
@@ -91,6 +94,7 @@ TEST_F(SelectorWinTest, PreselectsByTheAnswer) {
     });
     // OK answers true; without a selection the answer is empty.
     EXPECT_TRUE(mSelector.Execute());
+    EXPECT_EQ(modal.Wait(), "");
     EXPECT_EQ(row, c.row);
     EXPECT_TRUE(mSelector.GetRespond() == MString(c.chosen));
   }
@@ -98,17 +102,18 @@ TEST_F(SelectorWinTest, PreselectsByTheAnswer) {
 
 TEST_F(SelectorWinTest, CancelChangesNothing) {
   mSelector.SetRespond(u"Tit");
-  WhenShown<CSelectorDialog>([](CSelectorDialog* dialog) {
+  CModalAnswer modal = WhenShown<CSelectorDialog>("Prompt", [](CSelectorDialog* dialog) {
     dialog->GetList()->setCurrentRow(3);
     dialog->reject();
   });
   EXPECT_FALSE(mSelector.Execute());
+  EXPECT_EQ(modal.Wait(), "");
   EXPECT_TRUE(mSelector.GetRespond() == MString(u"Tit"));
 }
 
 TEST_F(SelectorWinTest, ApplyToAllAnswersTheNextQuestions) {
   mSelector.SetAskApplyToAll(true);
-  WhenShown<CSelectorDialog>([](CSelectorDialog* dialog) {
+  CModalAnswer modal = WhenShown<CSelectorDialog>("Prompt", [](CSelectorDialog* dialog) {
     ASSERT_NE(dialog->GetApplyToAll(), nullptr);
     EXPECT_EQ(dialog->GetApplyToAll()->text(), QStringLiteral("Apply to All"));
     EXPECT_EQ(dialog->GetApplyToAll()->geometry(), QRect(16, 150, 150, 20));
@@ -117,6 +122,7 @@ TEST_F(SelectorWinTest, ApplyToAllAnswersTheNextQuestions) {
     dialog->accept();
   });
   EXPECT_TRUE(mSelector.Execute());
+  EXPECT_EQ(modal.Wait(), "");
   EXPECT_TRUE(mSelector.IfApplyToAll());
   // No dialog now: a modal loop here would never end.
   EXPECT_TRUE(mSelector.Execute());
@@ -127,11 +133,12 @@ TEST_F(SelectorWinTest, ApplyToAllAnswersTheNextQuestions) {
 
 TEST(MessagerWin, ShowsTheText) {
   QString shown;
-  WhenShown<QMessageBox>([&shown](QMessageBox* box) {
+  CModalAnswer modal = WhenShown<QMessageBox>("Quillmark", [&shown](QMessageBox* box) {
     shown = box->text();
     box->accept();
   });
   CMessagerWin::Message(u"Something to know.");
+  EXPECT_EQ(modal.Wait(), "");
   EXPECT_EQ(shown, QStringLiteral("Something to know."));
 }
 
@@ -148,7 +155,7 @@ TEST(DialogAnswerer, YesNoFollowsTheButtons) {
                {true, nullptr, false}};
   for (const Case& c : cases) {
     QString first;
-    WhenShown<QMessageBox>([&c, &first](QMessageBox* box) {
+    CModalAnswer modal = WhenShown<QMessageBox>("Quillmark", [&c, &first](QMessageBox* box) {
       ASSERT_EQ(box->buttons().size(), 2);
       first = box->defaultButton()->text();
       EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -161,6 +168,7 @@ TEST(DialogAnswerer, YesNoFollowsTheButtons) {
         if (button->text() == QLatin1String(c.press)) button->click();
     });
     EXPECT_EQ(CAskUser::YesNo(MString(u"Go on?"), kAskIconQuestion, c.defaultYes), c.answer);
+    EXPECT_EQ(modal.Wait(), "");
     EXPECT_EQ(first, c.defaultYes ? QStringLiteral("Yes") : QStringLiteral("No"));
   }
 }

@@ -19,7 +19,6 @@ constexpr int32_t kDataListSmallStrip = 564;
 constexpr int32_t kDataListLargeStrip = 232;
 constexpr int32_t kDataTreeControlColor = 18;
 constexpr int32_t kDataTreeBackground = 23;
-constexpr uint32_t kDataPaneSize = 200;
 
 // The commands the module passes to the list that the list leaves
 // disabled while the data module is active.
@@ -87,52 +86,29 @@ bool CDataEditView::ListenToMessage(int32_t message, void* parameter) {
 
 // -- CDataModuleView ----------------------------------------------------------
 
-CDataModuleView::CDataModuleView(QWidget* parent) : CModuleView(parent) {}
+CDataModuleView::CDataModuleView(QWidget* parent) : TSplitModuleView(parent) {}
 
 CDataModuleView::~CDataModuleView() { RemoveChildWindows(); }
 
 int32_t CDataModuleView::OnCreate() {
-  mSplitter = CSplitter::CreateView(this);
-  mSplitter->show();
-
-  mTree = new CSCDataTreeView(mSplitter);
-  mTree->setGeometry(0, 0, 320, 240);
-  QPalette palette = mTree->palette();
+  CSplitter* splitter = CreateSplitter();
+  auto* tree = new CSCDataTreeView(splitter);
+  tree->setGeometry(0, 0, 320, 240);
+  QPalette palette = tree->palette();
   palette.setColor(QPalette::Base,
                    QColor::fromRgb(UViewUtils::PickColor(Color_Brush(kDataTreeControlColor))));
-  mTree->setPalette(palette);
-  mTree->SetBackgroundColor(Color_Brush(kDataTreeBackground));
-  mTree->SetImageId(kDataTreeIconStrip);
-  mSplitter->InstallWindow(mTree, kDataPaneSize, 1);
-  mTree->AddListener(this);
-  mTree->show();
-
-  mEditView = CDataEditView::Create(mSplitter);
-  mSplitter->InstallWindow(mEditView, kDataPaneSize, 2);
-  mEditView->AddListener(this);
-  mEditView->show();
-  OnSize(width(), height());
+  tree->setPalette(palette);
+  tree->SetBackgroundColor(Color_Brush(kDataTreeBackground));
+  tree->SetImageId(kDataTreeIconStrip);
+  InstallTree(tree);
+  InstallEditPane(CDataEditView::Create(splitter));
+  FitSplitter();
   return 0;
 }
 
-void CDataModuleView::resizeEvent(QResizeEvent* event) {
-  CModuleView::resizeEvent(event);
-  OnSize(event->size().width(), event->size().height());
-}
-
-void CDataModuleView::OnSize(int32_t cx, int32_t cy) {
-  if (mSplitter) mSplitter->setGeometry(0, 0, cx, cy);
-}
-
-void CDataModuleView::RemoveChildWindows() {
-  if (mTree) mTree->RemoveListener(this);
-  if (mEditView) mEditView->RemoveListener(this);
+void CDataModuleView::ForgetPanes() {
   mPending = nullptr;
-  // The splitter owns both panes.
-  delete mSplitter;
-  mSplitter = nullptr;
-  mTree = nullptr;
-  mEditView = nullptr;
+  TSplitModuleView::ForgetPanes();
 }
 
 void CDataModuleView::SetDatabase(CZuzDatabaseBase* database, bool refresh) {

@@ -19,6 +19,7 @@
 #include "CommandProcess.h"
 #include "DragWindow.h"
 #include "ModuleView.h"
+#include "SplitModuleView.h"
 #include "PropertyObject.h"
 
 class CDataListView;
@@ -63,7 +64,7 @@ class CDataEditView : public CPlainWindow, public CCommandProcess, public LListe
   CPropertyObjectHolder mActivated;
 };
 
-class CDataModuleView : public CModuleView, public LListener {
+class CDataModuleView : public TSplitModuleView<CSCDataTreeView, CDataEditView> {
  public:
   explicit CDataModuleView(QWidget* parent = nullptr);
   ~CDataModuleView() override;
@@ -71,8 +72,6 @@ class CDataModuleView : public CModuleView, public LListener {
   // The splitter with the tree (pane 1, 200 wide) and the edit view (pane
   // 2, 200 wide), listening to both. 0.
   int32_t OnCreate();
-  void OnSize(int32_t cx, int32_t cy);
-  void RemoveChildWindows() override;
 
   // The project's root data folder becomes the tree's root and is shown
   // in the list; without a project both are emptied.
@@ -91,18 +90,12 @@ class CDataModuleView : public CModuleView, public LListener {
   // selected and forgotten.
   void RevealPendingObject();
 
-  CSplitter* GetSplitter() const { return mSplitter; }
-  CSCDataTreeView* GetTree() const { return mTree; }
-  CDataEditView* GetEditView() const { return mEditView; }
   CPropertyObject* GetPendingObject() const { return mPending; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void ForgetPanes() override;
 
  private:
-  CSplitter* mSplitter = nullptr;
-  CSCDataTreeView* mTree = nullptr;
-  CDataEditView* mEditView = nullptr;
   CPropertyObjectHolder mPending;
 };
 

@@ -61,7 +61,7 @@ OData* VideoDataOf(OTrack* track) {
 // ---- the file view ---------------------------------------------------------------------------------------
 
 CSubTitleFileView::CSubTitleFileView(CSubTitleFilePaneView* pane, CSubTitleImportFrame* frame)
-    : QWidget(pane), mPane(pane), mFrame(frame) {
+    : QWidget(pane), mFrame(frame) {
   resize(300, 860);
   mLabel = new QLabel(QStringLiteral("Stream"), this);
   mLabel->move(2, 2);
@@ -147,8 +147,7 @@ void CSubTitleFileView::OnStream(int n) {
 
 // ---- the panes -------------------------------------------------------------------------------------------
 
-CSubTitleFilePaneView::CSubTitleFilePaneView(QWidget* parent, CSubTitleImportFrame* frame)
-    : QWidget(parent), mFrame(frame) {
+CSubTitleFilePaneView::CSubTitleFilePaneView(QWidget* parent, CSubTitleImportFrame* frame) : QWidget(parent) {
   resize(300, 100);
   mScroller = new CWndScroller(this);
   mScroller->setFrameShape(QFrame::NoFrame);

@@ -70,7 +70,6 @@ class CSubTitleFileView : public QWidget {
   std::array<QRadioButton*, kSubtitleImportRowCount> mRadios{};
   std::array<QPushButton*, kSubtitleImportRowCount> mButtons{};
   std::array<QLineEdit*, kSubtitleImportRowCount> mPaths{};
-  CSubTitleFilePaneView* mPane;
   CSubTitleImportFrame* mFrame;
   CSubtitleImportRows mRows;
 };
@@ -88,7 +87,6 @@ class CSubTitleFilePaneView : public QWidget {
  private:
   CWndScroller* mScroller;
   CSubTitleFileView* mFileView;
-  CSubTitleImportFrame* mFrame;
 };
 
 // The lower pane: Start (10000), Cancel (10001, hidden while idle) and

@@ -34,7 +34,7 @@ CMIDSettingsDlg::CMIDSettingsDlg(QWidget* parent)
   mDate = add(1063, "Authoring Date:");
   mAuthor = add(1064, "Author Name:");
   mCustomer = add(1152, "Customer Name:");
-  mDiscName = add(1158, "Disc Name:");
+  add(1158, "Disc Name:");
   mDiscNumber = add(1159, "Disc Number:");
   mDiscNumber->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));

@@ -39,6 +39,5 @@ class CMIDSettingsDlg : public QDialog {
   QLineEdit* mDate = nullptr;
   QLineEdit* mAuthor = nullptr;
   QLineEdit* mCustomer = nullptr;
-  QLineEdit* mDiscName = nullptr;
   QLineEdit* mDiscNumber = nullptr;
 };

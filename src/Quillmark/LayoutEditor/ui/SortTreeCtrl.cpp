@@ -161,7 +161,6 @@ bool CSortTreeCtrl::BeginDrag(QTreeWidgetItem* item, const QPoint& at) {
   if (mDragging || !CanDrag(item)) return false;
   mDragging = true;
   mDragItem = item;
-  mHoverItem = nullptr;
   const QRect rect = visualItemRect(item);
   mDragImage->setPixmap(viewport()->grab(rect));
   mDragImage->resize(rect.size());
@@ -198,7 +197,6 @@ QTreeWidgetItem* CSortTreeCtrl::DragTo(const QPoint& at) {
   if (!mDragging) return nullptr;
   mDragImage->move(at + kDragImageOffset);
   QTreeWidgetItem* target = DropTarget(at);
-  mHoverItem = target;
   if (!target) {
     SetLine(-1);
     return nullptr;
@@ -211,7 +209,6 @@ QTreeWidgetItem* CSortTreeCtrl::DragTo(const QPoint& at) {
 void CSortTreeCtrl::EndDrag() {
   mDragging = false;
   mDragItem = nullptr;
-  mHoverItem = nullptr;
   mPressItem = nullptr;
   mDragImage->hide();
   SetLine(-1);

@@ -98,7 +98,6 @@ class CSortTreeCtrl : public QTreeWidget {
 
   bool mDragging = false;
   QTreeWidgetItem* mDragItem = nullptr;
-  QTreeWidgetItem* mHoverItem = nullptr;
   QLabel* mDragImage = nullptr;
   int32_t mLineY = -1;
   QTreeWidgetItem* mPressItem = nullptr;

@@ -209,11 +209,10 @@ void CCompareCmdForm::OnOperandChosen() {
   ShowOperand();
   CSingleCmdView* owner = GetOwner();
   if (owner && owner->GetSelectedKind() == kKindType3) {
-    // Two of the three Type 3 commands hold one immediate value only.
     CSetGPRMCmdForm* set = owner->GetSetGPRMForm();
-    if (owner->GetType3Form()->GetTypeMenu()->GetSelection() != CType3CmdForm::kSetCompareLinkSIns &&
-        GetOperandKind() == kOperandImmediate && set->GetOperandKind() == CSetGPRMCmdForm::kOperandImmediate)
-      set->SetOperandKind(CSetGPRMCmdForm::kOperandGPRM);
+    const int32_t kind = Type3OtherOperandKind(owner->GetType3Form()->GetTypeMenu()->GetSelection(),
+                                               GetOperandKind(), set->GetOperandKind());
+    if (kind != set->GetOperandKind()) set->SetOperandKind(kind);
   } else {
     EnableAllLeft();
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "CmdFormRules.h"
 #include "CmdView.h"
 #include "CmdWidgets.h"
 #include "CommandKinds.h"
@@ -22,7 +23,12 @@ class CCompareCmdForm : public CCmdForm {
  public:
   static constexpr SViewRect kRect{10, 0, 360, 70};
   // The operand kinds, in the order of the radio group.
-  enum : int32_t { kOperandGPRM = 0, kOperandSPRM = 1, kOperandImmediate = 2, kOperandKindCount = 3 };
+  enum : int32_t {
+    kOperandGPRM = kCmdOperandGPRM,
+    kOperandSPRM = kCmdOperandSPRM,
+    kOperandImmediate = kCmdOperandImmediate,
+    kOperandKindCount = kCmdOperandKindCount,
+  };
   static constexpr int32_t kOperandIds[kOperandKindCount] = {11000, 11001, 11002};
   static constexpr int32_t kLeftMenuId = 11003;
   static constexpr int32_t kOperatorMenuId = 11004;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CmdControls.h"
+#include "CmdFormRules.h"
 #include "CmdFlowForms.h"
 #include "CmdWidgets.h"
 #include "MStringList.h"
@@ -106,9 +107,9 @@ int32_t CSetAASCmdForm::CreateControls() {
       !mSubpictureBox || !mSubpicture || !mSubpictureRegister)
     return -1;
   mSubpicture->AddItem(u"Dummy(63)", true);
-  QObject::connect(mAngleBox, &QAbstractButton::clicked, this, [this] { ApplyAngleRule(); });
-  QObject::connect(mAudioBox, &QAbstractButton::clicked, this, [this] { ApplyAudioRule(); });
-  QObject::connect(mSubpictureBox, &QAbstractButton::clicked, this, [this] { ApplySubpictureRule(); });
+  for (MToggleButton* b : {mAngleBox, mAudioBox})
+    QObject::connect(b, &QAbstractButton::clicked, this, [this] { ApplyStreamRules(false); });
+  QObject::connect(mSubpictureBox, &QAbstractButton::clicked, this, [this] { ApplyStreamRules(true); });
   for (MToggleButton* b : {mAngleBox, mAudioBox, mSubpictureBox, mDisplayBox}) NotifyOnChange(b);
   for (MOptionMenu* m : {mAngle, mAngleRegister, mAudio, mAudioRegister, mSubpicture, mSubpictureRegister})
     NotifyOnChange(m);
@@ -120,9 +121,7 @@ void CSetAASCmdForm::SetDefaults() {
   for (MOptionMenu* m : {mAngle, mAngleRegister, mAudio, mAudioRegister, mSubpicture, mSubpictureRegister})
     m->SetSelection(0);
   SetOperandKind(kSetSysImmediate);
-  ApplyAngleRule();
-  ApplyAudioRule();
-  ApplySubpictureRule();
+  ApplyStreamRules(true);
 }
 
 void CSetAASCmdForm::ShowOperand() {
@@ -130,33 +129,21 @@ void CSetAASCmdForm::ShowOperand() {
   for (auto [number, reg] : {std::pair{mAngle, mAngleRegister}, std::pair{mAudio, mAudioRegister},
                              std::pair{mSubpicture, mSubpictureRegister}})
     gprm ? ShowOneOf(reg, number) : ShowOneOf(number, reg);
-  EnableDisplay();
+  ApplyStreamRules(false);
 }
 
-void CSetAASCmdForm::EnableDisplay() {
-  // A register names the sub-picture stream without the display flag; the
-  // box keeps its check for a return to "Immediate".
-  mDisplayBox->setEnabled(IsImmediate() && mSubpictureBox->GetCheck());
-}
-
-void CSetAASCmdForm::ApplyAngleRule() {
-  const bool on = mAngleBox->GetCheck();
-  mAngle->setEnabled(on);
-  mAngleRegister->setEnabled(on);
-}
-
-void CSetAASCmdForm::ApplyAudioRule() {
-  const bool on = mAudioBox->GetCheck();
-  mAudio->setEnabled(on);
-  mAudioRegister->setEnabled(on);
-}
-
-void CSetAASCmdForm::ApplySubpictureRule() {
-  const bool on = mSubpictureBox->GetCheck();
-  mSubpicture->setEnabled(on);
-  mSubpictureRegister->setEnabled(on);
-  if (!on || IsImmediate()) mDisplayBox->SetCheck(on);
-  EnableDisplay();
+void CSetAASCmdForm::ApplyStreamRules(bool subpictureSet) {
+  const SStreamFields fields = StreamFieldsOf({IsImmediate(), mAngleBox->GetCheck(), mAudioBox->GetCheck(),
+                                               mSubpictureBox->GetCheck(), mDisplayBox->GetCheck()},
+                                              subpictureSet);
+  for (auto [menus, on] : {std::pair{std::pair{mAngle, mAngleRegister}, fields.angleMenus},
+                           std::pair{std::pair{mAudio, mAudioRegister}, fields.audioMenus},
+                           std::pair{std::pair{mSubpicture, mSubpictureRegister}, fields.subpictureMenus}}) {
+    menus.first->setEnabled(on);
+    menus.second->setEnabled(on);
+  }
+  if (fields.displayChecked != mDisplayBox->GetCheck()) mDisplayBox->SetCheck(fields.displayChecked);
+  mDisplayBox->setEnabled(fields.displayEnabled);
 }
 
 void CSetAASCmdForm::LoadCommand(const C_NVCommand& command) {
@@ -175,11 +162,9 @@ void CSetAASCmdForm::LoadCommand(const C_NVCommand& command) {
     SelectIfPresent(mAngleRegister, angle);
   }
   mAngleBox->SetCheck(angleOn == PARAM_ASSIGN);
-  ApplyAngleRule();
   mAudioBox->SetCheck(audioOn == PARAM_ASSIGN);
-  ApplyAudioRule();
   mSubpictureBox->SetCheck(subOn == PARAM_ASSIGN);
-  ApplySubpictureRule();
+  ApplyStreamRules(true);
   // Under a register the word holds no display flag: the box keeps its
   // check.
   if (immediate) mDisplayBox->SetCheck(display != 0);
@@ -268,41 +253,26 @@ int32_t CSetGPRMCmdForm::Type3Type() const {
 }
 
 void CSetGPRMCmdForm::ApplyOperationRule() {
-  const int32_t op = mOperation->GetSelection() + 1;
-  mOperand.EnableAll(true);
-  if (op == SET_SWP) {
-    // Two registers change places: both must be general registers.
-    SetOperandKind(kOperandGPRM);
-    mOperand.EnableButton(kOperandSPRM, false);
-    mOperand.EnableButton(kOperandImmediate, false);
-  } else if (op >= SET_ADD && op <= SET_RND) {
-    if (GetOperandKind() == kOperandSPRM) SetOperandKind(kOperandGPRM);
-    mOperand.EnableButton(kOperandSPRM, false);
-  }
+  const SSetOperandChoice choice = SetOperandChoiceOf(mOperation->GetSelection(), GetOperandKind());
+  for (int32_t kind = 0; kind < kOperandKindCount; ++kind) mOperand.EnableButton(kind, choice.enabled[kind]);
+  if (choice.kind != GetOperandKind()) SetOperandKind(choice.kind);
 }
 
 void CSetGPRMCmdForm::ApplyType3OperandRule() {
   const int32_t type = Type3Type();
-  if (type < 0 || type == CType3CmdForm::kSetCompareLinkSIns) return;
+  if (type < 0) return;
   CCompareCmdForm* compare = GetOwner()->GetCompareForm();
-  if (GetOperandKind() == kOperandImmediate &&
-      compare->GetOperandKind() == CCompareCmdForm::kOperandImmediate)
-    compare->SetOperandKind(CCompareCmdForm::kOperandGPRM);
+  const int32_t kind = Type3OtherOperandKind(type, GetOperandKind(), compare->GetOperandKind());
+  if (kind != compare->GetOperandKind()) compare->SetOperandKind(kind);
 }
 
 void CSetGPRMCmdForm::ApplyTargetRule() {
   CSingleCmdView* owner = GetOwner();
   if (!owner) return;
-  CCompareCmdForm* compare = owner->GetCompareForm();
-  if (Type3Type() != CType3CmdForm::kSetCompareLinkSIns) {
-    compare->EnableAllLeft();
-    return;
-  }
-  // The command compares the register it sets.
-  const int32_t target = EntryOf(mTarget);
-  MOptionMenu* left = compare->GetLeftMenu();
-  left->SetSelection(target);
-  for (int32_t r = 0; r < kGPRMCount; ++r) left->EnableItem(r, r == target);
+  const SCompareLeftChoice choice = CompareLeftChoiceOf(Type3Type(), EntryOf(mTarget));
+  MOptionMenu* left = owner->GetCompareForm()->GetLeftMenu();
+  if (choice.selection >= 0) left->SetSelection(choice.selection);
+  for (int32_t r = 0; r < kCmdGPRMCount; ++r) left->EnableItem(r, choice.enabled[r]);
 }
 
 void CSetGPRMCmdForm::LoadSetPart(const C_NVCommand& command) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CmdFormRules.h"
 #include "CmdView.h"
 #include "CmdWidgets.h"
 
@@ -133,15 +134,9 @@ class CSetAASCmdForm : public CSetSysCmdForm {
   void ShowOperand() override;
 
  private:
-  // A stream's box enables or disables both of its menus. A checked
-  // sub-picture box under "Immediate" also enables and checks "Display
-  // Subpicture"; an unchecked one disables and clears it.
-  void ApplyAngleRule();
-  void ApplyAudioRule();
-  void ApplySubpictureRule();
-  // "Display Subpicture" is a choice while a sub-picture stream number is
-  // set: under "Immediate" with the sub-picture box checked.
-  void EnableDisplay();
+  // The boxes' rules (StreamFieldsOf) on the menus and "Display
+  // Subpicture"; subpictureSet after the sub-picture box was set.
+  void ApplyStreamRules(bool subpictureSet);
 
   MToggleButton* mAngleBox = nullptr;
   MToggleButton* mAudioBox = nullptr;
@@ -160,7 +155,12 @@ class CSetGPRMCmdForm : public CSetPartsCmdForm {
   static constexpr SViewRect kRect{10, 50, 300, 150};
   static constexpr SParts kParts{10, 70, 10600, 100, 70, 10615, CMD_CMP_SET, CMD_SET_LINK};
   // The operand kinds, in the order of the radio group.
-  enum : int32_t { kOperandGPRM = 0, kOperandSPRM = 1, kOperandImmediate = 2, kOperandKindCount = 3 };
+  enum : int32_t {
+    kOperandGPRM = kCmdOperandGPRM,
+    kOperandSPRM = kCmdOperandSPRM,
+    kOperandImmediate = kCmdOperandImmediate,
+    kOperandKindCount = kCmdOperandKindCount,
+  };
   static constexpr int32_t kOperandIds[kOperandKindCount] = {10601, 10602, 10603};
   static constexpr int32_t kOperationMenuId = 10604;
   static constexpr int32_t kTargetMenuId = 10605;
@@ -387,7 +387,11 @@ class CType3CmdForm : public CCmdForm {
   static constexpr SViewRect kRect{10, 40, 250, 85};
   static constexpr int32_t kTypeMenuId = 13400;
   // The type menu's entries.
-  enum : int32_t { kSetCompareLinkSIns = 0, kCompareAndSetLinkSIns = 1, kCompareSetAndLinkSIns = 2 };
+  enum : int32_t {
+    kSetCompareLinkSIns = kType3SetCompareLinkSIns,
+    kCompareAndSetLinkSIns = kType3CompareAndSetLinkSIns,
+    kCompareSetAndLinkSIns = kType3CompareSetAndLinkSIns,
+  };
 
   int32_t CreateControls() override;
   // "Set Compare LinkSIns".

@@ -91,10 +91,6 @@ class CObjectTreeControl : public CSimpleObjectTreeControl, public CQuillmarkZuz
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
-  // The flags subclasses may give a meaning; false after construction.
-  bool mFirstSubclassFlag = false;
-  bool mSecondSubclassFlag = false;
-
  private:
   // The icon-and-label rectangle of an item (viewport coordinates).
   QRect GetLabelRect(QTreeWidgetItem* item) const;
@@ -136,9 +132,6 @@ class CObjectListControl : public CSimpleObjectListControl, public CQuillmarkZuz
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-
-  bool mFirstSubclassFlag = false;
-  bool mSecondSubclassFlag = false;
 
  private:
   QPoint mDropPoint;  // the list's coordinates

@@ -1,7 +1,6 @@
 // The scenario module view and its navigation tree.
 #include "ScenarioModuleView.h"
 
-#include <QResizeEvent>
 #include <QTreeWidgetItem>
 
 #include <vector>
@@ -25,7 +24,6 @@ namespace {
 constexpr int32_t kNavigationIconStrip = 465;
 constexpr int32_t kNavigationTextColor = 18;
 constexpr int32_t kNavigationBackground = 23;
-constexpr uint32_t kNavigationPaneSize = 200;
 
 constexpr uint32_t kScenarioCommandParental = 33058;
 constexpr uint32_t kScenarioCommandSortTracks = 33101;
@@ -182,48 +180,21 @@ OAction* CNavigationTreeView::GetCurrentAction() {
 
 // -- CNewScenarioModuleView ---------------------------------------------------
 
-CNewScenarioModuleView::CNewScenarioModuleView(QWidget* parent) : CModuleView(parent) {}
+CNewScenarioModuleView::CNewScenarioModuleView(QWidget* parent) : TSplitModuleView(parent) {}
 
 CNewScenarioModuleView::~CNewScenarioModuleView() { RemoveChildWindows(); }
 
 int32_t CNewScenarioModuleView::OnCreate() {
-  mSplitter = CSplitter::CreateView(this);
-  mSplitter->show();
-
-  mTree = new CNavigationTreeView(mSplitter);
-  mTree->setGeometry(0, 0, 320, 240);
-  mTree->SetTextColor(Color_Brush(kNavigationTextColor));
-  mTree->SetBackgroundColor(Color_Brush(kNavigationBackground));
-  mTree->SetImageId(kNavigationIconStrip);
-  mSplitter->InstallWindow(mTree, kNavigationPaneSize, 1);
-  mTree->AddListener(this);
-  mTree->show();
-
-  mEditView = CNavigationEditView::Create(mSplitter);
-  mSplitter->InstallWindow(mEditView, kNavigationPaneSize, 2);
-  mEditView->AddListener(this);
-  mEditView->show();
-  OnSize(width(), height());
+  CSplitter* splitter = CreateSplitter();
+  auto* tree = new CNavigationTreeView(splitter);
+  tree->setGeometry(0, 0, 320, 240);
+  tree->SetTextColor(Color_Brush(kNavigationTextColor));
+  tree->SetBackgroundColor(Color_Brush(kNavigationBackground));
+  tree->SetImageId(kNavigationIconStrip);
+  InstallTree(tree);
+  InstallEditPane(CNavigationEditView::Create(splitter));
+  FitSplitter();
   return 0;
-}
-
-void CNewScenarioModuleView::resizeEvent(QResizeEvent* event) {
-  CModuleView::resizeEvent(event);
-  OnSize(event->size().width(), event->size().height());
-}
-
-void CNewScenarioModuleView::OnSize(int32_t cx, int32_t cy) {
-  if (mSplitter) mSplitter->setGeometry(0, 0, cx, cy);
-}
-
-void CNewScenarioModuleView::RemoveChildWindows() {
-  if (mTree) mTree->RemoveListener(this);
-  if (mEditView) mEditView->RemoveListener(this);
-  // The splitter owns both panes.
-  delete mSplitter;
-  mSplitter = nullptr;
-  mTree = nullptr;
-  mEditView = nullptr;
 }
 
 void CNewScenarioModuleView::SetDatabase(CZuzDatabaseBase* database, bool refresh) {

@@ -18,6 +18,7 @@
 #include "Broadcaster.h"
 #include "CommandProcess.h"
 #include "ModuleView.h"
+#include "SplitModuleView.h"
 #include "ObjectCommands.h"
 #include "ObjectControls.h"
 #include "ScenarioCommandDialogs.h"
@@ -86,7 +87,7 @@ class CNavigationTreeView : public CObjectTreeControl,
   CScenarioObjectCommandsHandler mCommands;
 };
 
-class CNewScenarioModuleView : public CModuleView, public LListener {
+class CNewScenarioModuleView : public TSplitModuleView<CNavigationTreeView, CNavigationEditView> {
  public:
   explicit CNewScenarioModuleView(QWidget* parent = nullptr);
   ~CNewScenarioModuleView() override;
@@ -94,9 +95,6 @@ class CNewScenarioModuleView : public CModuleView, public LListener {
   // Makes the splitter with the tree (pane 1) and the edit view (pane 2),
   // listening to both. 0.
   int32_t OnCreate();
-  // The splitter fills the view.
-  void OnSize(int32_t cx, int32_t cy);
-  void RemoveChildWindows() override;
 
   // The project's scenario becomes the tree's root and the edit view's
   // root action; without a project both panes are emptied.
@@ -128,16 +126,4 @@ class CNewScenarioModuleView : public CModuleView, public LListener {
   void OnEndPrinting(QPainter* dc, SPrintInfo* info) override;
   void OnPrint(QPainter* dc, SPrintInfo* info) override;
   void OnPrepareDC(QPainter* dc, SPrintInfo* info) override;
-
-  CSplitter* GetSplitter() const { return mSplitter; }
-  CNavigationTreeView* GetTree() const { return mTree; }
-  CNavigationEditView* GetEditView() const { return mEditView; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  CSplitter* mSplitter = nullptr;
-  CNavigationTreeView* mTree = nullptr;
-  CNavigationEditView* mEditView = nullptr;
 };

@@ -80,10 +80,7 @@ void CDualColorView::Refresh() {
     mTextCell->SetColorSet(nullptr, nullptr, GetSlot());
 }
 
-void CDualColorView::ShowConversion(bool shown) {
-  mShowConversion = shown;
-  GetConversionCell()->setVisible(shown);
-}
+void CDualColorView::ShowConversion(bool shown) { GetConversionCell()->setVisible(shown); }
 
 void CDualColorView::ShowDisplay(bool shown) {
   mShowDisplay = shown;
@@ -139,7 +136,6 @@ void CSubPicColorPrefView::SetPalette(OColorPalette* palette) {
 }
 
 void CSubPicColorPrefView::ShowConversion(bool shown) {
-  mShowConversion = shown;
   for (CDualColorView* row : mRows) row->ShowConversion(shown);
 }
 

@@ -63,7 +63,6 @@ class CDualColorView : public CDisplayColorView {
   TZuzSwizzler<ooObj> mTextColor;
   TZuzSwizzler<ooObj> mTextContrast;
   CTransColorView* mTextCell;
-  bool mShowConversion = true;
   bool mShowDisplay = true;
   bool mShowText = true;
 };
@@ -98,7 +97,6 @@ class CSubPicColorPrefView : public CPlainWindow {
  private:
   std::array<CDualColorView*, 4> mRows{};
   int32_t mViewWidth = 360;
-  bool mShowConversion = true;
   bool mShowDisplay = true;
   bool mShowText = true;
 };

@@ -26,8 +26,6 @@ ooObj* ButtonListObject(CPropertyObject* object) { return dynamic_cast<ooObj*>(o
 
 CButtonListControl::CButtonListControl(QWidget* parent) : CObjectListControl(parent) {
   setObjectName(QStringLiteral("Buttons"));
-  mFirstSubclassFlag = true;
-  mSecondSubclassFlag = true;
 }
 
 CButtonListControl::~CButtonListControl() = default;

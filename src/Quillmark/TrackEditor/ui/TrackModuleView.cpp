@@ -1,8 +1,6 @@
 // The track module's page: see TrackModuleView.h.
 #include "TrackModuleView.h"
 
-#include <QResizeEvent>
-
 #include "DummyCmdUI.h"
 #include "QuillmarkPageView.h"
 #include "ShellUiServices.h"
@@ -20,11 +18,10 @@ namespace {
 
 constexpr int32_t kTrackTreeControlColor = 18;
 constexpr int32_t kTrackTreeBackground = 23;
-constexpr uint32_t kTrackPaneSize = 200;
 
 }  // namespace
 
-CTrackModuleView::CTrackModuleView(QWidget* parent) : CModuleView(parent) {}
+CTrackModuleView::CTrackModuleView(QWidget* parent) : TSplitModuleView(parent) {}
 
 CTrackModuleView::~CTrackModuleView() { RemoveChildWindows(); }
 
@@ -37,46 +34,23 @@ CTrackModuleView* CTrackModuleView::CreateTrackModuleView(QWidget* parent) {
 }
 
 int32_t CTrackModuleView::OnCreate() {
-  mSplitter = CSplitter::CreateView(this);
-  mSplitter->show();
-
-  mTree = CTrackTreeView::CreateTrackTreeView(mSplitter);
-  QPalette palette = mTree->palette();
+  CSplitter* splitter = CreateSplitter();
+  CTrackTreeView* tree = CTrackTreeView::CreateTrackTreeView(splitter);
+  QPalette palette = tree->palette();
   palette.setColor(QPalette::Base,
                    QColor::fromRgb(UViewUtils::PickColor(Color_Brush(kTrackTreeControlColor))));
-  mTree->setPalette(palette);
-  mTree->SetBackgroundColor(Color_Brush(kTrackTreeBackground));
-  mTree->SetImageId(tracktree::kTreeImageStrip);
-  mSplitter->InstallWindow(mTree, kTrackPaneSize, 1);
-  mTree->AddListener(this);
-  mTree->show();
-
-  mEditView = CTrackEditView::CreateTrackEditView(mSplitter);
-  mSplitter->InstallWindow(mEditView, kTrackPaneSize, 2);
-  mEditView->AddListener(this);
-  mEditView->show();
-  OnSize(width(), height());
+  tree->setPalette(palette);
+  tree->SetBackgroundColor(Color_Brush(kTrackTreeBackground));
+  tree->SetImageId(tracktree::kTreeImageStrip);
+  InstallTree(tree);
+  InstallEditPane(CTrackEditView::CreateTrackEditView(splitter));
+  FitSplitter();
   return 0;
 }
 
-void CTrackModuleView::resizeEvent(QResizeEvent* event) {
-  CModuleView::resizeEvent(event);
-  OnSize(event->size().width(), event->size().height());
-}
-
-void CTrackModuleView::OnSize(int32_t cx, int32_t cy) {
-  if (mSplitter) mSplitter->setGeometry(0, 0, cx, cy);
-}
-
-void CTrackModuleView::RemoveChildWindows() {
-  if (mTree) mTree->RemoveListener(this);
-  if (mEditView) mEditView->RemoveListener(this);
+void CTrackModuleView::ForgetPanes() {
   mPending = nullptr;
-  // The splitter owns both panes.
-  delete mSplitter;
-  mSplitter = nullptr;
-  mTree = nullptr;
-  mEditView = nullptr;
+  TSplitModuleView::ForgetPanes();
 }
 
 void CTrackModuleView::SetDatabase(CZuzDatabaseBase* database, bool refresh) {

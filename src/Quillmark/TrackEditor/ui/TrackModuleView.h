@@ -16,6 +16,7 @@
 
 #include "Broadcaster.h"
 #include "ModuleView.h"
+#include "SplitModuleView.h"
 #include "ZuzSwizzler.h"
 
 class CSplitter;
@@ -26,7 +27,7 @@ class ooObj;
 // The message the module view posts itself to reveal the pending object.
 inline constexpr int32_t kTrackRevealPendingMessage = 0x507;
 
-class CTrackModuleView : public CModuleView, public LListener {
+class CTrackModuleView : public TSplitModuleView<CTrackTreeView, CTrackEditView> {
  public:
   explicit CTrackModuleView(QWidget* parent = nullptr);
   ~CTrackModuleView() override;
@@ -36,8 +37,6 @@ class CTrackModuleView : public CModuleView, public LListener {
   // The splitter with the tree (pane 1, 200 wide, image strip 566) and the
   // edit view (pane 2, 200 wide), listening to both. 0.
   int32_t OnCreate();
-  void OnSize(int32_t cx, int32_t cy);
-  void RemoveChildWindows() override;
 
   // The project's root track folder becomes the tree's root and is shown
   // in the edit view; without a project both get nothing.
@@ -60,18 +59,12 @@ class CTrackModuleView : public CModuleView, public LListener {
   // selected and forgotten.
   void RevealPendingObject();
 
-  CSplitter* GetSplitter() const { return mSplitter; }
-  CTrackTreeView* GetTree() const { return mTree; }
-  CTrackEditView* GetEditView() const { return mEditView; }
   ooObj* GetPendingObject() const;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void ForgetPanes() override;
 
  private:
-  CSplitter* mSplitter = nullptr;
-  CTrackTreeView* mTree = nullptr;
-  CTrackEditView* mEditView = nullptr;
   TZuzSwizzler<ooObj> mPending;
 };
 

@@ -339,19 +339,6 @@ void CTrackStreamContainerView::resizeEvent(QResizeEvent* event) {
 
 // ---- commands ------------------------------------------------------------------------------
 
-void CTrackStreamContainerView::NewStory() {
-  if (OTrack* track = mTrack.Get()) track->CreateStory();
-}
-void CTrackStreamContainerView::NewAngle() {
-  if (OTrack* track = mTrack.Get()) track->CreateAngle();
-}
-void CTrackStreamContainerView::NewAudioStream() {
-  if (OTrack* track = mTrack.Get()) track->CreateAudioStream();
-}
-void CTrackStreamContainerView::NewSubPictureStream() {
-  if (OTrack* track = mTrack.Get()) track->CreateSubPicStream();
-}
-
 void CTrackStreamContainerView::NewHighlight(const CTimecode& time) {
   if (!mTrack.Get()) return;
   if (auto* line = dynamic_cast<CHighlightStreamView*>(GetHighlightRow()->GetTimeLine()))

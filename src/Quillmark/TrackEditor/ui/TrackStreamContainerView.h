@@ -101,10 +101,6 @@ class CTrackStreamContainerView : public CPlainWindow,
   int32_t GetRowsHeight() const { return mRowsHeight; }
 
   // -- the stream commands (nothing without a track) ---------------------------
-  void NewStory();
-  void NewAngle();
-  void NewAudioStream();
-  void NewSubPictureStream();
   void NewHighlight(const CTimecode& time);
   void AlignHighlight();
   // With the Ctrl key down as the keyboard is now.

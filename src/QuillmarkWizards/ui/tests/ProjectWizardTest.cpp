@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +26,7 @@
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
 #include "FileTestSupport.h"
+#include "ModalAnswer.h"
 #include "OutsideJudge.h"
 #include "ProjectWizard.h"
 #include "ProjectWizardColorPages.h"
@@ -40,6 +40,9 @@
 #include "WizardUiTestSupport.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 using wizardui::Box;
 
@@ -647,13 +650,12 @@ TEST_F(ProjectWizardFixture, ColourControlsStandAtTheirPlacesAndCarryThePairs) {
   EXPECT_EQ("79 95 111 112 207 223 239 240 -", WizardKeysAsRead(Ini(), keys));
 }
 
-// Plays the script once the loop or branch wizard's dialog is up.
-void WhenTemplateDialogShows(const std::function<void(CQuillmarkWizardDialog&)>& script) {
-  QTimer::singleShot(0, [script] {
-    auto* dialog = dynamic_cast<CQuillmarkWizardDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(nullptr, dialog);
-    script(*dialog);
-  });
+// Plays the script once the loop or branch wizard's dialog (its title
+// given) is up.
+CModalAnswer WhenTemplateDialogShows(const char* title,
+                                     const std::function<void(CQuillmarkWizardDialog&)>& script) {
+  return AnswerModal<CQuillmarkWizardDialog>(title,
+                                             [script](CQuillmarkWizardDialog* dialog) { script(*dialog); });
 }
 
 TEST_F(ProjectWizardFixture, ACancelledTemplateWizardFallsBackToNoTemplate) {
@@ -666,14 +668,14 @@ TEST_F(ProjectWizardFixture, ACancelledTemplateWizardFallsBackToNoTemplate) {
   EXPECT_FALSE(run.Control<QPushButton>(2542)->isEnabled());
   run.Click(2540);
   EXPECT_TRUE(run.Control<QPushButton>(2542)->isEnabled());
-  bool shown = false;
-  WhenTemplateDialogShows([&](CQuillmarkWizardDialog& dialog) {
-    shown = true;
-    EXPECT_EQ(QStringLiteral("Loop Wizard"), dialog.windowTitle());
-    dialog.GetCancelButton()->click();
-  });
-  run.Click(2542);
-  EXPECT_TRUE(shown);
+  {
+    CModalAnswer loop = WhenTemplateDialogShows("Loop Wizard", [](CQuillmarkWizardDialog& dialog) {
+      EXPECT_EQ(QStringLiteral("Loop Wizard"), dialog.windowTitle());
+      dialog.GetCancelButton()->click();
+    });
+    run.Click(2542);
+    EXPECT_EQ(loop.Wait(), "");
+  }
   EXPECT_TRUE(run.Checked(2539));
   EXPECT_FALSE(run.Checked(2540));
   EXPECT_FALSE(run.Checked(2541));
@@ -685,11 +687,12 @@ TEST_F(ProjectWizardFixture, ACancelledTemplateWizardFallsBackToNoTemplate) {
   // A branch pattern made with OK stays, with the record's standard.
   run.Back();
   run.Click(2541);
-  WhenTemplateDialogShows([](CQuillmarkWizardDialog& dialog) {
+  CModalAnswer branch = WhenTemplateDialogShows("Branch Wizard", [](CQuillmarkWizardDialog& dialog) {
     EXPECT_EQ(QStringLiteral("Branch Wizard"), dialog.windowTitle());
     dialog.GetOkButton()->click();
   });
   run.Click(2542);
+  EXPECT_EQ(branch.Wait(), "");
   EXPECT_TRUE(run.Checked(2541));
   run.Next();
   const SWizardTracks* tracks = run.Record()->GetTemplateWizard()->GetTracks();
@@ -714,7 +717,7 @@ TEST_F(ProjectWizardFixture, FinishingAnswers12325AndTheLaunchChoiceFollowsTheRe
 
   for (const bool finishIt : {true, false}) {
     CProjectWizard wizard;
-    QTimer::singleShot(0, [&] {
+    CModalAnswer answer = AnswerModal<CProjectWizard>("Wizard", [&](CProjectWizard*) {
       for (int step = 0; step < kWizardPageCount && wizard.currentId() != kWizardPageFinish; ++step) {
         if (auto* field = dynamic_cast<QLineEdit*>(wizard.currentPage()->findChild<QWidget*>("ctl_2534"))) {
           field->setText(QStringLiteral("/p/Disc.scn"));
@@ -724,6 +727,7 @@ TEST_F(ProjectWizardFixture, FinishingAnswers12325AndTheLaunchChoiceFollowsTheRe
       wizard.button(finishIt ? QWizard::FinishButton : QWizard::CancelButton)->click();
     });
     EXPECT_EQ(finishIt ? 12325 : 2, wizard.DoModal());
+    EXPECT_EQ(answer.Wait(), "");
   }
 }
 

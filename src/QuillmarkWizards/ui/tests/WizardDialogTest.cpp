@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "DrawButton.h"
 #include "FrameGrabber.h"
 #include "GuidewellServices.h"
+#include "ModalAnswer.h"
 #include "QuillmarkWizardDialog.h"
 #include "WizardMedia.h"
 #include "WizardPageView.h"
@@ -25,6 +25,9 @@
 #include "WizardUiTestSupport.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 using wizardui::Box;
 
@@ -188,16 +191,12 @@ TEST(WizardDialog, AGrabOfEachWizard) {
 // Runs the wizard with a script played once the dialog is up.
 bool RunScripted(CQuillmarkWizards& wizards, wizard_type_t type,
                  const std::function<void(CQuillmarkWizardDialog&)>& script) {
-  bool played = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<CQuillmarkWizardDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(nullptr, dialog);
-    played = true;
-    script(*dialog);
-  });
+  CModalAnswer answer =
+      AnswerModal<CQuillmarkWizardDialog>(type == kWizardLoop ? "Loop Wizard" : "Branch Wizard",
+                                          [&script](CQuillmarkWizardDialog* dialog) { script(*dialog); });
   const bool ok = type == kWizardLoop ? wizards.RunLoopWizard(kResolutionPAL, false)
                                       : wizards.RunBranchWizard(kResolutionPAL, false);
-  EXPECT_TRUE(played);
+  EXPECT_EQ(answer.Wait(), "");
   return ok;
 }
 

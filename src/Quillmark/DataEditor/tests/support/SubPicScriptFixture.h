@@ -32,7 +32,8 @@ inline std::vector<std::string> SpsLines(MStringList& script) {
   return lines;
 }
 
-// Lines without their line feeds, for golden lists that read as the Part's.
+// The lines each with a line feed added: golden lists are written without
+// them, one line of the script to an entry.
 inline std::vector<std::string> SpsWithFeeds(const std::vector<std::string>& lines) {
   std::vector<std::string> fed;
   for (const std::string& line : lines) fed.push_back(line + "\n");

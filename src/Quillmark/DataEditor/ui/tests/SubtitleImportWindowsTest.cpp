@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -32,6 +31,7 @@
 
 #include "AnsweredFileDialog.h"
 #include "BrowserField.h"
+#include "ModalAnswer.h"
 #include "SimulationServices.h"
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
@@ -55,6 +55,9 @@
 #include "ooObjectSelect.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 // ---- the scroller ------------------------------------------------------------------------------------------
 
@@ -527,13 +530,13 @@ TEST_F(SubtitleImportWindows, ImportSubtitleOpensTheWindowAndWithControlTheDialo
   EXPECT_TRUE(frame->isVisible());
 
   OTrack* dialogTrack = nullptr;
-  QTimer::singleShot(0, [&dialogTrack] {
-    if (auto* dialog = dynamic_cast<CSubtitleImportDialog*>(QApplication::activeModalWidget())) {
-      dialogTrack = dialog->GetTrack();
-      dialog->reject();
-    }
-  });
+  CModalAnswer answer =
+      AnswerModal<CSubtitleImportDialog>("Subtitle Import", [&dialogTrack](CSubtitleImportDialog* dialog) {
+        dialogTrack = dialog->GetTrack();
+        dialog->reject();
+      });
   container->ImportSubtitle(true);
+  EXPECT_EQ(answer.Wait(), "");
   EXPECT_EQ(dialogTrack, film);
   delete container;
   RemoveSubtitleImport();

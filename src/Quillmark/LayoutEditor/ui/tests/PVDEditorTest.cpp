@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "LayoutPageControls.h"
 #include "LayoutProjectTest.h"
 #include "MIDSettingsDlg.h"
+#include "ModalAnswer.h"
 #include "ODiscInfo.h"
 #include "OLayoutInfo.h"
 #include "PVDEditor.h"
@@ -33,6 +33,9 @@
 #include "VolHead.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 const std::string kPublisherRefusal = "Please use [A-Z][0-9][!\"%&'()*+,-./:;<=>?]";
 const std::string kVolumeNameRefusal = "Please use 'A' to 'Z', '0' to '9', or '_'.";
@@ -307,17 +310,13 @@ TEST_F(PvdEditorTest, TheWindowsChoosersAndEditors) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(view.Control(kLayoutTargetPath))->text().toStdString(), target + "/");
 
   // "PVD Editor" over the page: OK writes the target's "vhead.lst".
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    auto* editor = dynamic_cast<CPVDEditor*>(QApplication::activeModalWidget());
-    opened = editor != nullptr;
-    if (!editor) return;
+  CModalAnswer pvd = AnswerModal<CPVDEditor>("PVD Editor", [&](CPVDEditor* editor) {
     EXPECT_EQ(editor->parentWidget(), &view);
     qobject_cast<QLineEdit*>(editor->Control(1267))->setText("WINDOW PUB");
     editor->accept();
   });
   view.Page().OnClicked(kLayoutPvdEditor);
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(pvd.Wait(), "");
   VolHead written;
   ASSERT_EQ(written.UploadFromFile(MString::FromUtf8(target + "/vhead.lst"), 1), 0);
   EXPECT_STREQ(written.GetPVDPublisher(), "WINDOW PUB");
@@ -325,17 +324,13 @@ TEST_F(PvdEditorTest, TheWindowsChoosersAndEditors) {
   // "Settings..." is never shown, yet its command opens the MID dialog;
   // what OK reads goes back to the page.
   EXPECT_TRUE(view.Control(kLayoutMidSettings)->isHidden());
-  opened = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<CMIDSettingsDlg*>(QApplication::activeModalWidget());
-    opened = dialog != nullptr;
-    if (!dialog) return;
+  CModalAnswer mid = AnswerModal<CMIDSettingsDlg>("MID Format Settings", [&](CMIDSettingsDlg* dialog) {
     EXPECT_EQ(dialog->Edit(1064)->text().toStdString(), "Unknown");
     dialog->Edit(1152)->setText("Customer");
     dialog->accept();
   });
   view.Page().OnClicked(kLayoutMidSettings);
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(mid.Wait(), "");
   EXPECT_EQ(view.Page().midTexts[2].ToUtf8(), "Customer");
   EXPECT_EQ(view.Page().midTexts[3].ToUtf8(), "Unknown");
 }

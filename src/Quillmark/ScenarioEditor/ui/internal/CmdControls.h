@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "CmdFormRules.h"
+
 class MLabel;
 class MOptionMenu;
 class MTextField;
@@ -33,7 +35,7 @@ MOptionMenu* CreateTextMenu(QWidget* parent, int32_t x, int32_t y,
 MTextField* CreateTextField(QWidget* parent, int32_t x, int32_t y, int32_t id);
 
 // The register menus: "GPRM0" to "GPRM15", "SPRM0" to "SPRM20".
-inline constexpr int32_t kGPRMCount = 16;
+inline constexpr int32_t kGPRMCount = kCmdGPRMCount;
 inline constexpr int32_t kSPRMCount = 21;
 // A menu of the general registers at (x, y).
 MOptionMenu* CreateGPRMMenu(QWidget* parent, int32_t x, int32_t y, int32_t id);

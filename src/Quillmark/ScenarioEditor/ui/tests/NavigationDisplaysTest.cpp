@@ -12,7 +12,6 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@
 #include "ButtonChooser.h"
 #include "MRect.h"
 #include "MessageAction.h"
+#include "ModalAnswer.h"
 #include "OHighlightPlay.h"
 #include "ScenarioEditorUiServices.h"
 #include "ScriptedAnswerer.h"
@@ -46,6 +46,9 @@
 #include "seProjectTest.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 // The engine thread is the test's: work posted to it runs when the test
 // pumps the task dispatcher's queue, under the global lock as the
@@ -734,11 +737,8 @@ OHighlightPlay* NewHighlight(CZuzDatabaseBase* database, const std::vector<MRect
 
 // Clicks the view of the chooser that runs next at the frame point (the
 // view shows the frame at half size); cancels it with a null point.
-void ClickInNextChooser(std::optional<QPoint> framePoint, CChooseButtonDialog** seen = nullptr) {
-  QTimer::singleShot(0, [framePoint, seen] {
-    auto* dialog = dynamic_cast<CChooseButtonDialog*>(QApplication::activeModalWidget());
-    if (seen) *seen = dialog;
-    if (!dialog) return;
+CModalAnswer ClickInNextChooser(std::optional<QPoint> framePoint) {
+  return AnswerModal<CChooseButtonDialog>("Choose Command Button", [framePoint](CChooseButtonDialog* dialog) {
     if (!framePoint) {
       dialog->reject();
       return;
@@ -792,16 +792,20 @@ TEST_F(NodeDisplays, ButtonLinksFromAChainNeedItsOnlyMenuAndTheChooser) {
 
   // A click on the second button stores the command as that button's.
   auto* chain = NodeOf<CPGCDisplay>(chooser);
-  CChooseButtonDialog* seen = nullptr;
-  ClickInNextChooser(QPoint(350, 150), &seen);
-  chain->Link(sub, kLinkButton);
+  {
+    CModalAnswer chooser = ClickInNextChooser(QPoint(350, 150));
+    chain->Link(sub, kLinkButton);
+    ASSERT_EQ(chooser.Wait(), "");
+  }
   EXPECT_EQ(asked, 1);
-  ASSERT_NE(seen, nullptr);
   EXPECT_EQ(buttons->GetCommandObjectAt(1)->GetToAction(), static_cast<OAction*>(s.sub));
   EXPECT_EQ(buttons->GetCommandObjectAt(0)->GetToAction(), nullptr);
   // Cancelling, or a click beside every button, changes nothing.
-  ClickInNextChooser(std::nullopt);
-  chain->Link(NodeOf(s.root), kLinkButton);
+  {
+    CModalAnswer chooser = ClickInNextChooser(std::nullopt);
+    chain->Link(NodeOf(s.root), kLinkButton);
+    EXPECT_EQ(chooser.Wait(), "");
+  }
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(buttons->GetCommandObjectAt(0)->GetToAction(), nullptr);
   EXPECT_EQ(buttons->GetCommandObjectAt(1)->GetToAction(), static_cast<OAction*>(s.sub));

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +25,7 @@
 #include "DragSpace.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
+#include "ModalAnswer.h"
 #include "OutsideJudge.h"
 #include "NavigationDisplays.h"
 #include "NavigationIconView.h"
@@ -52,6 +52,9 @@
 #include "dmTaskScope.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 // The node that shows the object in the subtree; null when none.
 CObjectNode* IconViewNodeOf(CObjectNode* node, CPropertyObject* object) {
@@ -677,16 +680,12 @@ TEST_F(NavigationIconViewTest, ChaptersOpenAtTheSelectedObjectsTitleAndAudioNeed
     ooObj::DeselectAll();
     for (ooObj* object : each.selected) object->ExtendSelection();
     ooObj* level = nullptr;
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* editor = dynamic_cast<CChapterEditor*>(QApplication::activeModalWidget());
-      seen = editor != nullptr;
-      if (!editor) return;
+    CModalAnswer answer = AnswerModal<CChapterEditor>("Chapters Editor", [&](CChapterEditor* editor) {
       level = dynamic_cast<ooObj*>(editor->GetLevelCombo()->GetSelectedObject());
       editor->reject();
     });
     view->DoCommand(kCommandGraphChapters);
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(answer.Wait(), "");
     EXPECT_EQ(level, each.level);
   }
 

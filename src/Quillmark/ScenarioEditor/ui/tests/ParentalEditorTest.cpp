@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 
 #include "DvdTables.h"
 #include "FacetteUiTestSupport.h"
+#include "ModalAnswer.h"
 #include "OParentalCountry.h"
 #include "OScenario.h"
 #include "OVTS.h"
@@ -36,6 +36,9 @@
 #include "dmTestProject.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 constexpr char16_t kUnitedStates[] = u"United States";
 
@@ -203,19 +206,18 @@ TEST_F(ParentalEditorTest, CountriesChosenDeletedAndAdded) {
 
   // Add "United States" again: refused with the text, nothing changes.
   const auto pickFirstCountry = [] {
-    QTimer::singleShot(0, [] {
-      if (auto* picker = dynamic_cast<CCountryListDlg*>(QApplication::activeModalWidget())) {
-        EXPECT_EQ(picker->windowTitle().toStdString(), "Select Language");
-        EXPECT_EQ(picker->GetList()->count(), UDvdParental::GetCountryCount());
-        EXPECT_EQ(picker->GetList()->currentRow(), 0);
-        picker->accept();
-      }
+    return AnswerModal<CCountryListDlg>("Select Language", [](CCountryListDlg* picker) {
+      EXPECT_EQ(picker->windowTitle().toStdString(), "Select Language");
+      EXPECT_EQ(picker->GetList()->count(), UDvdParental::GetCountryCount());
+      EXPECT_EQ(picker->GetList()->currentRow(), 0);
+      picker->accept();
     });
   };
   {
     ScriptedAnswerer answers;
-    pickFirstCountry();
+    CModalAnswer picked = pickFirstCountry();
     editor.OnAdd();
+    EXPECT_EQ(picked.Wait(), "");
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].text.ToUtf8(), "Country(United States) already exists.");
   }
@@ -226,18 +228,19 @@ TEST_F(ParentalEditorTest, CountriesChosenDeletedAndAdded) {
   countries->setCurrentRow(0);
   dynamic_cast<QPushButton*>(editor.Control(kParentalDelete))->click();
   EXPECT_EQ(countries->count(), 0);
-  pickFirstCountry();
+  CModalAnswer picked = pickFirstCountry();
   editor.OnAdd();
+  EXPECT_EQ(picked.Wait(), "");
   ASSERT_EQ(countries->count(), 1);
   EXPECT_EQ(countries->currentRow(), 0);
   EXPECT_NE(Scenario()->FindParentalCountry(MString(kUnitedStates)), nullptr);
   EXPECT_EQ(levels->GetCountryName().ToUtf8(), "United States");
   EXPECT_FALSE(levels->GetLevelList(0)->isHidden());
   // Cancel in the picker adds nothing.
-  QTimer::singleShot(0, [] {
-    if (auto* picker = dynamic_cast<CCountryListDlg*>(QApplication::activeModalWidget())) picker->reject();
-  });
+  CModalAnswer cancelled =
+      AnswerModal<CCountryListDlg>("Select Language", [](CCountryListDlg* picker) { picker->reject(); });
   editor.OnAdd();
+  EXPECT_EQ(cancelled.Wait(), "");
   EXPECT_EQ(countries->count(), 1);
   editor.reject();
 }
@@ -260,18 +263,14 @@ TEST_F(ParentalEditorFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
   QApplication::processEvents();
   CModuleView* page = pages->GetModuleView(EEditorPage::kScenario);
   ASSERT_NE(page, nullptr);
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    auto* editor = dynamic_cast<CParentalEditDlg*>(QApplication::activeModalWidget());
-    opened = editor != nullptr;
-    if (!editor) return;
+  CModalAnswer answer = AnswerModal<CParentalEditDlg>("Parental Editor", [&](CParentalEditDlg* editor) {
     EXPECT_EQ(editor->windowTitle().toStdString(), "Parental Editor");
     EXPECT_EQ(editor->GetDatabase(), doc->GetDatabase());
     EXPECT_EQ(editor->parentWidget(), page);
     editor->reject();
   });
   EXPECT_TRUE(doc->OnCommand(33058));
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(answer.Wait(), "");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // QM_GRAB_DIR set the view is saved as scenario-module-view.png there.
 #include <QApplication>
 #include <QListWidget>
-#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include "DvdTables.h"
 #include "DrawButton.h"
 #include "DummyCmdUI.h"
+#include "ModalAnswer.h"
 #include "NavigationEditView.h"
 #include "OCell.h"
 #include "OPGC.h"
@@ -39,6 +39,9 @@
 #include "seProjectTest.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 bool IsEnabled(CCommandProcess& process, uint32_t id) {
   CDummyCmdUI state;
@@ -301,10 +304,10 @@ TEST_F(ScenarioModuleViewTest, PGCSelectorListsAndChooses) {
   // Through the modal run of the commands' dialogs: the first entry.
   CScenarioCommandDialogs dialogs;
   OPGCAbstract* chosen = menu;
-  QTimer::singleShot(0, [] {
-    if (auto* dialog = dynamic_cast<CPGCSelector*>(QApplication::activeModalWidget())) dialog->accept();
-  });
+  CModalAnswer answer =
+      AnswerModal<CPGCSelector>("Next PGC Selection", [](CPGCSelector* dialog) { dialog->accept(); });
   EXPECT_TRUE(dialogs.ChoosePGC(menu, kPGCSelectNext, chosen));
+  EXPECT_EQ(answer.Wait(), "");
   EXPECT_EQ(chosen, nullptr);
 }
 

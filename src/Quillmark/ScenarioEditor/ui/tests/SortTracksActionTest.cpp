@@ -1,10 +1,10 @@
 // Command 33101 "Sort Tracks..." of the scenario page in the main frame,
 // offscreen, opens the "Sort Tracks" editor over the page's project.
 #include <QApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "ModalAnswer.h"
 #include "QuillmarkPageView.h"
 #include "QuillmarkProView.h"
 #include "ScenarioEditorUiServices.h"
@@ -15,6 +15,9 @@
 #include "SortTracksAction.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 class SortTracksFrameTest : public ShellFrameTest {
  protected:
@@ -32,18 +35,14 @@ TEST_F(SortTracksFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
   QApplication::processEvents();
   CModuleView* page = pages->GetModuleView(EEditorPage::kScenario);
   ASSERT_NE(page, nullptr);
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    auto* editor = dynamic_cast<CDualLayerSEDlg*>(QApplication::activeModalWidget());
-    opened = editor != nullptr;
-    if (!editor) return;
+  CModalAnswer answer = AnswerModal<CDualLayerSEDlg>("Sort Tracks", [&](CDualLayerSEDlg* editor) {
     EXPECT_EQ(editor->windowTitle().toStdString(), "Sort Tracks");
     EXPECT_EQ(editor->GetDatabase(), doc->GetDatabase());
     EXPECT_EQ(editor->parentWidget(), page);
     editor->reject();
   });
   EXPECT_TRUE(doc->OnCommand(33101));
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(answer.Wait(), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // open), its answers, and "Import..." through the project import hook in
 // the program's shell, on a script written by the export and on an older
 // workstation's script.
+#include "ModalAnswer.h"
 #include "ScriptImportDialog.h"
 
 #include "ExportScriptThread.h"
@@ -33,7 +34,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,9 @@
 #include <vector>
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 using scriptarchivetest::Device;
 using scriptarchivetest::FakeDeviceList;
@@ -211,14 +214,14 @@ class ImportHook : public ShellTest {
   // Runs "Import..." with the dialog answered: the script and the new
   // project.
   void RunImport(const std::string& script, const std::string& project) {
-    QTimer::singleShot(0, [&] {
-      auto* dialog = dynamic_cast<CScriptImportDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      dialog->GetScriptField()->setText(Qt(script));
-      dialog->GetProjectField()->setText(Qt(project));
-      dialog->accept();
-    });
+    CModalAnswer answer =
+        AnswerModal<CScriptImportDialog>("Create New Scenario from Script", [&](CScriptImportDialog* dialog) {
+          dialog->GetScriptField()->setText(Qt(script));
+          dialog->GetProjectField()->setText(Qt(project));
+          dialog->accept();
+        });
     EXPECT_TRUE(app->OnCommand(kCommandImportScript));
+    EXPECT_EQ(answer.Wait(), "");
   }
 
   QueueEngine engine;

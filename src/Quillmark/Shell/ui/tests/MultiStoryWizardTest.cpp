@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "FacetteUiTestSupport.h"
+#include "ModalAnswer.h"
 #include "MultiStoryWizard.h"
 #include "OCell.h"
 #include "OPGC.h"
@@ -28,6 +28,9 @@
 #include "dmTrackTest.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 class MultiStoryWizardTest : public dmTrackTest {
  protected:
@@ -55,10 +58,8 @@ class MultiStoryWizardTest : public dmTrackTest {
 
   // Once the next modal wizard runs: the last entry of its scene page
   // ("Duel - lose", story stream 1) chosen, Next, then Finish or Cancel.
-  static void ChooseLastEntryOfNextWizard(bool finish) {
-    QTimer::singleShot(0, [finish] {
-      auto* wizard = dynamic_cast<CMultiStoryWizard*>(QApplication::activeModalWidget());
-      ASSERT_NE(wizard, nullptr);
+  static CModalAnswer ChooseLastEntryOfNextWizard(bool finish) {
+    return AnswerModal<CMultiStoryWizard>("Multi Story Wizard", [finish](CMultiStoryWizard* wizard) {
       wizard->GetScenePages()[0]->GetList()->setCurrentRow(2);
       wizard->next();
       if (finish)
@@ -145,10 +146,11 @@ TEST_F(MultiStoryWizardTest, TheWizardAnswersTheStorySelection) {
   IAskUserAnswerer* previous = CAskUser::SetAnswerer(&answerer);
   for (const bool finish : {true, false}) {
     SCOPED_TRACE(finish ? "finish" : "cancel");
-    ChooseLastEntryOfNextWizard(finish);
+    CModalAnswer answer = ChooseLastEntryOfNextWizard(finish);
     std::vector<uint16_t> stories = {9};
     EXPECT_EQ(CAskUser::ChooseStories(MString(u"Feature"), 3, stories, std::any(static_cast<OTrack*>(track))),
               finish);
+    EXPECT_EQ(answer.Wait(), "");
     EXPECT_EQ(stories, finish ? (std::vector<uint16_t>{0, 1, 0}) : (std::vector<uint16_t>{9}));
   }
   EXPECT_TRUE(behind.asked.empty());
@@ -170,8 +172,9 @@ TEST_F(MultiStoryWizardTest, ADroppedTrackIsBuiltOnlyAfterFinish) {
   IAskUserAnswerer* previous = CAskUser::SetAnswerer(&answerer);
   for (const bool finish : {false, true}) {
     SCOPED_TRACE(finish ? "finish" : "cancel");
-    ChooseLastEntryOfNextWizard(finish);
+    CModalAnswer answer = ChooseLastEntryOfNextWizard(finish);
     EXPECT_EQ(title->DropObject(track), finish);
+    EXPECT_EQ(answer.Wait(), "");
     EXPECT_EQ(title->GetChildCount(), finish ? 1 : 0);
   }
   CAskUser::SetAnswerer(previous);

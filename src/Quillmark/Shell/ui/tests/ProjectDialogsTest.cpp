@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QTreeView>
 
+#include "ModalAnswer.h"
 #include "ShellTestFixture.h"
 
 #include <fstream>
@@ -29,19 +29,19 @@
 
 namespace {
 
+using qm::test::CModalAnswer;
+
 class ShellProjectDialog : public ShellTest {
  protected:
   static QString Cell(COpenScenarioDialog& dialog, int row, int column) {
     QStandardItemModel* model = dialog.GetRecentList()->GetModel();
     return model->data(model->index(row, column)).toString();
   }
-  // Accepts the next modal dialog once its loop runs.
-  static void AcceptNextModal(std::function<void(QWidget*)> change = {}) {
-    QTimer::singleShot(0, [change] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
+  // Accepts the next modal dialog of the title once its loop runs.
+  static CModalAnswer AcceptNextModal(const char* title, std::function<void(QWidget*)> change = {}) {
+    return CModalAnswer(title, [change](QWidget* dialog) {
       if (change) change(dialog);
-      dialog->accept();
+      static_cast<QDialog*>(dialog)->accept();
     });
   }
 };
@@ -179,23 +179,31 @@ TEST_F(ShellProjectDialog, TheCommandsDialogsRoundTripThePreferences) {
   SQuillmarkPreferences preferences;
   preferences.expandPGC = false;
   preferences.ntscDuration = MString(u"00:00:01:15");
-  AcceptNextModal();
-  ASSERT_TRUE(dialogs.EditPreferences(preferences));
+  {
+    CModalAnswer answer = AcceptNextModal("Preference");
+    ASSERT_TRUE(dialogs.EditPreferences(preferences));
+    EXPECT_EQ(answer.Wait(), "");
+  }
   EXPECT_FALSE(preferences.expandPGC);
   EXPECT_TRUE(preferences.openRecent);
   EXPECT_EQ(preferences.ntscDuration, MString(u"00:00:01:15"));
   EXPECT_EQ(preferences.palDuration, MString(u"00:00:02;00"));
-  AcceptNextModal([](QWidget* dialog) {
-    static_cast<CPreferenceDialog*>(dialog)->GetOpenManagerButton()->setChecked(true);
-  });
-  ASSERT_TRUE(dialogs.EditPreferences(preferences));
+  {
+    CModalAnswer answer = AcceptNextModal("Preference", [](QWidget* dialog) {
+      static_cast<CPreferenceDialog*>(dialog)->GetOpenManagerButton()->setChecked(true);
+    });
+    ASSERT_TRUE(dialogs.EditPreferences(preferences));
+    EXPECT_EQ(answer.Wait(), "");
+  }
   EXPECT_FALSE(preferences.openRecent);
   // The project manager's OK gives the chosen path.
   const std::string project = folder.Path("Project.scn");
   { std::ofstream(project) << "x"; }
-  AcceptNextModal([](QWidget* dialog) { static_cast<COpenScenarioDialog*>(dialog)->SelectRow(0); });
+  CModalAnswer answer = AcceptNextModal(
+      "Project Manager", [](QWidget* dialog) { static_cast<COpenScenarioDialog*>(dialog)->SelectRow(0); });
   MString chosen;
   EXPECT_EQ(dialogs.RunProjectManager({MString::FromUtf8(project)}, chosen), QDialog::Accepted);
+  EXPECT_EQ(answer.Wait(), "");
   EXPECT_EQ(chosen, MString::FromUtf8(project));
 }
 

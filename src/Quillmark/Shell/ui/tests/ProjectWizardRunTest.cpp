@@ -3,8 +3,8 @@
 // names emptied); cancelling it creates nothing, finishing it creates the
 // project at the record's path.
 #include <QApplication>
-#include <QTimer>
 
+#include "ModalAnswer.h"
 #include "ShellServices.h"
 #include "ShellTestFixture.h"
 
@@ -13,6 +13,9 @@
 #include "ProjectWizardRun.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 class ShellProjectWizardRun : public ShellTest {
  protected:
@@ -32,10 +35,8 @@ class ShellProjectWizardRun : public ShellTest {
   }
   // Ends the next modal wizard once its loop runs: finished (accepted,
   // its record pointing at the path) or cancelled.
-  void EndNextWizard(bool finish, const std::string& path) {
-    QTimer::singleShot(0, [this, finish, path] {
-      auto* wizard = dynamic_cast<CProjectWizard*>(QApplication::activeModalWidget());
-      ASSERT_NE(wizard, nullptr);
+  CModalAnswer EndNextWizard(bool finish, const std::string& path) {
+    return AnswerModal<CProjectWizard>("Wizard", [this, finish, path](CProjectWizard* wizard) {
       existingNames = wizard->GetProjectWizardSetting()->GetExistingScenarioName().GetSize();
       wizard->GetProjectWizardSetting()->SetScenarioFilePath(MString::FromUtf8(path));
       if (finish)
@@ -52,14 +53,18 @@ class ShellProjectWizardRun : public ShellTest {
 
 TEST_F(ShellProjectWizardRun, NewRunsTheWizardAndOnlyFinishCreates) {
   const std::string path = folder.Path("Wizard.scn");
-  EndNextWizard(false, path);
-  app->NewProjectFromWizard();
+  {
+    CModalAnswer answer = EndNextWizard(false, path);
+    app->NewProjectFromWizard();
+    EXPECT_EQ(answer.Wait(), "");
+  }
   EXPECT_EQ(existingNames, 0);
   EXPECT_EQ(app->GetDocument(), nullptr);
   EXPECT_FALSE(filetest::Exists(path));
 
-  EndNextWizard(true, path);
+  CModalAnswer answer = EndNextWizard(true, path);
   app->NewProjectFromWizard();
+  EXPECT_EQ(answer.Wait(), "");
   ASSERT_NE(app->GetDocument(), nullptr);
   EXPECT_EQ(MString(app->GetDocument()->GetDatabase()->GetPathName()).ToUtf8(), path);
   EXPECT_TRUE(filetest::Exists(path));

@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include "ColorPalEditDlg.h"
 #include "DesignPaletteEditor.h"
 #include "DesignerTestRig.h"
+#include "ModalAnswer.h"
 #include "NewTrackDesigner.h"
 #include "SimControllerFakes.h"
 #include "SimTrackTest.h"
@@ -26,15 +26,16 @@
 
 namespace {
 
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
+
 class DesignPaletteEditor : public CSimTrackTest {
  protected:
   // While the editor is open: the name of the palette it opened on, then
   // the row of the palette named `pick` selected and OK pressed, or Cancel
   // without a name.
-  void AnswerEditor(const std::string& pick) {
-    QTimer::singleShot(0, [this, pick] {
-      auto* editor = dynamic_cast<CColorPalEditDlg*>(QApplication::activeModalWidget());
-      ASSERT_NE(editor, nullptr);
+  CModalAnswer AnswerEditor(const std::string& pick) {
+    return AnswerModal<CColorPalEditDlg>("Color Palette Editor", [this, pick](CColorPalEditDlg* editor) {
       QListWidget* list = editor->GetList();
       openedOn = list->currentItem() ? list->currentItem()->text().toStdString() : "";
       if (pick.empty()) return editor->reject();
@@ -59,13 +60,17 @@ TEST_F(DesignPaletteEditor, TheChosenPaletteGoesToTheTracksScenesAndTheGrabber) 
   CNewTrackDesigner designer;
   designer.SetContent(track);
 
-  AnswerEditor("");
-  designer.ChoosePalette(nullptr);
+  {
+    CModalAnswer cancelled = AnswerEditor("");
+    designer.ChoosePalette(nullptr);
+    EXPECT_EQ(cancelled.Wait(), "");
+  }
   EXPECT_EQ(openedOn, "DefaultPalette");
   EXPECT_EQ(track->GetScene(2)->GetColorPalette(), first);
 
-  AnswerEditor("Chosen");
+  CModalAnswer chosenAnswer = AnswerEditor("Chosen");
   designer.ChoosePalette(nullptr);
+  EXPECT_EQ(chosenAnswer.Wait(), "");
   for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(track->GetScene(n)->GetColorPalette(), chosen) << n;
   ExpectPaletteColors(designer.GetFrameGrabber().GetColorPalette(), chosen);
 }

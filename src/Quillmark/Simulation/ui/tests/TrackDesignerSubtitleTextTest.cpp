@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "DesignerTestRig.h"
+#include "ModalAnswer.h"
 #include "NewObjectDesignView.h"
 #include "NewTrackDesigner.h"
 #include "Services.h"
@@ -45,6 +45,9 @@
 #include <vector>
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 class CTstAnswers : public IAskUserAnswerer {
  public:
@@ -207,16 +210,13 @@ TEST_F(TrackDesignerSubtitleText, ThePreferenceDialogsOkReachesTheNextDesigner) 
     ShellServices().storeNtscSubtitleDuration = &CNewTrackDesigner::StoreNtscSubtitleDuration;
     ShellServices().storePalSubtitleDuration = &CNewTrackDesigner::StorePalSubtitleDuration;
     CQtProjectDialogs dialogs;
-    QTimer::singleShot(0, [] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = dynamic_cast<CPreferenceDialog*>(widget);
-        if (!dialog || !dialog->isVisible()) continue;
-        dialog->SetNtscSubtitleDuration(CTimecode(0, 0, 3, 0, kFrameType30));
-        dialog->SetPalSubtitleDuration(CTimecode(0, 0, 4, 12, kFrameType25));
-        dialog->accept();
-      }
+    CModalAnswer answer = AnswerModal<CPreferenceDialog>("Preference", [](CPreferenceDialog* dialog) {
+      dialog->SetNtscSubtitleDuration(CTimecode(0, 0, 3, 0, kFrameType30));
+      dialog->SetPalSubtitleDuration(CTimecode(0, 0, 4, 12, kFrameType25));
+      dialog->accept();
     });
     EditPreferences();
+    EXPECT_EQ(answer.Wait(), "");
   }
 
   EXPECT_EQ(CQuillmarkProfile::GetProfileStringW(u"Preference", u"NTSC Subtitle Duration", u"").ToUtf8(),

@@ -177,7 +177,7 @@ class TrackEditViews : public CSimTrackTest {
   TevButtonEditor* editor = nullptr;
 };
 
-// The track designer's tabs get this views; a stream tab's name
+// Each tab of the track designer gets its own track view; a stream tab's name
 // shared with the data designer still makes the asset view for an asset.
 TEST_F(TrackEditViews, EachTrackTabBuildsItsViewAndAnAssetStillGetsTheAssetView) {
   ShowTab<CNewObjectEditView>(u"Track", 10);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QScrollBar>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
+#include "ModalAnswer.h"
 #include "TimeHeaderView.h"
 #include "TimeView.h"
 #include "TimeWrapper.h"
@@ -30,6 +30,9 @@
 #include "ooDataModelFaces.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 std::string WinText(const CTimecode& time) {
   MString text;
@@ -82,16 +85,12 @@ TEST_F(TrackEditorWindow, ImportChapterMakesScenesFromTheChosenFile) {
   view = CTrackView::CreateTrackView(nullptr);
   OVideoTrack* track = Feature();
   view->SetTrack(track);
-  bool answered = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    answered = true;
+  CModalAnswer answer = AnswerModal<QFileDialog>("Import Chapter", [&](QFileDialog* dialog) {
     dialog->selectFile(QString::fromStdString(path));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   view->DoCommand(trackview::kCmdImportChapter);
-  ASSERT_TRUE(answered);
+  ASSERT_EQ(answer.Wait(), "");
   std::vector<std::string> times;
   for (int32_t i = 1; i <= track->GetSceneCount(); ++i)
     times.push_back(WinText(track->GetScene(i)->GetSceneTime()));

@@ -5,7 +5,6 @@
 // QM_GRAB_DIR.
 #include <QApplication>
 #include <QScrollArea>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -16,6 +15,7 @@
 #include "CmiSettingDlg.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
+#include "ModalAnswer.h"
 #include "ShellUiServices.h"
 #include "LayoutEditView.h"
 #include "LayoutModuleView.h"
@@ -23,6 +23,9 @@
 #include "OScenario.h"
 
 namespace {
+
+using qm::test::AnswerModal;
+using qm::test::CModalAnswer;
 
 bool IsEnabled(CCommandProcess& process, uint32_t id) {
   CDummyCmdUI state;
@@ -96,17 +99,13 @@ TEST_F(LayoutModuleViewTest, CommandsWhileTheModuleIsActive) {
   EXPECT_TRUE(IsEnabled(*view, CLayoutModuleView::kCommandCssSettings));
   EXPECT_FALSE(IsEnabled(*view, 33058));
 
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = dynamic_cast<CCmiSettingDlg*>(QApplication::activeModalWidget());
-    opened = dialog != nullptr;
-    if (!dialog) return;
+  CModalAnswer answer = AnswerModal<CCmiSettingDlg>("CMI Setting", [&](CCmiSettingDlg* dialog) {
     EXPECT_EQ(dialog->parentWidget(), view.get());
     EXPECT_EQ(dialog->Settings().titleSets, 2);
     dialog->reject();
   });
   view->DoCommand(CLayoutModuleView::kCommandCssSettings);
-  EXPECT_TRUE(opened);
+  EXPECT_EQ(answer.Wait(), "");
 }
 
 }  // namespace
