@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@
 #include "OStill.h"
 #include "OSubPic.h"
 #include "NewScenarioDesigner.h"
+#include "ODcsStream.h"
+#include "OPoint.h"
+#include "OSubPicDcs.h"
+#include "TrackEncoder.h"
+#include "dmListReads.h"
 #include "NewSimWindow.h"
 #include "OutsideJudge.h"
 #include "ProgramPages.h"
@@ -279,6 +285,69 @@ TEST_F(SimulationWindow, EachButtonOfEveryBarHasAPictureOfItsOwn) {
   for (auto one = pictures.begin(); one != pictures.end(); ++one)
     for (auto other = std::next(one); other != pictures.end(); ++other)
       EXPECT_NE(one->second, other->second) << one->first << " and " << other->first << " look alike";
+}
+
+// The errors told while the step ran.
+std::vector<std::string> ErrorsOf(const std::function<void()>& step) {
+  filetest::MessageLog log;
+  step();
+  std::vector<std::string> errors;
+  for (const std::string& message : log.messages)
+    if (message.rfind("E:", 0) == 0) errors.push_back(message);
+  return errors;
+}
+
+// The design view and the disc build answer alike for the title menu's
+// sub-picture: both encode it as built, and both refuse an area the
+// encoder's rule refuses, with the same messages naming it.
+TEST_F(SimulationWindow, TheDesignViewAndTheDiscBuildAgreeOnTheMenuSubPicturesArea) {
+  CNewSimWindow* window = ShowTitleMenu();
+  ASSERT_NE(window, nullptr);
+  auto* page = dynamic_cast<CNewScenarioModuleView*>(Pages()->GetCurrentView());
+  ASSERT_NE(page, nullptr);
+  // The objects may be unloaded while the events run: each step reaches
+  // them again from the menu the window shows.
+  const auto displayArea = [window]() -> ODisplayArea* {
+    OSubPic* picture = window->GetScenarioDesigner()->GetSubPicAsset();
+    OSubPicDcsDisplayStart* start = picture ? picture->GetDisplayStart() : nullptr;
+    return start ? start->GetDisplayArea() : nullptr;
+  };
+  ASSERT_NE(displayArea(), nullptr) << "the menu shows no sub-picture";
+  const int16_t left = displayArea()->GetLeft(), top = displayArea()->GetTop();
+  const std::string name = dmNameOf(window->GetScenarioDesigner()->GetSubPicAsset()).ToUtf8();
+  const std::string wrong = "E:Subpicture encoder failed(DISPLAY_START). The display area is wrong. ";
+  const std::string failed = "E:Failed to encode subpicture " + name + ".";
+  const struct {
+    const char* what;
+    int16_t left, top;  // the display area's corner (the picture's size kept)
+    std::vector<std::string> errors;
+  } kCases[] = {
+      {"as built", left, top, {}},
+      {"from line 0", left, 0, {wrong + "Y1 should be bigger than 2, or equals 2.", failed}},
+      {"past the right edge", 700, top, {wrong + "X2 should be smaller than 720.", failed}},
+      {"left of the screen", -4, top, {wrong + "X1 should be bigger than 0 , or equals 0.", failed}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ODisplayArea* area = displayArea();
+    ASSERT_NE(area, nullptr);
+    area->SetLeft(c.left, false);
+    area->SetTop(c.top, false);
+    OSubPic* picture = window->GetScenarioDesigner()->GetSubPicAsset();
+    // The disc build reads the sub-picture's control script as its list
+    // writer does before it encodes.
+    picture->SetEncoded(false);
+    STrackEncodeJob job = MakeTrackEncodeJob(picture);
+    bool read = false;
+    const std::vector<std::string> built = ErrorsOf([&] { read = ReadTrackSubPicture(picture, job); });
+    EXPECT_EQ(read, c.errors.empty());
+    EXPECT_EQ(built, c.errors) << "in the disc build";
+    // The design view encodes what it shows once the menu is chosen again.
+    picture->SetEncoded(false);
+    ASSERT_NE(ClickInTree(page->GetTree(), "Title"), nullptr);
+    const std::vector<std::string> shown = ErrorsOf([&] { ClickInTree(page->GetTree(), "Top_2"); });
+    EXPECT_EQ(shown, c.errors) << "in the design view";
+  }
 }
 
 }  // namespace
