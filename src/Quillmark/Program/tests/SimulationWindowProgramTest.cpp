@@ -202,6 +202,9 @@ TEST_F(SimulationWindow, OpensWithEveryBarWholeAndEachParameterTabsControlsUncli
   CNewSimWindow* window = ShowTitleMenu();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(FoldedBars(window), std::vector<std::string>{}) << "in design mode";
+  // The design view whole in the free area.
+  const CNewObjectDesignView* view = window->GetObjectDesignView();
+  EXPECT_EQ(view->size(), QSize(view->GetScaledWidth(), view->GetScaledHeight()));
   // Software simulation: the player's tools and the parameter tabs.
   ASSERT_NO_FATAL_FAILURE(Run(window->GetCommandAction(32812)));
   Settle();

@@ -296,7 +296,7 @@ int32_t CNewSimWindow::OnCreate() {
   const bool stored = CQuillmarkProfile::GetProfileIntW(
                           reinterpret_cast<const char16_t*>(GetProfileSection().utf16()), u"run", 0) != 0;
   LoadWindowPosition();
-  if (!stored) resize(GetDefaultSize());
+  if (!stored) ResizeToDefault();
   // 13. The accelerators: the keys' actions serve the free area too, which
   // has the focus when the window opens (a field of a bar shown whole
   // would take it otherwise, and the arrows would step that field).
@@ -434,13 +434,18 @@ void CNewSimWindow::FitToDesignView() {
          frame.height() + (mDesignView->GetScaledHeight() - free.height()) + kFitMargin);
 }
 
-QSize CNewSimWindow::GetDefaultSize() {
+void CNewSimWindow::ResizeToDefault() {
   // The frame's layout asks the bars (side by side on each line), the
-  // docked edit bar and the free area (CSimWindowClient) for their sizes.
-  if (QLayout* frameLayout = layout()) frameLayout->activate();
-  QSize size = sizeHint().expandedTo(minimumSizeHint());
+  // docked edit bar and the free area (CSimWindowClient) for their sizes;
+  // the docks keep theirs, so what the free area still lacks is added.
+  QLayout* frameLayout = layout();
+  if (frameLayout) frameLayout->activate();
+  resize(sizeHint().expandedTo(minimumSizeHint()));
+  if (frameLayout) frameLayout->activate();
+  const QSize lacking = (mClient->sizeHint() - mClient->size()).expandedTo(QSize(0, 0));
+  QSize size = this->size() + lacking;
   if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
-  return size;
+  resize(size);
 }
 
 void CNewSimWindow::RecalcLayout(bool /*notify*/) {

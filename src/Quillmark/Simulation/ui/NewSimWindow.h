@@ -122,7 +122,7 @@ class CNewSimWindow : public CFancyFrame,
   // The size the window opens at until the user changes it: every bar
   // whole on its line (none folded), the edit bar at its page's minimum
   // and the design view with 60 to spare each way, within the screen.
-  QSize GetDefaultSize();
+  void ResizeToDefault();
   void RecalcLayout(bool notify);
   // Client fill in colour 21 framed in 24, and a frame one pixel around
   // the design view.
