@@ -235,6 +235,26 @@ TEST_F(SimulationWindow, OpensWithEveryBarWholeAndEachParameterTabsControlsUncli
   }
 }
 
+TEST_F(SimulationWindow, ASizeTheUserGivesIsTheWindowsNextTime) {
+  CNewSimWindow* window = ShowTitleMenu();
+  ASSERT_NE(window, nullptr);
+  const QSize given = window->size() + QSize(37, 23);
+  window->resize(given);
+  qm::test::PollUntil(
+      [window] {
+        QApplication::processEvents();
+        return !window->IsSavePending();
+      },
+      "the window's size kept");
+  // Closed and opened again from the main frame's menu.
+  ASSERT_NO_FATAL_FAILURE(Run(33179));
+  ASSERT_EQ(CNewSimWindow::GetSimWindow(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Run(33179));
+  window = CNewSimWindow::GetSimWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), given);
+}
+
 TEST_F(SimulationWindow, EveryMenuIsPaintedInItsPaletteWithLegibleTextAsAreTheToolTips) {
   CNewSimWindow* window = ShowTitleMenu();
   ASSERT_NE(window, nullptr);
