@@ -129,6 +129,14 @@ QRect CNewObjectEditPage::GetViewArea() const {
   return area.adjusted(kViewInset, kViewInset, -kViewInset, -kViewInset);
 }
 
+QSize CNewObjectEditPage::GetNeededSize() const {
+  // The tabs scroll when they do not fit across: only their height counts.
+  const int32_t tabsHeight = mTabs->sizeHint().height();
+  const QSize controls = mView ? mView->GetNeededSize() : QSize();
+  if (!controls.isValid()) return QSize(0, tabsHeight);
+  return QSize(controls.width() + 2 * kViewInset, tabsHeight + controls.height() + 2 * kViewInset);
+}
+
 void CNewObjectEditPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutTabs();
@@ -158,6 +166,7 @@ void CNewObjectEditPage::BuildView() {
   if (!mView) return;
   mView->SetDesigner(mDesigner);
   mView->AfterAttach();
+  setMinimumSize(GetNeededSize());
   PlaceView();
   mView->show();
 }

@@ -7,6 +7,10 @@
 // rebuilds once, from the event loop, for any number of the designer's
 // mode changes (50332) and new objects (50336) before that.
 //
+// The page is never smaller than its row of tabs and the current view's
+// controls need (its minimum size), so that a tab's controls are never cut
+// off.
+//
 // In button style the tabs look like buttons of a fixed width, the
 // selected one with the first of two small images, the others with the
 // second.
@@ -62,6 +66,10 @@ class CNewObjectEditPage : public QWidget, public LListener {
   bool IsButtonStyle() const { return mButtonStyle; }
   // The tab area less the inset: where the view goes.
   QRect GetViewArea() const;
+  // The size that shows the row of tabs (their height) and the controls
+  // of a view that puts them at fixed places whole;
+  // the page keeps it as its minimum from each view built on.
+  QSize GetNeededSize() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -59,6 +59,12 @@ void CNewObjectEditView::SetEditObject(ooObj* object, int32_t classId, int32_t o
   if (rebuild) Rebuild();
 }
 
+QSize CNewObjectEditView::GetControlsExtent() const {
+  const QRect controls = childrenRect();
+  if (controls.isEmpty()) return QSize();
+  return QSize(controls.right() + 1, controls.bottom() + 1);
+}
+
 void CNewObjectEditView::OnDraw(QPainter* dc) {
   CDragWindow::OnDraw(dc);
   if (!ShowsMessage()) return;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 
@@ -80,11 +81,18 @@ class CNewObjectEditView : public CDragWindow, public LResponder {
   // The window's creation: subclasses make their child windows here; 0, or
   // -1 on failure.
   virtual int32_t OnCreate() { return 0; }
+  // The size that shows the controls whole, for a view that puts them at
+  // fixed places; empty for a view that fits its controls to its size.
+  virtual QSize GetNeededSize() const { return QSize(); }
   // The scroll window's drawing, then the message when ShowsMessage: one
   // line centred in the client area, interface font, colour 24.
   void OnDraw(QPainter* dc) override;
   // 202 from the designer: it is forgotten; the rest to the responder.
   bool ListenToMessage(int32_t message, void* parameter) override;
+
+ protected:
+  // The extent of the shown controls from the view's top left corner.
+  QSize GetControlsExtent() const;
 
  private:
   CNewObjectDesigner* mDesigner = nullptr;

@@ -1,6 +1,7 @@
 // The "Edit Object" bar. See NewObjectEditWindow.h.
 #include "NewObjectEditWindow.h"
 
+#include <QEvent>
 #include <QMainWindow>
 
 #include "NewObjectEditPage.h"
@@ -31,6 +32,7 @@ bool CNewObjectEditWindow::Create(QWidget* parent, const QString& title, uint32_
   if (const QFont* font = UViewUtils::GetFont(false)) mEditPage->setFont(*font);
   mEditPage->show();
   SizeWindow(mEditPage);
+  FitInsideToPage();
   // A designer given before the page existed is the page's from the start.
   if (mDesigner) mEditPage->SetDesigner(mDesigner);
   return true;
@@ -39,6 +41,20 @@ bool CNewObjectEditWindow::Create(QWidget* parent, const QString& title, uint32_
 void CNewObjectEditWindow::SetDesigner(CNewObjectDesigner* designer) {
   mDesigner = designer;
   if (mEditPage) mEditPage->SetDesigner(designer);
+  FitInsideToPage();
+}
+
+void CNewObjectEditWindow::FitInsideToPage() {
+  if (!mEditPage) return;
+  // A floating bar has the page 4 pixels in from each side.
+  const int32_t margin = isFloating() ? 8 : 0;
+  GetInside()->setMinimumSize(mEditPage->minimumSize() + QSize(margin, margin));
+}
+
+bool CNewObjectEditWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GetInside() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+    FitInsideToPage();
+  return CDockFrame::eventFilter(watched, event);
 }
 
 void CNewObjectEditWindow::SetEditText(const MString& pageName, const MString& subPageName) {

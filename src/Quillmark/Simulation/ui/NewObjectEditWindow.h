@@ -1,7 +1,8 @@
 // CNewObjectEditWindow: the docking bar "Edit Object" of the simulation
 // window (bar id 262), which holds the object edit page. The page is made
 // with the bar's window; a designer given before that is handed to the
-// page when it is made.
+// page when it is made. The bar is never smaller than the page's minimum
+// (its tabs and the current view whole): the frame grows to keep it.
 //
 // Threads: the user-interface thread.
 #pragma once
@@ -44,7 +45,14 @@ class CNewObjectEditWindow : public CDockFrame {
 
   CNewObjectEditPage* GetEditPage() const { return mEditPage; }
 
+ protected:
+  // The inside takes the page's minimum whenever its children ask for a
+  // new layout and when it shows.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void FitInsideToPage();
+
   bool mButtonStyle = false;
   CNewObjectDesigner* mDesigner = nullptr;
   CNewObjectEditPage* mEditPage = nullptr;

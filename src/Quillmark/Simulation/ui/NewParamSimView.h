@@ -40,6 +40,8 @@ class CNewParamSimView : public CNewObjectEditView {
 
   // The check box and the button; subclasses add their fields after.
   int32_t OnCreate() override;
+  // Its fields stand at fixed places.
+  QSize GetNeededSize() const override { return GetControlsExtent(); }
   // On a change: no longer hears the old params, hears the new and shows
   // their values.
   void SetParams(void* params) override;  // a CNavigationParams*

@@ -34,6 +34,8 @@ class CNewScenarioControlSimView : public CNewObjectEditView {
   // The label, the number with its spin, "Enter" and the nine keys; the
   // spin at the setting's button number.
   int32_t OnCreate() override;
+  // Its controls stand at fixed places.
+  QSize GetNeededSize() const override { return GetControlsExtent(); }
   // The spin position saved as the setting's button number first.
   void RemoveChildWindows() override;
   // Takes the controller and shows its setting's button number.

@@ -33,6 +33,8 @@ class CNewSettingsSimView : public CNewObjectEditView {
 
   // The labels and lists, then the setting shown.
   int32_t OnCreate() override;
+  // Its controls stand at fixed places.
+  QSize GetNeededSize() const override { return GetControlsExtent(); }
   void RemoveChildWindows() override;
   // Stores the setting (a CNavigationPlayerSetting*) and shows it.
   void SetPlayerSetting(void* setting) override;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidgetAction>
 
 #include "DesignerEncoder.h"
@@ -51,6 +52,12 @@ constexpr int32_t kFitMargin = 60;
 class CSimWindowClient : public QWidget {
  public:
   explicit CSimWindowClient(CNewSimWindow* frame) : QWidget(frame), mFrame(frame) {}
+  // Room for the design view with the fit margin.
+  QSize sizeHint() const override {
+    const CNewObjectDesignView* view = mFrame->GetObjectDesignView();
+    if (!view) return QSize();
+    return QSize(view->GetScaledWidth() + kFitMargin, view->GetScaledHeight() + kFitMargin);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -139,6 +146,7 @@ void CNewSimWindow::CreateCommandActions() {
     auto* action = new QAction(text, this);
     action->setToolTip(toolTip);
     action->setIconVisibleInMenu(false);
+    if (const QPixmap face = DrawSimButton(id); !face.isNull()) action->setIcon(QIcon(face));
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     mActions[id] = action;
@@ -264,8 +272,11 @@ int32_t CNewSimWindow::OnCreate() {
                                                       : LoadSimToolBar(*place.bar, place.resource);
     if (!loaded) return -1;
   }
-  // 8. Docked on their sides; "Alignment" hidden.
+  // 8. Docked on their sides; "Alignment" hidden. "Design Tools" and
+  // "Clock" share the second line of the top, so that the window need not
+  // be as wide as the three bars together.
   for (const SBarPlace& place : places) {
+    if (*place.bar == mDesignToolsBar) addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(place.area, *place.bar);
     (*place.bar)->setVisible(*place.bar != mAlignmentBar);
   }
@@ -280,11 +291,19 @@ int32_t CNewSimWindow::OnCreate() {
     mDesignView->AddListener(this);
     mDesignView->show();
   }
-  // 12. The stored position (and, from the second run on, the bars).
+  // 12. The stored position (and, from the second run on, the bars); until
+  // the window has been moved or sized, the size that shows it whole.
+  const bool stored = CQuillmarkProfile::GetProfileIntW(
+                          reinterpret_cast<const char16_t*>(GetProfileSection().utf16()), u"run", 0) != 0;
   LoadWindowPosition();
-  // 13. The accelerators: the keys' actions serve the free area too.
+  if (!stored) ResizeToDefault();
+  // 13. The accelerators: the keys' actions serve the free area too, which
+  // has the focus when the window opens (a field of a bar shown whole
+  // would take it otherwise, and the arrows would step that field).
   for (const SSimAccelerator& accelerator : GetSimAccelerators())
     if (QAction* action = GetCommandAction(accelerator.command)) mClient->addAction(action);
+  mClient->setFocusPolicy(Qt::StrongFocus);
+  mClient->setFocus();
   // The rules run whenever the event loop is about to wait, as long as
   // the window shows.
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
@@ -413,6 +432,20 @@ void CNewSimWindow::FitToDesignView() {
   const QRect frame = geometry();
   resize(frame.width() + (mDesignView->GetScaledWidth() - free.width()) + kFitMargin,
          frame.height() + (mDesignView->GetScaledHeight() - free.height()) + kFitMargin);
+}
+
+void CNewSimWindow::ResizeToDefault() {
+  // The frame's layout asks the bars (side by side on each line), the
+  // docked edit bar and the free area (CSimWindowClient) for their sizes;
+  // the docks keep theirs, so what the free area still lacks is added.
+  QLayout* frameLayout = layout();
+  if (frameLayout) frameLayout->activate();
+  resize(sizeHint().expandedTo(minimumSizeHint()));
+  if (frameLayout) frameLayout->activate();
+  const QSize lacking = (mClient->sizeHint() - mClient->size()).expandedTo(QSize(0, 0));
+  QSize size = this->size() + lacking;
+  if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
+  resize(size);
 }
 
 void CNewSimWindow::RecalcLayout(bool /*notify*/) {

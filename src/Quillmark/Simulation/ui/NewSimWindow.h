@@ -119,6 +119,10 @@ class CNewSimWindow : public CFancyFrame,
   void CenterDesignView();
   // The frame resized so that the free area is the view plus 60 each way.
   void FitToDesignView();
+  // The size the window opens at until the user changes it: every bar
+  // whole on its line (none folded), the edit bar at its page's minimum
+  // and the design view with 60 to spare each way, within the screen.
+  void ResizeToDefault();
   void RecalcLayout(bool notify);
   // Client fill in colour 21 framed in 24, and a frame one pixel around
   // the design view.

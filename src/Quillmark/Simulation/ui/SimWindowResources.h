@@ -1,17 +1,21 @@
 // The simulation window's resources as data: the button sets of its tool
 // bars (492 "Mode", 501 "Player Settings", 452 "Clock", 524 "Alignment",
 // and the "Design Tools" bar's 505, 497 and 507; 0 a separator; 16 x 15
-// pixel buttons, drawn when loaded), its menu 461, its icon 454, the
+// pixel buttons, each command's picture drawn when loaded), its menu 461, its icon 454, the
 // status bar's indicators and the accelerator table 461.
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdint>
 #include <vector>
 
 class CQuillmarkToolBar;
 
+// The picture of a bar's command button, 16 x 15; null for a command
+// whose button is a control or a text.
+QPixmap DrawSimButton(uint32_t id);
 // The button ids of a tool-bar resource; empty for an unknown one.
 const std::vector<uint32_t>& GetSimToolBarResource(uint32_t resource);
 // The bar's buttons from the resource, each with its picture; false for
