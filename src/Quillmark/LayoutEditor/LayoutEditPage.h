@@ -124,6 +124,9 @@ class ILayoutPageHost {
   // The MID settings dialog on the date, author name, customer name and
   // disc number, which it may change.
   virtual void EditMidSettings(MString (&/*texts*/)[4]) {}
+  // Brings the window of the messages forward: a build that cannot start
+  // has said why there.
+  virtual void ShowMessages() {}
 };
 
 // The simulation front end as a build's start sees it: a simulator that
@@ -327,6 +330,10 @@ class CLayoutEditPage : public LResponder {
   // Whether the project fits the disc: the input file list's layer sizes
   // (none for DVD Video) with the project's Layer Type and Track Path.
   bool CheckProjectSize();
+  // Every cell of the scenario plays a scene: a cell without one is named,
+  // with its title or menu, in the message window, which is brought
+  // forward; false then, and nothing is built.
+  bool CheckCellsHaveScenes();
   // The capacity test on the figures (kilobytes) with the page's format
   // kind and video sizes; when the project may not fit the author is
   // asked whether to go on (No: "Cancel accepted", false).
