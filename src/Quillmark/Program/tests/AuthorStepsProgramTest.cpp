@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -379,14 +378,6 @@ class LayoutSteps : public AuthorSteps {
     return page ? page->GetEditView() : nullptr;
   }
   QCheckBox* Box(int32_t id) const { return qobject_cast<QCheckBox*>(LayoutPage()->Control(id)); }
-  static void ChooseFolder(const std::string& folder) {
-    WhenModalShows([folder](QWidget* shown) {
-      auto* dialog = qobject_cast<QFileDialog*>(shown);
-      ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
-      dialog->selectFile(QString::fromStdString(folder));
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-  }
 };
 
 TEST_F(LayoutSteps, ABuildWithACellWithoutSceneNamesItAndLeavesTheOutput) {
@@ -395,7 +386,7 @@ TEST_F(LayoutSteps, ABuildWithACellWithoutSceneNamesItAndLeavesTheOutput) {
   ASSERT_NE(page, nullptr);
   const std::string target = media.File("disc");
   std::filesystem::create_directories(target);
-  ChooseFolder(target);
+  programtest::ChooseFolderInNextDialog(target);
   QTest::mouseClick(page->Control(kLayoutBrowseTarget), Qt::LeftButton);
   Settle();
   const std::string dvdRoot =
