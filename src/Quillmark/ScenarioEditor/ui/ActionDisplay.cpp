@@ -44,10 +44,25 @@ static void InitNodeBitmaps() { Q_INIT_RESOURCE(scenario_editor_bitmaps); }
 bool CActionDisplay::sShowCommandLinks = true;
 bool CActionDisplay::sUseMovieImage = true;
 
-CActionDisplay::CActionDisplay(CObjectNode* parent)
-    : CObjectIconNode(parent), mRootDisplay(parent == nullptr) {}
+namespace {
 
-CActionDisplay::~CActionDisplay() = default;
+// Changes whenever the places of nodes without a stored place may change:
+// a node made or gone, shown or hidden, given its object or moved.
+uint64_t gLayoutStamp = 1;
+
+}  // namespace
+
+CActionDisplay::CActionDisplay(CObjectNode* parent)
+    : CObjectIconNode(parent), mRootDisplay(parent == nullptr) {
+  ++gLayoutStamp;
+}
+
+CActionDisplay::~CActionDisplay() { ++gLayoutStamp; }
+
+void CActionDisplay::Show(bool show) {
+  if (show != IsVisible()) ++gLayoutStamp;
+  CObjectIconNode::Show(show);
+}
 
 OAction* CActionDisplay::GetDataObject() const { return dynamic_cast<OAction*>(GetObjectW()); }
 
@@ -74,6 +89,7 @@ void CActionDisplay::FreeClassImages() { ClassImages().clear(); }
 void CActionDisplay::SetObject(CPropertyObject* object) {
   auto* action = dynamic_cast<OAction*>(object);
   if (object == GetObjectW() || !action) return;
+  ++gLayoutStamp;
   CObjectIconNode::SetObject(object);
   CObjectIconNode::Expand(action->GetIsVisible());
 }
@@ -246,7 +262,10 @@ void CActionDisplay::RefreshIconRect() {
 }
 
 SViewRect CActionDisplay::GetRefreshRect(bool recalculate) {
-  if (recalculate) InvalidateDrawRect();
+  if (recalculate && mLaidOut != gLayoutStamp) {
+    mLaidOut = gLayoutStamp;
+    InvalidateDrawRect();
+  }
   return CObjectIconNode::GetRefreshRect(recalculate);
 }
 
@@ -291,6 +310,7 @@ Color_Brush CActionDisplay::GetTextBackgroundColor() {
 bool CActionDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {
   switch (uint32_t(message)) {
     case kOActionIsVisibleId:
+      ++gLayoutStamp;
       if (OAction* action = GetDataObject()) {
         CObjectIconNode::Expand(action->GetIsVisible());
         RePaintNode(this);
@@ -299,6 +319,7 @@ bool CActionDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value
     case kPropertyElementName:
     case kOActionLeftPointId:
     case kOActionTopPointId:
+      ++gLayoutStamp;
       InvalidateDrawRect();
       RefreshDrawRect(true, true);
       return true;

@@ -93,9 +93,11 @@ class CActionDisplay : public CObjectIconNode {
   const QFont* GetDisplayFont() override;
   const QFont* GetTagFont() override;
   void RefreshIconRect() override;
-  // Recalculated, the rectangles are made again each time: the place of a
-  // node without a stored place follows the nodes around it.
+  // Recalculated, the rectangles are made again once the nodes around
+  // have changed: the place of a node without a stored place follows them.
   SViewRect GetRefreshRect(bool recalculate) override;
+  // A node shown or hidden changes the places around it.
+  void Show(bool show) override;
   bool ViewPointOnSelf(const QPoint& point, int32_t& flags) override;
   void RefreshImage() override;
   using CObjectIconNode::RefreshImage;
@@ -160,6 +162,7 @@ class CActionDisplay : public CObjectIconNode {
 
  private:
   bool mRootDisplay;
+  uint64_t mLaidOut = 0;  // the layout stamp of the rectangles
   bool mUseChildImage = false;
 };
 
