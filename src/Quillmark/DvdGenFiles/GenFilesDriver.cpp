@@ -118,6 +118,10 @@ int CDvdGenFiles::PrepareOutput() {
   st = CreateMUXDir();
   if (st < 0) return st;
   if (!GetRun()) return -1;
+  if (layoutLogPath.empty()) {
+    GenError("The layout log file is not set.(CDvdGenFiles::PrepareOutput())");
+    return -1;
+  }
   st = OpenLayoutLog(GetRun()->layoutLog, layoutLogPath, CLayoutLog::kModeFile);
   if (st < 0) return st;
   ShowSizeEstimate();
@@ -143,7 +147,10 @@ int CDvdGenFiles::CreateDVDDir() {
     DeleteDirectory(GenWide(dir).c_str());
     std::error_code error;
     std::filesystem::create_directory(dir, error);
-    if (error && !std::filesystem::is_directory(dir)) return -1;
+    if (error && !std::filesystem::is_directory(dir)) {
+      GenError(GenFormat("%s could not be created.\n", dir.c_str()));
+      return -1;
+    }
   }
   return 0;
 }

@@ -124,6 +124,9 @@ class ILayoutPageHost {
   // The MID settings dialog on the date, author name, customer name and
   // disc number, which it may change.
   virtual void EditMidSettings(MString (&/*texts*/)[4]) {}
+  // Brings the window of the messages forward: a build that cannot start
+  // has said why there.
+  virtual void ShowMessages() {}
 };
 
 // The simulation front end as a build's start sees it: a simulator that
@@ -134,6 +137,17 @@ class ILayoutSimulator {
   virtual bool IsPlaying() = 0;
   // A command of the simulation window (kLayoutSimulatorStop).
   virtual void SendCommand(int32_t command) = 0;
+};
+
+// Where the page's ticks are kept between sessions: the program keeps them
+// in its settings, so that a check box ticked once is ticked again the next
+// time a project is opened. Without one the page starts as it is made.
+class ILayoutTickMemory {
+ public:
+  virtual ~ILayoutTickMemory();
+  // The remembered state of the check box (0 or 1); -1 when none is kept.
+  virtual int32_t Recall(int32_t id) = 0;
+  virtual void Remember(int32_t id, int32_t ticked) = 0;
 };
 
 // The build the page runs and watches.
@@ -299,6 +313,8 @@ class CLayoutEditPage : public LResponder {
   const SLayoutBuildState& BuildState() const { return mBuild; }
   // The simulation front end (not owned; null: none).
   static void SetSimulator(ILayoutSimulator* simulator);
+  // The memory of the ticks (not owned; null: none).
+  static void SetTickMemory(ILayoutTickMemory* memory);
 
   // "Start": with no build running, the checks, the records and the build
   // thread; while the page's build runs, a note that it stops at the next
@@ -314,6 +330,10 @@ class CLayoutEditPage : public LResponder {
   // Whether the project fits the disc: the input file list's layer sizes
   // (none for DVD Video) with the project's Layer Type and Track Path.
   bool CheckProjectSize();
+  // Every cell of the scenario plays a scene: a cell without one is named,
+  // with its title or menu, in the message window, which is brought
+  // forward; false then, and nothing is built.
+  bool CheckCellsHaveScenes();
   // The capacity test on the figures (kilobytes) with the page's format
   // kind and video sizes; when the project may not fit the author is
   // asked whether to go on (No: "Cancel accepted", false).
@@ -368,6 +388,12 @@ class CLayoutEditPage : public LResponder {
   // The page as the held build's settings snapshot left it, its steps
   // disabled.
   void RestoreFromBuild();
+  // The step check boxes as the tick memory keeps them, each ticked or
+  // cleared as a click would (the premastering box, which scans the
+  // devices, and the boxes the rules disable stay as they are).
+  void RecallTicks();
+  // Keeps the tick of a remembered check box in the tick memory.
+  void RememberTick(int32_t id, int32_t ticked);
   bool StartWatchTimer();
   void StopWatchTimer();
   // The snapshot the build thread copies.

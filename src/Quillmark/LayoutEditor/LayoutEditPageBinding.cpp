@@ -22,7 +22,34 @@ namespace {
 constexpr int32_t kBuildEndWaitStep = 20;  // ms
 constexpr int32_t kBuildEndWaits = 10;
 
+ILayoutTickMemory* gTickMemory = nullptr;
+
+// The check boxes whose ticks are kept, in the order they are recalled:
+// the steps before their options.
+constexpr int32_t kRememberedTicks[] = {kLayoutCreateDvdVideo, kLayoutCreateDiscImage, kLayoutDeleteDvdRoot,
+                                        kLayoutDeleteMux, kLayoutVolumeAnchorOnly};
+
 }  // namespace
+
+ILayoutTickMemory::~ILayoutTickMemory() = default;
+
+void CLayoutEditPage::SetTickMemory(ILayoutTickMemory* memory) { gTickMemory = memory; }
+
+void CLayoutEditPage::RememberTick(int32_t id, int32_t ticked) {
+  if (!gTickMemory) return;
+  for (const int32_t kept : kRememberedTicks)
+    if (kept == id) gTickMemory->Remember(id, ticked);
+}
+
+void CLayoutEditPage::RecallTicks() {
+  if (!gTickMemory) return;
+  for (const int32_t id : kRememberedTicks) {
+    const int32_t ticked = gTickMemory->Recall(id);
+    const SControlState& control = mControls.At(id);
+    if (ticked < 0 || !control.enabled || !control.visible || control.check == ticked) continue;
+    OnClicked(id, ticked != 0);
+  }
+}
 
 bool CLayoutEditPage::IsDiscBuildRunning() {
   return CThreadAction::GetThreadAction()->IsThreadTypeRunning(kLayoutBuildTaskType) != 0;
@@ -75,6 +102,7 @@ void CLayoutEditPage::SetDatabase(CZuzDatabaseBase* database, bool force) {
   ShowPcFilesSize(nullptr);
   LoadTargetDiscInfo();
   ApplyPageRule();
+  if (!IsDiscBuildRunning()) RecallTicks();
 
   if (IsDiscBuildRunning()) {
     mBuild.running = true;

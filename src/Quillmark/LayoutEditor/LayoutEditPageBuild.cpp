@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "AskUser.h"
 #include "Clock.h"
@@ -29,6 +30,7 @@
 #include "LayoutThread.h"
 #include "MessageAction.h"
 #include "MessageIds.h"
+#include "OCell.h"
 #include "ODiscInfo.h"
 #include "OEncryptionInfo.h"
 #include "PremasterArgs.h"
@@ -36,6 +38,8 @@
 #include "SectoristParams.h"
 #include "ThreadAction.h"
 #include "ThreadDispatcher.h"
+#include "dmListReads.h"
+#include "ooIterator.h"
 
 namespace {
 
@@ -170,6 +174,30 @@ bool CLayoutEditPage::CheckProjectSize() {
   return CheckCapacity(disc ? disc->GetLayerType() : 0, disc ? disc->GetTrackPath() : 0, input0, input1);
 }
 
+bool CLayoutEditPage::CheckCellsHaveScenes() {
+  if (!mDatabase) return true;
+  std::vector<MString> missing;
+  std::unique_ptr<ooIterator> walk(ooObj::NewClassIterator(mDatabase, kOCellClassId, nullptr, true));
+  for (ooObj* object = ooIterator::SafeCurrent(walk.get()); object;
+       object = ooIterator::SafeNext(walk.get())) {
+    auto* cell = dynamic_cast<OCell*>(object);
+    // Cells out of the scenario (none of its titles or menus holds them)
+    // are never built.
+    OAction* domain = cell ? cell->GetDomain() : nullptr;
+    if (!domain || cell->GetLinkedScene()) continue;
+    missing.push_back(dmNameOrEmpty(domain) + MString(u": ") + dmNameOrEmpty(cell) +
+                      MString(u" has no scene"));
+  }
+  if (missing.empty()) return true;
+  CMessageAction::Clear(0);
+  for (const MString& text : missing) CMessageAction::Error(this, text.c_str());
+  CMessageAction::Error(this,
+                        u"Give each cell a scene (drop a track or a scene on it), then press Start again.");
+  if (mHost) mHost->ShowMessages();
+  Box(missing.size() == 1 ? missing.front().c_str() : u"Some cells have no scene (See Message Window)");
+  return false;
+}
+
 bool CLayoutEditPage::CheckPreconditions() {
   paths.discInfoFile = PathInTarget(LayoutBuildFiles::kDiscInfo);
   int32_t status = 0;
@@ -283,6 +311,7 @@ void CLayoutEditPage::Start() {
   if (gSimulator && gSimulator->IsPlaying()) gSimulator->SendCommand(kLayoutSimulatorStop);
   if (!CheckProjectSize()) return;
   if (!CheckPreconditions()) return;
+  if (settings.createDvdVideo && !CheckCellsHaveScenes()) return;
   if (settings.createDvdVideo && settings.key == Settings::kWithCss &&
       settings.sectorSize == Settings::kSector2054) {
     OEncryptionInfo* encryption = mDatabase ? OEncryptionInfo::GetEncryptionInfo(mDatabase) : nullptr;

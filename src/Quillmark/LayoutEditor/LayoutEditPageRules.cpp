@@ -138,8 +138,11 @@ class CLayoutEventScope {
 void CLayoutEditPage::OnClicked(int32_t id, bool checked) {
   CLayoutEventScope event(mInEvent);
   const SLayoutControlSpec* spec = FindLayoutControl(id);
-  if (spec && spec->kind == kLayoutCheckBox) mControls.SetCheck(id, checked ? 1 : 0);
   const int32_t ticked = checked ? 1 : 0;
+  if (spec && spec->kind == kLayoutCheckBox) {
+    mControls.SetCheck(id, ticked);
+    RememberTick(id, ticked);
+  }
   switch (id) {
     case kLayoutStart:
       Start();

@@ -23,6 +23,7 @@
 #include "LattimerServices.h"
 #include "LattimerUiServices.h"
 #include "LayoutModuleView.h"
+#include "LayoutPageControls.h"
 #include "Mpeg2AudioDlg.h"
 #include "MultiStoryWizard.h"
 #include "NamePropertyEntry.h"
@@ -37,6 +38,7 @@
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
 #include "PropertyWindow.h"
+#include "QuillmarkProfile.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
 #include "QuillmarkApp.h"
@@ -73,6 +75,38 @@ class CSimWindowLayoutSimulator final : public ILayoutSimulator {
   }
   void SendCommand(int32_t command) override {
     if (CNewSimWindow* window = CNewSimWindow::GetSimWindow()) window->RunCommand(uint32_t(command));
+  }
+};
+
+// The layout page's ticks, kept in the program's settings under
+// "Layout Page", one key per check box.
+class CProfileLayoutTicks final : public ILayoutTickMemory {
+ public:
+  int32_t Recall(int32_t id) override {
+    const char16_t* key = KeyOf(id);
+    return key ? CQuillmarkProfile::GetProfileIntW(kSection, key, -1) : -1;
+  }
+  void Remember(int32_t id, int32_t ticked) override {
+    if (const char16_t* key = KeyOf(id)) CQuillmarkProfile::WriteProfileInt(kSection, key, ticked);
+  }
+
+ private:
+  static constexpr char16_t kSection[] = u"Layout Page";
+  static const char16_t* KeyOf(int32_t id) {
+    switch (id) {
+      case kLayoutCreateDvdVideo:
+        return u"Create DVD Video";
+      case kLayoutCreateDiscImage:
+        return u"Create Disc Image";
+      case kLayoutDeleteDvdRoot:
+        return u"Delete DVD Root When Done";
+      case kLayoutDeleteMux:
+        return u"Delete Mux When Done";
+      case kLayoutVolumeAnchorOnly:
+        return u"Volume Anchor Files Only";
+      default:
+        return nullptr;
+    }
   }
 };
 
@@ -166,6 +200,8 @@ void ComposeServices() {
   shellUi.openSimWindow = OpenSimWindow;
   static CSimWindowLayoutSimulator layoutSimulator;
   CLayoutEditPage::SetSimulator(&layoutSimulator);
+  static CProfileLayoutTicks layoutTicks;
+  CLayoutEditPage::SetTickMemory(&layoutTicks);
   // The track rows' play changes reach the simulation window.
   playchange::InstallHook(&SupervisorPlayChangeHook());
 }

@@ -56,6 +56,7 @@ bool CDataDisplay::HasIcon() {
 CDataListView::CDataListView(QWidget* parent) : CObjectListControl(parent) {
   setObjectName(QStringLiteral("Raw Data"));
   GetReportView()->setIconSize(QSize(30, 20));
+  SetResourceModule(DataPageImageModule());
   // Seen before the object drop target, which knows no files.
   installEventFilter(this);
 }

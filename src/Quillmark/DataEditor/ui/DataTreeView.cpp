@@ -16,20 +16,33 @@
 #include "Messager.h"
 #include "MultiFilePicker.h"
 #include "OData.h"
+#include "ObjectImages.h"
 #include "ObjectMenu.h"
 #include "ObjectReference.h"
 #include "PlaceHolderCommands.h"
 #include "PlaceHolders.h"
+#include "QimPlatform.h"
 #include "QuillmarkDragDrop.h"
 #include "ReplaceDataFilePath.h"
 #include "ooList.h"
 #include "ooObj.h"
+
+// The data page's pictures, compiled into this library: pulled in here, as
+// a static library's resources are otherwise left out.
+static void InitDataBitmaps() { Q_INIT_RESOURCE(data_editor_bitmaps); }
+
+const SQimModule* DataPageImageModule() {
+  InitDataBitmaps();
+  static const SQimModule program{""};
+  return &program;
+}
 
 // -- CDataTreeView ------------------------------------------------------------
 
 CDataTreeView::CDataTreeView(QWidget* parent) : CObjectTreeControl(parent) {
   setObjectName(QStringLiteral("Data"));
   setIconSize(QSize(30, 20));
+  SetResourceModule(DataPageImageModule());
   SetDropClassId(kODataGroupClassId);
   // Seen before the object drop target, which knows no files.
   installEventFilter(this);
@@ -68,6 +81,12 @@ CObjectTreeControl* CDataTreeView::MakeAssetTree(QWidget* parent) {
   auto* tree = new CDataTreeView(parent);
   tree->SetImageId(kDataTreeIconStrip);
   return tree;
+}
+
+void CDataTreeView::SetImageId(int32_t resourceId) {
+  if (mImageId != 0) return;
+  mImageId = resourceId;
+  if (resourceId != 0) mImages = LoadImageStrip(resourceId, DataPageImageModule(), QSize(30, 20));
 }
 
 int32_t CDataTreeView::GetObjectImage(CPropertyObject* object) {

@@ -36,6 +36,10 @@ inline constexpr int32_t kDataTreeSwallowedMessage = 82344;
 // The tree's icon strip (bitmap resource).
 inline constexpr int32_t kDataTreeIconStrip = 565;
 
+struct SQimModule;
+// The resources the data page's pictures are found in.
+const SQimModule* DataPageImageModule();
+
 class CDataTreeView : public CObjectTreeControl {
  public:
   // Named "Data", icons of 30 x 20, drops aimed at folders; it takes files
@@ -43,6 +47,8 @@ class CDataTreeView : public CObjectTreeControl {
   explicit CDataTreeView(QWidget* parent = nullptr);
   ~CDataTreeView() override;
 
+  // The strip's pictures are 30 x 20, from the program's own resources.
+  void SetImageId(int32_t resourceId) override;
   int32_t GetObjectImage(CPropertyObject* object) override;
   // An asset whose file is missing is marked: its name in red, the path
   // it was looked for at as the item's tip; set as the item is made and

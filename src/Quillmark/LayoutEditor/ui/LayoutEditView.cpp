@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "BrowserField.h"
+#include "InfoWindow.h"
 #include "LayoutPageControls.h"
 #include "MIDSettingsDlg.h"
 #include "PVDEditor.h"
@@ -206,6 +207,11 @@ void CLayoutEditView::ShowWaitCursor(bool on) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   else
     QApplication::restoreOverrideCursor();
+}
+
+void CLayoutEditView::ShowMessages() {
+  CInfoWindow::ForceShow(window());
+  if (CInfoWindow* messages = CInfoWindow::GetWindow(window())) messages->raise();
 }
 
 void CLayoutEditView::SetFolderBrowser(std::unique_ptr<CFolderBrowser> browser) {

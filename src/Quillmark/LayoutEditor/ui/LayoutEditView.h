@@ -58,6 +58,8 @@ class CLayoutEditView : public CPlainWindow, public ILayoutPageHost {
   void ControlsChanged() override { Sync(); }
   bool IsLeftControlDown() override;
   void ShowWaitCursor(bool on) override;
+  // The information window shown and raised.
+  void ShowMessages() override;
   // The folder picker (CFolderBrowser over the page) and the editors the
   // page's buttons open, modal over the page.
   bool BrowseFolder(const MString& title, MString& folder) override;

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -73,16 +72,6 @@ class DiscProgram : public ProgramPagesTest {
     return page ? page->GetTree() : nullptr;
   }
 
-  // The folder chosen in the folder dialog that the next click opens.
-  static void ChooseFolder(const std::string& folder) {
-    WhenModalShows([folder](QWidget* shown) {
-      auto* dialog = qobject_cast<QFileDialog*>(shown);
-      ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
-      dialog->selectFile(QString::fromStdString(folder));
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-  }
-
   // Right-clicks the item and chooses the entry of its context menu; the
   // enabled entries the menu offered.
   static std::vector<std::string> ChooseFromContextMenu(QTreeWidget* tree, QTreeWidgetItem* item,
@@ -126,7 +115,7 @@ TEST_F(DiscProgram, StartOnTheLayoutPageBuildsADiscThatLibdvdreadReads) {
   // Step 2: a new folder as the target.
   const std::string target = media.File("disc");
   std::filesystem::create_directories(target);
-  ChooseFolder(target);
+  programtest::ChooseFolderInNextDialog(target);
   QTest::mouseClick(widget(kLayoutBrowseTarget), Qt::LeftButton);
   Settle();
   ASSERT_EQ(qobject_cast<QLineEdit*>(widget(kLayoutTargetPath))->text().toStdString(), target + "/");

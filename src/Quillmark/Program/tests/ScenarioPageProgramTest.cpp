@@ -106,7 +106,7 @@ class ScenarioPage : public ProgramPagesTest {
   ooObj* ClickInTree(const char* name) { return ProgramPagesTest::ClickInTree(Page()->GetTree(), name); }
 
   // The graph's node of the object, and the middle of its icon in the
-  // graph's coordinates.
+  // graph window (scrolled as it is).
   CObjectIconNode* NodeOf(ooObj* object) {
     std::function<CObjectNode*(CObjectNode*)> find = [&](CObjectNode* node) -> CObjectNode* {
       if (!node) return nullptr;
@@ -121,7 +121,8 @@ class ScenarioPage : public ProgramPagesTest {
     CObjectIconNode* node = NodeOf(object);
     if (!node) return {};
     const SViewRect icon = node->GetIconRect(true);
-    return QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2) - Graph()->GetGraphOrigin();
+    return Graph()->LogicalToPhysicalPoint(
+        QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2) - Graph()->GetGraphOrigin());
   }
 
   // The chains of the title (its PGC list).

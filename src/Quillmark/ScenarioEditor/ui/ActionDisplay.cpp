@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QtCore/qglobal.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,10 +44,25 @@ static void InitNodeBitmaps() { Q_INIT_RESOURCE(scenario_editor_bitmaps); }
 bool CActionDisplay::sShowCommandLinks = true;
 bool CActionDisplay::sUseMovieImage = true;
 
-CActionDisplay::CActionDisplay(CObjectNode* parent)
-    : CObjectIconNode(parent), mRootDisplay(parent == nullptr) {}
+namespace {
 
-CActionDisplay::~CActionDisplay() = default;
+// Changes whenever the places of nodes without a stored place may change:
+// a node made or gone, shown or hidden, given its object or moved.
+uint64_t gLayoutStamp = 1;
+
+}  // namespace
+
+CActionDisplay::CActionDisplay(CObjectNode* parent)
+    : CObjectIconNode(parent), mRootDisplay(parent == nullptr) {
+  ++gLayoutStamp;
+}
+
+CActionDisplay::~CActionDisplay() { ++gLayoutStamp; }
+
+void CActionDisplay::Show(bool show) {
+  if (show != IsVisible()) ++gLayoutStamp;
+  CObjectIconNode::Show(show);
+}
 
 OAction* CActionDisplay::GetDataObject() const { return dynamic_cast<OAction*>(GetObjectW()); }
 
@@ -73,6 +89,7 @@ void CActionDisplay::FreeClassImages() { ClassImages().clear(); }
 void CActionDisplay::SetObject(CPropertyObject* object) {
   auto* action = dynamic_cast<OAction*>(object);
   if (object == GetObjectW() || !action) return;
+  ++gLayoutStamp;
   CObjectIconNode::SetObject(object);
   CObjectIconNode::Expand(action->GetIsVisible());
 }
@@ -140,8 +157,68 @@ void CActionDisplay::DirectRefresh(QPainter* dc, const QPoint& origin, float sca
 void CActionDisplay::MoveSelf(int32_t dx, int32_t dy) {
   OAction* action = GetDataObject();
   if (!action) return;
-  action->SetLeftPoint(action->GetLeftPoint() + NodeStoredMove(dx, IsCompact()));
-  action->SetTopPoint(action->GetTopPoint() + NodeStoredMove(dy, IsCompact()));
+  const QPoint from = ShownPlace();
+  action->SetLeftPoint(from.x() + NodeStoredMove(dx, IsCompact()));
+  action->SetTopPoint(from.y() + NodeStoredMove(dy, IsCompact()));
+}
+
+namespace {
+
+// A node whose object was never placed in the diagram: its position is
+// still the 0, 0 every new object starts at, and a parent node places it.
+CActionDisplay* UnplacedChild(CObjectNode* node) {
+  auto* child = dynamic_cast<CActionDisplay*>(node);
+  if (!child || child->IsAttached() || !child->IsVisible()) return nullptr;
+  OAction* action = child->GetDataObject();
+  return action && action->GetLeftPoint() == 0 && action->GetTopPoint() == 0 ? child : nullptr;
+}
+
+// The unplaced nodes that hang below the node, in order: its own children
+// and the items of the lists it holds (list nodes are attached to it).
+void AddUnplacedItems(CObjectNode* node, std::vector<CActionDisplay*>& items) {
+  for (int32_t i = 0; i < node->GetChildCount(); ++i) {
+    CObjectNode* child = node->GetChild(i);
+    if (!child) continue;
+    if (CActionDisplay* item = UnplacedChild(child))
+      items.push_back(item);
+    else if (!dynamic_cast<CActionDisplay*>(child) && child->GetFront() == node)
+      AddUnplacedItems(child, items);
+  }
+}
+
+// The navigation node the node hangs below: its parent, or for an item of
+// a list the node that holds the list.
+CActionDisplay* HolderOf(CObjectNode* node) {
+  CObjectNode* parent = node->GetParentNode();
+  if (!parent || parent == node) return nullptr;
+  if (auto* holder = dynamic_cast<CActionDisplay*>(parent)) return holder;
+  return dynamic_cast<CActionDisplay*>(parent->GetFront());
+}
+
+}  // namespace
+
+int32_t CActionDisplay::BranchColumns() {
+  std::vector<CActionDisplay*> items;
+  AddUnplacedItems(this, items);
+  int32_t columns = 0;
+  for (CActionDisplay* item : items) columns += item->BranchColumns();
+  return std::max(columns, 1);
+}
+
+QPoint CActionDisplay::ShownPlace() {
+  OAction* action = GetDataObject();
+  if (!action) return {};
+  CActionDisplay* holder = HolderOf(this);
+  if (!holder || UnplacedChild(this) != this) return {action->GetLeftPoint(), action->GetTopPoint()};
+  std::vector<CActionDisplay*> items;
+  AddUnplacedItems(holder, items);
+  int32_t column = 0;
+  for (CActionDisplay* item : items) {
+    if (item == this) break;
+    column += item->BranchColumns();
+  }
+  const QPoint above = holder->ShownPlace();
+  return {above.x() + column * kDiagramColumnWidth, above.y() + kDiagramRowHeight};
 }
 
 void CActionDisplay::DoubleClick(int32_t flags) {
@@ -179,10 +256,17 @@ const QFont* CActionDisplay::GetTagFont() {
 }
 
 void CActionDisplay::RefreshIconRect() {
-  OAction* action = GetDataObject();
-  const SNodeRect rect = action ? NodeIconRect(action->GetLeftPoint(), action->GetTopPoint(), IsCompact())
-                                : NodeIconRect(0, 0, IsCompact());
+  const QPoint place = ShownPlace();
+  const SNodeRect rect = NodeIconRect(place.x(), place.y(), IsCompact());
   mIconRect = {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+SViewRect CActionDisplay::GetRefreshRect(bool recalculate) {
+  if (recalculate && mLaidOut != gLayoutStamp) {
+    mLaidOut = gLayoutStamp;
+    InvalidateDrawRect();
+  }
+  return CObjectIconNode::GetRefreshRect(recalculate);
 }
 
 bool CActionDisplay::ViewPointOnSelf(const QPoint& point, int32_t& flags) {
@@ -226,6 +310,7 @@ Color_Brush CActionDisplay::GetTextBackgroundColor() {
 bool CActionDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) {
   switch (uint32_t(message)) {
     case kOActionIsVisibleId:
+      ++gLayoutStamp;
       if (OAction* action = GetDataObject()) {
         CObjectIconNode::Expand(action->GetIsVisible());
         RePaintNode(this);
@@ -234,6 +319,7 @@ bool CActionDisplay::Respond(int32_t message, LNotifier* notifier, int32_t value
     case kPropertyElementName:
     case kOActionLeftPointId:
     case kOActionTopPointId:
+      ++gLayoutStamp;
       InvalidateDrawRect();
       RefreshDrawRect(true, true);
       return true;

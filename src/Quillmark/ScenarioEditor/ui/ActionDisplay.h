@@ -74,8 +74,14 @@ class CActionDisplay : public CObjectIconNode {
   // A node using its child's picture redraws when that child changes.
   void ChangeNodeState(CObjectNode* node) override;
   void DirectRefresh(QPainter* dc, const QPoint& origin, float scale, const QPoint& printOrigin) override;
-  // Adds the move to the stored position (doubled at half scale).
+  // Adds the move to the shown position (doubled at half scale) and
+  // stores it.
   void MoveSelf(int32_t dx, int32_t dy) override;
+  // The place the node shows at, in stored units: the object's stored
+  // position; for an object never placed (still at 0, 0, below another
+  // node) a place of its own, one row below its parent node and right of
+  // the columns its parent's earlier unplaced children take.
+  QPoint ShownPlace();
   // The icon toggles the expanded state.
   void DoubleClick(int32_t flags) override;
   // Stores the state in "Is Visible"; the node follows the notification.
@@ -87,6 +93,11 @@ class CActionDisplay : public CObjectIconNode {
   const QFont* GetDisplayFont() override;
   const QFont* GetTagFont() override;
   void RefreshIconRect() override;
+  // Recalculated, the rectangles are made again once the nodes around
+  // have changed: the place of a node without a stored place follows them.
+  SViewRect GetRefreshRect(bool recalculate) override;
+  // A node shown or hidden changes the places around it.
+  void Show(bool show) override;
   bool ViewPointOnSelf(const QPoint& point, int32_t& flags) override;
   void RefreshImage() override;
   using CObjectIconNode::RefreshImage;
@@ -141,6 +152,9 @@ class CActionDisplay : public CObjectIconNode {
   // is expanded; none for other objects.
   CObjectReference* CreateNavigationChild(CPropertyObject* object);
   void SetUseChildImage(bool use) { mUseChildImage = use; }
+  // The columns the node's branch takes: its unplaced shown children's,
+  // at least one.
+  int32_t BranchColumns();
   // The tooltip index of a part, from a table of (part, index) pairs.
   MString QuickDescriptionByPart(int32_t flags, const int32_t (*table)[2], int32_t count);
   // The "Edit Track" item after the common menu.
@@ -148,6 +162,7 @@ class CActionDisplay : public CObjectIconNode {
 
  private:
   bool mRootDisplay;
+  uint64_t mLaidOut = 0;  // the layout stamp of the rectangles
   bool mUseChildImage = false;
 };
 

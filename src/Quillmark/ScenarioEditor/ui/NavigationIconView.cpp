@@ -2,6 +2,9 @@
 #include "NavigationIconView.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -384,9 +387,15 @@ QPoint CNavigationIconView::CursorPoint() const {
   return PhysicalToLogicalPoint(mapFromGlobal(QCursor::pos()));
 }
 
+void CNavigationIconView::ReflectDropOver(QPoint& point) { mDragPoint = point; }
+
+QPoint CNavigationIconView::DragPoint() const {
+  return mDragPoint ? PhysicalToLogicalPoint(*mDragPoint) : CursorPoint();
+}
+
 CActionDisplay* CNavigationIconView::DropNode() {
   int32_t part = 0;
-  CObjectNode* node = NodeAt(CursorPoint(), part);
+  CObjectNode* node = NodeAt(DragPoint(), part);
   return dynamic_cast<CActionDisplay*>(node ? node : GetRootNode());
 }
 
@@ -397,12 +406,35 @@ ObjectOperation CNavigationIconView::WillAcceptClass(int32_t classId) {
 
 bool CNavigationIconView::AcceptObject(int32_t classId, int32_t objectId) {
   CActionDisplay* node = DropNode();
-  return node && node->DropObjectById(classId, objectId);
+  if (!node) return false;
+  // The new objects are placed from the stored places of the ones they
+  // hang below: the places shown are stored first.
+  StoreShownPlaces();
+  return node->DropObjectById(classId, objectId);
+}
+
+void CNavigationIconView::StoreShownPlaces() {
+  std::vector<std::pair<OAction*, QPoint>> places;
+  std::function<void(CObjectNode*)> collect = [&](CObjectNode* node) {
+    if (auto* display = dynamic_cast<CActionDisplay*>(node); display && !display->IsAttached())
+      if (OAction* action = display->GetDataObject()) {
+        const QPoint shown = display->ShownPlace();
+        if (shown != QPoint(action->GetLeftPoint(), action->GetTopPoint()))
+          places.emplace_back(action, shown);
+      }
+    for (int32_t i = 0; i < node->GetChildCount(); ++i)
+      if (CObjectNode* child = node->GetChild(i); child && child != node) collect(child);
+  };
+  if (CObjectNode* root = GetRootNode()) collect(root);
+  for (const auto& [action, shown] : places) {
+    action->SetLeftPoint(shown.x());
+    action->SetTopPoint(shown.y());
+  }
 }
 
 CPropertyObject* CNavigationIconView::GetDropTargetObject() {
   int32_t part = 0;
-  CObjectNode* node = NodeAt(CursorPoint(), part);
+  CObjectNode* node = NodeAt(DragPoint(), part);
   if (!node) return GetGraphRoot();
   auto* object = dynamic_cast<ooObj*>(node->GetObjectW());
   if (object && !object->IsInstanceOf(kOActionClassId)) return object->FindParentOfClass(kOActionClassId);

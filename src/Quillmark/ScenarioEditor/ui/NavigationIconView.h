@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QFont>
+#include <QPoint>
 
 #include "CommandProcess.h"
 #include "ObjectCommands.h"
@@ -137,11 +139,14 @@ class CNavigationIconView : public CObjectIconNodeView,
   void MouseDoubleClick(QPoint point) override;
 
   // -- drops ----------------------------------------------------------------------
-  // The node under the cursor, or else the root node, answers.
+  // The drag's point in the view, as the drop target reports it while
+  // objects are dragged over the view.
+  void ReflectDropOver(QPoint& point) override;
+  // The node under the dragged objects, or else the root node, answers.
   ObjectOperation WillAcceptClass(int32_t classId) override;
   bool AcceptObject(int32_t classId, int32_t objectId) override;
-  // The navigation object of the node under the cursor; without a node
-  // the root object.
+  // The navigation object of the node under the dragged objects; without
+  // a node the root object.
   CPropertyObject* GetDropTargetObject();
   // Files dropped at the view point: one creation request for the
   // navigation object under it (else the root object) handed to the
@@ -192,8 +197,13 @@ class CNavigationIconView : public CObjectIconNodeView,
   CObjectNode* NodeAt(QPoint point, int32_t& part);
   // The cursor's view point.
   QPoint CursorPoint() const;
-  // The node under the cursor, or else the root node.
+  // The view point objects are dragged over: the last one the drop target
+  // reported, else the cursor's.
+  QPoint DragPoint() const;
+  // The node under the dragged objects, or else the root node.
   CActionDisplay* DropNode();
+  // Nodes without a stored place keep the place they are shown at.
+  void StoreShownPlaces();
   // The state of a command: enabled and checked.
   void CommandState(uint32_t id, bool& enabled, int32_t& checked);
   void RunAudioMode();
@@ -214,6 +224,8 @@ class CNavigationIconView : public CObjectIconNodeView,
   int32_t mCurrentMode = kGraphModeSelect;
   bool mControlLinkActive = false;
   bool mControlLinkPrevious = true;
+  // Where objects were last dragged over the view (view coordinates).
+  std::optional<QPoint> mDragPoint;
   CScenarioCommandDialogs mDialogs;
   CScenarioObjectCommandsHandler mCommands;
   std::unique_ptr<QFont> mPrintFont;

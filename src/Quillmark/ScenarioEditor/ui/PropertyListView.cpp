@@ -2,15 +2,24 @@
 // PropertyListView.h).
 #include "PropertyListView.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <string_view>
 
 #include "GroupPropertyDisplay.h"
 #include "PropertyDisplay.h"
 #include "PropertyEntry.h"
 #include "PropertyList.h"
 #include "PropertyObject.h"
+#include "StReferenceBuffer.h"
 #include "ViewColors.h"
 #include "ViewUtils.h"
+#include "ZuzSwizzler.h"
+#include "ooObj.h"
 
 namespace {
 constexpr int32_t kListNotification = 99999;
@@ -18,11 +27,42 @@ constexpr int32_t kShowAgain = 1;
 constexpr int32_t kObjectRemoved = 1250;
 constexpr int32_t kRowsChanged = 1401;
 constexpr Color_Brush kTableBackground = Color_Brush(21);
+
+// The row's entry when it is a link to another object that its owner, a
+// persistent object, holds.
+CPropertyEntry* ReferenceEntryOf(CPropertyDisplay* row) {
+  CPropertyEntry* entry = row ? row->GetPropertyEntry() : nullptr;
+  if (!entry || !dynamic_cast<ooObj*>(entry->GetParent())) return nullptr;
+  const uint32_t kind = entry->GetType();
+  return kind == PropertyKind("ref ") || kind == PropertyKind("bref") ? entry : nullptr;
+}
+
+// The name a pasted text gives: the Name line of a copied object's script,
+// else the text's first line; trimmed.
+std::u16string NameInPastedText(const QString& text) {
+  const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+  if (lines.isEmpty()) return {};
+  QString name = lines.front().trimmed();
+  if (name.startsWith(QStringLiteral("Object"))) {
+    name.clear();
+    for (const QString& line : lines) {
+      const qsizetype sign = line.indexOf(u'=');
+      if (sign > 0 && line.left(sign).trimmed() == QStringLiteral("Name")) {
+        name = line.mid(sign + 1).trimmed();
+        break;
+      }
+    }
+  }
+  return name.toStdU16String();
+}
+
 }  // namespace
 
 CPropertyListView::CPropertyListView(QWidget* parent) : CPlainWindow(parent), mList(new CPropertyList) {
   SetBackground(kTableBackground, kDrawFill);
+  setFocusPolicy(Qt::ClickFocus);
   mList->AddListener(this);
+  Register(this);
   if (const QFont* font = UViewUtils::GetFont(false)) setFont(*font);
 }
 
@@ -45,8 +85,19 @@ CPropertyDisplay* CPropertyListView::GetRoot() const { return mList ? mList->Get
 void CPropertyListView::SetObject(CPropertyObject* object, uint32_t id) {
   if (!mList) return;
   mCurrentRow = nullptr;
+  if (object != mList->GetObjectW()) mPasteTag = 0;
   mList->SetShowLevel(mShowLevel);
   mList->SetObject(object, id, false);
+  mList->SetWidth(static_cast<int16_t>(GetViewRect().width()));
+  if (CPropertyDisplay* root = GetRoot()) root->Expand(true, this);
+  Relayout();
+  RePaintAll();
+}
+
+void CPropertyListView::ShowAgain() {
+  if (!mList) return;
+  mCurrentRow = nullptr;
+  mList->SetObject(mList->GetObjectW(), mList->GetTag(), true);
   mList->SetWidth(static_cast<int16_t>(GetViewRect().width()));
   if (CPropertyDisplay* root = GetRoot()) root->Expand(true, this);
   Relayout();
@@ -100,7 +151,12 @@ void CPropertyListView::MouseUpDragSelf(QPoint, const QRect& rect) {
 
 void CPropertyListView::MouseUpSelf(QPoint point) {
   CPlainWindow::MouseUpSelf(point);
-  if (mList) mList->Click(this, point.x(), point.y());
+  if (!mList) return;
+  CPropertyDisplay* root = GetRoot();
+  CPropertyDisplay* row = root ? root->GetHitDisplay(point.x(), point.y()) : nullptr;
+  CPropertyEntry* reference = row && row != root ? ReferenceEntryOf(row) : nullptr;
+  mPasteTag = reference ? reference->GetTag() : 0;
+  mList->Click(this, point.x(), point.y());
 }
 
 void CPropertyListView::MouseDoubleClick(QPoint point) {
@@ -172,6 +228,95 @@ bool CPropertyListView::Respond(int32_t message, LNotifier* notifier, int32_t, i
       break;
   }
   return true;
+}
+
+// -- links dropped or pasted on reference rows ----------------------------------
+
+CPropertyEntry* CPropertyListView::ReferenceEntryAt(QPoint point) {
+  CPropertyDisplay* root = GetRoot();
+  const QPoint at = PhysicalToLogicalPoint(point);
+  CPropertyDisplay* row = root ? root->GetHitDisplay(at.x(), at.y()) : nullptr;
+  return row && row != root ? ReferenceEntryOf(row) : nullptr;
+}
+
+CPropertyEntry* CPropertyListView::ReferenceEntryTagged(uint32_t tag) {
+  auto* shown = dynamic_cast<CGroupPropertyEntry*>(mList && tag != 0 ? mList->GetPropertyEntry() : nullptr);
+  CPropertyEntry* entry = shown ? shown->DeepFindEntry(tag) : nullptr;
+  if (!entry || !dynamic_cast<ooObj*>(entry->GetParent())) return nullptr;
+  const uint32_t kind = entry->GetType();
+  return kind == PropertyKind("ref ") || kind == PropertyKind("bref") ? entry : nullptr;
+}
+
+bool CPropertyListView::LinkInto(CPropertyEntry* entry, ooObj* target) {
+  auto* owner = dynamic_cast<ooObj*>(entry ? entry->GetParent() : nullptr);
+  if (!owner || !target || target == owner || target->GetDatabase() != owner->GetDatabase()) return false;
+  const uint32_t tag = entry->GetTag();
+  TZuzSwizzler<ooObj> held(owner);
+  owner->LinkObject(target, tag, 1);
+  // The link tells nothing back: the rows are made again and the row's
+  // object is compared.
+  ShowAgain();
+  CPropertyEntry* shown = ReferenceEntryTagged(tag);
+  return shown && shown->GetObjectW() == target;
+}
+
+void CPropertyListView::ReflectDropOver(QPoint& point) { mDragPoint = point; }
+
+ObjectOperation CPropertyListView::WillAcceptObject(CPropertyObject* object) {
+  return dynamic_cast<ooObj*>(object) && ReferenceEntryAt(mDragPoint) ? kObjectOperationLink
+                                                                      : kObjectOperationNone;
+}
+
+ObjectOperation CPropertyListView::WillAcceptClass(int32_t) {
+  return ReferenceEntryAt(mDragPoint) ? kObjectOperationLink : kObjectOperationNone;
+}
+
+bool CPropertyListView::AcceptObjectPtr(CPropertyObject* object) {
+  return LinkInto(ReferenceEntryAt(mDragPoint), dynamic_cast<ooObj*>(object));
+}
+
+bool CPropertyListView::AcceptObject(int32_t classId, int32_t objectId) {
+  CPropertyEntry* entry = ReferenceEntryAt(mDragPoint);
+  auto* owner = dynamic_cast<ooObj*>(entry ? entry->GetParent() : nullptr);
+  if (!owner) return false;
+  TZuzSwizzler<ooObj> found(ooObj::FindObject(owner->GetDatabase(), classId, objectId, true));
+  return !found.IsNull() && LinkInto(entry, found.Get());
+}
+
+bool CPropertyListView::PasteIntoReference() {
+  CPropertyEntry* entry = ReferenceEntryTagged(mPasteTag);
+  auto* owner = dynamic_cast<ooObj*>(entry ? entry->GetParent() : nullptr);
+  const std::u16string name = NameInPastedText(QApplication::clipboard()->text());
+  if (!owner || name.empty()) return false;
+  const uint32_t tag = mPasteTag;
+  TZuzSwizzler<ooObj> held(owner);
+  {
+    // The name is resolved (or reported) as the scope ends.
+    StReferenceBuffer links(false, message_action_t(0));
+    links.AddLink(owner, tag, name);
+  }
+  ShowAgain();
+  mPasteTag = tag;
+  CPropertyEntry* shown = ReferenceEntryTagged(tag);
+  return shown && shown->GetObjectW();
+}
+
+bool CPropertyListView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && ReferenceEntryTagged(mPasteTag)) {
+    event->accept();
+    return true;
+  }
+  return CPlainWindow::event(event);
+}
+
+void CPropertyListView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste) && ReferenceEntryTagged(mPasteTag)) {
+    PasteIntoReference();
+    event->accept();
+    return;
+  }
+  CPlainWindow::keyPressEvent(event);
 }
 
 // -- the combo -------------------------------------------------------------------

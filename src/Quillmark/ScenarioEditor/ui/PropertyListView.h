@@ -6,6 +6,11 @@
 // the scroll area, a removed object empties the view, a group row's member
 // change refreshes that row.
 //
+// A reference row (a link to another object, as a cell's "Linked Scene")
+// takes an object dropped on it, and, once clicked, the object whose name
+// or copied script the clipboard holds when the author pastes: the owner
+// of the row links the object, as a link is restored after a paste.
+//
 // CPropertyObjectCombo: the trace combo over the property window's view; it
 // remembers which object and property (CPropertyReference) the view
 // showed, so the author can step back to them.
@@ -18,14 +23,18 @@
 #include "ObjectReference.h"
 #include "ObjectTraceComboBox.h"
 #include "PropertyObject.h"
+#include "QuillmarkZuzDropFilter.h"
 
 class CPropertyDisplay;
+class CPropertyEntry;
 class CPropertyList;
+class QKeyEvent;
+class ooObj;
 
 // A row's expand box was double-clicked (the view).
 inline constexpr int32_t kMessagePropertyRowOpened = 92342;
 
-class CPropertyListView : public CPlainWindow, public LResponder {
+class CPropertyListView : public CPlainWindow, public LResponder, public CQuillmarkZuzDropFilter {
  public:
   // The list made, show level 1, the table background (colour 21).
   explicit CPropertyListView(QWidget* parent = nullptr);
@@ -72,18 +81,47 @@ class CPropertyListView : public CPlainWindow, public LResponder {
   bool ListenToMessage(int32_t message, void* parameter) override;
   bool Respond(int32_t message, LNotifier* notifier, int32_t value1, intptr_t value2) override;
 
+  // -- links dropped or pasted on reference rows --------------------------------
+  // The drag's point in the view.
+  void ReflectDropOver(QPoint& point) override;
+  // Any object of this program over a reference row: linked.
+  ObjectOperation WillAcceptObject(CPropertyObject* object) override;
+  ObjectOperation WillAcceptClass(int32_t classId) override;
+  bool AcceptObjectPtr(CPropertyObject* object) override;
+  bool AcceptObject(int32_t classId, int32_t objectId) override;
+  // The clipboard's object (its copied script's Name, or a name) linked by
+  // the reference row clicked last; false when there is no such row or
+  // nothing was linked (an unknown name is reported).
+  bool PasteIntoReference();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Paste on a clicked reference row is the row's, before the frame's
+  // command.
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The root's rows placed from 0, 0.
   void PlaceRows();
   // The scroll height from the root's rows, which are placed again.
   void Relayout();
+  // The rows made again from the shown object.
+  void ShowAgain();
+  // The reference row's entry under the view point, or null.
+  CPropertyEntry* ReferenceEntryAt(QPoint point);
+  // The shown entry of the reference with the tag, or null.
+  CPropertyEntry* ReferenceEntryTagged(uint32_t tag);
+  // The entry's owner links the object; the rows are made again. True when
+  // the row then shows the object.
+  bool LinkInto(CPropertyEntry* entry, ooObj* target);
 
   CPropertyList* mList = nullptr;
   int32_t mShowLevel = 1;
   CPropertyDisplay* mCurrentRow = nullptr;
+  QPoint mDragPoint;
+  // The tag of the reference row clicked last (0: none), for a paste.
+  uint32_t mPasteTag = 0;
 };
 
 // An entry of the combo: an object and the property it was shown from.

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QWidgetAction>
 
@@ -65,6 +66,13 @@ class CMenuCmdUI : public CDummyCmdUI {
  private:
   QAction* mAction;
 };
+
+// The key an entry's text shows after a tab; empty without one.
+QString KeyOf(const QAction* action) {
+  const QString text = action->text();
+  const qsizetype tab = text.lastIndexOf(u'\t');
+  return tab < 0 ? QString() : text.mid(tab + 1).trimmed();
+}
 
 CQuillmarkProDoc* Document() {
   CQuillmarkApp* app = CQuillmarkApp::GetApp();
@@ -210,11 +218,36 @@ void CQuillmarkProFrame::CreateMenus() {
         action->setProperty(kCommandIdProperty, item.id);
         const uint32_t id = item.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        AddKeyOf(action);
       }
       connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
       menus.push_back(menu);
     }
   }
+}
+
+void CQuillmarkProFrame::AddKeyOf(QAction* action) {
+  const QString key = KeyOf(action);
+  if (key.isEmpty() || mKeys.contains(key)) return;
+  const QKeySequence sequence(key, QKeySequence::PortableText);
+  if (sequence.isEmpty()) return;
+  auto* shortcut = new QShortcut(sequence, this);
+  connect(shortcut, &QShortcut::activated, this, [this, key] { RunKey(key); });
+  mKeys.emplace(key, shortcut);
+}
+
+void CQuillmarkProFrame::RunKey(const QString& key) {
+  const auto shown = mMenus.find(mShownMenu);
+  if (shown == mMenus.end()) return;
+  for (QMenu* menu : shown->second)
+    for (QAction* action : menu->actions()) {
+      const QVariant id = action->property(kCommandIdProperty);
+      if (!id.isValid() || KeyOf(action) != key) continue;
+      CMenuCmdUI state(action);
+      if (!UpdateCommand(id.toUInt(), state)) action->setEnabled(false);
+      if (action->isEnabled()) action->trigger();
+      return;
+    }
 }
 
 void CQuillmarkProFrame::ShowMenu(uint32_t resource) {
@@ -375,6 +408,8 @@ void CQuillmarkProFrame::UpdateMenu(QMenu* menu) {
     if (!id.isValid()) continue;
     CMenuCmdUI state(action);
     if (!UpdateCommand(id.toUInt(), state)) action->setEnabled(false);
+    // A text the command gives may show a key of its own.
+    AddKeyOf(action);
   }
 }
 

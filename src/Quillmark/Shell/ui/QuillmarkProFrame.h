@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QString>
 
 #include <cstdint>
 #include <map>
@@ -31,6 +32,7 @@ class CQuillmarkToolBar;
 class IQuillmarkTimeHandler;
 class QMenu;
 class QAction;
+class QShortcut;
 
 class CQuillmarkProFrame : public CFancyFrame,
                            public LResponder,
@@ -128,6 +130,11 @@ class CQuillmarkProFrame : public CFancyFrame,
   bool CreateStatusBar();
   void CreateMenus();
   void ShowMenu(uint32_t resource);
+  // The key an entry shows after a tab becomes a shortcut of the frame,
+  // once per key; the key runs the shown menu's entry that shows it, when
+  // that entry is enabled then.
+  void AddKeyOf(QAction* action);
+  void RunKey(const QString& key);
   bool LoadToolsBar(uint32_t resource);
   CDockFrame* MakeEmptyDock(const QString& title, const QString& section, Qt::DockWidgetArea area);
   bool UpdateOwnCommand(uint32_t id, CDummyCmdUI& state);
@@ -145,4 +152,5 @@ class CQuillmarkProFrame : public CFancyFrame,
   std::map<uint32_t, std::vector<QMenu*>> mMenus;
   uint32_t mShownMenu = 0;
   uint32_t mLoadedToolBar = 0;
+  std::map<QString, QShortcut*> mKeys;  // by the key's text
 };

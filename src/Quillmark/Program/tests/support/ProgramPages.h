@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "BoundedWait.h"
@@ -48,6 +50,16 @@ inline void WhenModalShows(const std::function<void(QWidget*)>& script,
       return;
     }
     WhenModalShows(script, deadline);
+  });
+}
+
+// Chooses the folder in the folder dialog that opens next.
+inline void ChooseFolderInNextDialog(const std::string& folder) {
+  WhenModalShows([folder](QWidget* shown) {
+    auto* dialog = qobject_cast<QFileDialog*>(shown);
+    ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+    dialog->selectFile(QString::fromStdString(folder));
+    QMetaObject::invokeMethod(dialog, "accept");
   });
 }
 
