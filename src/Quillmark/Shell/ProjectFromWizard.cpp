@@ -3,6 +3,11 @@
 
 #include "ShellServices.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "AskUser.h"
 #include "DvdTables.h"
 #include "File.h"
 #include "MStringList.h"
@@ -201,6 +206,18 @@ MString FirstFreeProjectPath(const MString& path) {
 void CreateProjectFromSettings(CQuillmarkDBApp& app, CProjectWizardSetting& settings) {
   WaitCursor wait;
   const MString path = FirstFreeProjectPath(settings.GetScenarioFilePath());
+  // The wizard let a folder that does not exist yet through: it is made
+  // now, or the author is told why it cannot be.
+  const std::filesystem::path folder = std::filesystem::path(path.ToUtf8()).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (error) {
+    MString text;
+    text.Format(u"Unable to make the folder %s: %s.", MString::FromUtf8(folder.string()),
+                MString::FromUtf8(error.message()));
+    CAskUser::Message(text, kAskIconExclamation);
+    return;
+  }
   // Only the document this open made: a failed open leaves any open
   // project as it was.
   CQuillmarkProDoc* doc = app.OpenDocumentFile(path);
