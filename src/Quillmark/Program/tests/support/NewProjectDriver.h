@@ -95,7 +95,9 @@ inline void FillInWizard(CProjectWizard* wizard, const WizardAnswers& answers, W
     if (auto* standard = dynamic_cast<CProjectWizardStep3*>(page)) {
       auto* radio = qobject_cast<QRadioButton*>(
           standard->GetControl(answers.pal ? CProjectWizardStep3::kPalId : CProjectWizardStep3::kNtscId));
-      QTest::mouseClick(radio, Qt::LeftButton);
+      // On its mark: a radio button takes a click on its mark or text only.
+      QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+      EXPECT_TRUE(radio->isChecked()) << radio->text().toStdString();
     }
     if (auto* folders = dynamic_cast<CProjectWizardStep10*>(page)) {
       QLineEdit* target = folders->GetFolderField(kWizardFolderTarget);
