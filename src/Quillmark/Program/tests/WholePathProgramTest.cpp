@@ -1,19 +1,25 @@
 // A disc from an empty start through the windows alone, for each video
 // standard: the project manager's New, the wizard, the clip, its AC-3 and
 // a still imported on the data page, the clip dragged from the asset
-// manager onto the track tree, the AC-3 onto the new track's audio row,
-// the track onto the title in the scenario tree, then the layout page's
-// Start. Every step is a click, a key or a drop carrying what the source
-// view itself gives its drag; the model is only read, to say what went
-// wrong. The disc is judged by libdvdread (every IFO read without a
-// complaint), lsdvd (one title with its AC-3 stream, the standard's frame
-// rate and lines) and mpv (the title plays without an error line).
+// manager onto the track tree, the AC-3 onto the new track's audio row, a
+// second scene made at ten seconds (the track's time set by Ctrl+click on
+// the scene row), the track onto the title in the scenario tree, its two
+// chapters seen in the Chapters Editor opened from the title node's menu
+// in the scenario graph, then the layout page's Start. Every step is a
+// click, a key or a drop carrying what the source view itself gives its
+// drag; the model is only read, to say what went wrong. The disc is
+// judged by libdvdread (every IFO read without a complaint), lsdvd (one
+// title of two chapters with its AC-3 stream, the standard's frame rate
+// and lines) and mpv (the title plays without an error line).
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -30,6 +36,7 @@
 #include <vector>
 
 #include "AssetManager.h"
+#include "ChapterEditor.h"
 #include "BoundedWait.h"
 #include "DataTreeView.h"
 #include "FileTestSupport.h"
@@ -39,10 +46,14 @@
 #include "LayoutPageControls.h"
 #include "MuxTestSupport.h"
 #include "NavigationEditView.h"
+#include "NavigationIconView.h"
+#include "OVideoTrack.h"
+#include "ObjectIconNode.h"
 #include "ODefaultInfoDE.h"
 #include "NewProjectDriver.h"
 #include "OutsideJudge.h"
 #include "ScenarioModuleView.h"
+#include "SceneView.h"
 #include "StreamRows.h"
 #include "ThreadAction.h"
 #include "TrackEditView.h"
@@ -206,6 +217,22 @@ class WholePathProgram : public NewProjectTest, public ::testing::WithParamInter
         << path << ": " << ::testing::PrintToString(messages.messages);
   }
 
+  // The middle of the object's node icon in the graph's coordinates;
+  // (0, 0) when the graph shows no node of it.
+  static QPoint IconOf(CNavigationIconView* graph, ooObj* object) {
+    std::function<CObjectNode*(CObjectNode*)> find = [&](CObjectNode* node) -> CObjectNode* {
+      if (!node) return nullptr;
+      if (node->GetObjectW() == object && !node->IsAttached()) return node;
+      for (int32_t i = 0; i < node->GetChildCount(); ++i)
+        if (CObjectNode* found = find(node->GetChild(i))) return found;
+      return nullptr;
+    };
+    auto* node = dynamic_cast<CObjectIconNode*>(find(graph->GetRootNode()));
+    if (!node) return {};
+    const SViewRect icon = node->GetIconRect(true);
+    return QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2) - graph->GetGraphOrigin();
+  }
+
   CAssetManagerPage* Assets() {
     CAssetManagerWindow* window = CAssetManagerWindow::GetAssetManager();
     return window ? window->GetPage() : nullptr;
@@ -314,6 +341,26 @@ TEST_P(WholePathProgram, ADiscFromAnEmptyStartThroughTheWindows) {
   ASSERT_EQ(playCount(audioRow->GetStream()), 1)
       << "the AC-3 is not played on the row: " << ::testing::PrintToString(dropMessages.messages);
 
+  // A second scene at ten seconds: the track's time set by a Ctrl+click
+  // on the scene row, then New > Scene.
+  CSceneView* sceneRow = nullptr;
+  for (QWidget* child : editor->findChildren<QWidget*>())
+    if (auto* row = dynamic_cast<CSceneView*>(child); row && row->isVisible()) sceneRow = row;
+  ASSERT_NE(sceneRow, nullptr) << "the track shows no scene row";
+  const CTimecode tenSeconds(0, 0, 10, 0, standard.pal ? kFrameType25 : kFrameType30);
+  QPoint sceneAt = sceneRow->LogicalToPhysicalPoint(QPoint(sceneRow->TimeToX(tenSeconds), 0));
+  sceneAt.setY(sceneRow->height() / 2);
+  ASSERT_LT(sceneAt.x(), sceneRow->width()) << "ten seconds is off the shown row";
+  QTest::mouseClick(sceneRow, Qt::LeftButton, Qt::ControlModifier, sceneAt);
+  Settle();
+  {
+    filetest::MessageLog sceneMessages;
+    ASSERT_NO_FATAL_FAILURE(Run(trackview::kCmdNewScene));
+    auto* track = dynamic_cast<OVideoTrack*>(sceneRow->GetTrack());
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetSceneCount(), 2) << ::testing::PrintToString(sceneMessages.messages);
+  }
+
   // The track from the asset manager's tracks tab onto the title in the
   // scenario tree.
   ShowPage(EEditorPage::kScenario);
@@ -333,6 +380,63 @@ TEST_P(WholePathProgram, ADiscFromAnEmptyStartThroughTheWindows) {
   });
   ASSERT_EQ(refused, "") << "the track onto the title";
   Settle();
+
+  // The title's chapters in the Chapters Editor, from the title node's
+  // context menu in the scenario graph: each program of the title a
+  // chapter.
+  ooObj* title = ClickInTree(scenarioTree, titleItem->text(0).toUtf8().constData());
+  ASSERT_NE(title, nullptr);
+  CNavigationIconView* graph = scenarioPage->GetEditView()->GetGraph();
+  const QPoint titleAt = IconOf(graph, title);
+  ASSERT_NE(titleAt, QPoint()) << "the title has no node in the graph";
+  std::vector<std::string> offered, navigation, chapters;
+  bool editorShown = false;
+  WhenModalShows([&](QWidget* shown) {
+    auto* menu = qobject_cast<QMenu*>(shown);
+    ASSERT_NE(menu, nullptr) << shown->metaObject()->className();
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || !action->isEnabled()) continue;
+      offered.push_back(action->text().toStdString());
+      if (action->text() == QStringLiteral("Rearrange Chapters...")) chosen = action;
+    }
+    if (!chosen) {
+      menu->close();
+      return;
+    }
+    WhenModalShows([&](QWidget* dialog) {
+      auto* chaptersEditor = dynamic_cast<CChapterEditor*>(dialog);
+      ASSERT_NE(chaptersEditor, nullptr) << dialog->metaObject()->className();
+      editorShown = true;
+      QTreeWidget* left = chaptersEditor->GetNavigationTree();
+      QTreeWidget* right = chaptersEditor->GetChapterList();
+      ASSERT_NE(left, nullptr);
+      ASSERT_NE(right, nullptr);
+      left->expandAll();
+      right->expandAll();
+      for (QTreeWidgetItemIterator it(left); *it; ++it) navigation.push_back((*it)->text(0).toStdString());
+      for (QTreeWidgetItemIterator it(right); *it; ++it) chapters.push_back((*it)->text(0).toStdString());
+      QPushButton* ok = nullptr;
+      for (auto* button : chaptersEditor->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("OK")) ok = button;
+      ASSERT_NE(ok, nullptr);
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    menu->setActiveAction(chosen);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QContextMenuEvent menuClick(QContextMenuEvent::Mouse, titleAt, graph->mapToGlobal(titleAt));
+  QApplication::sendEvent(graph, &menuClick);
+  Settle();
+  ASSERT_TRUE(editorShown) << "offered: " << ::testing::PrintToString(offered);
+  // The title's two programs, one a scene, are its two chapters.
+  const auto programs = [](const std::vector<std::string>& items) {
+    return std::count_if(items.begin(), items.end(), [](const std::string& item) {
+      return item.size() > 3 && item.compare(item.size() - 3, 3, "-pg") == 0;
+    });
+  };
+  EXPECT_EQ(programs(navigation), 2) << ::testing::PrintToString(navigation);
+  EXPECT_EQ(programs(chapters), 2) << ::testing::PrintToString(chapters);
 
   // The layout page: Create DVD Video ticked, Start.
   ShowPage(EEditorPage::kLayout);
@@ -364,6 +468,7 @@ TEST_P(WholePathProgram, ADiscFromAnEmptyStartThroughTheWindows) {
   const discjudge::Listing listing = discjudge::List(dvdRoot);
   ASSERT_EQ(listing.titles.size(), 1u) << listing.xml;
   EXPECT_EQ(listing.titles[0].audio, std::vector<std::string>{"ac3"}) << listing.xml;
+  EXPECT_EQ(listing.titles[0].chapters, 2) << listing.xml;
   EXPECT_NE(listing.xml.find(standard.pal ? "<fps>25.00</fps>" : "<fps>29.97</fps>"), std::string::npos)
       << listing.xml;
   EXPECT_NE(listing.xml.find("<height>" + std::to_string(standard.lines) + "</height>"), std::string::npos)
