@@ -185,6 +185,31 @@ MString GetReadOnlyFolderMessage(const MString& folder) {
   return message;
 }
 
+MString GetScenarioIsFolderMessage(const MString& path) {
+  MString message;
+  message.Format(u"%s is a folder. Type the name of the new scenario file in it.", path);
+  return message;
+}
+
+MString GetFolderNotMadeMessage(const MString& folder, const MString& reason) {
+  MString message;
+  message.Format(u"The scenario file cannot be made in the folder %s: %s.", folder, reason);
+  return message;
+}
+
+MString GetNoFolderMessage(project_wizard_folder_t folder) {
+  MString message;
+  message.Format(u"The %s is not given. Type a folder, or choose one with its \"...\" button.",
+                 GetProjectWizardFolderTitle(folder));
+  return message;
+}
+
+MString GetFolderIsFileMessage(project_wizard_folder_t folder, const MString& path) {
+  MString message;
+  message.Format(u"The %s %s is a file, not a folder.", GetProjectWizardFolderTitle(folder), path);
+  return message;
+}
+
 MString BuildProjectWizardSummary(const CProjectWizardSetting& setting) {
   MString summary;
   const dvd_disc_t disc = setting.GetDiscType();

@@ -66,6 +66,10 @@ inline constexpr char16_t kNumberOfVTSRangeMessage[] = u"Please enter an integer
 
 // An empty scenario file path is refused with this message.
 inline constexpr char16_t kNoScenarioPathMessage[] = u"Scenario file path is not specified.";
+// The refusals of a scenario path that names a folder, and of a folder
+// that cannot be made or written in (with the system's reason).
+MString GetScenarioIsFolderMessage(const MString& path);
+MString GetFolderNotMadeMessage(const MString& folder, const MString& reason);
 
 // The working folders of the directories page.
 enum project_wizard_folder_t : int32_t {
@@ -90,6 +94,10 @@ MString GetDvdRootOfTarget(const MString& target);
 MString GetMultiplexerOfTarget(const MString& target);
 // The refusal of a folder on a read-only volume.
 MString GetReadOnlyFolderMessage(const MString& folder);
+// The refusals of an offered folder left empty, and of one that names a
+// file: "The Target Directory is not given. ..."
+MString GetNoFolderMessage(project_wizard_folder_t folder);
+MString GetFolderIsFileMessage(project_wizard_folder_t folder, const MString& path);
 
 // The finish page's summary, one line each ending in CR LF: the scenario
 // name, the disc type, the layers, the track path of a dual-layer disc;

@@ -3,6 +3,28 @@
 #include "WizardTrack.h"
 
 #include "MessageAction.h"
+#include "MpegVideoData.h"
+
+namespace {
+
+// What the import says of a clip it would refuse: the same reading of the
+// stream and the same DVD-Video check; empty when it takes the clip.
+MString ImportRefusal(const MFileSpecWin& file) {
+  const MString path = file.GetFilePath();
+  MString notVideo;
+  notVideo.Format(u"This is not MPEG video file. [%s]", path);
+  MpegVideoData reader;
+  MFileSpecWin spec(file);
+  if (reader.SetFile(spec) != 0) return notVideo;
+  reader.CheckCreateInfoFile(MpegVideoData::kWriteWhenStale);
+  if (reader.CalculateDuration() != 0) return notVideo;
+  MString report;
+  unsigned int problems = 0;
+  if (reader.CheckDVDStandard(&report, problems) == 0) return MString();
+  return report.IsEmpty() ? notVideo : report;
+}
+
+}  // namespace
 
 const char16_t* GetTrackTypeText(track_type_t type) {
   switch (type) {
@@ -108,7 +130,14 @@ bool CWizardTrack::SetTrackType(track_type_t type) {
 
 MFileSpecWin CWizardTrack::ValidateVideoFileSpec(const MFileSpecWin& file, file_type_t& type) {
   type = UQuillmarkFileType::GetFileType(file);
-  return IsWizardVideoSource(type) || IsWizardStillPicture(type) ? file : mVideoFile;
+  if (IsWizardStillPicture(type)) return file;
+  if (!IsWizardVideoSource(type)) return mVideoFile;
+  // A clip the import would refuse is refused here, with its reason, and
+  // not when the wizard's tracks are made.
+  const MString refusal = ImportRefusal(file);
+  if (refusal.IsEmpty()) return file;
+  CMessageAction::Error(this, refusal);
+  return mVideoFile;
 }
 
 MFileSpecWin CWizardTrack::ValidateAudioFileSpec(const MFileSpecWin& file) {

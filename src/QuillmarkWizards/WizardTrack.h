@@ -115,7 +115,9 @@ class CWizardTrack : public CPropertyObjectList {
  protected:
   // Each answers the file to store: the offered one when its kind fits,
   // else the current one. The video validator also reports the kind it
-  // detected in the offered file, whether it took the file or not.
+  // detected in the offered file, whether it took the file or not, and
+  // refuses a clip the import would refuse (its reading of the stream and
+  // its DVD-Video check), telling the import's reason as an error.
   virtual MFileSpecWin ValidateVideoFileSpec(const MFileSpecWin& file, file_type_t& type);
   virtual MFileSpecWin ValidateAudioFileSpec(const MFileSpecWin& file);
   virtual MFileSpecWin ValidateSubPicFileSpec(const MFileSpecWin& file);

@@ -3,6 +3,7 @@
 #include "BrowserField.h"
 
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ void CFileBrowserField::OnBrowse() {
     const QFileInfo info(initial);
     if (info.isDir())
       initial = QDir(initial).absolutePath() + u'/';
-    else if (!info.exists())
+    else if (!info.exists() && !(mSaving && info.dir().exists()))
       initial.clear();
   }
   std::unique_ptr<CBrowseFileDialog> dialog = CreateDialog();
@@ -81,6 +82,7 @@ void CFileBrowserField::OnBrowse() {
     dialog->AddFilter(FromQ(description).c_str(), FromQ(pattern).c_str());
   dialog->SetSelectedFilter(int32_t(mFilterIndex));
   dialog->SetDefaultExtension(mDefaultExtension);
+  dialog->SetSaving(mSaving);
   dialog->SetFileSpec(MFileSpecWin(FromQ(initial)));
   if (dialog->ExecuteSelf()) setText(BrowserText(dialog->GetFileSpec().GetFilePath()));
   if (text() != before) BroadcastMessage(kMsgFieldChanged, this);

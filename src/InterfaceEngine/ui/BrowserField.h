@@ -23,12 +23,17 @@
 
 class QFileDialog;
 
-// The open-file dialog of the file field, with its filter preselectable
-// and a default extension.
+// The file field's dialog, with its filter preselectable and a default
+// extension: an open dialog (the file must exist), or a save dialog that
+// takes a new name.
 class CBrowseFileDialog : public MFileDialogWin {
  public:
   using MFileDialogWin::MFileDialogWin;
   using MFileDialogWin::SetSelectedFilter;
+
+  bool ExecuteSelf() override { return runFileDialog(!mSaving); }
+  void SetSaving(bool saving) { mSaving = saving; }
+  bool IsSaving() const { return mSaving; }
 
   // The extension (without the dot) a name typed without one takes;
   // empty: none.
@@ -40,6 +45,7 @@ class CBrowseFileDialog : public MFileDialogWin {
 
  private:
   QString mDefaultExtension;
+  bool mSaving = false;
 };
 
 class CFileBrowserField : public QLineEdit, public LBroadcaster {
@@ -61,11 +67,14 @@ class CFileBrowserField : public QLineEdit, public LBroadcaster {
   // one; empty (the default): none.
   void SetDefaultExtension(const QString& extension) { mDefaultExtension = extension; }
   const QString& GetDefaultExtension() const { return mDefaultExtension; }
+  // A field for a file still to be made: its dialog is a save dialog,
+  // which takes a name that does not exist yet.
+  void SetSaving(bool saving) { mSaving = saving; }
 
-  // Shows the open-file dialog starting at the initial file (or the text):
-  // an existing folder is where the dialog starts, a name of nothing that
-  // exists is dropped. A chosen file becomes the text; 12040 when it
-  // changed.
+  // Shows the file dialog starting at the initial file (or the text): an
+  // existing folder is where the dialog starts, a name of nothing that
+  // exists is dropped (a saving field keeps it when its folder exists).
+  // A chosen file becomes the text; 12040 when it changed.
   void OnBrowse();
   // The folder part of the text, up to and including the last "/".
   QString GetDirectoryText() const;
@@ -90,6 +99,7 @@ class CFileBrowserField : public QLineEdit, public LBroadcaster {
   uint32_t mFilterIndex = 1;
   QString mInitialFile;
   QString mDefaultExtension;
+  bool mSaving = false;
   std::vector<std::pair<QString, QString>> mFilters;
 };
 

@@ -3,6 +3,11 @@
 
 #include "ShellServices.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "AskUser.h"
 #include "DvdTables.h"
 #include "File.h"
 #include "MStringList.h"
@@ -170,6 +175,19 @@ void BuildTemplateTracks(CZuzDatabaseBase* database, CProjectWizardSetting& sett
   bridge->Run();
 }
 
+// Makes the folder with the folders above it; false, when it cannot be
+// made, after telling the author why.
+bool MakeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (!error) return true;
+  MString text;
+  text.Format(u"Unable to make the folder %s: %s.", MString::FromUtf8(folder.string()),
+              MString::FromUtf8(error.message()));
+  CAskUser::Message(text, kAskIconExclamation);
+  return false;
+}
+
 }  // namespace
 
 IQuillmarkProjectWizard::~IQuillmarkProjectWizard() = default;
@@ -201,6 +219,9 @@ MString FirstFreeProjectPath(const MString& path) {
 void CreateProjectFromSettings(CQuillmarkDBApp& app, CProjectWizardSetting& settings) {
   WaitCursor wait;
   const MString path = FirstFreeProjectPath(settings.GetScenarioFilePath());
+  // The wizard let a folder that does not exist yet through: it is made
+  // now, or the author is told why it cannot be.
+  if (!MakeFolder(std::filesystem::path(path.ToUtf8()).parent_path())) return;
   // Only the document this open made: a failed open leaves any open
   // project as it was.
   CQuillmarkProDoc* doc = app.OpenDocumentFile(path);
@@ -208,6 +229,10 @@ void CreateProjectFromSettings(CQuillmarkDBApp& app, CProjectWizardSetting& sett
   if (!database) return;
   BuildInitialScenario(database, settings);
   ooObj::CommitDatabase(database);
+  // The working folders typed in the wizard are there for the first build.
+  for (const MString* folder : {&settings.GetTargetDir(), &settings.GetDvdRootDir(),
+                                &settings.GetMultiplexerDir(), &settings.GetPCFileDir()})
+    if (!folder->IsEmpty()) MakeFolder(std::filesystem::path(folder->ToUtf8()));
 }
 
 void BuildInitialScenario(CZuzDatabaseBase* database, CProjectWizardSetting& settings) {

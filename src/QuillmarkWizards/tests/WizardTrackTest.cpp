@@ -68,7 +68,8 @@ TEST_F(WizardTrackFiles, EachSetterTakesOnlyItsKindsAndKeepsTheCurrentFileOtherw
   const std::vector<Case> cases = {
       {"MPEG-2 video", SpecOf(m.m2v.path), kFileTypeMpeg2Video, true, false, false},
       {"MPEG-1 video", SpecOf(m.m1v.path), kFileTypeMpeg1Video, true, false, false},
-      {"MPEG-1 program stream", SpecOf(m.mpg.path), kFileTypeMpegProgram, true, false, false},
+      {"MPEG-1 program stream, which the import cannot read", SpecOf(m.mpg.path), kFileTypeMpegProgram, false,
+       false, false},
       {"BMP", SpecOf(m.bmp.path), kFileTypeBmp, true, false, true},
       {"TIFF", SpecOf(m.tif.path), kFileTypeTiff, true, false, true},
       {"Targa, a still kind the wizard does not take", SpecOf(m.tga.path), kFileTypeTarga, false, false,
@@ -93,7 +94,8 @@ TEST_F(WizardTrackFiles, EachSetterTakesOnlyItsKindsAndKeepsTheCurrentFileOtherw
     ASSERT_TRUE(track.SetAudioFileSpec(priorAudio));
     ASSERT_TRUE(track.SetSubPicFileSpec(priorSubPic));
 
-    EXPECT_EQ(c.video, track.SetVideoFileSpec(c.file));
+    filetest::MessageLog told;
+    EXPECT_EQ(c.video, track.SetVideoFileSpec(c.file)) << ::testing::PrintToString(told.messages);
     EXPECT_TRUE(track.GetVideoFileSpec() == (c.video ? c.file : priorVideo));
     EXPECT_EQ(c.video ? c.detected : kFileTypeBmp, track.GetVideoFileType());
     EXPECT_EQ(c.audio, track.SetAudioFileSpec(c.file));
@@ -102,6 +104,36 @@ TEST_F(WizardTrackFiles, EachSetterTakesOnlyItsKindsAndKeepsTheCurrentFileOtherw
     EXPECT_TRUE(track.GetSubPicFileSpec() == (c.subPicture ? c.file : priorSubPic));
     // Offering the stored file again changes nothing.
     EXPECT_FALSE(track.SetVideoFileSpec(track.GetVideoFileSpec()));
+  }
+}
+
+// A clip the import would refuse is refused where the wizard takes it,
+// with the import's own reason; nothing is stored.
+TEST_F(WizardTrackFiles, AClipTheImportRefusesIsRefusedWithTheImportsReason) {
+  WIZARD_REQUIRE_MEDIA();
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a program stream", GetMedia().mpg.path, "This is not MPEG video file."},
+      {"MPEG-2 of no DVD size, shape or rate",
+       audiotest::LavfiFile("testsrc=size=176x144:rate=15",
+                            {"-t", "1", "-c:v", "mpeg2video", "-f", "mpeg2video"}, ".m2v"),
+       "is wrong."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.path.empty());
+    CWizardTrack track;
+    filetest::MessageLog told;
+    EXPECT_FALSE(track.SetVideoFileSpec(SpecOf(c.path)));
+    EXPECT_TRUE(track.GetVideoFileSpec() == MFileSpecWin());
+    ASSERT_EQ(told.messages.size(), 1u) << ::testing::PrintToString(told.messages);
+    EXPECT_EQ(told.messages[0].rfind("E:", 0), 0u) << told.messages[0];
+    EXPECT_NE(told.messages[0].find(c.path), std::string::npos) << told.messages[0];
+    EXPECT_NE(told.messages[0].find(c.reason), std::string::npos) << told.messages[0];
   }
 }
 
@@ -117,7 +149,8 @@ void GiveMedia(CWizardTrack& track, Media media) {
       ASSERT_TRUE(track.SetVideoFileSpec(SpecOf(m.m1v.path)));
       return;
     case Media::kProgram:
-      ASSERT_TRUE(track.SetVideoFileSpec(SpecOf(m.mpg.path)));
+      // The import cannot read a program stream: the track keeps no file.
+      ASSERT_FALSE(track.SetVideoFileSpec(SpecOf(m.mpg.path)));
       return;
     case Media::kMpeg2:
       ASSERT_TRUE(track.SetVideoFileSpec(SpecOf(m.m2v.path)));
@@ -155,7 +188,7 @@ TEST(WizardTrackTypes, CapableAndValidTypesFollowTheMediaAndTheMenuFlag) {
       {"still with audio", Media::kStillAudio, true, 2, {S, S, S, S}},
       {"still with sub-picture and audio", Media::kStillSubPicAudio, true, 2, {S, S, S, S}},
       {"MPEG-1 video", Media::kMpeg1, true, 8, {V, V, V, V}},
-      {"program stream", Media::kProgram, false, 8, {V, V, V, V}},
+      {"program stream, refused", Media::kProgram, false, 14, {M, S, W, V}},
       {"MPEG-2 video", Media::kMpeg2, true, 8, {V, V, V, V}},
   };
   for (const Case& c : cases) {
@@ -171,7 +204,7 @@ TEST(WizardTrackTypes, CapableAndValidTypesFollowTheMediaAndTheMenuFlag) {
       // With a file the type always lies in the capable set; without one
       // any type stands (a list that forbids menus still takes a still
       // menu asked for directly).
-      if (c.media != Media::kNone) {
+      if (c.media != Media::kNone && c.media != Media::kProgram) {
         EXPECT_NE(0, track.GetCapableTrackType() & track.GetTrackType());
       }
     }
@@ -257,11 +290,11 @@ TEST_F(WizardTrackFiles, AddTrackWithARefusedFileReportsItAndAddsNothing) {
   EXPECT_EQ("E:Unable to add " + mFolder.File("titles.txt") + " as a track. Please check the file type.",
             messages.messages[0]);
 
-  CWizardTrack* clip = root.AddTrack(MString::FromUtf8(GetMedia().mpg.path).c_str());
+  CWizardTrack* clip = root.AddTrack(MString::FromUtf8(GetMedia().m2v.path).c_str());
   ASSERT_NE(nullptr, clip);
   EXPECT_EQ(1, root.GetCount());
   EXPECT_EQ(clip, root.GetTrackAt(1));
-  EXPECT_EQ(GetMedia().mpg.path, PathOf(clip->GetVideoFileSpec()));
+  EXPECT_EQ(GetMedia().m2v.path, PathOf(clip->GetVideoFileSpec()));
   EXPECT_EQ(kTrackVideo, clip->GetTrackType());
   EXPECT_EQ(kResolutionPAL, clip->GetResolution());
   EXPECT_EQ(1u, messages.messages.size());

@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,11 +66,21 @@ CProjectWizardStep10::CProjectWizardStep10(QWidget* parent)
     const int top = 44 + 48 * i;
     AddText(QString::fromLatin1(labels[i]), QRect(kFieldLeft, top, 325, 18));
     mFields[i] = AddField(this, kFieldIds[i], QRect(kFieldLeft, top + 18, 325, 21));
-    mFields[i]->setReadOnly(true);
     mButtons[i] = AddButton(kButtonIds[i], QStringLiteral("..."), QRect(kFieldLeft + 330, top + 18, 30, 21));
     const auto folder = static_cast<project_wizard_folder_t>(i);
     QObject::connect(mButtons[i], &QPushButton::clicked, this, [this, folder] { Browse(folder); });
   }
+  QObject::connect(mFields[kWizardFolderTarget], &QLineEdit::editingFinished, this,
+                   [this] { FillFromTarget(); });
+}
+
+void CProjectWizardStep10::FillFromTarget() {
+  const QString target = mFields[kWizardFolderTarget]->text().trimmed();
+  if (target.isEmpty()) return;
+  if (mFields[kWizardFolderDvdRoot]->text().trimmed().isEmpty())
+    mFields[kWizardFolderDvdRoot]->setText(ToQString(GetDvdRootOfTarget(FromQString(target))));
+  if (mFields[kWizardFolderMultiplexer]->text().trimmed().isEmpty())
+    mFields[kWizardFolderMultiplexer]->setText(ToQString(GetMultiplexerOfTarget(FromQString(target))));
 }
 
 CProjectWizardStep10::~CProjectWizardStep10() = default;
@@ -85,9 +96,38 @@ void CProjectWizardStep10::LoadSetting() {
                                                 &setting->GetMultiplexerDir(), &setting->GetPCFileDir()};
   for (int32_t i = 0; i < kWizardFolderCount; ++i) {
     mFields[i]->setText(ToQString(*folders[i]));
-    mButtons[i]->setEnabled(
-        IsProjectWizardFolderOffered(static_cast<project_wizard_folder_t>(i), setting->GetDiscType()));
+    const bool offered =
+        IsProjectWizardFolderOffered(static_cast<project_wizard_folder_t>(i), setting->GetDiscType());
+    mButtons[i]->setEnabled(offered);
+    mFields[i]->setReadOnly(!offered);
   }
+}
+
+bool CProjectWizardStep10::OnWizardNext() {
+  CProjectWizardSetting* setting = GetSetting();
+  if (!setting) return true;
+  FillFromTarget();
+  for (int32_t i = 0; i < kWizardFolderCount; ++i) {
+    const auto folder = static_cast<project_wizard_folder_t>(i);
+    if (!IsProjectWizardFolderOffered(folder, setting->GetDiscType())) continue;
+    QLineEdit* field = mFields[i];
+    const QString typed = field->text().trimmed();
+    MString refusal;
+    if (typed.isEmpty())
+      refusal = GetNoFolderMessage(folder);
+    else if (QFileInfo(typed).exists() && !QFileInfo(typed).isDir())
+      refusal = GetFolderIsFileMessage(folder, FromQString(typed));
+    else if (MFileSpecWin::IsFileOnReadOnlyDrive(FromQString(typed).c_str()))
+      refusal = GetReadOnlyFolderMessage(FromQString(typed));
+    if (!refusal.IsEmpty()) {
+      CAskUser::Message(refusal, kAskIconExclamation);
+      field->setFocus();
+      field->selectAll();
+      return false;
+    }
+    field->setText(ToQString(WithTrailingSeparator(FromQString(typed))));
+  }
+  return StoreSetting();
 }
 
 bool CProjectWizardStep10::StoreSetting() {

@@ -27,7 +27,8 @@ class CProjectWizardStep8 : public CProjectWizardPropertyPage {
 };
 
 // Step 10: the target, DVD root, multiplexer and PC files folders, each a
-// read-only field with a "..." button that the kind of disc enables.
+// field with a "..." button; the kind of disc enables the button and lets
+// the field be typed in.
 class CProjectWizardStep10 : public CProjectWizardPropertyPage {
  public:
   static constexpr int32_t kFieldIds[kWizardFolderCount] = {2509, 2510, 2511, 2512};
@@ -42,6 +43,10 @@ class CProjectWizardStep10 : public CProjectWizardPropertyPage {
 
   void LoadSetting() override;
   bool StoreSetting() override;
+  // "Next": a folder the disc uses left empty (the DVD root and the
+  // multiplexer are filled in from a typed target), or naming a file or a
+  // read-only volume, is refused with the reason and the page stays.
+  bool OnWizardNext() override;
   void OnWizardBack() override { StoreSetting(); }
   // The "..." button of the folder: a folder on a read-only volume is
   // refused and the field keeps its text; otherwise the folder with its
@@ -49,6 +54,10 @@ class CProjectWizardStep10 : public CProjectWizardPropertyPage {
   void Browse(project_wizard_folder_t folder);
 
  private:
+  // A typed target fills in the DVD root and multiplexer left empty (when
+  // the author leaves the field, and at "Next").
+  void FillFromTarget();
+
   QLineEdit* mFields[kWizardFolderCount];
   QPushButton* mButtons[kWizardFolderCount];
   std::unique_ptr<CFolderBrowser> mBrowser;

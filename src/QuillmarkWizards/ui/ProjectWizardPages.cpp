@@ -2,6 +2,8 @@
 #include "ProjectWizardPages.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -44,6 +46,9 @@ CProjectWizardStep0::CProjectWizardStep0(QWidget* parent)
   mField->setGeometry(kChoiceLeft, 80, kChoiceWidth, 21);
   mField->InitializeButton();
   mField->AddFilter(QStringLiteral("Scenario File (*.scn)"), QStringLiteral("*.scn"));
+  // The file is still to be made: its dialog takes a new name.
+  mField->SetSaving(true);
+  mField->SetDefaultExtension(QStringLiteral("scn"));
   mField->SetInitialFile(ToQString(CQuillmarkDirectories::GetScenarioDirectory()));
   UseWizardFont(mField);
 }
@@ -58,10 +63,33 @@ bool CProjectWizardStep0::StoreSetting() {
 }
 
 bool CProjectWizardStep0::OnWizardNext() {
-  if (mField->text().isEmpty()) {
+  QString path = mField->text().trimmed();
+  if (path.isEmpty()) {
     CAskUser::Message(MString(kNoScenarioPathMessage));
     return false;
   }
+  // A bare name goes into the scenario folder, and takes the extension.
+  if (QFileInfo(path).isRelative())
+    path = QDir(ToQString(CQuillmarkDirectories::GetScenarioDirectory())).absoluteFilePath(path);
+  if (QFileInfo(path).isDir()) {
+    CAskUser::Message(GetScenarioIsFolderMessage(FromQString(path)), kAskIconExclamation);
+    return false;
+  }
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".scn");
+  // A folder that does not exist yet is made with the project; the
+  // nearest one that exists must be a folder the author can write in.
+  const QString folder = QFileInfo(path).absolutePath();
+  QString existing = folder;
+  while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+    existing = QFileInfo(existing).path();
+  const char16_t* reason = !QFileInfo(existing).isDir()        ? u"Not a directory"
+                           : !QFileInfo(existing).isWritable() ? u"Permission denied"
+                                                               : nullptr;
+  if (reason) {
+    CAskUser::Message(GetFolderNotMadeMessage(FromQString(folder), MString(reason)), kAskIconExclamation);
+    return false;
+  }
+  mField->setText(QDir::cleanPath(path));
   return StoreSetting();
 }
 

@@ -147,16 +147,18 @@ TEST_F(NewProjectWizard, VolumeNameFollowsTheFileName) {
   }
 }
 
-// When the new path does not open, the answers never reach the project
-// that was open before.
+// When the new path does not open (its folder cannot be made: a file
+// stands where a folder of it would go), the answers never reach the
+// project that was open before.
 TEST_F(NewProjectWizard, AFailedOpenLeavesTheOpenProjectAlone) {
   CreateProjectFromSettings(*app, settings);
   ASSERT_NE(Database(), nullptr);
-  settings.SetScenarioFilePath(Wide("missing/folder/New.scn"));
+  filetest::WriteAll(folder.Path("blocker"), "a file");
+  settings.SetScenarioFilePath(Wide("blocker/folder/New.scn"));
   settings.SetNumberOfVTS(3);
   dmMessageCapture capture;
   CreateProjectFromSettings(*app, settings);
-  EXPECT_FALSE(filetest::Exists(folder.Path("missing/folder/New.scn")));
+  EXPECT_FALSE(filetest::Exists(folder.Path("blocker/folder/New.scn")));
   if (CZuzDatabaseBase* open = Database()) {
     EXPECT_EQ(MString(open->GetPathName()), Wide("Disc.scn"));
     EXPECT_EQ(OScenario::GetScenario(open, false)->CountVTS(), 1);

@@ -39,7 +39,13 @@ using audiotest::LavfiFile;
 
 inline std::string VideoFile(const std::string& codec, const std::string& format,
                              const std::string& extension) {
-  return LavfiFile("testsrc=size=176x144:rate=25", {"-t", "1", "-c:v", codec, "-f", format}, extension);
+  // A size, shape and rate DVD-Video takes for MPEG-1 and MPEG-2: the
+  // import takes the clip.
+  const bool mpeg1 = codec == "mpeg1video";
+  return LavfiFile("testsrc=size=352x288:rate=25",
+                   {"-t", "1", "-c:v", codec, "-aspect", "4:3", "-b:v", mpeg1 ? "1150k" : "4M", "-maxrate",
+                    mpeg1 ? "1150k" : "8M", "-bufsize", mpeg1 ? "327680" : "1835008", "-f", format},
+                   extension);
 }
 
 inline std::string AudioFile(const std::string& codec, const std::string& format,
@@ -82,10 +88,13 @@ inline std::string Confirm(const Fixture& fixture) {
 
 // A clip of DVD size for the preview: 720 x 480 at 29.97 frames a second
 // (NTSC) or 720 x 576 at 25 (PAL), MPEG-2 video elementary stream, made
-// from ffmpeg's test pattern.
+// from ffmpeg's test pattern within DVD-Video's limits (the import takes
+// it).
 inline std::string DvdClip(bool pal) {
   return LavfiFile(pal ? "testsrc=size=720x576:rate=25" : "testsrc=size=720x480:rate=30000/1001",
-                   {"-t", "0.5", "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}, ".m2v");
+                   {"-t", "0.5", "-c:v", "mpeg2video", "-aspect", "4:3", "-b:v", "6M", "-maxrate", "8M",
+                    "-bufsize", "1835008", "-f", "mpeg2video"},
+                   ".m2v");
 }
 
 // Made and confirmed once per process.

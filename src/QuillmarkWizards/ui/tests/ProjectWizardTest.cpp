@@ -82,11 +82,15 @@ struct ShownWizard {
   T* PageAs() const {
     return dynamic_cast<T*>(Page());
   }
-  // "Next" until the page is shown (a path is typed on the scenario page).
+  // "Next" until the page is shown (a name is typed on the scenario page,
+  // a target on the directories page).
   void NextUntil(int page) {
     for (int step = 0; step < kWizardPageCount && Current() != page; ++step) {
       if (Current() == kWizardPageScenarioName && Control<QLineEdit>(2534)->text().isEmpty()) {
-        Control<QLineEdit>(2534)->setText(QStringLiteral("/projects/Disc.scn"));
+        Control<QLineEdit>(2534)->setText(QStringLiteral("Disc.scn"));
+      }
+      if (Current() == kWizardPageDirectories && Control<QLineEdit>(2509)->text().isEmpty()) {
+        Control<QLineEdit>(2509)->setText(QStringLiteral("/out/DVD/"));
       }
       Next();
     }
@@ -398,7 +402,7 @@ TEST_F(ProjectWizardFixture, SummariesFollowTheLayersAndTheAspectRatioAsSpelled)
     EXPECT_EQ(0u, summary.find("Scenario Name : Disc\r\nDisc type : DVD Video\r\n"));
     for (const std::string& text : c.present) EXPECT_NE(std::string::npos, summary.find(text)) << summary;
     for (const std::string& text : c.absent) EXPECT_EQ(std::string::npos, summary.find(text)) << summary;
-    EXPECT_NE(std::string::npos, summary.find("Number of VTS : 1\r\nTarget directory : \r\n"));
+    EXPECT_NE(std::string::npos, summary.find("Number of VTS : 1\r\nTarget directory : /out/DVD/\r\n"));
     EXPECT_EQ(std::string::npos, summary.find("PC directory"));
   }
 }
@@ -453,8 +457,11 @@ TEST_F(ProjectWizardFixture, TheTargetFillsTheOtherFoldersAndAReadOnlyFolderIsRe
   EXPECT_EQ((std::vector<QString>{QStringLiteral("Target Directory"), QStringLiteral("Multiplexer Directory"),
                                   QStringLiteral("DVD Root Directory")}),
             folders->titles);
+  // The folders a DVD-Video disc uses can be typed in too.
   for (int i = 0; i < kWizardFolderCount; ++i) {
-    EXPECT_TRUE(page->GetFolderField(static_cast<project_wizard_folder_t>(i))->isReadOnly());
+    EXPECT_EQ(i == kWizardFolderPCFiles,
+              page->GetFolderField(static_cast<project_wizard_folder_t>(i))->isReadOnly())
+        << i;
   }
 
   // "Back" stores the folders as "Next" does.
@@ -720,7 +727,10 @@ TEST_F(ProjectWizardFixture, FinishingAnswers12325AndTheLaunchChoiceFollowsTheRe
     CModalAnswer answer = AnswerModal<CProjectWizard>("Wizard", [&](CProjectWizard*) {
       for (int step = 0; step < kWizardPageCount && wizard.currentId() != kWizardPageFinish; ++step) {
         if (auto* field = dynamic_cast<QLineEdit*>(wizard.currentPage()->findChild<QWidget*>("ctl_2534"))) {
-          field->setText(QStringLiteral("/p/Disc.scn"));
+          field->setText(QStringLiteral("Disc.scn"));
+        }
+        if (auto* field = dynamic_cast<QLineEdit*>(wizard.currentPage()->findChild<QWidget*>("ctl_2509"))) {
+          if (field->text().isEmpty()) field->setText(QStringLiteral("/out/DVD/"));
         }
         wizard.button(QWizard::NextButton)->click();
       }
