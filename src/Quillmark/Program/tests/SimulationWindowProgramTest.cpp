@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "BoundedWait.h"
 #include "DataModuleView.h"
 #include "DataTreeView.h"
@@ -41,7 +42,7 @@ class SimulationWindow : public ProgramPagesTest {
   CNewSimWindow* ShowAsset(int32_t classId) {
     EXPECT_NO_FATAL_FAILURE(StartOnPage(EEditorPage::kData));
     if (HasFatalFailure()) return nullptr;
-    EXPECT_NO_FATAL_FAILURE(Run(33179));
+    EXPECT_NO_FATAL_FAILURE(Run(kCmdSimWindow));
     CNewSimWindow* window = CNewSimWindow::GetSimWindow();
     auto* page = dynamic_cast<CDataModuleView*>(Pages()->GetCurrentView());
     if (!window || !page) return nullptr;
@@ -85,7 +86,7 @@ TEST_F(SimulationWindow, ExportVideoImageAsSavesTheShownPictureWhereTheFileDialo
   CNewSimWindow* window = ShowAsset(kOStillClassId);
   ASSERT_NE(window, nullptr);
   const std::string saved = media.File("exported.bmp");
-  QAction* exportImage = FileCommand(window, 33361);
+  QAction* exportImage = FileCommand(window, kCmdSaveImageAs);
   std::string title;
   ChooseInFileDialog(saved, title);
   ASSERT_NO_FATAL_FAILURE(Run(exportImage));
@@ -106,7 +107,7 @@ TEST_F(SimulationWindow, PickBackgroundVideoPutsTheChosenVideoBehindTheSubPictur
   ASSERT_NE(window, nullptr);
   const std::string video = media.File("movie.m2v");
   ASSERT_TRUE(std::filesystem::exists(video));
-  QAction* pick = FileCommand(window, 33265);
+  QAction* pick = FileCommand(window, kCmdPickBackgroundVideo);
   std::string title;
   ChooseInFileDialog(video, title);
   filetest::MessageLog log;
