@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "CmiSettingDlg.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
@@ -90,11 +91,11 @@ TEST_F(LayoutModuleViewTest, TheTreeAndThePageFollowTheProject) {
 
 TEST_F(LayoutModuleViewTest, CommandsWhileTheModuleIsActive) {
   view->SetDatabase(database.Get(), true);
-  EXPECT_FALSE(IsEnabled(*view, CLayoutModuleView::kCommandDefaultSettings));
-  EXPECT_FALSE(IsEnabled(*view, CLayoutModuleView::kCommandProjectSettings));
-  EXPECT_FALSE(IsEnabled(*view, CLayoutModuleView::kCommandColorPalette));
-  EXPECT_TRUE(IsEnabled(*view, CLayoutModuleView::kCommandCssSettings));
-  EXPECT_FALSE(IsEnabled(*view, 33058));
+  EXPECT_FALSE(IsEnabled(*view, kCmdDefaultSettings));
+  EXPECT_FALSE(IsEnabled(*view, kCmdProjectSettings));
+  EXPECT_FALSE(IsEnabled(*view, kCmdColorPalette));
+  EXPECT_TRUE(IsEnabled(*view, kCmdCssSettings));
+  EXPECT_FALSE(IsEnabled(*view, kCmdParentalEditor));
 
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -105,7 +106,7 @@ TEST_F(LayoutModuleViewTest, CommandsWhileTheModuleIsActive) {
     EXPECT_EQ(dialog->Settings().titleSets, 2);
     dialog->reject();
   });
-  view->DoCommand(CLayoutModuleView::kCommandCssSettings);
+  view->DoCommand(kCmdCssSettings);
   EXPECT_TRUE(opened);
 }
 
