@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DvdTables.h"
 #include "FacetteUiTestSupport.h"
 #include "OParentalCountry.h"
@@ -270,7 +271,7 @@ TEST_F(ParentalEditorFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
     EXPECT_EQ(editor->parentWidget(), page);
     editor->reject();
   });
-  EXPECT_TRUE(doc->OnCommand(33058));
+  EXPECT_TRUE(doc->OnCommand(kCmdParentalEditor));
   EXPECT_TRUE(opened);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "QuillmarkPageView.h"
 #include "QuillmarkProView.h"
 #include "ScenarioEditorUiServices.h"
@@ -42,7 +43,7 @@ TEST_F(SortTracksFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
     EXPECT_EQ(editor->parentWidget(), page);
     editor->reject();
   });
-  EXPECT_TRUE(doc->OnCommand(33101));
+  EXPECT_TRUE(doc->OnCommand(kCmdSortTracks));
   EXPECT_TRUE(opened);
 }
 
