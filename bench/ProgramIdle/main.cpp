@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     }
     projectShare = IdleShare(seconds);
     auto* frame = dynamic_cast<CQuillmarkProFrame*>(program.GetWindows().GetMainFrame());
-    if (frame) frame->OnCommand(CQuillmarkProFrame::kCommandSimWindow);
+    if (frame) frame->OnCommand(kCmdSimWindow);
     if (!ShellUiServices().simWindowExists()) std::fprintf(stderr, "the simulation window did not open\n");
     simulationShare = IdleShare(seconds);
     program.Stop();

@@ -1,6 +1,7 @@
 // The object views' common logic, the window-less view and the two tasks.
 #include "ObjectInterface.h"
 
+#include "CommandIds.h"
 #include "IdleProcess.h"
 #include "MessageAction.h"
 #include "ObjectCommands.h"
@@ -355,10 +356,10 @@ CPropertyObject* CObjectInterface::GetMenuObject(void*, const SMenuPoint&) { ret
 
 void CObjectInterface::FillViewMenuItems(CObjectMenu* menu) {
   if (!menu) return;
-  menu->AppendItem(MString(u"Cut"), kCommandEditCut);
-  menu->AppendItem(MString(u"Copy"), kCommandEditCopy);
-  menu->AppendItem(MString(u"Paste"), kCommandEditPaste);
-  menu->AppendItem(MString(u"Clear"), kCommandEditClear);
+  menu->AppendItem(MString(u"Cut"), kCmdCut);
+  menu->AppendItem(MString(u"Copy"), kCmdCopy);
+  menu->AppendItem(MString(u"Paste"), kCmdPaste);
+  menu->AppendItem(MString(u"Clear"), kCmdClear);
   menu->AppendSeparator();
 }
 

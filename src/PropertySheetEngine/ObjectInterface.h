@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "CommandIds.h"
 #include "LList.h"
 #include "MString.h"
 #include "ObjectAccess.h"
@@ -30,12 +31,6 @@ inline constexpr uint32_t kPropertyElementName = 0xB4C015D6;
 inline constexpr int32_t kMessageObjectSelectionChanged = 235403;
 // The task type of the loading task.
 inline constexpr int32_t kObjectInterfaceTaskType = 9070;
-// The framework's edit commands the context menu offers.
-inline constexpr uint32_t kCommandEditCut = 57635;
-inline constexpr uint32_t kCommandEditCopy = 57634;
-inline constexpr uint32_t kCommandEditPaste = 57637;
-inline constexpr uint32_t kCommandEditClear = 57632;
-
 class CObjectInterface : public CObjectInterfaceReference {
  public:
   CObjectInterface();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "ObjectCommands.h"
 #include "TestObjects.h"
 
@@ -91,7 +92,7 @@ TEST_F(ObjectCommandsTest, Gathering) {
 }
 
 TEST_F(ObjectCommandsTest, RecognisedIdsAndLookups) {
-  ooObjectCommands::sStartId = 33274;
+  ooObjectCommands::sStartId = kCmdObjectCommandFirst;
   TestObject object;
   for (int i = 0; i < 31; ++i) {
     object.offers.push_back({u"Command " + std::u16string(1, char16_t(u'A' + i)), true});
@@ -99,7 +100,7 @@ TEST_F(ObjectCommandsTest, RecognisedIdsAndLookups) {
   ooObjectCommands& shared = ooObjectCommands::sObjectCommands;
   shared.SetObject(&object, 0, nullptr);
   ASSERT_EQ(shared.GetCommandCount(), 31u);
-  EXPECT_EQ(shared.GetCommand(31)->GetId(), 33274u + 30);
+  EXPECT_EQ(shared.GetCommand(31)->GetId(), kCmdObjectCommandFirst + 30);
   EXPECT_EQ(shared.GetCommand(0), nullptr);
   EXPECT_EQ(shared.GetCommand(32), nullptr);
 
@@ -109,7 +110,11 @@ TEST_F(ObjectCommandsTest, RecognisedIdsAndLookups) {
     size_t doneAfter;  // commands the object has run after HandleObjectCommand
   };
   const Case cases[] = {
-      {33273, 0, 0}, {33274, 1, 1}, {33274 + 29, 1, 2}, {33274 + 30, 0, 2}, {0, 0, 2},
+      {33273, 0, 0},
+      {kCmdObjectCommandFirst, 1, 1},
+      {kCmdObjectCommandFirst + 29, 1, 2},
+      {kCmdObjectCommandFirst + 30, 0, 2},
+      {0, 0, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ooObjectCommands::IsObjectCommand(c.id), c.isCommand) << c.id;
@@ -117,7 +122,7 @@ TEST_F(ObjectCommandsTest, RecognisedIdsAndLookups) {
     EXPECT_EQ(object.done.size(), c.doneAfter) << c.id;
   }
   EXPECT_EQ(object.done[0], MString(shared.GetCommand(1)->GetString()).ToUtf8() + "/0");
-  EXPECT_TRUE(shared.EnableCommand(33274));
+  EXPECT_TRUE(shared.EnableCommand(kCmdObjectCommandFirst));
   EXPECT_FALSE(shared.EnableCommand(1));
 
   // Unknown texts and ids.
@@ -132,8 +137,8 @@ TEST_F(ObjectCommandsTest, RecognisedIdsAndLookups) {
   // Start id 0 switches object commands off.
   ooObjectCommands::sStartId = 0;
   EXPECT_EQ(ooObjectCommands::IsObjectCommand(0), 0);
-  EXPECT_EQ(ooObjectCommands::IsObjectCommand(33274), 0);
-  EXPECT_EQ(ooObjectCommands::HandleObjectCommand(33274), 0);
+  EXPECT_EQ(ooObjectCommands::IsObjectCommand(kCmdObjectCommandFirst), 0);
+  EXPECT_EQ(ooObjectCommands::HandleObjectCommand(kCmdObjectCommandFirst), 0);
   EXPECT_EQ(object.done.size(), 2u);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "CommandIds.h"
 #include "ObjectCommands.h"
 #include "ObjectInterface.h"
 #include "ObjectViewTestObjects.h"
@@ -176,7 +177,7 @@ TEST_F(ObjectInterfaceTest, ContextMenuHasTheEditItemsThenTheObjectCommands) {
   const auto& plain = view.GetContextMenu()->GetItems();
   ASSERT_EQ(plain.size(), 5u);
   const std::vector<std::pair<std::string, uint32_t>> edit = {
-      {"Cut", 57635}, {"Copy", 57634}, {"Paste", 57637}, {"Clear", 57632}};
+      {"Cut", kCmdCut}, {"Copy", kCmdCopy}, {"Paste", kCmdPaste}, {"Clear", kCmdClear}};
   for (size_t i = 0; i < edit.size(); ++i) {
     EXPECT_EQ(plain[i].text.ToUtf8(), edit[i].first);
     EXPECT_EQ(plain[i].id, edit[i].second);

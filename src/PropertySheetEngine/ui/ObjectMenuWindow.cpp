@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "CommandIds.h"
 #include "CommandHandler.h"
 #include "DummyCmdUI.h"
 #include "LattimerUiServices.h"
@@ -15,8 +16,7 @@
 namespace {
 
 bool IsEditCommand(uint32_t id) {
-  return id == kCommandEditCut || id == kCommandEditCopy || id == kCommandEditPaste ||
-         id == kCommandEditClear;
+  return id == kCmdCut || id == kCmdCopy || id == kCmdPaste || id == kCmdClear;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 #include "ControlTable.h"
 #include "MString.h"
@@ -135,7 +136,7 @@ class ILayoutSimulator {
  public:
   virtual ~ILayoutSimulator();
   virtual bool IsPlaying() = 0;
-  // A command of the simulation window (kLayoutSimulatorStop).
+  // A command of the simulation window (kCmdStop).
   virtual void SendCommand(int32_t command) = 0;
 };
 
@@ -172,8 +173,6 @@ inline constexpr int32_t kLayoutWatchInterval = 2000;  // ms
 // The scan's capability mask: every premastering device.
 inline constexpr uint32_t kLayoutDeviceScanMask = 0x80000000u;
 
-// The simulation window's Stop command.
-inline constexpr int32_t kLayoutSimulatorStop = 33173;
 // A step's status when the author cancelled it.
 inline constexpr int32_t kLayoutStepCancelled = -10000;
 // Disc capacity in kilobytes: a single-layer disc, one layer of a

@@ -8,6 +8,7 @@
 // The build thread ends on its own worker thread (58900, then 58901): its
 // status is taken there, and its deletion is posted to the user-interface
 // thread, where the thread's destructor waits for the worker to let go.
+#include "CommandIds.h"
 #include "LayoutEditPage.h"
 
 #include <cassert>
@@ -308,7 +309,7 @@ void CLayoutEditPage::Start() {
     return;
   }
 
-  if (gSimulator && gSimulator->IsPlaying()) gSimulator->SendCommand(kLayoutSimulatorStop);
+  if (gSimulator && gSimulator->IsPlaying()) gSimulator->SendCommand(kCmdStop);
   if (!CheckProjectSize()) return;
   if (!CheckPreconditions()) return;
   if (settings.createDvdVideo && !CheckCellsHaveScenes()) return;

@@ -2,8 +2,10 @@
 #include "DocCommands.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
+#include "CommandIds.h"
 #include "CommandProcess.h"
 #include "DummyCmdUI.h"
 #include "MessageAction.h"
@@ -30,142 +32,143 @@ constexpr int32_t kSubPicStreamClass = 154;
 constexpr int32_t kHighlightStreamClass = 159;
 
 // Builds the table from runs of ids: a named id, an unnamed id, or a range
-// of unnamed ids.
+// of unnamed ids (from first to last).
 std::vector<SForwardedCommand> MakeForwardedCommands() {
   struct SRun {
     uint32_t first;
-    uint32_t last;
     const char16_t* name;
+    uint32_t last = 0;  // 0: the run is the first id alone
   };
   static constexpr SRun kRuns[] = {
-      {33000, 33000, u"Bottom Alignment"},
-      {33001, 33001, u"Left Alignment"},
-      {33002, 33002, u"Top Alignment"},
-      {33003, 33003, u"Right Alignment"},
-      {33005, 33005, u"Default Attributes"},
-      {33007, 33007, u""},
-      {33008, 33008, u"Encode List"},
-      {33011, 33011, u""},
-      {33012, 33012, u"First Scene"},
-      {33013, 33013, u"Go Down"},
-      {33014, 33014, u"Go Left"},
-      {33015, 33015, u"Go Up"},
-      {33016, 33016, u"Go Right"},
-      {33019, 33019, u"Replace Place Holder"},
-      {33020, 33020, u"Import Subtitle"},
-      {33021, 33021, u"Last Scene"},
-      {33022, 33022, u"Link Down"},
-      {33023, 33023, u""},
-      {33024, 33024, u"Link Left"},
-      {33025, 33025, u""},
-      {33026, 33026, u"Link Right"},
-      {33027, 33027, u""},
-      {33028, 33028, u"Link Up"},
-      {33029, 33029, u""},
-      {33032, 33032, u"Menu Editor"},
-      {33034, 33034, u""},
-      {33035, 33035, u"New Angle"},
-      {33036, 33036, u"New Audio Stream"},
-      {33038, 33038, u"New Button"},
-      {33039, 33039, u"New Data"},
-      {33041, 33041, u"New Stop"},
-      {33042, 33042, u"New Fade"},
-      {33043, 33043, u"New Folder"},
-      {33044, 33044, u"New Highlight"},
-      {33045, 33045, u"New Place holder"},
-      {33048, 33048, u"New Scene"},
-      {33049, 33049, u"New Scroll"},
-      {33050, 33050, u"New Subpicture Stream"},
-      {33051, 33051, u"New Story"},
-      {33052, 33052, u"New Track"},
-      {33054, 33054, u"New Wipe"},
-      {33055, 33055, u"Next I Frame"},
-      {33056, 33056, u"Next Scene"},
-      {33058, 33058, u"Parental Editor"},
-      {33060, 33060, u"Play"},
-      {33062, 33062, u"Previous I Frame"},
-      {33063, 33063, u"Previous Scene"},
-      {33064, 33064, u"Project Settings"},
-      {33067, 33067, u""},
-      {33068, 33068, u"Screen View"},
-      {33069, 33069, u"Add Scenario Item"},
-      {33070, 33070, u"Align"},
-      {33071, 33071, u"Audio Application Mode"},
-      {33072, 33072, u""},
-      {33073, 33073, u"Delete Scenario Item"},
-      {33074, 33074, u""},
-      {33075, 33075, u"Export"},
-      {33076, 33076, u"Go Up PGC Link"},
-      {33077, 33077, u""},
-      {33078, 33078, u"Import"},
-      {33080, 33088, u""},
-      {33089, 33089, u"Next PGC Link"},
-      {33091, 33091, u"Navigation Simulator"},
-      {33092, 33092, u"Previous PGC Link"},
-      {33093, 33098, u""},
-      {33099, 33099, u"Show/Hide Command Links"},
-      {33100, 33100, u""},
-      {33101, 33101, u"Sort Tracks"},
-      {33102, 33102, u"Select Button"},
-      {33104, 33104, u"Select"},
-      {33105, 33105, u"Color Palette"},
-      {33108, 33108, u"Clean Binary"},
-      {33109, 33109, u"Clean All VOB Files"},
-      {33110, 33110, u"Show Left Link"},
-      {33111, 33111, u"Horizontal alignment"},
-      {33112, 33112, u"Vertical Alignment"},
-      {33113, 33113, u"Show Angles"},
-      {33114, 33114, u"Show Audio Streams"},
-      {33115, 33115, u"Show Down Link"},
-      {33116, 33116, u"Show Highlight Streams"},
-      {33118, 33118, u"Show Main Stream"},
-      {33119, 33119, u"Show Right Link"},
-      {33120, 33120, u"Show Stories"},
-      {33121, 33121, u"Show Subpicture Streams"},
-      {33122, 33122, u"Show Up Link"},
-      {33123, 33123, u"Stream View"},
-      {33124, 33124, u"Stop"},
-      {33127, 33127, u"Simulation"},
-      {33128, 33128, u"Design Mode"},
-      {33129, 33129, u"Hard Decoder"},
-      {33130, 33130, u"Soft Decoder"},
-      {33131, 33131, u"Verify Track"},
-      {33133, 33133, u"Details"},
-      {33134, 33134, u"Large Icons"},
-      {33135, 33135, u""},
-      {33137, 33137, u""},
-      {33142, 33142, u"Zoom In"},
-      {33143, 33143, u""},
-      {33144, 33144, u"Zoom Out"},
-      {33232, 33234, u""},
-      {33235, 33235, u"CSS Settings"},
-      {33269, 33269, u"Multi-File Data"},
-      {33304, 33304, u"Select"},
-      {33306, 33306, u"Link Command"},
-      {33309, 33309, u"Show Grid"},
-      {33310, 33310, u"Snap to Grid"},
-      {33311, 33311, u"Show Prev PGC Links"},
-      {33312, 33312, u"Show Next PGC Links"},
-      {33313, 33313, u"Show Go Up PGC Links"},
-      {33314, 33314, u"Bring To Top"},
-      {33317, 33317, u"Chapters Editor"},
-      {33322, 33322, u"Use movie image for PGC and Program"},
-      {33323, 33323, u"Align Highlight"},
-      {33382, 33382, u"Loop Wizard"},
-      {33383, 33383, u"Branch Wizard..."},
-      {33389, 33389, u"New VTS..."},
-      {33390, 33390, u"New Title..."},
-      {33391, 33391, u"New Language..."},
-      {33392, 33392, u"New PGC..."},
-      {33393, 33393, u"New Program..."},
-      {33394, 33394, u"New Cell..."},
-      {33419, 33419, u"Edit Track"},
-      {33422, 33422, u"Import Chapter"},
+      {kCmdAlignBottom, u"Bottom Alignment"},
+      {kCmdAlignLeft, u"Left Alignment"},
+      {kCmdAlignTop, u"Top Alignment"},
+      {kCmdAlignRight, u"Right Alignment"},
+      {kCmdDefaultAttributes, u"Default Attributes"},
+      {kCmdUnnamed33007, u""},
+      {kCmdEncodeList, u"Encode List"},
+      {kCmdUnnamed33011, u""},
+      {kCmdFirstScene, u"First Scene"},
+      {kCmdGoDown, u"Go Down"},
+      {kCmdGoLeft, u"Go Left"},
+      {kCmdGoUp, u"Go Up"},
+      {kCmdGoRight, u"Go Right"},
+      {kCmdReplacePlaceHolder, u"Replace Place Holder"},
+      {kCmdImportSubtitle, u"Import Subtitle"},
+      {kCmdLastScene, u"Last Scene"},
+      {kCmdLinkDown, u"Link Down"},
+      {kCmdUnnamed33023, u""},
+      {kCmdLinkLeft, u"Link Left"},
+      {kCmdUnnamed33025, u""},
+      {kCmdLinkRight, u"Link Right"},
+      {kCmdUnnamed33027, u""},
+      {kCmdLinkUp, u"Link Up"},
+      {kCmdUnnamed33029, u""},
+      {kCmdMenuEditor, u"Menu Editor"},
+      {kCmdUnnamed33034, u""},
+      {kCmdNewAngle, u"New Angle"},
+      {kCmdNewAudioStream, u"New Audio Stream"},
+      {kCmdNewButton, u"New Button"},
+      {kCmdNewData, u"New Data"},
+      {kCmdNewStop, u"New Stop"},
+      {kCmdNewFade, u"New Fade"},
+      {kCmdNewFolder, u"New Folder"},
+      {kCmdNewHighlight, u"New Highlight"},
+      {kCmdNewPlaceHolder, u"New Place holder"},
+      {kCmdNewScene, u"New Scene"},
+      {kCmdNewScroll, u"New Scroll"},
+      {kCmdNewSubpictureStream, u"New Subpicture Stream"},
+      {kCmdNewStory, u"New Story"},
+      {kCmdNewTrack, u"New Track"},
+      {kCmdNewWipe, u"New Wipe"},
+      {kCmdNextIFrame, u"Next I Frame"},
+      {kCmdNextScene, u"Next Scene"},
+      {kCmdParentalEditor, u"Parental Editor"},
+      {kCmdDataPlay, u"Play"},
+      {kCmdPreviousIFrame, u"Previous I Frame"},
+      {kCmdPreviousScene, u"Previous Scene"},
+      {kCmdProjectSettings, u"Project Settings"},
+      {kCmdUnnamed33067, u""},
+      {kCmdScreenView, u"Screen View"},
+      {kCmdAddScenarioItem, u"Add Scenario Item"},
+      {kCmdAlign, u"Align"},
+      {kCmdAudioApplicationMode, u"Audio Application Mode"},
+      {kCmdUnnamed33072, u""},
+      {kCmdDeleteScenarioItem, u"Delete Scenario Item"},
+      {kCmdUnnamed33074, u""},
+      {kCmdExport, u"Export"},
+      {kCmdGoUpPgcLink, u"Go Up PGC Link"},
+      {kCmdUnnamed33077, u""},
+      {kCmdImport, u"Import"},
+      {kCmdUnnamed33080, u"", kCmdUnnamed33088},
+      {kCmdNextPgcLink, u"Next PGC Link"},
+      {kCmdNavigationSimulator, u"Navigation Simulator"},
+      {kCmdPreviousPgcLink, u"Previous PGC Link"},
+      {kCmdUnnamed33093, u"", kCmdUnnamed33098},
+      {kCmdShowCommandLinks, u"Show/Hide Command Links"},
+      {kCmdUnnamed33100, u""},
+      {kCmdSortTracks, u"Sort Tracks"},
+      {kCmdSelectButton, u"Select Button"},
+      {kCmdSelect, u"Select"},
+      {kCmdColorPalette, u"Color Palette"},
+      {kCmdCleanVob, u"Clean Binary"},
+      {kCmdCleanAll, u"Clean All VOB Files"},
+      {kCmdShowLeftLink, u"Show Left Link"},
+      {kCmdMakeSameWidth, u"Horizontal alignment"},
+      {kCmdMakeSameHeight, u"Vertical Alignment"},
+      {kCmdShowAngles, u"Show Angles"},
+      {kCmdShowAudioStreams, u"Show Audio Streams"},
+      {kCmdShowDownLink, u"Show Down Link"},
+      {kCmdShowHighlightStreams, u"Show Highlight Streams"},
+      {kCmdShowMainStream, u"Show Main Stream"},
+      {kCmdShowRightLink, u"Show Right Link"},
+      {kCmdShowStories, u"Show Stories"},
+      {kCmdShowSubpictureStreams, u"Show Subpicture Streams"},
+      {kCmdShowUpLink, u"Show Up Link"},
+      {kCmdStreamView, u"Stream View"},
+      {kCmdDataStop, u"Stop"},
+      {kCmdSimulation, u"Simulation"},
+      {kCmdDesignMode, u"Design Mode"},
+      {kCmdHardDecoder, u"Hard Decoder"},
+      {kCmdSoftDecoder, u"Soft Decoder"},
+      {kCmdVerifyTrack, u"Verify Track"},
+      {kCmdDetails, u"Details"},
+      {kCmdLargeIcons, u"Large Icons"},
+      {kCmdListView, u""},
+      {kCmdSmallIcons, u""},
+      {kCmdZoomIn, u"Zoom In"},
+      {kCmdUnnamed33143, u""},
+      {kCmdZoomOut, u"Zoom Out"},
+      {kCmdUnnamed33232, u"", kCmdUnnamed33234},
+      {kCmdCssSettings, u"CSS Settings"},
+      {kCmdNewMultiFileData, u"Multi-File Data"},
+      {kCmdSelectTool, u"Select"},
+      {kCmdCommandTool, u"Link Command"},
+      {kCmdShowGrid, u"Show Grid"},
+      {kCmdSnapToGrid, u"Snap to Grid"},
+      {kCmdShowPrevPgcLinks, u"Show Prev PGC Links"},
+      {kCmdShowNextPgcLinks, u"Show Next PGC Links"},
+      {kCmdShowGoUpPgcLinks, u"Show Go Up PGC Links"},
+      {kCmdBringToTop, u"Bring To Top"},
+      {kCmdChaptersEditor, u"Chapters Editor"},
+      {kCmdUseMovieImage, u"Use movie image for PGC and Program"},
+      {kCmdAlignHighlight, u"Align Highlight"},
+      {kCmdLoopWizard, u"Loop Wizard"},
+      {kCmdBranchWizard, u"Branch Wizard..."},
+      {kCmdNewVts, u"New VTS..."},
+      {kCmdNewTitle, u"New Title..."},
+      {kCmdNewLanguage, u"New Language..."},
+      {kCmdNewPgc, u"New PGC..."},
+      {kCmdNewProgram, u"New Program..."},
+      {kCmdNewCell, u"New Cell..."},
+      {kCmdEditTrack, u"Edit Track"},
+      {kCmdImportChapter, u"Import Chapter"},
   };
-  static constexpr uint32_t kCarryOnly[] = {33072, 33093, 33094, 33232, 33233, 33234};
+  static constexpr uint32_t kCarryOnly[] = {kCmdUnnamed33072, kCmdUnnamed33093, kCmdUnnamed33094,
+                                            kCmdUnnamed33232, kCmdUnnamed33233, kCmdUnnamed33234};
   std::vector<SForwardedCommand> commands;
   for (const SRun& run : kRuns)
-    for (uint32_t id = run.first; id <= run.last; ++id)
+    for (uint32_t id = run.first; id <= std::max(run.first, run.last); ++id)
       commands.push_back(
           {id, run.name,
            std::find(std::begin(kCarryOnly), std::end(kCarryOnly), id) != std::end(kCarryOnly)});
@@ -247,7 +250,7 @@ bool CQuillmarkProDoc::UpdateCommand(uint32_t id, CDummyCmdUI& state) {
   const SForwardedCommand* forwarded = FindForwardedCommand(id);
   // Default Settings is carried out here, but its state is the page's, as
   // Project Settings' is: a page can disable both.
-  if ((forwarded && !forwarded->carryOnly) || id == kCommandDefaultSettings) {
+  if ((forwarded && !forwarded->carryOnly) || id == kCmdDefaultSettings) {
     if (CCommandProcess* process = GetActiveCommandProcess()) process->UpdateCommandState(id, state);
     return true;
   }
@@ -256,138 +259,136 @@ bool CQuillmarkProDoc::UpdateCommand(uint32_t id, CDummyCmdUI& state) {
 }
 
 bool CQuillmarkProDoc::HasCommand(uint32_t id) {
-  if (ooObjectCommands::IsObjectCommand(id) || FindForwardedCommand(id)) return true;
-  switch (id) {
-    case kCommandDefaultSettings:
-    case kCommandEncodeData:
-    case kCommandMultiplexTrack:
-    case kCommandMultiplexAll:
-    case kCommandDataToPlaceHolder:
-    case kCommandPlaceHolderToData:
-    case kCommandChangeColor:
-    case kCommandMpeg2AudioInterleave:
-    case kCommandAc3Encoder:
-    case kCommandExportScript:
-    case kCommandSaveAsTemplate:
-    case kCommandSave:
-    case kCommandSaveAs:
-    case kCommandTrackStreamSettings:
-    case kCommandReplaceDataPath:
-    case kCommandHelpContents:
-    case kCommandWebSite:
-    case kCommandNoAction:
-    case kCommandRunExplorer:
-      return true;
-    default:
-      return false;
-  }
+  return ooObjectCommands::IsObjectCommand(id) || FindForwardedCommand(id) || FindOwnCommand(id);
+}
+
+// ---- the document's own commands -----------------------------------------------------
+
+// One of the document's own commands: what it does, and how its item is
+// brought up to date (answering true), or null where the document leaves
+// the item's state to others.
+struct CQuillmarkProDoc::SOwnCommand {
+  void (*run)(CQuillmarkProDoc& doc, uint32_t id);
+  bool (*update)(CQuillmarkProDoc& doc, uint32_t id, CDummyCmdUI& state);
+};
+
+namespace {
+
+bool EnableAlways(CQuillmarkProDoc&, uint32_t, CDummyCmdUI& state) {
+  state.Enable(true);
+  return true;
+}
+
+// Entries that leave the item as it is.
+bool LeaveAsItIs(CQuillmarkProDoc&, uint32_t, CDummyCmdUI&) { return true; }
+
+void DoNothing(CQuillmarkProDoc&, uint32_t) {}
+
+}  // namespace
+
+const CQuillmarkProDoc::SOwnCommand* CQuillmarkProDoc::FindOwnCommand(uint32_t id) {
+  // Both multiplex commands: the tracks stay loaded while the task is set up.
+  const auto multiplex = [](CQuillmarkProDoc& doc, uint32_t id) {
+    const std::vector<TZuzSwizzler<ooObj>> held =
+        id == kCmdMultiplexAll ? doc.AllTracks() : doc.SelectedTracks();
+    std::vector<ooObj*> tracks;
+    for (const TZuzSwizzler<ooObj>& track : held) tracks.push_back(track.Get());
+    RunAction(ShellServices().makeVobs, doc, tracks);
+  };
+  const auto placeHolder = [](CQuillmarkProDoc&, uint32_t id) {
+    for (ODataFile* file : SelectedDataFiles()) file->SetPlaceHolder(id == kCmdDataToPlaceHolder, true);
+  };
+  const auto placeHolderState = [](CQuillmarkProDoc&, uint32_t id, CDummyCmdUI& state) {
+    const bool wanted = id == kCmdPlaceHolderToData;
+    const std::vector<ODataFile*> files = SelectedDataFiles();
+    state.Enable(std::any_of(files.begin(), files.end(),
+                             [wanted](ODataFile* file) { return file->IsPlaceHolder() == wanted; }));
+    return true;
+  };
+  const auto save = [](CQuillmarkProDoc& doc, uint32_t) { doc.SaveAsAskingPath(); };
+  static const std::map<uint32_t, SOwnCommand> commands = {
+      {kCmdDefaultSettings,
+       {[](CQuillmarkProDoc& doc, uint32_t) {
+          if (ODefaultInfo* defaults = ODefaultInfo::GetRoot(doc.GetDatabase()))
+            RunAction(ShellServices().defaultSettings, doc, *defaults);
+        },
+        nullptr}},
+      {kCmdEncodeData,
+       {[](CQuillmarkProDoc& doc, uint32_t) { doc.EncodeSelectedData(); },
+        [](CQuillmarkProDoc&, uint32_t, CDummyCmdUI& state) {
+          state.Enable(SelectionHolds(kOStillClassId) || SelectionHolds(kOSubPicClassId));
+          return true;
+        }}},
+      {kCmdMultiplexTrack,
+       {multiplex,
+        [](CQuillmarkProDoc& doc, uint32_t, CDummyCmdUI& state) {
+          state.Enable(!doc.SelectedTracks().empty());
+          return true;
+        }}},
+      {kCmdMultiplexAll, {multiplex, EnableAlways}},
+      {kCmdDataToPlaceHolder, {placeHolder, placeHolderState}},
+      {kCmdPlaceHolderToData, {placeHolder, placeHolderState}},
+      {kCmdChangeColor,
+       {[](CQuillmarkProDoc& doc, uint32_t) {
+          ooObjectSelect* selection = ooObjectSelect::Get();
+          ooObj* stream = selection ? selection->FindFirstOfClass(kSubPicStreamClass) : nullptr;
+          if (!stream && selection) stream = selection->FindFirstOfClass(kHighlightStreamClass);
+          if (stream) RunAction(ShellServices().changeColor, doc, *stream);
+        },
+        [](CQuillmarkProDoc&, uint32_t, CDummyCmdUI& state) {
+          state.Enable(SelectionHolds(kSubPicStreamClass) || SelectionHolds(kHighlightStreamClass));
+          return true;
+        }}},
+      {kCmdMpeg2AudioInterleave,
+       {[](CQuillmarkProDoc& doc, uint32_t) { RunAction(ShellServices().mpeg2AudioInterleave, doc); },
+        nullptr}},
+      {kCmdAc3Encoder,
+       {[](CQuillmarkProDoc&, uint32_t) {
+          if (!StartChorale()) {
+            MString text;
+            text.Format(kChoraleStartError, ChoralePath().c_str());
+            CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
+          }
+        },
+        nullptr}},
+      {kCmdExportScript,
+       {[](CQuillmarkProDoc& doc, uint32_t) { RunAction(ShellServices().exportScript, doc); }, EnableAlways}},
+      {kCmdSaveAsTemplate, {[](CQuillmarkProDoc& doc, uint32_t) { SaveAsTemplate(doc); }, EnableAlways}},
+      {kCmdSave, {save, nullptr}},
+      {kCmdSaveAs, {save, nullptr}},
+      {kCmdTrackStreamSettings,
+       {[](CQuillmarkProDoc& doc, uint32_t) { RunAction(ShellServices().trackStreamSettings, doc); },
+        EnableAlways}},
+      {kCmdReplaceDataPath,
+       {[](CQuillmarkProDoc& doc, uint32_t) { RunAction(ShellServices().replaceDataFilePath, doc); },
+        nullptr}},
+      {kCmdHelpContents,
+       {[](CQuillmarkProDoc&, uint32_t) {
+          if (CQuillmarkApp* app = CQuillmarkApp::GetApp()) app->ShowHelpContents();
+        },
+        EnableAlways}},
+      {kCmdWebSite,
+       {[](CQuillmarkProDoc&, uint32_t) {
+          if (CQuillmarkApp* app = CQuillmarkApp::GetApp()) app->ShowWebSite();
+        },
+        EnableAlways}},
+      {kCmdNoAction, {DoNothing, LeaveAsItIs}},
+      {kCmdRunExplorer, {DoNothing, LeaveAsItIs}},
+  };
+  const auto found = commands.find(id);
+  return found == commands.end() ? nullptr : &found->second;
 }
 
 bool CQuillmarkProDoc::RunOwnCommand(uint32_t id) {
-  SShellServices& actions = ShellServices();
-  switch (id) {
-    case kCommandDefaultSettings:
-      if (ODefaultInfo* defaults = ODefaultInfo::GetRoot(GetDatabase()))
-        RunAction(actions.defaultSettings, *this, *defaults);
-      return true;
-    case kCommandEncodeData:
-      EncodeSelectedData();
-      return true;
-    case kCommandMultiplexTrack:
-    case kCommandMultiplexAll: {
-      // The tracks stay loaded while the task is set up.
-      const std::vector<TZuzSwizzler<ooObj>> held =
-          id == kCommandMultiplexAll ? AllTracks() : SelectedTracks();
-      std::vector<ooObj*> tracks;
-      for (const TZuzSwizzler<ooObj>& track : held) tracks.push_back(track.Get());
-      RunAction(actions.makeVobs, *this, tracks);
-      return true;
-    }
-    case kCommandDataToPlaceHolder:
-    case kCommandPlaceHolderToData:
-      for (ODataFile* file : SelectedDataFiles()) file->SetPlaceHolder(id == kCommandDataToPlaceHolder, true);
-      return true;
-    case kCommandChangeColor: {
-      ooObjectSelect* selection = ooObjectSelect::Get();
-      ooObj* stream = selection ? selection->FindFirstOfClass(kSubPicStreamClass) : nullptr;
-      if (!stream && selection) stream = selection->FindFirstOfClass(kHighlightStreamClass);
-      if (stream) RunAction(actions.changeColor, *this, *stream);
-      return true;
-    }
-    case kCommandMpeg2AudioInterleave:
-      RunAction(actions.mpeg2AudioInterleave, *this);
-      return true;
-    case kCommandAc3Encoder:
-      if (!StartChorale()) {
-        MString text;
-        text.Format(kChoraleStartError, ChoralePath().c_str());
-        CMessageAction::Error(nullptr, text.c_str(), kMessageTargetDefault);
-      }
-      return true;
-    case kCommandExportScript:
-      RunAction(actions.exportScript, *this);
-      return true;
-    case kCommandSaveAsTemplate:
-      SaveAsTemplate(*this);
-      return true;
-    case kCommandSave:
-    case kCommandSaveAs:
-      SaveAsAskingPath();
-      return true;
-    case kCommandTrackStreamSettings:
-      RunAction(actions.trackStreamSettings, *this);
-      return true;
-    case kCommandReplaceDataPath:
-      RunAction(actions.replaceDataFilePath, *this);
-      return true;
-    case kCommandHelpContents:
-      if (CQuillmarkApp* app = CQuillmarkApp::GetApp()) app->ShowHelpContents();
-      return true;
-    case kCommandWebSite:
-      if (CQuillmarkApp* app = CQuillmarkApp::GetApp()) app->ShowWebSite();
-      return true;
-    case kCommandNoAction:
-    case kCommandRunExplorer:
-      return true;
-    default:
-      return false;
-  }
+  const SOwnCommand* command = FindOwnCommand(id);
+  if (!command) return false;
+  command->run(*this, id);
+  return true;
 }
 
 bool CQuillmarkProDoc::UpdateOwnCommand(uint32_t id, CDummyCmdUI& state) {
-  switch (id) {
-    case kCommandEncodeData:
-      state.Enable(SelectionHolds(kOStillClassId) || SelectionHolds(kOSubPicClassId));
-      return true;
-    case kCommandMultiplexTrack:
-      state.Enable(!SelectedTracks().empty());
-      return true;
-    case kCommandDataToPlaceHolder:
-    case kCommandPlaceHolderToData: {
-      const bool wanted = id == kCommandPlaceHolderToData;
-      const std::vector<ODataFile*> files = SelectedDataFiles();
-      state.Enable(std::any_of(files.begin(), files.end(),
-                               [wanted](ODataFile* file) { return file->IsPlaceHolder() == wanted; }));
-      return true;
-    }
-    case kCommandChangeColor:
-      state.Enable(SelectionHolds(kSubPicStreamClass) || SelectionHolds(kHighlightStreamClass));
-      return true;
-    case kCommandMultiplexAll:
-    case kCommandExportScript:
-    case kCommandSaveAsTemplate:
-    case kCommandTrackStreamSettings:
-    case kCommandHelpContents:
-    case kCommandWebSite:
-      state.Enable(true);
-      return true;
-    case kCommandNoAction:
-    case kCommandRunExplorer:
-      // Entries that leave the item as it is.
-      return true;
-    default:
-      return false;
-  }
+  const SOwnCommand* command = FindOwnCommand(id);
+  return command && command->update && command->update(*this, id, state);
 }
 
 void CQuillmarkProDoc::EncodeSelectedData() {

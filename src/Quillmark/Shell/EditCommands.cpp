@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CommandIds.h"
 #include "AppCommandTable.h"
 #include "AskUser.h"
 #include "MClipboard.h"
@@ -143,24 +144,23 @@ void RemoveSelectedObjects(CQuillmarkApp& app) {
 
 void AddEditCommands(CQuillmarkApp& app, CAppCommandTable& table) {
   table.Add(
-      kCommandUndo, MString(u"&Undo Ctrl+Z"), [&app] { app.GetUndoList().undo(); },
+      kCmdUndo, MString(u"&Undo Ctrl+Z"), [&app] { app.GetUndoList().undo(); },
       [&app] { return app.GetUndoList().canUndo(); });
   table.Add(
-      kCommandRedo, MString(u"&Redo Ctrl+Y"), [&app] { app.GetUndoList().redo(); },
+      kCmdRedo, MString(u"&Redo Ctrl+Y"), [&app] { app.GetUndoList().redo(); },
       [&app] { return app.GetUndoList().canRedo(); });
-  table.Add(kCommandCopy, MString(u"&Copy Ctrl+C"), Copy, CanCopyOrCut);
+  table.Add(kCmdCopy, MString(u"&Copy Ctrl+C"), Copy, CanCopyOrCut);
   table.Add(
-      kCommandCut, MString(u"Cu&t Ctrl+X"), [&app] { Cut(app); }, CanCopyOrCut);
-  table.Add(kCommandPaste, MString(u"&Paste Ctrl+V"), Paste, CanPaste);
+      kCmdCut, MString(u"Cu&t Ctrl+X"), [&app] { Cut(app); }, CanCopyOrCut);
+  table.Add(kCmdPaste, MString(u"&Paste Ctrl+V"), Paste, CanPaste);
   table.Add(
-      kCommandClear, MString(u"C&lear Ctrl+K"), [&app] { RemoveSelectedObjects(app); },
+      kCmdClear, MString(u"C&lear Ctrl+K"), [&app] { RemoveSelectedObjects(app); },
       [] { return HasFocusedField() || HasSelection(); });
   table.Add(
-      kCommandSelectAll, MString(u"&Select All Ctrl+A"), [] { gEditFocus->FieldSelectAll(); },
-      HasFocusedField);
+      kCmdSelectAll, MString(u"&Select All Ctrl+A"), [] { gEditFocus->FieldSelectAll(); }, HasFocusedField);
   table.Add(
-      kCommandCopySpecial, MString(kCopySpecialText), CopySpecial,
+      kCmdCopySpecial, MString(kCopySpecialText), CopySpecial,
       [] { return !ooCopySpecialMenuText().empty(); }, CopySpecialText);
-  AddSortCommand(table, kCommandSortByType, u"Sort By Type", u"Type");
-  AddSortCommand(table, kCommandSortByName, u"Sort By Name", u"Name");
+  AddSortCommand(table, kCmdSortByType, u"Sort By Type", u"Type");
+  AddSortCommand(table, kCmdSortByName, u"Sort By Name", u"Name");
 }

@@ -17,23 +17,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandIds.h"
 #include "MString.h"
 
 class CAppCommandTable;
 class CQuillmarkApp;
 class MClipboard;
 class ooObj;
-
-inline constexpr uint32_t kCommandClear = 57632;
-inline constexpr uint32_t kCommandCopy = 57634;
-inline constexpr uint32_t kCommandCut = 57635;
-inline constexpr uint32_t kCommandPaste = 57637;
-inline constexpr uint32_t kCommandSelectAll = 57642;
-inline constexpr uint32_t kCommandUndo = 57643;
-inline constexpr uint32_t kCommandRedo = 57644;
-inline constexpr uint32_t kCommandCopySpecial = 33381;
-inline constexpr uint32_t kCommandSortByType = 33416;
-inline constexpr uint32_t kCommandSortByName = 33417;
 
 // The kind of the focused text field: a plain one (a line or plain-text
 // edit) or a rich-text one.

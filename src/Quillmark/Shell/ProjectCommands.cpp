@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CommandIds.h"
 #include "AppCommandTable.h"
 #include "AskUser.h"
 #include "DocCommands.h"
@@ -80,12 +81,11 @@ bool ProjectBusy(const char16_t* refusal) {
 
 void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table) {
   CQuillmarkDBApp* self = &app;
-  table.Add(kCommandFileNew, MString(u"&New...\tCtrl+N"), [self] { OnFileNew(*self); });
-  table.Add(kCommandProjectManager, MString(u"Project Manager..."),
-            [self] { ShowProjectManager(*self, false); });
-  table.Add(kCommandFileOpen, MString(u"Open..."), [self] { OpenProjectFile(*self); });
-  for (uint32_t id = kCommandRecentFirst; id <= kCommandRecentLast; ++id) {
-    const auto index = static_cast<int32_t>(id - kCommandRecentFirst);
+  table.Add(kCmdFileNew, MString(u"&New...\tCtrl+N"), [self] { OnFileNew(*self); });
+  table.Add(kCmdProjectManager, MString(u"Project Manager..."), [self] { ShowProjectManager(*self, false); });
+  table.Add(kCmdFileOpen, MString(u"Open..."), [self] { OpenProjectFile(*self); });
+  for (uint32_t id = kCmdRecentFileFirst; id <= kCmdRecentFileLast; ++id) {
+    const auto index = static_cast<int32_t>(id - kCmdRecentFileFirst);
     table.AddDeclining(
         id, MString(), [self, index] { return OpenRecentFile(*self, index); },
         [self, index] {
@@ -98,9 +98,9 @@ void AddProjectCommands(CQuillmarkDBApp& app, CAppCommandTable& table) {
           return recent->GetEntries()[size_t(index)];
         });
   }
-  table.Add(kCommandImportScript, MString(u"Import..."), [self] { ImportIntoNewProject(*self); });
-  table.Add(kCommandNewFromTemplate, MString(u"New From Template..."), [self] { NewFromTemplate(*self); });
-  table.Add(kCommandPreference, MString(u"Preference..."), [] { EditPreferences(); });
+  table.Add(kCmdImportScript, MString(u"Import..."), [self] { ImportIntoNewProject(*self); });
+  table.Add(kCmdNewFromTemplate, MString(u"New From Template..."), [self] { NewFromTemplate(*self); });
+  table.Add(kCmdPreference, MString(u"Preference..."), [] { EditPreferences(); });
 }
 
 void OnFileNew(CQuillmarkDBApp& app) {
@@ -140,10 +140,10 @@ void ShowProjectManager(CQuillmarkDBApp& app, bool atStartup) {
         if (ProjectBusy(kBusyOpenText)) return;
         if (app.OpenDocumentFile(chosen)) return;
         break;
-      case kProjectManagerImport:
+      case kCmdImportScript:
         ImportIntoNewProject(app);
         return;
-      case kProjectManagerNew:
+      case kCmdFileNew:
         app.NewProjectFromWizard();
         return;
       default:

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "CommandIds.h"
 #include "MString.h"
 
 class CAppCommandTable;
@@ -23,19 +24,9 @@ class CQuillmarkDBApp;
 class CQuillmarkProDoc;
 class CTimecode;
 
-// Command ids.
-inline constexpr uint32_t kCommandFileNew = 57600;
-inline constexpr uint32_t kCommandFileOpen = 57601;
-inline constexpr uint32_t kCommandRecentFirst = 57616;
-inline constexpr uint32_t kCommandRecentLast = 57631;
-inline constexpr uint32_t kCommandImportScript = 33400;
-inline constexpr uint32_t kCommandProjectManager = 33406;
-inline constexpr uint32_t kCommandNewFromTemplate = 33423;
-inline constexpr uint32_t kCommandPreference = 33061;
-// The project manager's results besides OK (1) and Cancel (2).
+// The project manager's result for OK; its buttons "Import" and "New"
+// answer their commands' ids (kCmdImportScript, kCmdFileNew), Cancel 2.
 inline constexpr int32_t kProjectManagerOk = 1;
-inline constexpr int32_t kProjectManagerImport = 33400;
-inline constexpr int32_t kProjectManagerNew = 57600;
 
 inline constexpr char16_t kBusyOpenText[] =
     u"Cannot open new scenario because there are background tasks running. Please wait for a moment and try "
@@ -59,7 +50,7 @@ class IQuillmarkProjectDialogs {
  public:
   virtual ~IQuillmarkProjectDialogs();
   // The project manager over the paths (recent list order); its result
-  // (kProjectManagerOk, kProjectManagerImport, kProjectManagerNew, or
+  // (kProjectManagerOk, kCmdImportScript, kCmdFileNew, or
   // anything else for cancel) and, on OK, the chosen path.
   virtual int32_t RunProjectManager(const std::vector<MString>& paths, MString& chosen) = 0;
   // Whether another project manager is open (of this user); RaiseProjectManager

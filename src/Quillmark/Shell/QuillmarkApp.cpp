@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CommandIds.h"
 #include "AskUser.h"
 #include "ColorEngine.h"
 #include "DataModelRegistration.h"
@@ -68,8 +69,8 @@ CQuillmarkApp::~CQuillmarkApp() {
 }
 
 void CQuillmarkApp::AddApplicationCommands() {
-  mCommands.Add(kCommandAbout, MString(u"&About Quillmark..."), [this] { ShowAbout(); });
-  mCommands.Add(kCommandPrintSetup, MString(u"P&rint Setup..."), [] {
+  mCommands.Add(kCmdAbout, MString(u"&About Quillmark..."), [this] { ShowAbout(); });
+  mCommands.Add(kCmdPrintSetup, MString(u"P&rint Setup..."), [] {
     if (IQuillmarkWindows* windows = GetQuillmarkWindows()) windows->ShowPrintSetup();
   });
   AddEditCommands(*this, mCommands);
@@ -330,7 +331,7 @@ bool CQuillmarkDBApp::InitInstance() {
                       kAskIconExclamation);
   }
   StartupStep("SetObjectCommandStart");
-  ooObjectCommands::sStartId = kObjectCommandStartId;
+  ooObjectCommands::sStartId = kCmdObjectCommandFirst;
   StartupStep("ReadSettings");
   gExpandPGC = CQuillmarkProfile::GetProfileIntW(u"Settings", u"Expand PGC", 0) != 0;
   StartupStep("EndFirstNew");

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "AppCommandTable.h"
 #include "FrameGrabber.h"
 #include "InstanceLock.h"
@@ -45,12 +46,6 @@ class ooObj;
 
 // The shared "Expand PGC" preference of the scenario editor's views.
 extern bool gExpandPGC;
-
-// Command ids of the application's own commands.
-inline constexpr uint32_t kCommandAbout = 57664;
-inline constexpr uint32_t kCommandPrintSetup = 57606;
-// The first id of the object commands.
-inline constexpr uint32_t kObjectCommandStartId = 33274;
 
 // The application-wide list of the editors' time wrappers (the scenario
 // editor's), as the application keeps it: made with the application,

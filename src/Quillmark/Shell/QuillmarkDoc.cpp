@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CommandIds.h"
 #include "AskUser.h"
 #include "DataModelRegistration.h"
 #include "FileCopy.h"
@@ -232,7 +233,7 @@ void CQuillmarkDoc::OnCloseDocument() {
 
 // ---- CQuillmarkDBDoc --------------------------------------------------------------
 
-CQuillmarkDBDoc::CQuillmarkDBDoc() { mFirstObjectCommandId = kObjectCommandStartId; }
+CQuillmarkDBDoc::CQuillmarkDBDoc() { mFirstObjectCommandId = kCmdObjectCommandFirst; }
 
 bool CQuillmarkDBDoc::IsNewDatabase(CZuzDatabaseBase* database) {
   return OVersion::LacksCreatorVersion(database);

@@ -137,6 +137,10 @@ class CQuillmarkProDoc : public CQuillmarkDBDoc {
   void AttachViews() override;
 
  private:
+  // The document's own commands, one entry each (DocCommands.cpp): null
+  // for an id that is not one of them.
+  struct SOwnCommand;
+  static const SOwnCommand* FindOwnCommand(uint32_t id);
   bool RunOwnCommand(uint32_t id);
   bool UpdateOwnCommand(uint32_t id, CDummyCmdUI& state);
   // "Encode Data" over the selection in selection order.

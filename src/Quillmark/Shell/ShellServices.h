@@ -83,32 +83,32 @@ struct SShellServices : CServiceRecord {
   TService<std::function<MString()>> templateFolder;
 
   // ---- the document's own commands ---------------------------------------------
-  // 33006: the default settings dialog (the shell's window part).
+  // kCmdDefaultSettings: the default settings dialog (the shell's window part).
   TService<std::function<void(CQuillmarkProDoc&, ODefaultInfo&)>> defaultSettings{this, "defaultSettings"};
-  // 33009: a still that is not an MPI still, and a sub-picture, encoded
+  // kCmdEncodeData: a still that is not an MPI still, and a sub-picture, encoded
   // (the data editor).
   TService<std::function<void(ooObj& still)>> encodeStill{this, "encodeStill"};
   TService<std::function<void(ooObj& subPicture)>> encodeSubPicture{this, "encodeSubPicture"};
-  // 33030, 33031: one VOB-making task over the tracks, in order (the
+  // kCmdMultiplexTrack, kCmdMultiplexAll: one VOB-making task over the tracks, in order (the
   // track editor).
   TService<std::function<void(CQuillmarkProDoc&, const std::vector<ooObj*>& tracks)>> makeVobs{this,
                                                                                                "makeVobs"};
-  // 33395: the colour changer on a sub-picture or highlight stream (the
+  // kCmdChangeColor: the colour changer on a sub-picture or highlight stream (the
   // shell's window part), and its dialog.
   TService<std::function<void(CQuillmarkProDoc&, ooObj& stream)>> changeColor{this, "changeColor"};
   TService<std::function<std::unique_ptr<CChangeDisplayColorDialogFace>()>> makeChangeDisplayColorDialog{
       this, "makeChangeDisplayColorDialog"};
-  // 33409: the MPEG-2 audio interleave dialog (the shell's window part).
+  // kCmdMpeg2AudioInterleave: the MPEG-2 audio interleave dialog (the shell's window part).
   TService<std::function<void(CQuillmarkProDoc&)>> mpeg2AudioInterleave{this, "mpeg2AudioInterleave"};
-  // 33401: the project exported to a script (the script module's window
+  // kCmdExportScript: the project exported to a script (the script module's window
   // part).
   TService<std::function<void(CQuillmarkProDoc&)>> exportScript{this, "exportScript"};
-  // 33415: the track stream settings of the selection, and their dialog
+  // kCmdTrackStreamSettings: the track stream settings of the selection, and their dialog
   // (the shell's window part).
   TService<std::function<void(CQuillmarkProDoc&)>> trackStreamSettings{this, "trackStreamSettings"};
   TService<std::function<std::unique_ptr<CTrackSettingsDialogFace>()>> makeTrackSettingsDialog{
       this, "makeTrackSettingsDialog"};
-  // 33424: the replacement of data file paths, and its dialog (the
+  // kCmdReplaceDataPath: the replacement of data file paths, and its dialog (the
   // shell's window part).
   TService<std::function<void(CQuillmarkProDoc&)>> replaceDataFilePath{this, "replaceDataFilePath"};
   TService<std::function<std::unique_ptr<CChangePathDialogFace>()>> makeChangePathDialog{

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CommandIds.h"
 #include "NewObjectDesigner.h"
 #include "SimSupervisor.h"
 
@@ -21,21 +22,21 @@ struct SSimValueCommand {
 };
 
 constexpr SSimValueCommand kSimShapeCommands[] = {
-    {kShapeNormal, kTvShapeNormal},
-    {kShapeLetterBox, kTvShapeLetterbox},
-    {kShapePanScan, kTvShapePanScan},
-    {kShapeWide, kTvShapeWide},
+    {kCmdShapeNormal, kTvShapeNormal},
+    {kCmdShapeLetterBox, kTvShapeLetterbox},
+    {kCmdShapePanScan, kTvShapePanScan},
+    {kCmdShapeWide, kTvShapeWide},
 };
 
 constexpr SSimValueCommand kSimColorViewCommands[] = {
-    {kEditSubtitleText, 0x01}, {kOriginalSubpicture, 0x02}, {kDisplayColor, 0x04},
-    {kSelectionColor, 0x08},   {kActionColor, 0x10},
+    {kCmdEditSubtitleText, 0x01}, {kCmdOriginalSubpicture, 0x02}, {kCmdDisplayColor, 0x04},
+    {kCmdSelectionColor, 0x08},   {kCmdActionColor, 0x10},
 };
 
 constexpr SSimValueCommand kSimToolCommands[] = {
-    {kSelectButton, 0x001},    {kNewButton, 0x002},     {kLinkLeft, 0x004},
-    {kLinkRight, 0x008},       {kLinkUp, 0x010},        {kLinkDown, 0x020},
-    {kHorizontalLinks, 0x040}, {kVerticalLinks, 0x080}, {kPickColor, 0x100},
+    {kCmdSelectButton, 0x001},    {kCmdNewButton, 0x002},     {kCmdLinkLeft, 0x004},
+    {kCmdLinkRight, 0x008},       {kCmdLinkUp, 0x010},        {kCmdLinkDown, 0x020},
+    {kCmdHorizontalLinks, 0x040}, {kCmdVerticalLinks, 0x080}, {kCmdPickColor, 0x100},
 };
 
 template <size_t N>
@@ -100,122 +101,122 @@ SimCommandState SimDesignerRule(int id, const SimCommandQueries& q) {
     return SimEnabledChecked((q.allowedTools & tool->value) != 0, q.tool == tool->value);
   const bool asset = q.contentKind == kDesignerContentAsset;
   switch (id) {
-    case kDesignMode:
+    case kCmdModeDesign:
       return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModeDesign) != 0,
                                q.mode == kDesignerModeDesign);
-    case kSoftwareSimulation:
+    case kCmdModeSoftwareSimulation:
       return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModeSoftwareSimulation) != 0,
                                q.mode == kDesignerModeSoftwareSimulation);
-    case kHardwareSimulation:
+    case kCmdModeHardwareSimulation:
       return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModeHardwareSimulation) != 0 && !asset,
                                q.mode == kDesignerModeHardwareSimulation);
-    case kPreviewMode:
+    case kCmdModePreview:
       return SimEnabledChecked(stopped && (q.allowedModes & kDesignerModePreview) != 0 && !asset,
                                q.mode == kDesignerModePreview);
-    case kTvOutput: {
+    case kCmdTvOutput: {
       const bool hardware = q.mode == kDesignerModeHardwareSimulation || q.mode == kDesignerModePreview;
       return SimEnabledChecked(stopped && hardware && (q.allowedDisplayOutputs & kDisplayOutputTV) != 0,
                                q.displayOutput == kDisplayOutputTV);
     }
-    case kPcOutput:
+    case kCmdPcOutput:
       return SimEnabledChecked(stopped && (q.allowedDisplayOutputs & kDisplayOutputPC) != 0,
                                q.displayOutput == kDisplayOutputPC);
-    case kShowLeftLink:
+    case kCmdShowLeftLink:
       return SimEnabledChecked(q.canShowLinks, q.showLeftLink);
-    case kShowRightLink:
+    case kCmdShowRightLink:
       return SimEnabledChecked(q.canShowLinks, q.showRightLink);
-    case kShowUpLink:
+    case kCmdShowUpLink:
       return SimEnabledChecked(q.canShowLinks, q.showUpLink);
-    case kShowDownLink:
+    case kCmdShowDownLink:
       return SimEnabledChecked(q.canShowLinks, q.showDownLink);
-    case kAlignLeft:
-    case kAlignRight:
-    case kAlignTop:
-    case kAlignBottom:
-    case kMakeSameWidth:
-    case kMakeSameHeight:
+    case kCmdAlignLeft:
+    case kCmdAlignRight:
+    case kCmdAlignTop:
+    case kCmdAlignBottom:
+    case kCmdMakeSameWidth:
+    case kCmdMakeSameHeight:
       return SimEnabled(q.canAlign);
-    case kPlay:
+    case kCmdPlay:
       return SimEnabled(true);
-    case kStop:
-    case kGoLeft:
-    case kGoRight:
-    case kEnter:
+    case kCmdStop:
+    case kCmdGoLeft:
+    case kCmdGoRight:
+    case kCmdEnter:
       return SimEnabled(q.playing);
-    case kPause:
+    case kCmdPause:
       return SimEnabledChecked(q.canPause, q.paused);
-    case kSlow:
+    case kCmdSlow:
       return SimEnabled(q.canSlow);
-    case kStep:
+    case kCmdStep:
       return SimEnabled(q.canStep);
-    case kBackSkip:
+    case kCmdBackSkip:
       return SimEnabled(q.canBackSkip);
-    case kRewind:
+    case kCmdRewind:
       return SimEnabled(q.canRewind);
-    case kFastForward:
+    case kCmdFastForward:
       return SimEnabled(q.canFastForward);
-    case kForwardSkip:
+    case kCmdForwardSkip:
       return SimEnabled(q.canForwardSkip);
-    case kGoUp:
-    case kGoDown:
+    case kCmdGoUp:
+    case kCmdGoDown:
       return SimEnabled(q.timeFieldFocused || q.playing);
-    case kTitle:
-    case kMenu:
-    case kReturn:
+    case kCmdTitle:
+    case kCmdMenu:
+    case kCmdReturn:
       return SimEnabled(q.canTitleMenuReturn);
-    case kNextAngle:
+    case kCmdNextAngle:
       return SimEnabled(q.canNextAngle);
-    case kSwitchAudio:
+    case kCmdSwitchAudio:
       return SimEnabledChecked(q.canSwitchAudio, q.audioOn);
-    case kNextAudio:
+    case kCmdNextAudio:
       return SimEnabled(q.canNextAudio);
-    case kIncreaseVolume:
-    case kDecreaseVolume:
+    case kCmdIncreaseVolume:
+    case kCmdDecreaseVolume:
       return SimEnabled(q.audioOn);
-    case kSwitchSubPic:
+    case kCmdSwitchSubPic:
       return SimEnabledChecked(q.canSwitchSubPic, q.subPicOn);
-    case kNextSubPic:
+    case kCmdNextSubPic:
       return SimEnabled(q.canNextSubPic);
-    case kPreviousSubPicture:
-    case kNextSubPicture:
+    case kCmdPreviousSubPicture:
+    case kCmdNextSubPicture:
       return SimEnabled(q.canStepSubPicture);
-    case kPickBackgroundVideo:
+    case kCmdPickBackgroundVideo:
       return SimEnabled(q.canPickBackgroundVideo);
-    case kSaveImageAs:
+    case kCmdSaveImageAs:
       return SimEnabled(q.hasImage);
-    case kEncode:
+    case kCmdEncodeData:
       return SimEnabled(q.hasStillToEncode || q.hasSubPicture);
-    case kAutoRoute:
+    case kCmdAutoRoute:
       return SimEnabled(q.canAutoRoute);
-    case kChoosePalette:
+    case kCmdChoosePalette:
       return SimEnabled(q.canChoosePalette);
-    case kAddSubtitleText:
+    case kCmdAddSubtitleText:
       return SimEnabled(q.canAddSubtitleText);
-    case kAlwaysOnTop:
+    case kCmdAlwaysOnTop:
       return SimChecked(q.alwaysOnTop);
-    case kSafeArea:
+    case kCmdSafeArea:
       return q.hasDesignView ? SimChecked(q.safeAreaShown) : SimCommandState{};
-    case kEditBar:
+    case kCmdEditBar:
       return q.hasEditBar ? SimChecked(q.editBarVisible) : SimCommandState{};
-    case kModeBar:
+    case kCmdModeBar:
       return SimChecked(q.modeBarVisible);
-    case kPlayerSettingsBar:
+    case kCmdPlayerSettingsBar:
       return SimChecked(q.playerSettingsBarVisible);
-    case kDesignToolsBar:
+    case kCmdDesignToolsBar:
       return SimChecked(q.designToolsBarVisible);
-    case kClockBar:
+    case kCmdClockBar:
       return SimChecked(q.clockBarVisible);
-    case kAlignmentBar:
+    case kCmdAlignmentBar:
       return SimChecked(q.alignmentBarVisible);
-    case kStatusBar:
+    case kCmdStatusBar:
       return SimChecked(q.statusBarVisible);
-    case kAudioPane:
+    case kCmdAudioPane:
       return SimPaneText(q.audioNumber != 0 ? SimFormatted(u"Audio: %d", q.audioNumber)
                                             : MString(u"Audio: N/A"));
-    case kSubPicPane:
+    case kCmdSubPicPane:
       return SimPaneText(q.subPicNumber != 0 ? SimFormatted(u"SubPic: %d", q.subPicNumber)
                                              : MString(u"SubPic: N/A"));
-    case kVolumePane:
+    case kCmdVolumePane:
       return SimPaneText(q.volume != 0 ? SimFormatted(u"Volume: %d", q.volume) : MString());
     default:
       // The clock handler's two commands, the volume slider and ids of
@@ -244,175 +245,175 @@ bool SimRunDesignerCommand(int id, const SimCommandQueries& q, CNewObjectDesigne
   if (SimRunValueCommand(kSimToolCommands, id, d, &CNewObjectDesigner::SetToolMode)) return true;
   const auto pc = static_cast<display_output_mode_t>(kDisplayOutputPC);
   switch (id) {
-    case kDesignMode:
-    case kSoftwareSimulation:
+    case kCmdModeDesign:
+    case kCmdModeSoftwareSimulation:
       // Both run on the PC's display.
-      d.SetMode(id == kDesignMode ? kDesignerModeDesign : kDesignerModeSoftwareSimulation);
+      d.SetMode(id == kCmdModeDesign ? kDesignerModeDesign : kDesignerModeSoftwareSimulation);
       d.SetDisplayOutputMode(pc);
       actions.UpdateDesignTools();
       return true;
-    case kHardwareSimulation:
-    case kPreviewMode:
-      d.SetMode(id == kHardwareSimulation ? kDesignerModeHardwareSimulation : kDesignerModePreview);
+    case kCmdModeHardwareSimulation:
+    case kCmdModePreview:
+      d.SetMode(id == kCmdModeHardwareSimulation ? kDesignerModeHardwareSimulation : kDesignerModePreview);
       actions.UpdateDesignTools();
       return true;
-    case kTvOutput:
-    case kPcOutput:
-      d.SetDisplayOutputMode(id == kTvOutput ? static_cast<display_output_mode_t>(kDisplayOutputTV) : pc);
+    case kCmdTvOutput:
+    case kCmdPcOutput:
+      d.SetDisplayOutputMode(id == kCmdTvOutput ? static_cast<display_output_mode_t>(kDisplayOutputTV) : pc);
       actions.UpdateDesignTools();
       return true;
-    case kShowLeftLink:
+    case kCmdShowLeftLink:
       d.SetShowLeftLink(!d.IsShowLeftLink());
       return true;
-    case kShowRightLink:
+    case kCmdShowRightLink:
       d.SetShowRightLink(!d.IsShowRightLink());
       return true;
-    case kShowUpLink:
+    case kCmdShowUpLink:
       d.SetShowUpLink(!d.IsShowUpLink());
       return true;
-    case kShowDownLink:
+    case kCmdShowDownLink:
       d.SetShowDownLink(!d.IsShowDownLink());
       return true;
-    case kAlignLeft:
+    case kCmdAlignLeft:
       d.AlignLeft();
       return true;
-    case kAlignRight:
+    case kCmdAlignRight:
       d.AlignRight();
       return true;
-    case kAlignTop:
+    case kCmdAlignTop:
       d.AlignTop();
       return true;
-    case kAlignBottom:
+    case kCmdAlignBottom:
       d.AlignBottom();
       return true;
-    case kMakeSameWidth:
+    case kCmdMakeSameWidth:
       d.MakeSameWidth();
       return true;
-    case kMakeSameHeight:
+    case kCmdMakeSameHeight:
       d.MakeSameHeight();
       return true;
-    case kPlay:
+    case kCmdPlay:
       d.Play();
       return true;
-    case kStop:
+    case kCmdStop:
       d.Stop();
       return true;
-    case kPause:
+    case kCmdPause:
       d.Pause();
       return true;
-    case kSlow:
+    case kCmdSlow:
       d.Slow();
       return true;
-    case kStep:
+    case kCmdStep:
       d.Step();
       return true;
-    case kBackSkip:
+    case kCmdBackSkip:
       d.BackSkip();
       return true;
-    case kRewind:
+    case kCmdRewind:
       d.Rewind();
       return true;
-    case kFastForward:
+    case kCmdFastForward:
       d.FastForward();
       return true;
-    case kForwardSkip:
+    case kCmdForwardSkip:
       d.ForwardSkip();
       return true;
-    case kGoUp:
-    case kGoDown:
+    case kCmdGoUp:
+    case kCmdGoDown:
       // A focused time field steps its time instead of the player's button.
       if (q.timeFieldFocused)
-        actions.StepTimeField(id == kGoUp);
-      else if (id == kGoUp)
+        actions.StepTimeField(id == kCmdGoUp);
+      else if (id == kCmdGoUp)
         d.Up();
       else
         d.Down();
       return true;
-    case kGoLeft:
+    case kCmdGoLeft:
       d.Left();
       return true;
-    case kGoRight:
+    case kCmdGoRight:
       d.Right();
       return true;
-    case kEnter:
+    case kCmdEnter:
       d.Enter();
       return true;
-    case kTitle:
+    case kCmdTitle:
       d.Title();
       return true;
-    case kMenu:
+    case kCmdMenu:
       d.Menu();
       return true;
-    case kReturn:
+    case kCmdReturn:
       d.Return();
       return true;
-    case kNextAngle:
+    case kCmdNextAngle:
       if (q.hasAngles)
         d.NextAngle();
       else
         d.NextStory();
       return true;
-    case kSwitchAudio:
+    case kCmdSwitchAudio:
       d.SwitchAudio();
       return true;
-    case kNextAudio:
+    case kCmdNextAudio:
       d.NextAudio();
       return true;
-    case kIncreaseVolume:
+    case kCmdIncreaseVolume:
       d.IncreaseVolume();
       return true;
-    case kDecreaseVolume:
+    case kCmdDecreaseVolume:
       d.DecreaseVolume();
       return true;
-    case kSwitchSubPic:
+    case kCmdSwitchSubPic:
       d.SwitchSubPic();
       return true;
-    case kNextSubPic:
+    case kCmdNextSubPic:
       d.NextSubPic();
       return true;
-    case kPreviousSubPicture:
+    case kCmdPreviousSubPicture:
       d.PreviousSubPicture();
       return true;
-    case kNextSubPicture:
+    case kCmdNextSubPicture:
       d.NextSubPicture();
       return true;
-    case kPickBackgroundVideo:
+    case kCmdPickBackgroundVideo:
       d.PickBackgroundVideo();
       return true;
-    case kSaveImageAs:
+    case kCmdSaveImageAs:
       d.SaveImageAs();
       return true;
-    case kEncode:
+    case kCmdEncodeData:
       actions.Encode();
       return true;
-    case kAutoRoute:
+    case kCmdAutoRoute:
       d.AutoRoute();
       return true;
-    case kChoosePalette:
+    case kCmdChoosePalette:
       d.ChoosePalette(actions.GetPaletteParent());
       return true;
-    case kAddSubtitleText:
+    case kCmdAddSubtitleText:
       d.AddSubtitleText();
       return true;
-    case kReset:
+    case kCmdReset:
       d.Reset();
       return true;
-    case kAlwaysOnTop:
+    case kCmdAlwaysOnTop:
       actions.ToggleAlwaysOnTop();
       return true;
-    case kHalfSize:
+    case kCmdHalfSize:
       actions.ToggleHalfSize();
       return true;
-    case kSafeArea:
+    case kCmdSafeArea:
       actions.ToggleSafeArea();
       return true;
-    case kEditBar:
-    case kModeBar:
-    case kPlayerSettingsBar:
-    case kDesignToolsBar:
-    case kClockBar:
-    case kAlignmentBar:
-    case kStatusBar:
+    case kCmdEditBar:
+    case kCmdModeBar:
+    case kCmdPlayerSettingsBar:
+    case kCmdDesignToolsBar:
+    case kCmdClockBar:
+    case kCmdAlignmentBar:
+    case kCmdStatusBar:
       actions.ToggleBar(id);
       return true;
     default:
@@ -423,8 +424,8 @@ bool SimRunDesignerCommand(int id, const SimCommandQueries& q, CNewObjectDesigne
 // The ids of the table whose commands belong to a bar's handler (the
 // volume slider, the clock's two modes) or to nobody.
 bool SimIsLeftToOthers(int id) {
-  return id == kAudioVolume || id == kTrackTimecode || id == kDataTimecode || id == kAddAudio ||
-         id == kAddSubpictureImage;
+  return id == kCmdAudioVolume || id == kCmdTrackTimecode || id == kCmdDataTimecode || id == kCmdAddAudio ||
+         id == kCmdAddSubpictureImage;
 }
 
 }  // namespace
@@ -433,90 +434,90 @@ bool SimIsLeftToOthers(int id) {
 const std::vector<SSimCommand>& GetSimCommandTable() {
   using namespace simcmd;
   static const std::vector<SSimCommand> table = {
-      {kDesignMode, u"Design", u"Design Mode"},
-      {kSoftwareSimulation, u"Software Simulation", u"Software Simulation"},
-      {kHardwareSimulation, u"Hardware Simulation", u"Hardware Simulation"},
-      {kPreviewMode, u"Preview Mode", u"Preview Mode"},
-      {kTvOutput, u"TV Output", u"TV Output"},
-      {kPcOutput, u"PC Output", u"PC Output"},
-      {kShapeNormal, u"Normal", u"Normal"},
-      {kShapeLetterBox, u"Letter Box", u"Letterbox"},
-      {kShapePanScan, u"Pan Scan", u"Panscan"},
-      {kShapeWide, u"Wide", u"Wide"},
-      {kEditSubtitleText, u"Edit Subtitle Text", u"Edit Subtitle Text"},
-      {kOriginalSubpicture, u"Original Subpicture Image", u"Original Subpicture"},
-      {kDisplayColor, u"Display Color", u"Display Color"},
-      {kSelectionColor, u"Selection Color", u"Selection Color"},
-      {kActionColor, u"Action Color", u"Action Color"},
-      {kSelectButton, u"Select Button", u"Select Button"},
-      {kNewButton, u"New Button", u"New Button"},
-      {kLinkLeft, u"Link Left", u"Link Left"},
-      {kLinkRight, u"Link Right", u"Link Right"},
-      {kLinkUp, u"Link Up", u"Link Up"},
-      {kLinkDown, u"Link Down", u"Link Down"},
-      {kHorizontalLinks, u"Horizonal Links", u"Horizonal Links"},
-      {kVerticalLinks, u"Vertical Links", u"Vertical Links"},
-      {kPickColor, u"Pick Color", u"Pick Color"},
-      {kShowLeftLink, u"Show Left Link", u"Show Left Link"},
-      {kShowRightLink, u"Show Right Link", u"Show Right Link"},
-      {kShowUpLink, u"Show Up Link", u"Show Up Link"},
-      {kShowDownLink, u"Show Down Link", u"Show Down Link"},
-      {kAlignLeft, u"Align Left", u"Left Alignment"},
-      {kAlignRight, u"Align Right", u"Right Alignment"},
-      {kAlignTop, u"Align Top", u"Top Alignment"},
-      {kAlignBottom, u"Align Bottom", u"Bottom Alignment"},
-      {kMakeSameWidth, u"Make Same Width", u"Horizontal alignment"},
-      {kMakeSameHeight, u"Make Same Height", u"Vertical Alignment"},
-      {kPlay, u"Play", u"Play"},
-      {kStop, u"Stop", u"Stop"},
-      {kPause, u"Pause", u"Pause"},
-      {kSlow, u"Slow", u"Slow"},
-      {kStep, u"Step", u"Step"},
-      {kBackSkip, u"Back Skip", u"Back Skip"},
-      {kRewind, u"Rewind", u"Rewind"},
-      {kFastForward, u"Fast Forward", u"Fast Forward"},
-      {kForwardSkip, u"Forward Skip", u"Forward Skip"},
-      {kGoUp, u"Go Up", u"Go Up"},
-      {kGoDown, u"Go Down", u"Go Down"},
-      {kGoLeft, u"Go Left", u"Go Left"},
-      {kGoRight, u"Go Right", u"Go Right"},
-      {kEnter, u"Enter", u"Enter"},
-      {kTitle, u"Title", u"Title"},
-      {kMenu, u"Menu", u"Menu"},
-      {kReturn, u"Return", u"Return"},
-      {kNextAngle, u"Next Angle", u"Next Angle"},
-      {kSwitchAudio, u"Audio On", u"Switch Audio"},
-      {kNextAudio, u"Next Audio Stream", u"Next Audio"},
-      {kIncreaseVolume, u"Increase Volume", u"Increase Volume"},
-      {kDecreaseVolume, u"Descrease Volume", u"Decrease Volume"},
-      {kSwitchSubPic, u"Subpicture On", u"Subpicture On/Off"},
-      {kNextSubPic, u"Next Subpicture Stream", u"Next Subpicture"},
-      {kAudioVolume, u"Audio Volume", u"Audio Volume"},
-      {kTrackTimecode, u"Track Timecode", u"Track Timecode"},
-      {kDataTimecode, u"Data Timecode", u"Data Timecode"},
-      {kPreviousSubPicture, u"Previous Subpicture", u"Previous Subpicture"},
-      {kNextSubPicture, u"Next Subpicture", u"Next Subpicture"},
-      {kPickBackgroundVideo, u"Pick Background Video...", u"Background Video"},
-      {kSaveImageAs, u"Export Video Image As...", u"Save Image As"},
-      {kClose, u"Close", u"Close Window"},
-      {kEncode, u"Encode", u"Encode"},
-      {kAutoRoute, u"Auto Route", u"Auto Route"},
-      {kChoosePalette, u"Choose Color Palette...", u"Palette"},
-      {kAddSubtitleText, u"Add Subtitle Text", u"Add Subtitle Text"},
-      {kReset, u"Reset", u"Reset"},
-      {kAddAudio, u"Add Audio", u"Add Audio"},
-      {kAddSubpictureImage, u"Add Subpicture Image", u"Add Subpicture Image"},
-      {kAlwaysOnTop, u"Alway On Top", u"Always On Top"},
-      {kHalfSize, u"Half Size", u"Half Size"},
-      {kSafeArea, u"Safe Area", u"Safe Area"},
-      {kLock, u"Lock", u"Lock"},
-      {kEditBar, u"Edit", u"Edit Bar"},
-      {kModeBar, u"Mode", u"Mode"},
-      {kPlayerSettingsBar, u"Player Settings", u"Player Settings"},
-      {kDesignToolsBar, u"Design Tools", u"Design Tools"},
-      {kClockBar, u"Clock", u"Clock Bar"},
-      {kAlignmentBar, u"Alignment", u"Alignment"},
-      {kStatusBar, u"Status Bar", u"Status Bar"},
+      {kCmdModeDesign, u"Design", u"Design Mode"},
+      {kCmdModeSoftwareSimulation, u"Software Simulation", u"Software Simulation"},
+      {kCmdModeHardwareSimulation, u"Hardware Simulation", u"Hardware Simulation"},
+      {kCmdModePreview, u"Preview Mode", u"Preview Mode"},
+      {kCmdTvOutput, u"TV Output", u"TV Output"},
+      {kCmdPcOutput, u"PC Output", u"PC Output"},
+      {kCmdShapeNormal, u"Normal", u"Normal"},
+      {kCmdShapeLetterBox, u"Letter Box", u"Letterbox"},
+      {kCmdShapePanScan, u"Pan Scan", u"Panscan"},
+      {kCmdShapeWide, u"Wide", u"Wide"},
+      {kCmdEditSubtitleText, u"Edit Subtitle Text", u"Edit Subtitle Text"},
+      {kCmdOriginalSubpicture, u"Original Subpicture Image", u"Original Subpicture"},
+      {kCmdDisplayColor, u"Display Color", u"Display Color"},
+      {kCmdSelectionColor, u"Selection Color", u"Selection Color"},
+      {kCmdActionColor, u"Action Color", u"Action Color"},
+      {kCmdSelectButton, u"Select Button", u"Select Button"},
+      {kCmdNewButton, u"New Button", u"New Button"},
+      {kCmdLinkLeft, u"Link Left", u"Link Left"},
+      {kCmdLinkRight, u"Link Right", u"Link Right"},
+      {kCmdLinkUp, u"Link Up", u"Link Up"},
+      {kCmdLinkDown, u"Link Down", u"Link Down"},
+      {kCmdHorizontalLinks, u"Horizonal Links", u"Horizonal Links"},
+      {kCmdVerticalLinks, u"Vertical Links", u"Vertical Links"},
+      {kCmdPickColor, u"Pick Color", u"Pick Color"},
+      {kCmdShowLeftLink, u"Show Left Link", u"Show Left Link"},
+      {kCmdShowRightLink, u"Show Right Link", u"Show Right Link"},
+      {kCmdShowUpLink, u"Show Up Link", u"Show Up Link"},
+      {kCmdShowDownLink, u"Show Down Link", u"Show Down Link"},
+      {kCmdAlignLeft, u"Align Left", u"Left Alignment"},
+      {kCmdAlignRight, u"Align Right", u"Right Alignment"},
+      {kCmdAlignTop, u"Align Top", u"Top Alignment"},
+      {kCmdAlignBottom, u"Align Bottom", u"Bottom Alignment"},
+      {kCmdMakeSameWidth, u"Make Same Width", u"Horizontal alignment"},
+      {kCmdMakeSameHeight, u"Make Same Height", u"Vertical Alignment"},
+      {kCmdPlay, u"Play", u"Play"},
+      {kCmdStop, u"Stop", u"Stop"},
+      {kCmdPause, u"Pause", u"Pause"},
+      {kCmdSlow, u"Slow", u"Slow"},
+      {kCmdStep, u"Step", u"Step"},
+      {kCmdBackSkip, u"Back Skip", u"Back Skip"},
+      {kCmdRewind, u"Rewind", u"Rewind"},
+      {kCmdFastForward, u"Fast Forward", u"Fast Forward"},
+      {kCmdForwardSkip, u"Forward Skip", u"Forward Skip"},
+      {kCmdGoUp, u"Go Up", u"Go Up"},
+      {kCmdGoDown, u"Go Down", u"Go Down"},
+      {kCmdGoLeft, u"Go Left", u"Go Left"},
+      {kCmdGoRight, u"Go Right", u"Go Right"},
+      {kCmdEnter, u"Enter", u"Enter"},
+      {kCmdTitle, u"Title", u"Title"},
+      {kCmdMenu, u"Menu", u"Menu"},
+      {kCmdReturn, u"Return", u"Return"},
+      {kCmdNextAngle, u"Next Angle", u"Next Angle"},
+      {kCmdSwitchAudio, u"Audio On", u"Switch Audio"},
+      {kCmdNextAudio, u"Next Audio Stream", u"Next Audio"},
+      {kCmdIncreaseVolume, u"Increase Volume", u"Increase Volume"},
+      {kCmdDecreaseVolume, u"Descrease Volume", u"Decrease Volume"},
+      {kCmdSwitchSubPic, u"Subpicture On", u"Subpicture On/Off"},
+      {kCmdNextSubPic, u"Next Subpicture Stream", u"Next Subpicture"},
+      {kCmdAudioVolume, u"Audio Volume", u"Audio Volume"},
+      {kCmdTrackTimecode, u"Track Timecode", u"Track Timecode"},
+      {kCmdDataTimecode, u"Data Timecode", u"Data Timecode"},
+      {kCmdPreviousSubPicture, u"Previous Subpicture", u"Previous Subpicture"},
+      {kCmdNextSubPicture, u"Next Subpicture", u"Next Subpicture"},
+      {kCmdPickBackgroundVideo, u"Pick Background Video...", u"Background Video"},
+      {kCmdSaveImageAs, u"Export Video Image As...", u"Save Image As"},
+      {kCmdClose, u"Close", u"Close Window"},
+      {kCmdEncodeData, u"Encode", u"Encode"},
+      {kCmdAutoRoute, u"Auto Route", u"Auto Route"},
+      {kCmdChoosePalette, u"Choose Color Palette...", u"Palette"},
+      {kCmdAddSubtitleText, u"Add Subtitle Text", u"Add Subtitle Text"},
+      {kCmdReset, u"Reset", u"Reset"},
+      {kCmdAddAudio, u"Add Audio", u"Add Audio"},
+      {kCmdAddSubpictureImage, u"Add Subpicture Image", u"Add Subpicture Image"},
+      {kCmdAlwaysOnTop, u"Alway On Top", u"Always On Top"},
+      {kCmdHalfSize, u"Half Size", u"Half Size"},
+      {kCmdSafeArea, u"Safe Area", u"Safe Area"},
+      {kCmdLock, u"Lock", u"Lock"},
+      {kCmdEditBar, u"Edit", u"Edit Bar"},
+      {kCmdModeBar, u"Mode", u"Mode"},
+      {kCmdPlayerSettingsBar, u"Player Settings", u"Player Settings"},
+      {kCmdDesignToolsBar, u"Design Tools", u"Design Tools"},
+      {kCmdClockBar, u"Clock", u"Clock Bar"},
+      {kCmdAlignmentBar, u"Alignment", u"Alignment"},
+      {kCmdStatusBar, u"Status Bar", u"Status Bar"},
   };
   return table;
 }
@@ -532,18 +533,18 @@ SimCommandState ruleFor(int id, const SimCommandQueries& q) {
   using namespace simcmd;
   // The rules that hold with or without a designer.
   switch (id) {
-    case kAddAudio:
-    case kAddSubpictureImage:
+    case kCmdAddAudio:
+    case kCmdAddSubpictureImage:
       return SimEnabled(false);
-    case kLock:
+    case kCmdLock:
       return SimEnabledChecked(q.hasSupervisor, q.hasSupervisor && q.locked);
-    case kHalfSize:
+    case kCmdHalfSize:
       if (!q.hasDesignView) return SimEnabled(false);
       return SimEnabledChecked(!q.playing, q.halfSize);
-    case kReset:
+    case kCmdReset:
       if (!q.hasEditBar) return {};
       return SimEnabled(q.hasDesigner && q.canReset && !q.playing);
-    case kAnglePane:
+    case kCmdAnglePane:
       return SimAnglePane(q);
     default:
       break;
@@ -555,10 +556,10 @@ SimCommandState ruleFor(int id, const SimCommandQueries& q) {
 bool runSimCommand(int id, const SimCommandQueries& q, SimCommandActions& actions) {
   using namespace simcmd;
   switch (id) {
-    case kClose:
+    case kCmdClose:
       actions.Close();
       return true;
-    case kLock:
+    case kCmdLock:
       // Unlocking takes the selection up again (the supervisor's own rule).
       if (CNewSimSupervisor* supervisor = CNewSimSupervisor::GetSupervisor())
         supervisor->SetLocked(!supervisor->IsLocked());

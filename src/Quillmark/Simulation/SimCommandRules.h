@@ -14,112 +14,13 @@
 #include <optional>
 #include <vector>
 
+#include "CommandIds.h"
 #include "MString.h"
 
 class CNewObjectDesigner;
 class QWidget;
 
 namespace simcmd {
-// Modes and output.
-inline constexpr int32_t kDesignMode = 32811;
-inline constexpr int32_t kSoftwareSimulation = 32812;
-inline constexpr int32_t kHardwareSimulation = 32813;
-inline constexpr int32_t kPreviewMode = 32814;
-inline constexpr int32_t kTvOutput = 33434;
-inline constexpr int32_t kPcOutput = 33435;
-// Display shapes.
-inline constexpr int32_t kShapeNormal = 32815;
-inline constexpr int32_t kShapeLetterBox = 32816;
-inline constexpr int32_t kShapePanScan = 32817;
-inline constexpr int32_t kShapeWide = 32818;
-// Sub-picture colour views.
-inline constexpr int32_t kEditSubtitleText = 33370;
-inline constexpr int32_t kOriginalSubpicture = 33365;
-inline constexpr int32_t kDisplayColor = 33366;
-inline constexpr int32_t kSelectionColor = 33367;
-inline constexpr int32_t kActionColor = 33368;
-// Button tools.
-inline constexpr int32_t kSelectButton = 33102;
-inline constexpr int32_t kNewButton = 33038;
-inline constexpr int32_t kLinkLeft = 33024;
-inline constexpr int32_t kLinkRight = 33026;
-inline constexpr int32_t kLinkUp = 33028;
-inline constexpr int32_t kLinkDown = 33022;
-inline constexpr int32_t kHorizontalLinks = 33387;
-inline constexpr int32_t kVerticalLinks = 33388;
-inline constexpr int32_t kPickColor = 33364;
-// Link display.
-inline constexpr int32_t kShowLeftLink = 33110;
-inline constexpr int32_t kShowRightLink = 33119;
-inline constexpr int32_t kShowUpLink = 33122;
-inline constexpr int32_t kShowDownLink = 33115;
-// Alignment.
-inline constexpr int32_t kAlignLeft = 33001;
-inline constexpr int32_t kAlignRight = 33003;
-inline constexpr int32_t kAlignTop = 33002;
-inline constexpr int32_t kAlignBottom = 33000;
-inline constexpr int32_t kMakeSameWidth = 33111;
-inline constexpr int32_t kMakeSameHeight = 33112;
-// Playback.
-inline constexpr int32_t kPlay = 33172;
-inline constexpr int32_t kStop = 33173;
-inline constexpr int32_t kPause = 33174;
-inline constexpr int32_t kSlow = 33175;
-inline constexpr int32_t kStep = 33176;
-inline constexpr int32_t kBackSkip = 33168;
-inline constexpr int32_t kRewind = 33169;
-inline constexpr int32_t kFastForward = 33170;
-inline constexpr int32_t kForwardSkip = 33171;
-inline constexpr int32_t kGoUp = 33015;
-inline constexpr int32_t kGoDown = 33013;
-inline constexpr int32_t kGoLeft = 33014;
-inline constexpr int32_t kGoRight = 33016;
-inline constexpr int32_t kEnter = 33177;
-inline constexpr int32_t kTitle = 33257;
-inline constexpr int32_t kMenu = 33258;
-inline constexpr int32_t kReturn = 33255;
-// Player settings.
-inline constexpr int32_t kNextAngle = 33196;
-inline constexpr int32_t kSwitchAudio = 33189;
-inline constexpr int32_t kNextAudio = 33193;
-inline constexpr int32_t kIncreaseVolume = 32908;
-inline constexpr int32_t kDecreaseVolume = 32907;
-inline constexpr int32_t kSwitchSubPic = 33190;
-inline constexpr int32_t kNextSubPic = 33194;
-inline constexpr int32_t kAudioVolume = 33405;
-// Clock bar.
-inline constexpr int32_t kTrackTimecode = 33260;
-inline constexpr int32_t kDataTimecode = 33267;
-inline constexpr int32_t kPreviousSubPicture = 33373;
-inline constexpr int32_t kNextSubPicture = 33372;
-// Files, tools and editing.
-inline constexpr int32_t kPickBackgroundVideo = 33265;
-inline constexpr int32_t kSaveImageAs = 33361;
-inline constexpr int32_t kClose = 33420;
-inline constexpr int32_t kEncode = 33009;
-inline constexpr int32_t kAutoRoute = 33369;
-inline constexpr int32_t kChoosePalette = 33268;
-inline constexpr int32_t kAddSubtitleText = 33363;
-inline constexpr int32_t kReset = 33266;
-inline constexpr int32_t kAddAudio = 33375;
-inline constexpr int32_t kAddSubpictureImage = 33376;
-// Window.
-inline constexpr int32_t kAlwaysOnTop = 33247;
-inline constexpr int32_t kHalfSize = 33254;
-inline constexpr int32_t kSafeArea = 33272;
-inline constexpr int32_t kLock = 33244;
-inline constexpr int32_t kEditBar = 33245;
-inline constexpr int32_t kModeBar = 33178;
-inline constexpr int32_t kPlayerSettingsBar = 33378;
-inline constexpr int32_t kDesignToolsBar = 33377;
-inline constexpr int32_t kClockBar = 33264;
-inline constexpr int32_t kAlignmentBar = 33182;
-inline constexpr int32_t kStatusBar = 33270;
-// Status panes.
-inline constexpr int32_t kAnglePane = 33222;
-inline constexpr int32_t kAudioPane = 33223;
-inline constexpr int32_t kSubPicPane = 33224;
-inline constexpr int32_t kVolumePane = 33271;
 // A pane's text is formatted into a buffer of this many characters, its
 // terminator included.
 inline constexpr int32_t kPaneBufferLength = 64;

@@ -8,22 +8,13 @@
 #include <array>
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "MString.h"
 
 class ooObj;
 class OTrack;
 
 namespace tracklist {
-
-// The list's view-style commands.
-enum : uint32_t {
-  kCmdMakeVob = 33030,
-  kCmdCleanVob = 33108,
-  kCmdDetails = 33133,
-  kCmdLargeIcons = 33134,
-  kCmdListView = 33135,
-  kCmdSmallIcons = 33137,
-};
 
 // The list's pictures, in the order of the image strips.
 enum : int32_t {
@@ -59,11 +50,33 @@ bool AddToFolder(ooObj* parent, ooObj* child);
 int32_t DropOperation(int32_t classId);
 
 // The commands the edit view passes on to its shown child, in id order.
-inline constexpr std::array<uint32_t, 54> kRoutedCommands = {
-    33000, 33001, 33002, 33003, 33007, 33012, 33013, 33014, 33015, 33016, 33020, 33021, 33022, 33024,
-    33026, 33028, 33035, 33036, 33038, 33044, 33048, 33050, 33051, 33055, 33056, 33062, 33063, 33068,
-    33102, 33110, 33111, 33112, 33113, 33114, 33115, 33116, 33118, 33119, 33120, 33121, 33122, 33123,
-    33127, 33128, 33129, 33130, 33133, 33134, 33135, 33137, 33142, 33144, 33323, 33422};
+inline constexpr std::array<uint32_t, 54> kRoutedCommands = {kCmdAlignBottom,    kCmdAlignLeft,
+                                                             kCmdAlignTop,       kCmdAlignRight,
+                                                             kCmdUnnamed33007,   kCmdFirstScene,
+                                                             kCmdGoDown,         kCmdGoLeft,
+                                                             kCmdGoUp,           kCmdGoRight,
+                                                             kCmdImportSubtitle, kCmdLastScene,
+                                                             kCmdLinkDown,       kCmdLinkLeft,
+                                                             kCmdLinkRight,      kCmdLinkUp,
+                                                             kCmdNewAngle,       kCmdNewAudioStream,
+                                                             kCmdNewButton,      kCmdNewHighlight,
+                                                             kCmdNewScene,       kCmdNewSubpictureStream,
+                                                             kCmdNewStory,       kCmdNextIFrame,
+                                                             kCmdNextScene,      kCmdPreviousIFrame,
+                                                             kCmdPreviousScene,  kCmdScreenView,
+                                                             kCmdSelectButton,   kCmdShowLeftLink,
+                                                             kCmdMakeSameWidth,  kCmdMakeSameHeight,
+                                                             kCmdShowAngles,     kCmdShowAudioStreams,
+                                                             kCmdShowDownLink,   kCmdShowHighlightStreams,
+                                                             kCmdShowMainStream, kCmdShowRightLink,
+                                                             kCmdShowStories,    kCmdShowSubpictureStreams,
+                                                             kCmdShowUpLink,     kCmdStreamView,
+                                                             kCmdSimulation,     kCmdDesignMode,
+                                                             kCmdHardDecoder,    kCmdSoftDecoder,
+                                                             kCmdDetails,        kCmdLargeIcons,
+                                                             kCmdListView,       kCmdSmallIcons,
+                                                             kCmdZoomIn,         kCmdZoomOut,
+                                                             kCmdAlignHighlight, kCmdImportChapter};
 bool IsRoutedCommand(uint32_t id);
 
 }  // namespace tracklist

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandIds.h"
 #include "MString.h"
 
 class ooIterator;
@@ -23,21 +24,6 @@ class OTrack;
 class OTrackGroup;
 
 namespace tracktree {
-
-// The tree's commands.
-enum : uint32_t {
-  kCmdMultiplexTrack = 33030,
-  kCmdMultiplexAll = 33031,
-  kCmdNewFolder = 33043,
-  kCmdNewTrack = 33052,
-  kCmdColorPalette = 33105,
-  kCmdCleanVob = 33108,
-  kCmdCleanAll = 33109,
-  kCmdVerifyTrack = 33131,
-  // The sorts the application sends to the focused tree.
-  kCmdSortByType = 33416,
-  kCmdSortByName = 33417,
-};
 
 // One command of the tree: its id, the status-bar text and the tool tip.
 struct STreeCommand {

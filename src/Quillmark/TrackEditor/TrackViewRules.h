@@ -5,6 +5,7 @@
 // command may run.
 #pragma once
 
+#include "CommandIds.h"
 #include "Timecode.h"
 
 #include <array>
@@ -20,67 +21,12 @@ inline constexpr uint16_t kZoomIndexOnCreate = 4;
 // A still-show track is drawn at this scale whatever the zoom.
 inline constexpr double kStillShowScale = 60.0;
 
-// Commands of the track editor (their ids are the shell's routing keys).
-enum : uint32_t {
-  kCmdBottomAlignment = 33000,
-  kCmdLeftAlignment = 33001,
-  kCmdTopAlignment = 33002,
-  kCmdRightAlignment = 33003,
-  kCmd33007 = 33007,
-  kCmdFirstScene = 33012,
-  kCmdGoDown = 33013,
-  kCmdGoLeft = 33014,
-  kCmdGoUp = 33015,
-  kCmdGoRight = 33016,
-  kCmdImportSubtitle = 33020,
-  kCmdLastScene = 33021,
-  kCmdLinkDown = 33022,
-  kCmdLinkLeft = 33024,
-  kCmdLinkRight = 33026,
-  kCmdLinkUp = 33028,
-  kCmdNewAngle = 33035,
-  kCmdNewAudioStream = 33036,
-  kCmdNewButton = 33038,
-  kCmdNewHighlight = 33044,
-  kCmdNewScene = 33048,
-  kCmdNewSubpictureStream = 33050,
-  kCmdNewStory = 33051,
-  kCmdNextIFrame = 33055,
-  kCmdNextScene = 33056,
-  kCmdPreviousIFrame = 33062,
-  kCmdPreviousScene = 33063,
-  kCmdScreenView = 33068,
-  kCmdSelectButton = 33102,
-  kCmdShowLeftLink = 33110,
-  kCmdHorizontalAlignment = 33111,
-  kCmdVerticalAlignment = 33112,
-  kCmdShowAngles = 33113,
-  kCmdShowAudioStreams = 33114,
-  kCmdShowDownLink = 33115,
-  kCmdShowHighlightStreams = 33116,
-  kCmdShowMainStream = 33118,
-  kCmdShowRightLink = 33119,
-  kCmdShowStories = 33120,
-  kCmdShowSubpictureStreams = 33121,
-  kCmdShowUpLink = 33122,
-  kCmdStreamView = 33123,
-  kCmdSimulation = 33127,
-  kCmdDesignMode = 33128,
-  kCmdHardDecoder = 33129,
-  kCmdSoftDecoder = 33130,
-  kCmdVerifyTrack = 33131,
-  kCmdZoomIn = 33142,
-  kCmdZoomOut = 33144,
-  kCmdAlignHighlight = 33323,
-  kCmdImportChapter = 33422,
-};
-
 // The ids the window passes on to its time view.
-inline constexpr std::array<uint32_t, 43> kForwardedCommands = {kCmdBottomAlignment,
-                                                                kCmdLeftAlignment,
-                                                                kCmdTopAlignment,
-                                                                kCmdRightAlignment,
-                                                                kCmd33007,
+inline constexpr std::array<uint32_t, 43> kForwardedCommands = {kCmdAlignBottom,
+                                                                kCmdAlignLeft,
+                                                                kCmdAlignTop,
+                                                                kCmdAlignRight,
+                                                                kCmdUnnamed33007,
                                                                 kCmdGoDown,
                                                                 kCmdGoLeft,
                                                                 kCmdGoUp,
@@ -99,8 +45,8 @@ inline constexpr std::array<uint32_t, 43> kForwardedCommands = {kCmdBottomAlignm
                                                                 kCmdNewStory,
                                                                 kCmdSelectButton,
                                                                 kCmdShowLeftLink,
-                                                                kCmdHorizontalAlignment,
-                                                                kCmdVerticalAlignment,
+                                                                kCmdMakeSameWidth,
+                                                                kCmdMakeSameHeight,
                                                                 kCmdShowAngles,
                                                                 kCmdShowAudioStreams,
                                                                 kCmdShowDownLink,

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectViewTestObjects.h"
 #include "BitmapLink.h"
@@ -291,7 +292,7 @@ TEST_F(ObjectList, TheMenusCommandReachesTheFrame) {
   };
   list->SetRootObject(&root);
   list->OnContextMenu(QPoint(10, 10));
-  EXPECT_EQ(frame.commands, std::vector<uint32_t>{kCommandEditCopy});
+  EXPECT_EQ(frame.commands, std::vector<uint32_t>{kCmdCopy});
   ASSERT_NE(list->GetContextMenu(), nullptr);
   EXPECT_EQ(list->GetContextMenu()->GetItems()[4].separator, true);
 }

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTreeView>
 
+#include "CommandIds.h"
 #include "CMuxThread.h"
 #include "DataTreeView.h"
 #include "DataViewRules.h"
@@ -28,10 +29,10 @@ constexpr struct {
   uint32_t id;
   int32_t style;
 } kDataListStyles[] = {
-    {kDataCommandDetails, CIconListControl::kViewReport},
-    {kDataCommandLargeIcons, CIconListControl::kViewIcon},
-    {kDataCommandListStyle3, CIconListControl::kViewList},
-    {kDataCommandListStyle2, CIconListControl::kViewSmallIcon},
+    {kCmdDetails, CIconListControl::kViewReport},
+    {kCmdLargeIcons, CIconListControl::kViewIcon},
+    {kCmdListView, CIconListControl::kViewList},
+    {kCmdSmallIcons, CIconListControl::kViewSmallIcon},
 };
 
 }  // namespace
@@ -110,9 +111,9 @@ bool CDataListView::RemoveChildFromParent(CPropertyObject* parent, CPropertyObje
 void CDataListView::AddViewCommands(CObjectMenu* menu) {
   CObjectListControl::AddViewCommands(menu);
   if (!menu) return;
-  menu->AppendItem(MString(u"Data -> Place Holder"), kDataCommandToPlaceHolder);
-  menu->AppendItem(MString(u"Place Holder -> Data"), kDataCommandFromPlaceHolder);
-  menu->AppendItem(MString(u"Encode"), kDataCommandEncode);
+  menu->AppendItem(MString(u"Data -> Place Holder"), kCmdDataToPlaceHolder);
+  menu->AppendItem(MString(u"Place Holder -> Data"), kCmdPlaceHolderToData);
+  menu->AppendItem(MString(u"Encode"), kCmdEncodeData);
 }
 
 ObjectOperation CDataListView::WillAcceptClass(int32_t classId) {
@@ -129,14 +130,14 @@ void CDataListView::OnDropFiles(const std::vector<MString>& paths) {
 }
 
 bool CDataListView::IsListCommand(uint32_t id) {
-  if (id == kDataCommandMultiplex) return true;
+  if (id == kCmdMultiplexTrack) return true;
   for (const auto& entry : kDataListStyles)
     if (entry.id == id) return true;
   return false;
 }
 
 void CDataListView::DoCommand(uint32_t id) {
-  if (id == kDataCommandMultiplex) {
+  if (id == kCmdMultiplexTrack) {
     MultiplexSelected();
     return;
   }

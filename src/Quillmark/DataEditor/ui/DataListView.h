@@ -11,17 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandIds.h"
 #include "CommandProcess.h"
 #include "MString.h"
 #include "ObjectControls.h"
 #include "ObjectDisplay.h"
-
-// The list's commands.
-inline constexpr uint32_t kDataCommandMultiplex = 33030;
-inline constexpr uint32_t kDataCommandDetails = 33133;
-inline constexpr uint32_t kDataCommandLargeIcons = 33134;
-inline constexpr uint32_t kDataCommandListStyle3 = 33135;
-inline constexpr uint32_t kDataCommandListStyle2 = 33137;
 
 class CDataDisplay : public CObjectDisplay {
  public:

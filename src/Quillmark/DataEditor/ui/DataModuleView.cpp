@@ -3,6 +3,7 @@
 
 #include <QResizeEvent>
 
+#include "CommandIds.h"
 #include "DataListView.h"
 #include "DataTreeView.h"
 #include "DataViewRules.h"
@@ -22,8 +23,9 @@ constexpr int32_t kDataTreeBackground = 23;
 
 // The commands the module passes to the list that the list leaves
 // disabled while the data module is active.
-constexpr uint32_t kDataListPassedCommands[] = {33009, 33034, 33041, 33042, 33049, 33054,
-                                                33060, 33104, 33124, 33142, 33144};
+constexpr uint32_t kDataListPassedCommands[] = {kCmdEncodeData, kCmdUnnamed33034, kCmdNewStop,  kCmdNewFade,
+                                                kCmdNewScroll,  kCmdNewWipe,      kCmdDataPlay, kCmdSelect,
+                                                kCmdDataStop,   kCmdZoomIn,       kCmdZoomOut};
 
 }  // namespace
 

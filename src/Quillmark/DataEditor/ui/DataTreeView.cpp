@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "CommandIds.h"
 #include "DataListView.h"
 #include "DataViewRules.h"
 #include "ExportEncodeListThread.h"
@@ -151,12 +152,12 @@ bool CDataTreeView::RemoveChildFromParent(CPropertyObject* parent, CPropertyObje
 void CDataTreeView::AddViewCommands(CObjectMenu* menu) {
   CObjectTreeControl::AddViewCommands(menu);
   if (!menu) return;
-  menu->AppendItem(MString(u"Sort By Type"), kDataCommandSortByType);
-  menu->AppendItem(MString(u"Sort By Name"), kDataCommandSortByName);
+  menu->AppendItem(MString(u"Sort By Type"), kCmdSortByType);
+  menu->AppendItem(MString(u"Sort By Name"), kCmdSortByName);
   menu->AppendSeparator();
-  menu->AppendItem(MString(u"Data -> Place Holder"), kDataCommandToPlaceHolder);
-  menu->AppendItem(MString(u"Place Holder -> Data"), kDataCommandFromPlaceHolder);
-  menu->AppendItem(MString(u"Encode"), kDataCommandEncode);
+  menu->AppendItem(MString(u"Data -> Place Holder"), kCmdDataToPlaceHolder);
+  menu->AppendItem(MString(u"Place Holder -> Data"), kCmdPlaceHolderToData);
+  menu->AppendItem(MString(u"Encode"), kCmdEncodeData);
 }
 
 bool CDataTreeView::ListenToMessage(int32_t message, void* parameter) {
@@ -212,12 +213,12 @@ CSCDataTreeView::~CSCDataTreeView() = default;
 
 bool CSCDataTreeView::IsTreeCommand(uint32_t id) {
   switch (id) {
-    case kDataCommandNewFolder:
-    case kDataCommandImport:
-    case kDataCommandImportMultiFile:
-    case kDataCommandPlaceHolder:
-    case kDataCommandReplacePlaceHolder:
-    case kDataCommandEncodeList:
+    case kCmdNewFolder:
+    case kCmdNewData:
+    case kCmdNewMultiFileData:
+    case kCmdNewPlaceHolder:
+    case kCmdReplacePlaceHolder:
+    case kCmdEncodeList:
       return true;
     default:
       return false;
@@ -232,28 +233,28 @@ void CSCDataTreeView::DoCommand(uint32_t id) {
   CZuzDatabaseBase* database = folder->GetDatabase();
   auto* selected = dynamic_cast<ooObj*>(GetSelectedObject());
   switch (id) {
-    case kDataCommandNewFolder:
+    case kCmdNewFolder:
       NewFolder();
       return;
-    case kDataCommandImport: {
+    case kCmdNewData: {
       MFileDialogWin dialog(this);
       dialog.AddFilters(true, true, true);
       if (dialog.Execute()) ImportFiles({dialog.GetFileSpec().GetFilePath()});
       return;
     }
-    case kDataCommandImportMultiFile: {
+    case kCmdNewMultiFileData: {
       CMultiFilePicker picker(this);
       if (picker.exec() == QDialog::Accepted && picker.GetFiles() && picker.GetFiles()->GetFileNum() > 0)
         ImportFiles({picker.GetFiles()->GetInfoFilePath()});
       return;
     }
-    case kDataCommandPlaceHolder:
+    case kCmdNewPlaceHolder:
       PlaceHolderCommand(selected, database, this);
       return;
-    case kDataCommandReplacePlaceHolder:
+    case kCmdReplacePlaceHolder:
       ReplacePlaceHolderCommand(database);
       return;
-    case kDataCommandEncodeList: {
+    case kCmdEncodeList: {
       CSelector prompt;
       MFileSaveDialogWin save;
       save.SetParent(this);

@@ -12,25 +12,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandIds.h"
 #include "CommandProcess.h"
 #include "MString.h"
 #include "ObjectControls.h"
 
 class ODataGroup;
 
-// The data tree's commands.
-inline constexpr uint32_t kDataCommandNewFolder = 33043;
-inline constexpr uint32_t kDataCommandImport = 33039;
-inline constexpr uint32_t kDataCommandImportMultiFile = 33269;
-inline constexpr uint32_t kDataCommandPlaceHolder = 33045;
-inline constexpr uint32_t kDataCommandReplacePlaceHolder = 33019;
-inline constexpr uint32_t kDataCommandEncodeList = 33008;
-// The context menus' items.
-inline constexpr uint32_t kDataCommandSortByType = 33416;
-inline constexpr uint32_t kDataCommandSortByName = 33417;
-inline constexpr uint32_t kDataCommandToPlaceHolder = 33412;
-inline constexpr uint32_t kDataCommandFromPlaceHolder = 33414;
-inline constexpr uint32_t kDataCommandEncode = 33009;
 // A message the tree takes and keeps to itself.
 inline constexpr int32_t kDataTreeSwallowedMessage = 82344;
 // The tree's icon strip (bitmap resource).

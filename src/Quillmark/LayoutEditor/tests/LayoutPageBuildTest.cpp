@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandIds.h"
 #include "AskUser.h"
 #include "BoundedWait.h"
 #include "Clock.h"
@@ -424,7 +425,7 @@ TEST_F(LayoutPageBuild, StartStopsAPlayingSimulatorFirst) {
     SCOPED_TRACE(playing ? "playing" : "at rest");
     RecordingSimulator simulator(playing);
     page->Start();
-    EXPECT_EQ(simulator.commands, playing ? std::vector<int32_t>{33173} : std::vector<int32_t>{});
+    EXPECT_EQ(simulator.commands, playing ? std::vector<int32_t>{kCmdStop} : std::vector<int32_t>{});
     EXPECT_FALSE(page->BuildState().running);
     EXPECT_EQ(page->GetBuildThread(), nullptr);
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "AssetManager.h"
 #include "DataModuleView.h"
 #include "DataTreeView.h"
@@ -99,9 +100,9 @@ TEST_F(AssetManagerProgram, TheSortCommandsSortTheFocusedFolderOfTheDataTab) {
   ASSERT_EQ(QApplication::focusWidget(), data);
   // By type the kinds of asset come together, apart from their names'
   // order; by name again in it.
-  ASSERT_NO_FATAL_FAILURE(Run(33416));
+  ASSERT_NO_FATAL_FAILURE(Run(kCmdSortByType));
   EXPECT_NE(names(), sorted);
-  ASSERT_NO_FATAL_FAILURE(Run(33417));
+  ASSERT_NO_FATAL_FAILURE(Run(kCmdSortByName));
   EXPECT_EQ(names(), sorted);
 }
 

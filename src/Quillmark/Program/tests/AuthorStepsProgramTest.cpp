@@ -482,7 +482,7 @@ TEST_F(DataSteps, StillPicturesOfEveryKindAreImportedAlikeAndPngIsRefused) {
     // The kind asked: a still picture, the first choice.
     closer.accept = {"Prompt"};
     filetest::MessageLog messages;
-    Run(33039);
+    Run(kCmdNewData);
     WaitForTasks("the import");
     closer.CloseOpen();
     // A still made of the file (its picture then encoded for the disc), or

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 #include "MessageIds.h"
 #include "DocCommands.h"
@@ -434,7 +435,7 @@ class ProgramActions : public ProgramWholeTest {
 };
 
 // Exit is tried last, on its own: it ends the program.
-constexpr uint32_t kExit = CQuillmarkProFrame::kCommandExit;
+constexpr uint32_t kExit = kCmdExit;
 
 TEST_F(ProgramActions, EveryEnabledCommandOfEveryPageHasAnEffect) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -450,7 +451,7 @@ TEST_F(ProgramActions, EveryEnabledCommandOfEveryPageHasAnEffect) {
 // without any, the dialogs open to a file target with no device error.
 TEST_F(ProgramActions, ImportAndExportToAFileReportNoDevice) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  for (const uint32_t command : {kCommandImportScript, kCommandExportScript}) {
+  for (const uint32_t command : {kCmdImportScript, kCmdExportScript}) {
     ModalCloser closer;
     filetest::MessageLog messages;
     Frame()->OnCommand(command);
@@ -469,7 +470,7 @@ TEST_F(ProgramActions, ExportToItsDefaultFolderMakesTheFolder) {
   ASSERT_FALSE(std::filesystem::exists(script.parent_path().parent_path()));
   ModalCloser closer;
   closer.accept = {"Export Scenario to Script"};
-  Frame()->OnCommand(kCommandExportScript);
+  Frame()->OnCommand(kCmdExportScript);
   Settle();
   WaitForTasks();
   closer.CloseOpen();

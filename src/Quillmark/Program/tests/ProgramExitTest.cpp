@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "ProgramWhole.h"
 #include "QuillmarkProFrame.h"
 
@@ -26,9 +27,9 @@ TEST_F(ProgramExit, ExitWithTheSimulationWindowOpenEndsTheProgram) {
   QObject::connect(&bound, &QTimer::timeout, [] { QApplication::exit(2); });
   bound.start(60000);
   QTimer::singleShot(0, [&] {
-    frame->OnCommand(CQuillmarkProFrame::kCommandSimWindow);
+    frame->OnCommand(kCmdSimWindow);
     opened = ShellUiServices().simWindowExists();
-    QTimer::singleShot(0, [&] { frame->OnCommand(CQuillmarkProFrame::kCommandExit); });
+    QTimer::singleShot(0, [&] { frame->OnCommand(kCmdExit); });
   });
   ModalCloser closer;  // a question at the end (unsaved changes) answered
   const int code = program->Run();

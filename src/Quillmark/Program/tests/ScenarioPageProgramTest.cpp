@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "FileTestSupport.h"
 #include "NavigationEditView.h"
 #include "ODomain.h"
@@ -152,7 +153,7 @@ TEST_F(ScenarioPage, TheEditCommandsActOnTheNavigationObjectSelectedInTheTreeOrT
   // Copy: the chain as script text on the clipboard.
   ASSERT_NE(ClickInTree("movie-pgc"), nullptr);
   QApplication::clipboard()->clear();
-  Run(57634);
+  Run(kCmdCopy);
   const QString copied = QApplication::clipboard()->text();
   EXPECT_TRUE(copied.startsWith(QStringLiteral("Object=PGC"))) << copied.left(80).toStdString();
   EXPECT_TRUE(copied.contains(QStringLiteral("movie-pgc")));
@@ -160,13 +161,13 @@ TEST_F(ScenarioPage, TheEditCommandsActOnTheNavigationObjectSelectedInTheTreeOrT
   // Clear: asked, then the chain is gone.
   std::string asked;
   AcceptNextQuestion(asked);
-  Run(57632);
+  Run(kCmdClear);
   EXPECT_EQ(asked, "Remove Object");
   EXPECT_EQ(ChainCount(title), 0);
 
   // Paste into the title: the chain is back.
   ASSERT_EQ(ClickInTree("Title"), title);
-  Run(57637);
+  Run(kCmdPaste);
   ASSERT_EQ(ChainCount(title), 1);
 
   // Cut, with the chain selected in the graph by a click on its node.
@@ -180,7 +181,7 @@ TEST_F(ScenarioPage, TheEditCommandsActOnTheNavigationObjectSelectedInTheTreeOrT
   Settle();
   EXPECT_EQ(ooSelectedObjects(), std::vector<ooObj*>{chain});
   QApplication::clipboard()->clear();
-  Run(57635);
+  Run(kCmdCut);
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Object=PGC")));
   EXPECT_EQ(ChainCount(title), 0);
 }
@@ -195,20 +196,20 @@ TEST_F(ScenarioPage, HelpContentsAndTheWebSiteOpenOutsideOrSaySoNamingWhat) {
   // No help file: the error names it, nothing is opened.
   {
     filetest::MessageLog log;
-    Run(33425);
+    Run(kCmdHelpContents);
     EXPECT_EQ(log.messages, std::vector<std::string>{"E:The help file \"" + help + "\" is missing."});
     EXPECT_TRUE(windows.opened.empty());
   }
   // With the file: it is opened, and so is the web site.
   std::filesystem::create_directories(folder + "/Documentation");
   filetest::WriteAll(help, "<html><body>Quillmark</body></html>");
-  Run(33425);
-  Run(33318);
+  Run(kCmdHelpContents);
+  Run(kCmdWebSite);
   EXPECT_EQ(windows.opened, (std::vector<std::string>{help, "https://www.quillmark.example/"}));
   // A file or address the desktop does not open is reported.
   windows.opens = false;
   filetest::MessageLog log;
-  Run(33318);
+  Run(kCmdWebSite);
   EXPECT_EQ(log.messages,
             std::vector<std::string>{"E:\"https://www.quillmark.example/\" could not be opened."});
 }
@@ -228,7 +229,7 @@ TEST_F(ScenarioPage, PrintPreviewPrintsTheGraphFromItsFirstPage) {
     preview->findChild<QPrintPreviewWidget*>()->print();
     preview->reject();
   });
-  Run(57609);
+  Run(kCmdPrintPreview);
   ASSERT_TRUE(shown);
   int status = -1;
   const std::string firstPage =

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandIds.h"
 #include "AssetManager.h"
 #include "BoundedWait.h"
 #include "BrowserField.h"
@@ -202,7 +203,7 @@ TEST_F(ScriptAndDropProgram, AnExportedScriptImportsIntoAnEqualNewProject) {
     TypeInto(dialog->GetFileField(), script);
     ClickOk(dialog);
   });
-  ASSERT_NO_FATAL_FAILURE(Run(kCommandExportScript));
+  ASSERT_NO_FATAL_FAILURE(Run(kCmdExportScript));
   WaitForTasks("the export task");
   ASSERT_TRUE(std::filesystem::exists(script)) << "no script written; answered " << Answered();
   ASSERT_GT(std::filesystem::file_size(script), 0u);
@@ -215,7 +216,7 @@ TEST_F(ScriptAndDropProgram, AnExportedScriptImportsIntoAnEqualNewProject) {
     TypeInto(dialog->GetProjectField(), imported);
     ClickOk(dialog);
   });
-  ASSERT_NO_FATAL_FAILURE(Run(kCommandImportScript));
+  ASSERT_NO_FATAL_FAILURE(Run(kCmdImportScript));
   WaitForTasks("the import task");
   CQuillmarkProDoc* document = Document();
   ASSERT_NE(document, nullptr) << "no project open after the import; answered " << Answered();
@@ -256,8 +257,7 @@ TEST_F(ScriptAndDropProgram, AClipDraggedOntoTheVideoRowIsPlayedAndStaysAfterSav
   QAction* newTrack = nullptr;
   CQuillmarkToolBar* bar = Frame()->GetToolsBar();
   for (int i = 0; bar && i < bar->GetButtonCount(); ++i)
-    if (bar->GetButton(i)->GetId() == uint32_t(tracktree::kCmdNewTrack))
-      newTrack = bar->GetButton(i)->GetAction();
+    if (bar->GetButton(i)->GetId() == uint32_t(kCmdNewTrack)) newTrack = bar->GetButton(i)->GetAction();
   ASSERT_NE(newTrack, nullptr) << "no New Track button on the track page";
   ASSERT_TRUE(newTrack->isEnabled());
   newTrack->trigger();
@@ -329,7 +329,7 @@ TEST_F(ScriptAndDropProgram, AClipDraggedOntoTheVideoRowIsPlayedAndStaysAfterSav
     ModalCloser closer;
     closer.filePath = projectPath;
     closer.answerYes = true;
-    ASSERT_NO_FATAL_FAILURE(Run(kCommandSave));
+    ASSERT_NO_FATAL_FAILURE(Run(kCmdSave));
     WaitForTasks("the save");
     closer.CloseOpen();
     EXPECT_EQ(Document()->GetDatabase()->GetDirtyCount(), 0)

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "BoundedWait.h"
 #include "DataModuleView.h"
 #include "DataTreeView.h"
@@ -99,7 +100,7 @@ class SimulationWindow : public ProgramPagesTest {
   CNewSimWindow* ShowAsset(int32_t classId) {
     EXPECT_NO_FATAL_FAILURE(StartOnPage(EEditorPage::kData));
     if (HasFatalFailure()) return nullptr;
-    EXPECT_NO_FATAL_FAILURE(Run(33179));
+    EXPECT_NO_FATAL_FAILURE(Run(kCmdSimWindow));
     CNewSimWindow* window = CNewSimWindow::GetSimWindow();
     auto* page = dynamic_cast<CDataModuleView*>(Pages()->GetCurrentView());
     if (!window || !page) return nullptr;
@@ -132,7 +133,7 @@ class SimulationWindow : public ProgramPagesTest {
   CNewSimWindow* ShowTitleMenu() {
     EXPECT_NO_FATAL_FAILURE(StartOnPage(EEditorPage::kScenario));
     if (HasFatalFailure()) return nullptr;
-    EXPECT_NO_FATAL_FAILURE(Run(33179));
+    EXPECT_NO_FATAL_FAILURE(Run(kCmdSimWindow));
     auto* page = dynamic_cast<CNewScenarioModuleView*>(Pages()->GetCurrentView());
     CNewSimWindow* window = CNewSimWindow::GetSimWindow();
     if (!window || !page) return nullptr;
@@ -166,7 +167,7 @@ TEST_F(SimulationWindow, ExportVideoImageAsSavesTheShownPictureWhereTheFileDialo
   CNewSimWindow* window = ShowAsset(kOStillClassId);
   ASSERT_NE(window, nullptr);
   const std::string saved = media.File("exported.bmp");
-  QAction* exportImage = FileCommand(window, 33361);
+  QAction* exportImage = FileCommand(window, kCmdSaveImageAs);
   std::string title;
   ChooseInFileDialog(saved, title);
   ASSERT_NO_FATAL_FAILURE(Run(exportImage));
@@ -187,7 +188,7 @@ TEST_F(SimulationWindow, PickBackgroundVideoPutsTheChosenVideoBehindTheSubPictur
   ASSERT_NE(window, nullptr);
   const std::string video = media.File("movie.m2v");
   ASSERT_TRUE(std::filesystem::exists(video));
-  QAction* pick = FileCommand(window, 33265);
+  QAction* pick = FileCommand(window, kCmdPickBackgroundVideo);
   std::string title;
   ChooseInFileDialog(video, title);
   filetest::MessageLog log;
@@ -206,7 +207,7 @@ TEST_F(SimulationWindow, OpensWithEveryBarWholeAndEachParameterTabsControlsUncli
   const CNewObjectDesignView* view = window->GetObjectDesignView();
   EXPECT_EQ(view->size(), QSize(view->GetScaledWidth(), view->GetScaledHeight()));
   // Software simulation: the player's tools and the parameter tabs.
-  ASSERT_NO_FATAL_FAILURE(Run(window->GetCommandAction(32812)));
+  ASSERT_NO_FATAL_FAILURE(Run(window->GetCommandAction(kCmdModeSoftwareSimulation)));
   Settle();
   EXPECT_EQ(FoldedBars(window), std::vector<std::string>{}) << "in software simulation";
   CNewObjectEditPage* page = window->GetEditBar()->GetEditPage();
@@ -247,9 +248,9 @@ TEST_F(SimulationWindow, ASizeTheUserGivesIsTheWindowsNextTime) {
       },
       "the window's size kept");
   // Closed and opened again from the main frame's menu.
-  ASSERT_NO_FATAL_FAILURE(Run(33179));
+  ASSERT_NO_FATAL_FAILURE(Run(kCmdSimWindow));
   ASSERT_EQ(CNewSimWindow::GetSimWindow(), nullptr);
-  ASSERT_NO_FATAL_FAILURE(Run(33179));
+  ASSERT_NO_FATAL_FAILURE(Run(kCmdSimWindow));
   window = CNewSimWindow::GetSimWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->size(), given);
@@ -295,8 +296,9 @@ TEST_F(SimulationWindow, EachButtonOfEveryBarHasAPictureOfItsOwn) {
       if (id == 0) continue;
       const QPixmap face = DrawSimButton(id);
       QAction* action = window->GetCommandAction(id);
-      const bool control = id == 33345 || id == 33385 || id == 33336 || id == 33337;
-      const bool text = id == 33257 || id == 33258 || id == 33255;
+      const bool control =
+          id == kCmdTimeField || id == kCmdTimeSpin || id == kCmdFontName || id == kCmdFontSize;
+      const bool text = id == kCmdTitle || id == kCmdMenu || id == kCmdReturn;
       EXPECT_EQ(face.isNull(), control || text) << id;
       if (face.isNull()) continue;
       EXPECT_EQ(face.size(), QSize(16, 15)) << id;

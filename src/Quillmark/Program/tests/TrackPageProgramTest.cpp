@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "CommandIds.h"
 #include "DocCommands.h"
 #include "OTrack.h"
 #include "ProgramPages.h"
@@ -34,7 +35,7 @@ TEST_F(TrackPage, ATrackClickedInTheListIsTheSelectionTheTrackCommandsActOn) {
   Settle();
   ooObj::DeselectAll();
   Settle();
-  EXPECT_FALSE(Command(kCommandMultiplexTrack)->isEnabled()) << "nothing is selected yet";
+  EXPECT_FALSE(Command(kCmdMultiplexTrack)->isEnabled()) << "nothing is selected yet";
 
   QListView* view = list->GetListView();
   QModelIndex movie;
@@ -53,7 +54,7 @@ TEST_F(TrackPage, ATrackClickedInTheListIsTheSelectionTheTrackCommandsActOn) {
   char16_t name[256] = {};
   track->GetName(name);
   EXPECT_EQ(MString(name).ToUtf8(), "movie");
-  EXPECT_TRUE(Command(kCommandMultiplexTrack)->isEnabled());
+  EXPECT_TRUE(Command(kCmdMultiplexTrack)->isEnabled());
 }
 
 }  // namespace

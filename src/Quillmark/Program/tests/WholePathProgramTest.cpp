@@ -207,7 +207,7 @@ class WholePathProgram : public NewProjectTest, public ::testing::WithParamInter
     ModalCloser closer;
     closer.filePath = path;
     closer.accept.insert("Prompt");
-    ASSERT_NO_FATAL_FAILURE(Run(kDataCommandImport));
+    ASSERT_NO_FATAL_FAILURE(Run(kCmdNewData));
     WaitForTasks("the import of " + path);
     closer.CloseOpen();
     EXPECT_TRUE(closer.texts.empty()) << path << ": " << ::testing::PrintToString(closer.texts);
@@ -317,7 +317,7 @@ TEST_P(WholePathProgram, ADiscFromAnEmptyStartThroughTheWindows) {
   if (!firstAudioRow()) {
     ModalCloser closer;
     closer.answerYes = true;
-    ASSERT_NO_FATAL_FAILURE(Run(trackview::kCmdNewAudioStream));
+    ASSERT_NO_FATAL_FAILURE(Run(kCmdNewAudioStream));
     Settle();
   }
   CAudioStreamView* audioRow = firstAudioRow();
@@ -355,7 +355,7 @@ TEST_P(WholePathProgram, ADiscFromAnEmptyStartThroughTheWindows) {
   Settle();
   {
     filetest::MessageLog sceneMessages;
-    ASSERT_NO_FATAL_FAILURE(Run(trackview::kCmdNewScene));
+    ASSERT_NO_FATAL_FAILURE(Run(kCmdNewScene));
     auto* track = dynamic_cast<OVideoTrack*>(sceneRow->GetTrack());
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->GetSceneCount(), 2) << ::testing::PrintToString(sceneMessages.messages);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommandIds.h"
 #include "Image.h"
 #include "NavigationDisplays.h"
 #include "OAction.h"
@@ -113,21 +114,21 @@ CObjectReference* CActionDisplay::CreateNavigationChild(CPropertyObject* object)
 
 void CActionDisplay::FillViewMenuItems(CObjectMenu* menu) {
   if (!menu) return;
-  menu->AppendItem(MString(u"Bring to Top"), kCommandNodeBringToTop);
+  menu->AppendItem(MString(u"Bring to Top"), kCmdBringToTop);
   menu->AppendSeparator();
   CObjectIconNode::FillViewMenuItems(menu);
-  menu->AppendItem(MString(u"Use Movie Image for PGC/Program"), kCommandNodeUseMovieImage);
+  menu->AppendItem(MString(u"Use Movie Image for PGC/Program"), kCmdUseMovieImage);
   menu->AppendSeparator();
-  menu->AppendItem(MString(u"Loop Wizard..."), kCommandNodeLoopWizard);
-  menu->AppendItem(MString(u"Branch Wizard..."), kCommandNodeBranchWizard);
-  menu->AppendItem(MString(u"Rearrange Chapters..."), kCommandNodeChapters);
-  menu->AppendItem(MString(u"Audio Application Mode (VTS)..."), kCommandNodeAudioMode);
+  menu->AppendItem(MString(u"Loop Wizard..."), kCmdLoopWizard);
+  menu->AppendItem(MString(u"Branch Wizard..."), kCmdBranchWizard);
+  menu->AppendItem(MString(u"Rearrange Chapters..."), kCmdChaptersEditor);
+  menu->AppendItem(MString(u"Audio Application Mode (VTS)..."), kCmdAudioApplicationMode);
 }
 
 void CActionDisplay::AppendEditTrack(CObjectMenu* menu) {
   if (!menu) return;
   menu->AppendSeparator();
-  menu->AppendItem(MString(u"Edit Track"), kCommandNodeEditTrack);
+  menu->AppendItem(MString(u"Edit Track"), kCmdEditTrack);
 }
 
 bool CActionDisplay::DrawSelf(QPainter* dc, const QPoint& origin, const SViewRect& clip, float scale,

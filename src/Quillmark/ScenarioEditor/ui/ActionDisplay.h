@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "ObjectIconNode.h"
 #include "ScenarioNodeRules.h"
 #include "ZuzSwizzler.h"
@@ -25,15 +26,6 @@ class CObjectMenu;
 class OAction;
 class OIcon;
 class ooObj;
-
-// The commands of the node's context menu (the graph view carries them out).
-inline constexpr uint32_t kCommandNodeBringToTop = 33314;
-inline constexpr uint32_t kCommandNodeUseMovieImage = 33322;
-inline constexpr uint32_t kCommandNodeLoopWizard = 33382;
-inline constexpr uint32_t kCommandNodeBranchWizard = 33383;
-inline constexpr uint32_t kCommandNodeChapters = 33317;
-inline constexpr uint32_t kCommandNodeAudioMode = 33071;
-inline constexpr uint32_t kCommandNodeEditTrack = 33419;
 
 // Link kinds of the scenario graph.
 inline constexpr int32_t kLinkNextPGC = 2;

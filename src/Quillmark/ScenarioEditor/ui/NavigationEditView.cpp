@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QResizeEvent>
 
+#include "CommandIds.h"
 #include "DrawButton.h"
 #include "DummyCmdUI.h"
 #include "OAction.h"
@@ -191,10 +192,10 @@ void CNavigationEditView::DoCommand(uint32_t id) {
     case kCommandUpLevel:
       if (mCombo) mCombo->UpSelection();
       return;
-    case kCommandBringToTop:
+    case kCmdBringToTop:
       if (CanBringToTop() && mCombo) mCombo->SetSelectedObject(FirstSelected());
       return;
-    case kCommandEditTrack:
+    case kCmdEditTrack:
       if (ooObj* track = EditTrackOf(FirstSelected()))
         BroadcastMessage(kMessageEditTrackWanted, static_cast<CPropertyObject*>(track));
       return;
@@ -208,10 +209,10 @@ void CNavigationEditView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
     case kCommandUpLevel:
       state.Enable(mCombo && mCombo->GetSelectedObject() != mCombo->GetRootObject());
       return;
-    case kCommandBringToTop:
+    case kCmdBringToTop:
       state.Enable(CanBringToTop());
       return;
-    case kCommandEditTrack: {
+    case kCmdEditTrack: {
       ooObj* selected = FirstSelected();
       state.Enable(selected &&
                    (selected->IsInstanceOf(kOPGCClassId) || selected->IsInstanceOf(kOProgramClassId) ||

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "CommandProcess.h"
 #include "DragWindow.h"
 #include "OAction.h"
@@ -36,8 +37,6 @@ inline constexpr int32_t kMessageEditTrackWanted = 28132;
 
 // The edit view's own commands.
 inline constexpr uint32_t kCommandUpLevel = 132;
-inline constexpr uint32_t kCommandBringToTop = 33314;
-inline constexpr uint32_t kCommandEditTrack = 33419;
 
 class CActionCombo : public CObjectTraceComboBox {
  public:

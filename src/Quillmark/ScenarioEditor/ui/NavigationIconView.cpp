@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "CommandIds.h"
 #include "ActionDisplay.h"
 #include "AskUser.h"
 #include "AudioAppModeDialog.h"
@@ -84,13 +85,13 @@ bool SelectedTitleSetHasAudio() {
 // The toggled option of the link toggles.
 bool* LinkToggleOf(uint32_t id) {
   switch (id) {
-    case kCommandGraphShowCommandLinks:
+    case kCmdShowCommandLinks:
       return &CActionDisplay::sShowCommandLinks;
-    case kCommandGraphShowPrevLinks:
+    case kCmdShowPrevPgcLinks:
       return &CPGCAbstractDisplay::sShowPrevLinks;
-    case kCommandGraphShowNextLinks:
+    case kCmdShowNextPgcLinks:
       return &CPGCAbstractDisplay::sShowNextLinks;
-    case kCommandGraphShowGoUpLinks:
+    case kCmdShowGoUpPgcLinks:
       return &CPGCAbstractDisplay::sShowGoUpLinks;
     default:
       return nullptr;
@@ -100,15 +101,15 @@ bool* LinkToggleOf(uint32_t id) {
 // The tool mode a tool command chooses; 0 for other commands.
 int32_t ToolModeOf(uint32_t id) {
   switch (id) {
-    case kCommandGraphSelectTool:
+    case kCmdSelectTool:
       return kGraphModeSelect;
-    case kCommandGraphNextTool:
+    case kCmdNextPgcLink:
       return kLinkNextPGC;
-    case kCommandGraphPrevTool:
+    case kCmdPreviousPgcLink:
       return kLinkPrevPGC;
-    case kCommandGraphGoUpTool:
+    case kCmdGoUpPgcLink:
       return kLinkGoUpPGC;
-    case kCommandGraphCommandTool:
+    case kCmdCommandTool:
       return kLinkCommand;
     default:
       return 0;
@@ -123,11 +124,11 @@ struct SGraphAddCommand {
   int32_t classId;
 };
 constexpr SGraphAddCommand kGraphAddCommands[] = {
-    {kCommandGraphNewTitle, u"Add Title...", kOVTSClassId},
-    {kCommandGraphNewLanguage, u"Add Language...", kOVideoSpaceClassId},
-    {kCommandGraphNewPGC, u"Add PGC...", kODomainClassId},
-    {kCommandGraphNewProgram, u"Add Program...", kOPGCClassId},
-    {kCommandGraphNewCell, u"Add Cell...", kOProgramClassId},
+    {kCmdNewTitle, u"Add Title...", kOVTSClassId},
+    {kCmdNewLanguage, u"Add Language...", kOVideoSpaceClassId},
+    {kCmdNewPgc, u"Add PGC...", kODomainClassId},
+    {kCmdNewProgram, u"Add Program...", kOPGCClassId},
+    {kCmdNewCell, u"Add Cell...", kOProgramClassId},
 };
 
 const SGraphAddCommand* AddCommandOf(uint32_t id) {
@@ -583,30 +584,30 @@ void CNavigationIconView::CommandState(uint32_t id, bool& enabled, int32_t& chec
     return;
   }
   switch (id) {
-    case kCommandGraphAudioMode:
+    case kCmdAudioApplicationMode:
       enabled = SelectedTitleSetHasAudio();
       return;
-    case kCommandGraphZoomIn:
-    case kCommandGraphZoomOut: {
+    case kCmdZoomIn:
+    case kCmdZoomOut: {
       // Each zooms to the other size; at its own size it could do nothing.
       const bool compact = GetRootNode() && (GetRootNode()->GetFlag() & kDisplayCompact) != 0;
-      enabled = GetRootNode() && compact == (id == kCommandGraphZoomIn);
+      enabled = GetRootNode() && compact == (id == kCmdZoomIn);
       return;
     }
-    case kCommandGraphChapters:
-    case kCommandGraphNewVTS:
+    case kCmdChaptersEditor:
+    case kCmdNewVts:
       return;
-    case kCommandGraphShowGrid:
+    case kCmdShowGrid:
       checked = IsGridVisible() ? 1 : 0;
       return;
-    case kCommandGraphSnapToGrid:
+    case kCmdSnapToGrid:
       checked = IsGridOn() ? 1 : 0;
       return;
-    case kCommandGraphUseMovieImage:
+    case kCmdUseMovieImage:
       checked = CActionDisplay::sUseMovieImage ? 1 : 0;
       return;
-    case kCommandGraphLoopWizard:
-    case kCommandGraphBranchWizard:
+    case kCmdLoopWizard:
+    case kCmdBranchWizard:
       enabled = WizardTitleSelected();
       return;
     default:
@@ -651,35 +652,35 @@ void CNavigationIconView::DoCommand(uint32_t id) {
     return;
   }
   switch (id) {
-    case kCommandGraphAudioMode:
+    case kCmdAudioApplicationMode:
       RunAudioMode();
       return;
-    case kCommandGraphZoomIn:
+    case kCmdZoomIn:
       Zoom(0);
       return;
-    case kCommandGraphZoomOut:
+    case kCmdZoomOut:
       Zoom(kDisplayCompact);
       return;
-    case kCommandGraphShowGrid:
+    case kCmdShowGrid:
       SetGridVisible(!IsGridVisible());
       return;
-    case kCommandGraphSnapToGrid:
+    case kCmdSnapToGrid:
       SetGridOn(!IsGridOn());
       return;
-    case kCommandGraphChapters:
+    case kCmdChaptersEditor:
       RunChapters();
       return;
-    case kCommandGraphUseMovieImage:
+    case kCmdUseMovieImage:
       CActionDisplay::sUseMovieImage = !CActionDisplay::sUseMovieImage;
       RePaint(true);
       return;
-    case kCommandGraphNewVTS:
+    case kCmdNewVts:
       RunObjectCommand(u"Add VTS...", GetRootScenario());
       return;
-    case kCommandGraphLoopWizard:
+    case kCmdLoopWizard:
       RunWizard(false);
       return;
-    case kCommandGraphBranchWizard:
+    case kCmdBranchWizard:
       RunWizard(true);
       return;
     default:

@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QPoint>
 
+#include "CommandIds.h"
 #include "CommandProcess.h"
 #include "ObjectCommands.h"
 #include "ObjectNodeView.h"
@@ -37,32 +38,6 @@ class ooObj;
 // Tool and gesture modes of the graph: select and move, the link kinds of
 // the node displays (kLinkNextPGC ... kLinkButton) otherwise.
 inline constexpr int32_t kGraphModeSelect = 1;
-
-// The graph's commands.
-inline constexpr uint32_t kCommandGraphAudioMode = 33071;
-inline constexpr uint32_t kCommandGraphGoUpTool = 33076;
-inline constexpr uint32_t kCommandGraphNextTool = 33089;
-inline constexpr uint32_t kCommandGraphPrevTool = 33092;
-inline constexpr uint32_t kCommandGraphShowCommandLinks = 33099;
-inline constexpr uint32_t kCommandGraphZoomIn = 33142;
-inline constexpr uint32_t kCommandGraphZoomOut = 33144;
-inline constexpr uint32_t kCommandGraphSelectTool = 33304;
-inline constexpr uint32_t kCommandGraphCommandTool = 33306;
-inline constexpr uint32_t kCommandGraphShowGrid = 33309;
-inline constexpr uint32_t kCommandGraphSnapToGrid = 33310;
-inline constexpr uint32_t kCommandGraphShowPrevLinks = 33311;
-inline constexpr uint32_t kCommandGraphShowNextLinks = 33312;
-inline constexpr uint32_t kCommandGraphShowGoUpLinks = 33313;
-inline constexpr uint32_t kCommandGraphChapters = 33317;
-inline constexpr uint32_t kCommandGraphUseMovieImage = 33322;
-inline constexpr uint32_t kCommandGraphLoopWizard = 33382;
-inline constexpr uint32_t kCommandGraphBranchWizard = 33383;
-inline constexpr uint32_t kCommandGraphNewVTS = 33389;
-inline constexpr uint32_t kCommandGraphNewTitle = 33390;
-inline constexpr uint32_t kCommandGraphNewLanguage = 33391;
-inline constexpr uint32_t kCommandGraphNewPGC = 33392;
-inline constexpr uint32_t kCommandGraphNewProgram = 33393;
-inline constexpr uint32_t kCommandGraphNewCell = 33394;
 
 // The simulation window as the graph reaches it: shown over the main
 // window, and one of its command editor pages opened ("PGC Commands" with

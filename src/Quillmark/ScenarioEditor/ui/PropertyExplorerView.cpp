@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "CommandIds.h"
 #include "DrawButton.h"
 #include "PropertyEntry.h"
 #include "PropertyListView.h"
@@ -35,7 +36,7 @@ void CPropertyExplorerView::CreateControls() {
     CDrawButton** button;
     int32_t id;
     uint32_t image;
-  } buttons[] = {{&mUp, kUpCommand, sUpImage}, {&mPin, kPinCommand, sPinImage}};
+  } buttons[] = {{&mUp, kCmdExplorerUp, sUpImage}, {&mPin, kCmdExplorerPin, sPinImage}};
   for (const auto& b : buttons) {
     auto* button = new CDrawButton(this);
     button->setProperty("controlId", b.id);

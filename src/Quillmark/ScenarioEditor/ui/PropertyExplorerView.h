@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 #include "DragWindow.h"
 #include "IdleProcess.h"
@@ -19,9 +20,8 @@ class QScrollArea;
 
 class CPropertyExplorerView : public CPlainWindow, public LListener {
  public:
-  // The up button's command and bitmap, the pin button's (a check box).
-  static constexpr int32_t kUpCommand = 33065;
-  static constexpr int32_t kPinCommand = 33066;
+  // The bitmaps of the up button (kCmdExplorerUp) and the pin button
+  // (kCmdExplorerPin, a check box).
   static uint32_t sUpImage;
   static uint32_t sPinImage;
   // Posted to itself: show the pending object now.

@@ -1,4 +1,5 @@
 // The scenario module view and its navigation tree.
+#include "CommandIds.h"
 #include "ScenarioModuleView.h"
 
 #include <QTreeWidgetItem>
@@ -25,14 +26,34 @@ constexpr int32_t kNavigationIconStrip = 465;
 constexpr int32_t kNavigationTextColor = 18;
 constexpr int32_t kNavigationBackground = 23;
 
-constexpr uint32_t kScenarioCommandParental = 33058;
-constexpr uint32_t kScenarioCommandSortTracks = 33101;
-
 // The scenario editor's commands the edit view (and the graph behind it)
 // carries out.
-constexpr uint32_t kScenarioForwardedCommands[] = {
-    33071, 33076, 33089, 33092, 33099, 33142, 33144, 33304, 33306, 33309, 33310, 33311, 33312,
-    33313, 33314, 33317, 33322, 33382, 33383, 33389, 33390, 33391, 33392, 33393, 33394, 33419};
+constexpr uint32_t kScenarioForwardedCommands[] = {kCmdAudioApplicationMode,
+                                                   kCmdGoUpPgcLink,
+                                                   kCmdNextPgcLink,
+                                                   kCmdPreviousPgcLink,
+                                                   kCmdShowCommandLinks,
+                                                   kCmdZoomIn,
+                                                   kCmdZoomOut,
+                                                   kCmdSelectTool,
+                                                   kCmdCommandTool,
+                                                   kCmdShowGrid,
+                                                   kCmdSnapToGrid,
+                                                   kCmdShowPrevPgcLinks,
+                                                   kCmdShowNextPgcLinks,
+                                                   kCmdShowGoUpPgcLinks,
+                                                   kCmdBringToTop,
+                                                   kCmdChaptersEditor,
+                                                   kCmdUseMovieImage,
+                                                   kCmdLoopWizard,
+                                                   kCmdBranchWizard,
+                                                   kCmdNewVts,
+                                                   kCmdNewTitle,
+                                                   kCmdNewLanguage,
+                                                   kCmdNewPgc,
+                                                   kCmdNewProgram,
+                                                   kCmdNewCell,
+                                                   kCmdEditTrack};
 
 // Track classes the tree takes: video, still-show, still-menu and
 // slide-show tracks; and scenes.
@@ -218,11 +239,11 @@ bool CNewScenarioModuleView::IsForwardedCommand(uint32_t id) {
 }
 
 void CNewScenarioModuleView::DoCommand(uint32_t id) {
-  if (id == kScenarioCommandParental) {
+  if (id == kCmdParentalEditor) {
     if (const auto& edit = ScenarioEditorUiServices().editParentalLevels) edit(*this);
     return;
   }
-  if (id == kScenarioCommandSortTracks) {
+  if (id == kCmdSortTracks) {
     if (const auto& sort = ScenarioEditorUiServices().sortTracks) sort(*this);
     return;
   }
@@ -242,7 +263,7 @@ void CNewScenarioModuleView::UpdateCommandState(uint32_t id, CDummyCmdUI& state)
 }
 
 bool CNewScenarioModuleView::IsCommandEnabled(uint32_t id) {
-  return id == kScenarioCommandParental || id == kScenarioCommandSortTracks;
+  return id == kCmdParentalEditor || id == kCmdSortTracks;
 }
 
 void CNewScenarioModuleView::ShowObject(ooObj* object) {

@@ -100,12 +100,12 @@ class CNewScenarioModuleView : public TSplitModuleView<CNavigationTreeView, CNav
   // root action; without a project both panes are emptied.
   void SetDatabase(CZuzDatabaseBase* database, bool refresh = false) override;
 
-  // The scenario editor's commands go to the edit view; 33058
-  // "Parental..." and 33101 "Sort Tracks..." run their services
+  // The scenario editor's commands go to the edit view; kCmdParentalEditor
+  // "Parental..." and kCmdSortTracks "Sort Tracks..." run their services
   // (ScenarioEditorUiServices.h).
   void DoCommand(uint32_t id) override;
   void UpdateCommandState(uint32_t id, CDummyCmdUI& state) override;
-  // 33058 and 33101.
+  // kCmdParentalEditor and kCmdSortTracks.
   bool IsCommandEnabled(uint32_t id) override;
   // Whether the id is one of the commands the edit view carries out.
   static bool IsForwardedCommand(uint32_t id);

@@ -6,6 +6,7 @@
 // holder with its error, the multiplex commands over the selected and over
 // all tracks, the place-holder switches, "Save As" through the save dialog
 // and "AC-3 Encoder" starting only the program beside the running one.
+#include "CommandIds.h"
 #include "ShellServices.h"
 #include "ShellTestFixture.h"
 
@@ -116,28 +117,27 @@ class ShellDocRouting : public ShellTest {
 };
 
 TEST_F(ShellDocRouting, WithoutAPageForwardedCommandsDoNothing) {
-  constexpr uint32_t kZoomIn = 33142;
   CDummyCmdUI state;
   state.SetCheck(1);
-  EXPECT_TRUE(doc->UpdateCommand(kZoomIn, state));
+  EXPECT_TRUE(doc->UpdateCommand(kCmdZoomIn, state));
   EXPECT_FALSE(state.IsEnableChanged());
   EXPECT_EQ(state.GetCheck(), 1);
-  EXPECT_TRUE(doc->OnCommand(kZoomIn));
+  EXPECT_TRUE(doc->OnCommand(kCmdZoomIn));
 
   // A disabled item keeps its check mark.
   ShellRoutingPage page;
   views.page = &page;
   CDummyCmdUI disabled;
   disabled.SetCheck(1);
-  doc->UpdateCommand(kZoomIn, disabled);
+  doc->UpdateCommand(kCmdZoomIn, disabled);
   EXPECT_EQ(disabled.Enabled(), 0);
   EXPECT_EQ(disabled.GetCheck(), 1);
-  page.enabled = {kZoomIn};
-  page.checked = {kZoomIn};
-  EXPECT_TRUE(doc->OnCommand(kZoomIn));
-  EXPECT_EQ(page.done, std::vector<uint32_t>{kZoomIn});
+  page.enabled = {kCmdZoomIn};
+  page.checked = {kCmdZoomIn};
+  EXPECT_TRUE(doc->OnCommand(kCmdZoomIn));
+  EXPECT_EQ(page.done, std::vector<uint32_t>{kCmdZoomIn});
   CDummyCmdUI shown;
-  EXPECT_TRUE(doc->UpdateCommand(kZoomIn, shown));
+  EXPECT_TRUE(doc->UpdateCommand(kCmdZoomIn, shown));
   EXPECT_EQ(shown.Enabled(), 1);
   EXPECT_EQ(shown.GetCheck(), 1);
 }
@@ -146,8 +146,8 @@ TEST_F(ShellDocRouting, APlainPageDisablesEveryForwardedItemAndCarryOnlyIdsAreNe
   const std::vector<SForwardedCommand>& commands = GetForwardedCommands();
   // The 137 editor commands and Project Settings.
   EXPECT_EQ(commands.size(), 138u);
-  EXPECT_EQ(MString(FindForwardedCommand(33142)->name), MString(u"Zoom In"));
-  EXPECT_EQ(FindForwardedCommand(33006), nullptr);
+  EXPECT_EQ(MString(FindForwardedCommand(kCmdZoomIn)->name), MString(u"Zoom In"));
+  EXPECT_EQ(FindForwardedCommand(kCmdDefaultSettings), nullptr);
   EXPECT_EQ(FindForwardedCommand(33079), nullptr);
 
   ShellRoutingPlainPage plain;
@@ -168,7 +168,8 @@ TEST_F(ShellDocRouting, APlainPageDisablesEveryForwardedItemAndCarryOnlyIdsAreNe
     CDummyCmdUI state;
     doc->UpdateCommand(command.id, state);
   }
-  const std::set<uint32_t> carryOnly = {33072, 33093, 33094, 33232, 33233, 33234};
+  const std::set<uint32_t> carryOnly = {kCmdUnnamed33072, kCmdUnnamed33093, kCmdUnnamed33094,
+                                        kCmdUnnamed33232, kCmdUnnamed33233, kCmdUnnamed33234};
   for (uint32_t id : carryOnly) {
     EXPECT_EQ(page.asked.count(id), 0u) << id;
     EXPECT_TRUE(doc->HasCommand(id)) << id;
@@ -187,13 +188,13 @@ TEST_F(ShellDocRouting, DefaultSettingsRunsTheDialogActionYetTakesItsStateFromTh
     shown.push_back(&defaults);
   };
   CDummyCmdUI state;
-  EXPECT_TRUE(doc->UpdateCommand(kCommandDefaultSettings, state));
+  EXPECT_TRUE(doc->UpdateCommand(kCmdDefaultSettings, state));
   EXPECT_EQ(state.Enabled(), 0);
-  EXPECT_EQ(page.asked, std::set<uint32_t>{kCommandDefaultSettings});
-  page.enabled = {kCommandDefaultSettings};
-  EXPECT_TRUE(Enabled(kCommandDefaultSettings));
+  EXPECT_EQ(page.asked, std::set<uint32_t>{kCmdDefaultSettings});
+  page.enabled = {kCmdDefaultSettings};
+  EXPECT_TRUE(Enabled(kCmdDefaultSettings));
 
-  EXPECT_TRUE(doc->OnCommand(kCommandDefaultSettings));
+  EXPECT_TRUE(doc->OnCommand(kCmdDefaultSettings));
   EXPECT_TRUE(page.done.empty()) << "the document's own entry carries it out";
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], ODefaultInfo::GetRoot(doc->GetDatabase()));
@@ -202,7 +203,7 @@ TEST_F(ShellDocRouting, DefaultSettingsRunsTheDialogActionYetTakesItsStateFromTh
 TEST_F(ShellDocRouting, ObjectCommandsAreAnsweredBeforeTheTable) {
   ShellRoutingPage page;
   views.page = &page;
-  const uint32_t first = kObjectCommandStartId;
+  const uint32_t first = kCmdObjectCommandFirst;
   page.enabled = {first, first + 29};
   for (uint32_t id : {first, first + 29}) {
     EXPECT_TRUE(ooObjectCommands::IsObjectCommand(id));
@@ -227,12 +228,12 @@ TEST_F(ShellDocRouting, EncodeDataSkipsAPlaceHolderWithItsErrorAndEncodesTheReal
   ASSERT_TRUE(holder && real && mpi);
   std::vector<ooObj*> encoded;
   ShellServices().encodeStill = [&](ooObj& still) { encoded.push_back(&still); };
-  EXPECT_FALSE(Enabled(kCommandEncodeData));
+  EXPECT_FALSE(Enabled(kCmdEncodeData));
   Select({holder, real, mpi});
-  EXPECT_TRUE(Enabled(kCommandEncodeData));
+  EXPECT_TRUE(Enabled(kCmdEncodeData));
 
   dmMessageCapture messages;
-  EXPECT_TRUE(doc->OnCommand(kCommandEncodeData));
+  EXPECT_TRUE(doc->OnCommand(kCmdEncodeData));
   EXPECT_EQ(encoded, std::vector<ooObj*>{real}) << "an MPI still is not encoded";
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].text, "The data( Held ) is place holder data, ignore encoding.");
@@ -253,13 +254,13 @@ TEST_F(ShellDocRouting, PlaceHolderSwitchesFollowTheSelectedDataFiles) {
   for (const Case& c : cases) {
     ooObj::DeselectAll();
     for (ooObj* object : c.selected) ooObjectSelect::Get()->ExtendSelection(object);
-    EXPECT_EQ(Enabled(kCommandDataToPlaceHolder), c.toHolder) << c.selected.size();
-    EXPECT_EQ(Enabled(kCommandPlaceHolderToData), c.toData) << c.selected.size();
+    EXPECT_EQ(Enabled(kCmdDataToPlaceHolder), c.toHolder) << c.selected.size();
+    EXPECT_EQ(Enabled(kCmdPlaceHolderToData), c.toData) << c.selected.size();
   }
-  EXPECT_TRUE(doc->OnCommand(kCommandDataToPlaceHolder));
+  EXPECT_TRUE(doc->OnCommand(kCmdDataToPlaceHolder));
   EXPECT_TRUE(holder->IsPlaceHolder());
   EXPECT_TRUE(real->IsPlaceHolder());
-  EXPECT_FALSE(Enabled(kCommandDataToPlaceHolder));
+  EXPECT_FALSE(Enabled(kCmdDataToPlaceHolder));
 }
 
 TEST_F(ShellDocRouting, MultiplexCommandsTakeTheSelectedTracksOnceOrEveryTrack) {
@@ -271,14 +272,14 @@ TEST_F(ShellDocRouting, MultiplexCommandsTakeTheSelectedTracksOnceOrEveryTrack) 
   ShellServices().makeVobs = [&](CQuillmarkProDoc&, const std::vector<ooObj*>& tracks) {
     runs.push_back(tracks);
   };
-  EXPECT_FALSE(Enabled(kCommandMultiplexTrack));
-  EXPECT_TRUE(Enabled(kCommandMultiplexAll));
+  EXPECT_FALSE(Enabled(kCmdMultiplexTrack));
+  EXPECT_TRUE(Enabled(kCmdMultiplexAll));
   Select({scene});
-  EXPECT_TRUE(Enabled(kCommandMultiplexTrack));
+  EXPECT_TRUE(Enabled(kCmdMultiplexTrack));
   ooObjectSelect::Get()->Add(second);
   ooObjectSelect::Get()->Add(first);
-  EXPECT_TRUE(doc->OnCommand(kCommandMultiplexTrack));
-  EXPECT_TRUE(doc->OnCommand(kCommandMultiplexAll));
+  EXPECT_TRUE(doc->OnCommand(kCmdMultiplexTrack));
+  EXPECT_TRUE(doc->OnCommand(kCmdMultiplexAll));
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0], (std::vector<ooObj*>{second, first}));
   EXPECT_EQ(std::set<ooObj*>(runs[1].begin(), runs[1].end()), (std::set<ooObj*>{first, second}));
@@ -287,12 +288,12 @@ TEST_F(ShellDocRouting, MultiplexCommandsTakeTheSelectedTracksOnceOrEveryTrack) 
 
 TEST_F(ShellDocRouting, SaveAsAsksForThePathAndSavesThere) {
   const MString target(folder.WidePath("Copy.scn").c_str());
-  EXPECT_TRUE(doc->OnCommand(kCommandSave));
+  EXPECT_TRUE(doc->OnCommand(kCmdSave));
   EXPECT_EQ(windows.Cursors("AskSavePath"),
             std::vector<std::string>{"AskSavePath " + folder.Path("Project.scn")});
   EXPECT_EQ(doc->GetPathName(), folder.WidePath("Project.scn")) << "cancelled: nothing saved";
   windows.savePath = target;
-  EXPECT_TRUE(doc->OnCommand(kCommandSaveAs));
+  EXPECT_TRUE(doc->OnCommand(kCmdSaveAs));
   EXPECT_EQ(MString(doc->GetPathName().c_str()), target);
   EXPECT_TRUE(std::filesystem::exists(folder.Path("Copy.scn")));
 }
@@ -312,7 +313,7 @@ TEST_F(ShellDocRouting, Ac3EncoderStartsOnlyTheProgramBesideTheRunningOne) {
   std::filesystem::create_directories(folder.Path("bin"));
   CQuillmarkDirectories::SetExecutablePath(folder.WidePath("bin/Quillmark").c_str());
   dmMessageCapture messages;
-  EXPECT_TRUE(doc->OnCommand(kCommandAc3Encoder));
+  EXPECT_TRUE(doc->OnCommand(kCmdAc3Encoder));
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].text, "Cannot start the AC-3 encoder " + folder.Path("bin/Chorale") + ".");
   EXPECT_EQ(messages.messages[0].kind, 0) << "an error";
@@ -322,7 +323,7 @@ TEST_F(ShellDocRouting, Ac3EncoderStartsOnlyTheProgramBesideTheRunningOne) {
   ::chmod(beside.c_str(), 0755);
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_TRUE(doc->OnCommand(kCommandAc3Encoder));
+  EXPECT_TRUE(doc->OnCommand(kCmdAc3Encoder));
   pollfd wait{reader, POLLIN, 0};
   ASSERT_EQ(::poll(&wait, 1, 60000), 1) << "the program never spoke";
   char said[512] = {};

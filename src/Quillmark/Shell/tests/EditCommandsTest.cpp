@@ -4,6 +4,7 @@
 // removal into the trash; Cut refused likewise, else copying then
 // removing; Copy Special's menu text; the sort commands; and the thread
 // class that no command starts.
+#include "CommandIds.h"
 #include "ShellTestFixture.h"
 
 #include <cstdlib>
@@ -198,11 +199,11 @@ TEST_F(ShellEdit, CommandStatesFollowTheFocusAndTheSelection) {
     }
     focus.field = row.field;
     focus.richCanPaste = row.richCanPaste;
-    EXPECT_EQ(Enabled(kCommandCopy), row.copy);
-    EXPECT_EQ(Enabled(kCommandCut), row.copy);
-    EXPECT_EQ(Enabled(kCommandPaste), row.paste);
-    EXPECT_EQ(Enabled(kCommandClear), row.clear);
-    EXPECT_EQ(Enabled(kCommandSelectAll), row.selectAll);
+    EXPECT_EQ(Enabled(kCmdCopy), row.copy);
+    EXPECT_EQ(Enabled(kCmdCut), row.copy);
+    EXPECT_EQ(Enabled(kCmdPaste), row.paste);
+    EXPECT_EQ(Enabled(kCmdClear), row.clear);
+    EXPECT_EQ(Enabled(kCmdSelectAll), row.selectAll);
   }
   // With nothing on the clipboard a paste over a selection could do
   // nothing: it is disabled.
@@ -210,12 +211,12 @@ TEST_F(ShellEdit, CommandStatesFollowTheFocusAndTheSelection) {
   focus.field = EditFieldKind::kNone;
   ooObj::DeselectAll();
   SelectChains({u"Fz1"});
-  EXPECT_TRUE(Enabled(kCommandCopy));
-  EXPECT_FALSE(Enabled(kCommandPaste));
+  EXPECT_TRUE(Enabled(kCmdCopy));
+  EXPECT_FALSE(Enabled(kCmdPaste));
 
   // With a field focused the field's own operations run.
   focus.field = EditFieldKind::kPlain;
-  for (uint32_t id : {kCommandCopy, kCommandCut, kCommandPaste, kCommandSelectAll, kCommandClear})
+  for (uint32_t id : {kCmdCopy, kCmdCut, kCmdPaste, kCmdSelectAll, kCmdClear})
     EXPECT_TRUE(app->OnCommand(id));
   EXPECT_EQ(focus.log, (std::vector<std::string>{"copy", "cut", "paste", "select all", "delete selection"}));
   EXPECT_TRUE(focus.clipboard.bytes.empty());
@@ -228,18 +229,18 @@ class ShellEditOperation : public COperation {
 };
 
 TEST_F(ShellEdit, UndoAndRedoFollowTheUndoList) {
-  EXPECT_EQ(app->GetCommands().GetText(kCommandUndo), MString(u"&Undo Ctrl+Z"));
-  EXPECT_FALSE(Enabled(kCommandUndo));
-  EXPECT_FALSE(Enabled(kCommandRedo));
+  EXPECT_EQ(app->GetCommands().GetText(kCmdUndo), MString(u"&Undo Ctrl+Z"));
+  EXPECT_FALSE(Enabled(kCmdUndo));
+  EXPECT_FALSE(Enabled(kCmdRedo));
   app->GetUndoList().addOperation(new ShellEditOperation);
-  EXPECT_TRUE(Enabled(kCommandUndo));
-  EXPECT_FALSE(Enabled(kCommandRedo));
-  EXPECT_TRUE(app->OnCommand(kCommandUndo));
-  EXPECT_FALSE(Enabled(kCommandUndo));
-  EXPECT_TRUE(Enabled(kCommandRedo));
-  EXPECT_TRUE(app->OnCommand(kCommandRedo));
-  EXPECT_TRUE(Enabled(kCommandUndo));
-  EXPECT_FALSE(Enabled(kCommandRedo));
+  EXPECT_TRUE(Enabled(kCmdUndo));
+  EXPECT_FALSE(Enabled(kCmdRedo));
+  EXPECT_TRUE(app->OnCommand(kCmdUndo));
+  EXPECT_FALSE(Enabled(kCmdUndo));
+  EXPECT_TRUE(Enabled(kCmdRedo));
+  EXPECT_TRUE(app->OnCommand(kCmdRedo));
+  EXPECT_TRUE(Enabled(kCmdUndo));
+  EXPECT_FALSE(Enabled(kCmdRedo));
 }
 
 TEST_F(ShellEdit, ClearAsksWithAtMostSixNamesAndTrashesOnYes) {
@@ -272,7 +273,7 @@ TEST_F(ShellEdit, ClearAsksWithAtMostSixNamesAndTrashesOnYes) {
       answers.Accept();
     else
       answers.Refuse();
-    EXPECT_TRUE(app->OnCommand(kCommandClear));
+    EXPECT_TRUE(app->OnCommand(kCmdClear));
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].kind, kAskYesNo);
     EXPECT_EQ(answers.asked[0].title, MString(u"Remove Object"));
@@ -290,14 +291,14 @@ TEST_F(ShellEdit, ClearOnAFieldOrWhileATaskRunsRemovesNothing) {
   SelectChains({u"A", u"B"});
   const int32_t chains = ChainCount();
   focus.field = EditFieldKind::kRich;
-  EXPECT_TRUE(app->OnCommand(kCommandClear));
+  EXPECT_TRUE(app->OnCommand(kCmdClear));
   EXPECT_EQ(focus.log, std::vector<std::string>{"delete selection"});
 
   focus.field = EditFieldKind::kNone;
   dmMessageCapture messages;
   {
     ShellEditTask task;
-    EXPECT_TRUE(app->OnCommand(kCommandClear));
+    EXPECT_TRUE(app->OnCommand(kCmdClear));
   }
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].text, "Cannot delete object because there are background tasks running.");
@@ -318,7 +319,7 @@ TEST_F(ShellEdit, CutWhileATaskRunsRemovesNothingElseCopiesThenRemoves) {
   {
     dmMessageCapture messages;
     ShellEditTask task;
-    EXPECT_TRUE(app->OnCommand(kCommandCut));
+    EXPECT_TRUE(app->OnCommand(kCmdCut));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Cannot delete object because there are background tasks running.");
     EXPECT_EQ(messages.messages[0].kind, 0);
@@ -327,7 +328,7 @@ TEST_F(ShellEdit, CutWhileATaskRunsRemovesNothingElseCopiesThenRemoves) {
   EXPECT_EQ(ChainCount(), chains);
   EXPECT_TRUE(windows.calls.empty());
 
-  EXPECT_TRUE(app->OnCommand(kCommandCut));
+  EXPECT_TRUE(app->OnCommand(kCmdCut));
   MString text;
   text.ImportASCII(focus.clipboard.bytes[kClipboardText].c_str(), -1);
   EXPECT_EQ(std::u16string(text.c_str()), script);
@@ -340,32 +341,32 @@ TEST_F(ShellEdit, CutWhileATaskRunsRemovesNothingElseCopiesThenRemoves) {
 
 TEST_F(ShellEdit, CopySpecialOffersOnlyALabelOfItsClass) {
   const CAppCommandTable& commands = app->GetCommands();
-  EXPECT_EQ(commands.GetText(kCommandCopySpecial), MString(u"   Copy Special"));
-  EXPECT_FALSE(commands.IsEnabled(kCommandCopySpecial));
+  EXPECT_EQ(commands.GetText(kCmdCopySpecial), MString(u"   Copy Special"));
+  EXPECT_FALSE(commands.IsEnabled(kCmdCopySpecial));
   SelectChains({u"A"});
-  EXPECT_EQ(commands.GetText(kCommandCopySpecial), MString(u"   Copy Special"))
+  EXPECT_EQ(commands.GetText(kCmdCopySpecial), MString(u"   Copy Special"))
       << "no data-model class has a label";
-  EXPECT_FALSE(commands.IsEnabled(kCommandCopySpecial));
+  EXPECT_FALSE(commands.IsEnabled(kCmdCopySpecial));
 
   ooObj::DeselectAll();
   TZuzSwizzler<ShellSpecialElement> special(new ShellSpecialElement);
   special->ExtendSelection();
-  EXPECT_EQ(commands.GetText(kCommandCopySpecial), MString(u"   Copy As Template"));
-  EXPECT_TRUE(commands.IsEnabled(kCommandCopySpecial));
+  EXPECT_EQ(commands.GetText(kCmdCopySpecial), MString(u"   Copy As Template"));
+  EXPECT_TRUE(commands.IsEnabled(kCmdCopySpecial));
   special->Deselect();
 }
 
 TEST_F(ShellEdit, SortCommandsNeedAFocusedTreeThatCanSort) {
-  EXPECT_FALSE(Enabled(kCommandSortByType));
-  EXPECT_FALSE(Enabled(kCommandSortByName));
+  EXPECT_FALSE(Enabled(kCmdSortByType));
+  EXPECT_FALSE(Enabled(kCmdSortByName));
   focus.sortKeys = {u"Name"};
-  EXPECT_FALSE(Enabled(kCommandSortByType));
-  EXPECT_TRUE(Enabled(kCommandSortByName));
-  EXPECT_FALSE(app->OnCommand(kCommandSortByType));
-  EXPECT_TRUE(app->OnCommand(kCommandSortByName));
+  EXPECT_FALSE(Enabled(kCmdSortByType));
+  EXPECT_TRUE(Enabled(kCmdSortByName));
+  EXPECT_FALSE(app->OnCommand(kCmdSortByType));
+  EXPECT_TRUE(app->OnCommand(kCmdSortByName));
   EXPECT_EQ(focus.log, std::vector<std::string>{"sort Name"});
   SetQuillmarkEditFocus(nullptr);
-  EXPECT_FALSE(Enabled(kCommandSortByName)) << "no focus: nothing to sort";
+  EXPECT_FALSE(Enabled(kCmdSortByName)) << "no focus: nothing to sort";
 }
 
 TEST(ShellDeleteObjectThread, BeginsFromItsCreationFunctionAndEnds) {

@@ -2,6 +2,7 @@
 // most recent project or the project manager, the busy guard, the project
 // manager's results, project templates (saved and used) and the
 // preferences, over a recorder of the dialogs.
+#include "CommandIds.h"
 #include "ShellServices.h"
 #include "ShellTestFixture.h"
 
@@ -136,7 +137,7 @@ TEST_F(ShellProject, StartupOpensTheMostRecentProjectOrShowsTheManager) {
   EXPECT_TRUE(dialogs.calls.empty());
   EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 1);
   windows.calls.clear();
-  EXPECT_TRUE(app->OnCommand(kCommandFileNew));
+  EXPECT_TRUE(app->OnCommand(kCmdFileNew));
   EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "DismissSplash"), 0);
   Stop();
   // Told not to, or with the file gone, the manager shows the recent list.
@@ -186,12 +187,12 @@ TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
   dialogs.managerResult = kProjectManagerOk;
   dialogs.managerChoice = WidePath("Chosen.scn");
   const Case cases[] = {
-      {kCommandFileOpen, {}, open, true},
-      {kCommandImportScript, {}, create, true},
+      {kCmdFileOpen, {}, open, true},
+      {kCmdImportScript, {}, create, true},
       // The manager's OK is refused after the dialog.
-      {kCommandProjectManager, {"RunProjectManager " + Path("Film.scn")}, open, true},
+      {kCmdProjectManager, {"RunProjectManager " + Path("Film.scn")}, open, true},
       // A refused recent file reports itself as not handled.
-      {kCommandRecentFirst, {}, open, false},
+      {kCmdRecentFileFirst, {}, open, false},
   };
   const auto expectRefused = [&](const char* blocker) {
     for (const Case& c : cases) {
@@ -212,7 +213,7 @@ TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
     ShellSimulator simulator;
     dialogs.calls.clear();
     capture.messages.clear();
-    EXPECT_TRUE(app->OnCommand(kCommandFileOpen));
+    EXPECT_TRUE(app->OnCommand(kCmdFileOpen));
     EXPECT_EQ(dialogs.calls, std::vector<std::string>{"AskOpenPath"});
     EXPECT_TRUE(capture.messages.empty());
     simulator.mPlaying.store(true);
@@ -220,7 +221,7 @@ TEST_F(ShellProject, BusyGuardRefusesOpeningAndCreating) {
   }
   EXPECT_FALSE(std::filesystem::exists(Path("Chosen.scn")));
   // With nothing running the recent file opens.
-  EXPECT_TRUE(app->OnCommand(kCommandRecentFirst));
+  EXPECT_TRUE(app->OnCommand(kCmdRecentFileFirst));
   ASSERT_NE(app->GetDocument(), nullptr);
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Film.scn"));
 }
@@ -235,31 +236,31 @@ TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {
   ShellServices().newProjectFromWizard = [&](CQuillmarkDBApp&) { log.emplace_back("wizard"); };
   // "New from Script..." in the manager and "Import..." in the menu both
   // import into a new project and refresh its editors.
-  dialogs.managerResult = kProjectManagerImport;
-  EXPECT_TRUE(app->OnCommand(kCommandProjectManager));
+  dialogs.managerResult = kCmdImportScript;
+  EXPECT_TRUE(app->OnCommand(kCmdProjectManager));
   EXPECT_EQ(log, std::vector<std::string>{"import"});
   ASSERT_NE(app->GetDocument(), nullptr);
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Imported.scn"));
   const int refreshes = views.refreshes;
   EXPECT_GE(refreshes, 1);
-  EXPECT_TRUE(app->OnCommand(kCommandImportScript));
+  EXPECT_TRUE(app->OnCommand(kCmdImportScript));
   EXPECT_EQ(views.refreshes, refreshes + 1);
   // "New..." in the manager, and "New" after start-up, run the wizard.
   log.clear();
-  dialogs.managerResult = kProjectManagerNew;
-  EXPECT_TRUE(app->OnCommand(kCommandProjectManager));
-  EXPECT_TRUE(app->OnCommand(kCommandFileNew));
+  dialogs.managerResult = kCmdFileNew;
+  EXPECT_TRUE(app->OnCommand(kCmdProjectManager));
+  EXPECT_TRUE(app->OnCommand(kCmdFileNew));
   EXPECT_EQ(log, (std::vector<std::string>{"wizard", "wizard"}));
   // OK opens the chosen path; a path that cannot be opened is reported.
   dialogs.managerResult = kProjectManagerOk;
   dialogs.managerChoice = WidePath("Other.scn");
-  EXPECT_TRUE(app->OnCommand(kCommandProjectManager));
+  EXPECT_TRUE(app->OnCommand(kCmdProjectManager));
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Other.scn"));
   // The manager comes back after the refusal, until it is cancelled.
   dialogs.managerChoice = WidePath("missing/Other.scn");
   dialogs.managerResults = {kProjectManagerOk, 2};
   dialogs.calls.clear();
-  EXPECT_TRUE(app->OnCommand(kCommandProjectManager));
+  EXPECT_TRUE(app->OnCommand(kCmdProjectManager));
   ASSERT_FALSE(answers.asked.empty());
   EXPECT_EQ(answers.asked.back().text.ToUtf8().rfind("Unable to open " + Path("missing/Other.scn") + ": ", 0),
             0u)
@@ -268,16 +269,16 @@ TEST_F(ShellProject, ManagerResultsOpenImportOrStartTheWizard) {
   // Without the script import hook the command says so.
   ShellServices().importScript = nullptr;
   capture.messages.clear();
-  EXPECT_TRUE(app->OnCommand(kCommandImportScript));
+  EXPECT_TRUE(app->OnCommand(kCmdImportScript));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Script import is not available."});
   // "Open..." and the recent files open a project.
   dialogs.openPath = WidePath("Opened.scn");
-  EXPECT_TRUE(app->OnCommand(kCommandFileOpen));
+  EXPECT_TRUE(app->OnCommand(kCmdFileOpen));
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Opened.scn"));
-  EXPECT_EQ(app->GetCommands().GetText(kCommandRecentFirst + 1), WidePath("Other.scn"));
-  EXPECT_TRUE(app->OnCommand(kCommandRecentFirst + 1));
+  EXPECT_EQ(app->GetCommands().GetText(kCmdRecentFileFirst + 1), WidePath("Other.scn"));
+  EXPECT_TRUE(app->OnCommand(kCmdRecentFileFirst + 1));
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("Other.scn"));
-  EXPECT_FALSE(app->OnCommand(kCommandRecentLast));
+  EXPECT_FALSE(app->OnCommand(kCmdRecentFileLast));
 }
 
 TEST_F(ShellProject, TemplateNamesAreCleaned) {
@@ -298,7 +299,7 @@ TEST_F(ShellProject, SaveAsTemplateCopiesTheProjectAndAsksBeforeReplacing) {
   ASSERT_NE(doc, nullptr);
   const std::string target = Path("templates/Menu Title.scn");
   answers.Answer(u"Menu/Title");
-  EXPECT_TRUE(doc->OnCommand(kCommandSaveAsTemplate));
+  EXPECT_TRUE(doc->OnCommand(kCmdSaveAsTemplate));
   ASSERT_TRUE(std::filesystem::exists(target));
   EXPECT_EQ(ReadBytes(target), ReadBytes(Path("Project.scn")));
   EXPECT_EQ(doc->GetPathName(), folder.WidePath("Project.scn"));
@@ -308,13 +309,13 @@ TEST_F(ShellProject, SaveAsTemplateCopiesTheProjectAndAsksBeforeReplacing) {
   { std::ofstream(target, std::ios::binary) << "old template"; }
   answers.Answer(u"Menu/Title");
   answers.Refuse();
-  EXPECT_TRUE(doc->OnCommand(kCommandSaveAsTemplate));
+  EXPECT_TRUE(doc->OnCommand(kCmdSaveAsTemplate));
   EXPECT_EQ(answers.asked.back().text,
             MString(u"There is already a template named \"Menu Title\", do you want to replace it?"));
   EXPECT_EQ(ReadBytes(target), "old template");
   answers.Answer(u"Menu/Title");
   answers.Accept();
-  EXPECT_TRUE(doc->OnCommand(kCommandSaveAsTemplate));
+  EXPECT_TRUE(doc->OnCommand(kCmdSaveAsTemplate));
   EXPECT_EQ(ReadBytes(target), ReadBytes(Path("Project.scn")));
   // Nothing but the project, its cache and the template was made.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path("")))
@@ -325,18 +326,18 @@ TEST_F(ShellProject, SaveAsTemplateCopiesTheProjectAndAsksBeforeReplacing) {
 TEST_F(ShellProject, NewFromTemplateCopiesButNeverOverTheOpenProject) {
   Start(folder.WidePath("Project.scn"));
   // No templates.
-  EXPECT_TRUE(app->OnCommand(kCommandNewFromTemplate));
+  EXPECT_TRUE(app->OnCommand(kCmdNewFromTemplate));
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0].text, MString(u"Cannot find any project templates."));
   EXPECT_TRUE(dialogs.calls.empty());
   // A template, saved from the open project.
   answers.Answer(u"Short");
-  EXPECT_TRUE(app->GetDocument()->OnCommand(kCommandSaveAsTemplate));
+  EXPECT_TRUE(app->GetDocument()->OnCommand(kCmdSaveAsTemplate));
   const std::string project = ReadBytes(Path("Project.scn"));
   // Onto the open project: refused, the project untouched and still open.
   answers.asked.clear();
   dialogs.newPath = WidePath("Project.scn");
-  EXPECT_TRUE(app->OnCommand(kCommandNewFromTemplate));
+  EXPECT_TRUE(app->OnCommand(kCmdNewFromTemplate));
   ASSERT_EQ(answers.asked.size(), 2u);
   EXPECT_EQ(answers.asked[0].text, MString(u"Select the project template"));
   EXPECT_EQ(answers.asked[0].items, std::vector<MString>{MString(u"Short")});
@@ -348,7 +349,7 @@ TEST_F(ShellProject, NewFromTemplateCopiesButNeverOverTheOpenProject) {
   // Onto an existing other file: replaced by the copy, which opens.
   { std::ofstream(Path("New.scn"), std::ios::binary) << "not a project"; }
   dialogs.newPath = WidePath("New.scn");
-  EXPECT_TRUE(app->OnCommand(kCommandNewFromTemplate));
+  EXPECT_TRUE(app->OnCommand(kCmdNewFromTemplate));
   ASSERT_NE(app->GetDocument(), nullptr);
   EXPECT_EQ(app->GetDocument()->GetPathName(), folder.WidePath("New.scn"));
   EXPECT_TRUE(app->GetDocument()->GetDatabase()->IsOpen());
@@ -357,8 +358,8 @@ TEST_F(ShellProject, NewFromTemplateCopiesButNeverOverTheOpenProject) {
 TEST_F(ShellProject, PreferencesRoundTrip) {
   Start();
   // Unchanged: the defaults go back as they came, in the profile's texts.
-  EXPECT_TRUE(app->GetCommands().IsEnabled(kCommandPreference));
-  EXPECT_TRUE(app->OnCommand(kCommandPreference));
+  EXPECT_TRUE(app->GetCommands().IsEnabled(kCmdPreference));
+  EXPECT_TRUE(app->OnCommand(kCmdPreference));
   EXPECT_FALSE(dialogs.shown.expandPGC);
   EXPECT_TRUE(dialogs.shown.openRecent);
   EXPECT_EQ(dialogs.shown.ntscDuration, MString(u"00:00:02:00"));
@@ -376,7 +377,7 @@ TEST_F(ShellProject, PreferencesRoundTrip) {
     preferences.ntscDuration = MString(u"0:0:3:29");
     preferences.palDuration = MString(u"0:0:1:24");
   };
-  EXPECT_TRUE(app->OnCommand(kCommandPreference));
+  EXPECT_TRUE(app->OnCommand(kCmdPreference));
   EXPECT_TRUE(gExpandPGC);
   EXPECT_EQ(CQuillmarkProfile::GetProfileIntW(u"Preference", u"Open Recent", -1), 0);
   EXPECT_EQ(CQuillmarkProfile::GetProfileStringW(u"Preference", u"NTSC Subtitle Duration", u""),
@@ -384,7 +385,7 @@ TEST_F(ShellProject, PreferencesRoundTrip) {
   EXPECT_EQ(CQuillmarkProfile::GetProfileStringW(u"Preference", u"PAL Subtitle Duration", u""),
             MString(u"00:00:01;24"));
   dialogs.edit = nullptr;
-  EXPECT_TRUE(app->OnCommand(kCommandPreference));
+  EXPECT_TRUE(app->OnCommand(kCmdPreference));
   EXPECT_TRUE(dialogs.shown.expandPGC);
   EXPECT_FALSE(dialogs.shown.openRecent);
   EXPECT_EQ(dialogs.shown.palDuration, MString(u"00:00:01;24"));
@@ -392,7 +393,7 @@ TEST_F(ShellProject, PreferencesRoundTrip) {
   std::vector<double> rates;
   ShellServices().storeNtscSubtitleDuration = [&](const CTimecode& t) { rates.push_back(t.GetFrameRate()); };
   ShellServices().storePalSubtitleDuration = [&](const CTimecode& t) { rates.push_back(t.GetFrameRate()); };
-  EXPECT_TRUE(app->OnCommand(kCommandPreference));
+  EXPECT_TRUE(app->OnCommand(kCmdPreference));
   EXPECT_EQ(rates, (std::vector<double>{30.0, 25.0}));
 }
 

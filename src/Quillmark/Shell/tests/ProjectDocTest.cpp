@@ -5,6 +5,7 @@
 // stamped; the refused new-document path; the asset manager's message;
 // the editors' time wrapper list, kept by the application and told of
 // each project that closes while it is still open.
+#include "CommandIds.h"
 #include "ShellServices.h"
 #include "ShellTestFixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(ShellProjectDoc, NewPathIsCreatedAndSetUpOnce) {
   for (const uint32_t part :
        {kODVDSettingsId, kODVDProjectInfoId, kODVDScenarioId, kODVDDataId, kODVDTracksId})
     EXPECT_NE(ODVD::FindDVD(database)->LoadPart(part), nullptr) << std::hex << part;
-  EXPECT_EQ(doc->GetFirstObjectCommandId(), 33274u);
+  EXPECT_EQ(doc->GetFirstObjectCommandId(), kCmdObjectCommandFirst);
   Close();
   // The second open finds the creator version and sets nothing up.
   ASSERT_TRUE(Open(path));

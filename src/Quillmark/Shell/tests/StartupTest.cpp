@@ -1,6 +1,7 @@
 // The application's start-up and shut-down: the order of their steps, the
 // "Expand PGC" preference, the working-set requests, the single-instance
 // lock, the command line's project and the application's commands.
+#include "CommandIds.h"
 #include "Services.h"
 #include "ShellServices.h"
 #include "ShellTestFixture.h"
@@ -77,7 +78,7 @@ TEST_F(ShellStartup, StepsRunInOrderAndTheServicesWithThem) {
   EXPECT_FALSE(app.IsFirstNew());
   EXPECT_FALSE(app.HasSplash());
   EXPECT_TRUE(app.HoldsInstanceLock());
-  EXPECT_EQ(ooObjectCommands::sStartId, 33274u);
+  EXPECT_EQ(ooObjectCommands::sStartId, kCmdObjectCommandFirst);
   EXPECT_EQ(app.GetWorkingSetTarget(), 32u << 20) << "the first request is granted, then halved";
   ASSERT_NE(app.GetRecentFileList(), nullptr);
   EXPECT_EQ(app.GetRecentFileList()->GetSize(), 12);
@@ -199,10 +200,10 @@ TEST_F(ShellStartup, CommandLineProjectOpensAndJoinsTheRecentFiles) {
 
 TEST_F(ShellStartup, ApplicationCommandsAndHelp) {
   CQuillmarkProApp app;
-  EXPECT_EQ(app.GetCommands().GetText(kCommandAbout), MString(u"&About Quillmark..."));
-  EXPECT_EQ(app.GetCommands().GetText(kCommandPrintSetup), MString(u"P&rint Setup..."));
-  EXPECT_TRUE(app.OnCommand(kCommandAbout));
-  EXPECT_TRUE(app.OnCommand(kCommandPrintSetup));
+  EXPECT_EQ(app.GetCommands().GetText(kCmdAbout), MString(u"&About Quillmark..."));
+  EXPECT_EQ(app.GetCommands().GetText(kCmdPrintSetup), MString(u"P&rint Setup..."));
+  EXPECT_TRUE(app.OnCommand(kCmdAbout));
+  EXPECT_TRUE(app.OnCommand(kCmdPrintSetup));
   EXPECT_FALSE(app.OnCommand(1));
   // This test program has no help file beside it: the error names it.
   filetest::MessageLog log;

@@ -1,6 +1,7 @@
 // The base of the editor pages' module views.
 #include "ModuleView.h"
 
+#include "CommandIds.h"
 #include "DocCommands.h"
 #include "DummyCmdUI.h"
 #include "ShellUiServices.h"
@@ -19,13 +20,13 @@ void CModuleView::DoCommand(uint32_t id) {
   SShellUiServices& hooks = ShellUiServices();
   if (!mDatabase) return;
   switch (id) {
-    case kCommandDefaultSettings:
+    case kCmdDefaultSettings:
       if (hooks.showInPropertyWindow) hooks.showInPropertyWindow(ODefaultInfo::GetRoot(mDatabase));
       break;
-    case kCommandProjectSettings:
+    case kCmdProjectSettings:
       if (hooks.showInPropertyWindow) hooks.showInPropertyWindow(OProjectInfo::GetProjectInfo(mDatabase));
       break;
-    case kCommandColorPalette:
+    case kCmdColorPalette:
       if (hooks.colorPalette) hooks.colorPalette(mDatabase, this);
       break;
     default:
@@ -34,7 +35,7 @@ void CModuleView::DoCommand(uint32_t id) {
 }
 
 void CModuleView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
-  if (id == kCommandDefaultSettings || id == kCommandProjectSettings) {
+  if (id == kCmdDefaultSettings || id == kCmdProjectSettings) {
     state.Enable(true);
     return;
   }

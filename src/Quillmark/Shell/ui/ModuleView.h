@@ -37,11 +37,11 @@ class CModuleView : public CPlainWindow, public CCommandProcess {
   // editor asks to edit a track); nothing here.
   virtual void ShowObject(ooObj* object);
 
-  // 33006 shows the default settings, 33064 the project information in the
-  // property window, 33105 runs the colour palette editor over this view;
+  // kCmdDefaultSettings shows the default settings, kCmdProjectSettings the project information in the
+  // property window, kCmdColorPalette runs the colour palette editor over this view;
   // nothing for other ids or without a project.
   void DoCommand(uint32_t id) override;
-  // 33006 and 33064 enabled; any other id as the command processor answers.
+  // kCmdDefaultSettings and kCmdProjectSettings enabled; any other id as the command processor answers.
   void UpdateCommandState(uint32_t id, CDummyCmdUI& state) override;
 
  private:

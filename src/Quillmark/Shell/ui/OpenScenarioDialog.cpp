@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "CommandIds.h"
 #include "BrowserField.h"
 #include "EntryField.h"
 #include "IconListControl.h"
@@ -73,8 +74,8 @@ COpenScenarioDialog::COpenScenarioDialog(QWidget* parent) : QDialog(parent) {
   connect(mField, &QLineEdit::returnPressed, this, &COpenScenarioDialog::accept);
   connect(mField, &QLineEdit::textEdited, this, [this] { UpdateOpenButton(); });
   connect(cancel, &QPushButton::clicked, this, &COpenScenarioDialog::reject);
-  connect(mNew, &QPushButton::clicked, this, [this] { done(kResultNew); });
-  connect(mImport, &QPushButton::clicked, this, [this] { done(kResultImport); });
+  connect(mNew, &QPushButton::clicked, this, [this] { done(kCmdFileNew); });
+  connect(mImport, &QPushButton::clicked, this, [this] { done(kCmdImportScript); });
   connect(report, &QTreeView::clicked, this, [this](const QModelIndex& index) { SelectRow(index.row()); });
   connect(report, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
     SelectRow(index.row());

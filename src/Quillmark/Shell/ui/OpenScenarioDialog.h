@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 #include "MString.h"
 
@@ -32,8 +33,6 @@ class COpenScenarioDialog : public QDialog, public LListener {
  public:
   static constexpr int32_t kRecentListId = 2270;
   static constexpr int32_t kFileFieldId = 2271;
-  static constexpr int32_t kResultNew = 57600;
-  static constexpr int32_t kResultImport = 33400;
   static constexpr char kLockName[] = "Torvan Quillmark ProjectMgr";
 
   explicit COpenScenarioDialog(QWidget* parent = nullptr);

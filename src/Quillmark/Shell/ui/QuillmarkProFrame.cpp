@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QWidgetAction>
 
+#include "CommandIds.h"
 #include "DocCommands.h"
 #include "DockFrame.h"
 #include "DummyCmdUI.h"
@@ -142,7 +143,7 @@ int32_t CQuillmarkProFrame::OnCreate() {
   const SShellUiServices& hooks = ShellUiServices();
   if (hooks.makeTimeHandler) mTimeHandler = hooks.makeTimeHandler();
   if (mTimeHandler) {
-    mTimeHandler->SetCommandIds(kTrackTimecode, kDataTimecode, kTimeField, kTimeSpin);
+    mTimeHandler->SetCommandIds(kCmdTrackTimecode, kCmdDataTimecode, kCmdTimeField, kCmdTimeSpin);
     mToolsBar->AddCommandHandler(&mTimeHandler->GetCommandHandler());
   }
   mToolsBar->ResetHandlers();
@@ -177,7 +178,7 @@ bool CQuillmarkProFrame::CreateStatusBar() {
   const struct {
     uint32_t id;
     const char* sample;
-  } panes[] = {{kIndicatorPane, nullptr},
+  } panes[] = {{kCmdIndicatorPane, nullptr},
                {0, nullptr},
                {kIndicatorCaps, "CAP"},
                {kIndicatorNum, "NUM"},
@@ -187,7 +188,7 @@ bool CQuillmarkProFrame::CreateStatusBar() {
     label->setProperty("paneId", pane.id);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    if (pane.id == kIndicatorPane) {
+    if (pane.id == kCmdIndicatorPane) {
       label->setFixedWidth(kIndicatorWidth);
       bar->addWidget(label);
     } else if (pane.id == 0) {
@@ -314,7 +315,7 @@ bool CQuillmarkProFrame::UpdateCommand(uint32_t id, CDummyCmdUI& state) {
   }
   // A command carried out without an entry for its state keeps its item as
   // it is; one that nothing carries out is disabled by the caller.
-  return (document && document->HasCommand(id)) || id == kCommandExit;
+  return (document && document->HasCommand(id)) || id == kCmdExit;
 }
 
 bool CQuillmarkProFrame::OnCommand(uint32_t id) {
@@ -327,27 +328,27 @@ bool CQuillmarkProFrame::OnCommand(uint32_t id) {
 
 bool CQuillmarkProFrame::UpdateOwnCommand(uint32_t id, CDummyCmdUI& state) {
   switch (id) {
-    case kCommandToolsBar:
+    case kCmdToolsBar:
       state.SetCheck(mToolsBar->isHidden() ? 0 : 1);
       return true;
-    case kCommandAssetManager:
+    case kCmdAssetManager:
       state.SetCheck(mAssetManager && !mAssetManager->isHidden() ? 1 : 0);
       return true;
-    case kCommandInfoWindow:
+    case kCmdInfoWindow:
       state.SetCheck(mInfoWindow && !mInfoWindow->isHidden() ? 1 : 0);
       return true;
-    case kCommandPropertyBrowser:
+    case kCmdPropertyBrowser:
       state.SetCheck(mPropertyWindow && !mPropertyWindow->isHidden() ? 1 : 0);
       return true;
-    case kCommandSimWindow:
-    case kCommandSimWindowButton: {
+    case kCmdSimWindow:
+    case kCmdSimWindowButton: {
       const SShellUiServices& hooks = ShellUiServices();
       state.SetCheck(hooks.simWindowExists && hooks.simWindowExists() ? 1 : 0);
       return true;
     }
-    case kCommandNothing:
-    case kTrackTimecode:
-    case kDataTimecode:
+    case kCmdNothing:
+    case kCmdTrackTimecode:
+    case kCmdDataTimecode:
       return true;
     default:
       return false;
@@ -356,27 +357,27 @@ bool CQuillmarkProFrame::UpdateOwnCommand(uint32_t id, CDummyCmdUI& state) {
 
 bool CQuillmarkProFrame::RunOwnCommand(uint32_t id) {
   switch (id) {
-    case kCommandToolsBar:
+    case kCmdToolsBar:
       ToggleWindow(mToolsBar);
       return true;
-    case kCommandAssetManager:
+    case kCmdAssetManager:
       ToggleWindow(mAssetManager);
       return true;
-    case kCommandInfoWindow:
+    case kCmdInfoWindow:
       ToggleWindow(mInfoWindow);
       return true;
-    case kCommandPropertyBrowser:
+    case kCmdPropertyBrowser:
       ToggleWindow(mPropertyWindow);
       return true;
-    case kCommandSimWindow:
-    case kCommandSimWindowButton:
+    case kCmdSimWindow:
+    case kCmdSimWindowButton:
       ToggleSimWindow();
       return true;
-    case kCommandNothing:
-    case kTrackTimecode:
-    case kDataTimecode:
+    case kCmdNothing:
+    case kCmdTrackTimecode:
+    case kCmdDataTimecode:
       return true;
-    case kCommandExit:
+    case kCmdExit:
       close();
       return true;
     default:

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 #include "CommandHandler.h"
 #include "FancyFrame.h"
@@ -43,29 +44,14 @@ class CQuillmarkProFrame : public CFancyFrame,
   static constexpr char kWindowName[] = "Quillmark Pro Window";
   static constexpr char kTitle[] = "Quillmark";
   static constexpr char kToolsBarTitle[] = "Tools";
-  // The status bar: its id, the first pane's id and width, the indicators.
+  // The status bar: its id, the first pane's width (the pane is kCmdIndicatorPane), the indicators.
   static constexpr int32_t kStatusBarId = 59393;
-  static constexpr uint32_t kIndicatorPane = 33408;
   static constexpr int32_t kIndicatorWidth = 84;
   static constexpr uint32_t kIndicatorCaps = 59137;
   static constexpr uint32_t kIndicatorNum = 59138;
   static constexpr uint32_t kIndicatorScroll = 59139;
   // The information window's first height, docked at the bottom.
   static constexpr int32_t kInfoWindowHeight = 180;
-  // The time command handler's commands, field and spin button.
-  static constexpr uint32_t kTrackTimecode = 33260;
-  static constexpr uint32_t kDataTimecode = 33267;
-  static constexpr uint32_t kTimeField = 33345;
-  static constexpr uint32_t kTimeSpin = 33385;
-  // The frame's commands.
-  static constexpr uint32_t kCommandToolsBar = 33249;
-  static constexpr uint32_t kCommandAssetManager = 33132;
-  static constexpr uint32_t kCommandInfoWindow = 33136;
-  static constexpr uint32_t kCommandPropertyBrowser = 33138;
-  static constexpr uint32_t kCommandSimWindow = 33179;
-  static constexpr uint32_t kCommandSimWindowButton = 33407;
-  static constexpr uint32_t kCommandNothing = 33253;
-  static constexpr uint32_t kCommandExit = 57665;
   // The refusal to close while tasks run.
   static constexpr char16_t kCloseRefused[] =
       u"Cannot close the application because there are background tasks running. Please wait for a moment "

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "CommandIds.h"
 #include "DummyCmdUI.h"
 #include "ModuleView.h"
 #include "QuillmarkPageView.h"
@@ -30,20 +31,20 @@ CModuleView* CQuillmarkProView::GetCurrentModuleView() const {
 }
 
 bool CQuillmarkProView::OnCommand(uint32_t id) {
-  if (id != kCommandPrint && id != kCommandPrintDirect && id != kCommandPrintPreview) return false;
+  if (id != kCmdPrint && id != kCmdPrintDirect && id != kCmdPrintPreview) return false;
   CModuleView* view = GetCurrentModuleView();
   if (!view || !mPageView->IsScenarioPageCurrent()) return true;
-  if (id == kCommandPrintPreview) {
+  if (id == kCmdPrintPreview) {
     view->PrintPreview();
     return true;
   }
   QPrinter fallback;
-  view->PrintPages(mPrinter ? mPrinter : &fallback, id == kCommandPrintDirect);
+  view->PrintPages(mPrinter ? mPrinter : &fallback, id == kCmdPrintDirect);
   return true;
 }
 
 bool CQuillmarkProView::UpdateCommand(uint32_t id, CDummyCmdUI& state) {
-  if (id != kCommandPrint && id != kCommandPrintDirect && id != kCommandPrintPreview) return false;
+  if (id != kCmdPrint && id != kCmdPrintDirect && id != kCmdPrintPreview) return false;
   state.Enable(mPageView && mPageView->IsScenarioPageCurrent());
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 
 class CDummyCmdUI;
@@ -19,10 +20,6 @@ struct SPrintInfo;
 
 class CQuillmarkProView : public QWidget, public LListener {
  public:
-  static constexpr uint32_t kCommandPrint = 57607;
-  static constexpr uint32_t kCommandPrintDirect = 57608;
-  static constexpr uint32_t kCommandPrintPreview = 57609;
-
   // Makes the page view and listens to it.
   explicit CQuillmarkProView(QWidget* parent = nullptr);
   ~CQuillmarkProView() override;

@@ -15,7 +15,7 @@
 
 class CNavigationCommandHandler : public CCommandHandler {
  public:
-  // The window sets 33258, 33257, 33255 ("Menu", "Title", "Return") and
+  // The window sets kCmdMenu, kCmdTitle, kCmdReturn ("Menu", "Title", "Return") and
   // the texts' ids 61446, 61447, 61448; placeholders 1, 2, 3 until then.
   uint32_t mCommandIds[3] = {1, 2, 3};
   uint32_t mTextIds[3] = {1, 2, 3};

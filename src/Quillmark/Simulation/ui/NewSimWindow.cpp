@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QWidgetAction>
 
+#include "CommandIds.h"
 #include "DesignerEncoder.h"
 #include "DummyCmdUI.h"
 #include "NavigationIconView.h"
@@ -230,23 +231,23 @@ int32_t CNewSimWindow::OnCreate() {
   // The bar keeps the height it was made with against the free area.
   if (mEditBar) resizeDocks({mEditBar}, {mEditBar->height()}, Qt::Vertical);
   // 6. The handlers' ids (the bars take them when they are made).
-  mClockHandler.SetCommandIds(33260, 33267, 33345, 33385);
-  mTextHandler.mFontNameId = 33336;
-  mTextHandler.mFontSizeId = 33337;
-  mTextHandler.mBoldId = 33338;
-  mTextHandler.mItalicId = 33339;
-  mTextHandler.mUnderlineId = 33340;
-  mTextHandler.mOutlineId = 33341;
-  mTextHandler.mAlignLeftId = 33343;
-  mTextHandler.mAlignCenterId = 33342;
-  mTextHandler.mAlignRightId = 33344;
-  mNavigationHandler.mCommandIds[0] = 33258;
-  mNavigationHandler.mCommandIds[1] = 33257;
-  mNavigationHandler.mCommandIds[2] = 33255;
+  mClockHandler.SetCommandIds(kCmdTrackTimecode, kCmdDataTimecode, kCmdTimeField, kCmdTimeSpin);
+  mTextHandler.mFontNameId = kCmdFontName;
+  mTextHandler.mFontSizeId = kCmdFontSize;
+  mTextHandler.mBoldId = kCmdBold;
+  mTextHandler.mItalicId = kCmdItalic;
+  mTextHandler.mUnderlineId = kCmdUnderline;
+  mTextHandler.mOutlineId = kCmdOutline;
+  mTextHandler.mAlignLeftId = kCmdAlignTextLeft;
+  mTextHandler.mAlignCenterId = kCmdAlignTextCenter;
+  mTextHandler.mAlignRightId = kCmdAlignTextRight;
+  mNavigationHandler.mCommandIds[0] = kCmdMenu;
+  mNavigationHandler.mCommandIds[1] = kCmdTitle;
+  mNavigationHandler.mCommandIds[2] = kCmdReturn;
   mNavigationHandler.mTextIds[0] = 61446;
   mNavigationHandler.mTextIds[1] = 61447;
   mNavigationHandler.mTextIds[2] = 61448;
-  mPlayerSettingsHandler.mSliderId = 33405;
+  mPlayerSettingsHandler.mSliderId = kCmdAudioVolume;
   // 7. The five bars, with their handlers.
   struct SBarPlace {
     CQuillmarkToolBar** bar;
@@ -808,19 +809,19 @@ void CNewSimWindow::ToggleSafeArea() {
 
 QWidget* CNewSimWindow::GetBarOf(int32_t id) const {
   switch (id) {
-    case simcmd::kEditBar:
+    case kCmdEditBar:
       return mEditBar;
-    case simcmd::kModeBar:
+    case kCmdModeBar:
       return mModeBar;
-    case simcmd::kPlayerSettingsBar:
+    case kCmdPlayerSettingsBar:
       return mPlayerSettingsBar;
-    case simcmd::kDesignToolsBar:
+    case kCmdDesignToolsBar:
       return mDesignToolsBar;
-    case simcmd::kClockBar:
+    case kCmdClockBar:
       return mClockBar;
-    case simcmd::kAlignmentBar:
+    case kCmdAlignmentBar:
       return mAlignmentBar;
-    case simcmd::kStatusBar:
+    case kCmdStatusBar:
       return mStatusBar;
     default:
       return nullptr;

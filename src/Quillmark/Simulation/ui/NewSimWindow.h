@@ -23,6 +23,7 @@
 #include <memory>
 #include <thread>
 
+#include "CommandIds.h"
 #include "Broadcaster.h"
 #include "CommandHandler.h"
 #include "FancyFrame.h"
@@ -59,7 +60,6 @@ class CNewSimWindow : public CFancyFrame,
                       public ICommandTarget,
                       public SimCommandActions {
  public:
-  static constexpr uint32_t kCommandClose = 33420;
   // The five bars' tool-bar resources.
   static constexpr uint32_t kModeBar = 492;
   static constexpr uint32_t kPlayerSettingsBar = 501;

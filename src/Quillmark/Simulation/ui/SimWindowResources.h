@@ -37,7 +37,7 @@ const std::vector<SSimMenuPopup>& GetSimWindowMenu();
 
 // Icon 454.
 QIcon GetSimWindowIcon();
-// The status bar's indicators 33222, 33223, 33224 and 33271.
+// The status bar's indicators kCmdAnglePane, kCmdAudioPane, kCmdSubPicPane and kCmdVolumePane.
 const std::vector<uint32_t>& GetSimStatusIndicators();
 
 struct SSimAccelerator {

@@ -2,6 +2,7 @@
 // frame colour of each kind in a track folder, the "VOB Size" text before
 // and after a track's VOB exists, what a folder takes, the drop operations
 // by class and the commands the edit view passes on.
+#include "CommandIds.h"
 #include "TrackListRules.h"
 
 #include "dmTrackTest.h"
@@ -140,7 +141,9 @@ TEST(TrackListDrops, OperationsByClass) {
 
 TEST(TrackListDrops, RoutedCommandsAreTheEditorsAndTheListsOnly) {
   for (uint32_t id : tracklist::kRoutedCommands) EXPECT_TRUE(tracklist::IsRoutedCommand(id)) << id;
-  for (uint32_t id : {33004u, 33006u, 33030u, 33064u, 33105u, 33108u, 33131u, 33136u, 33138u, 33143u, 0u})
+  for (uint32_t id :
+       {33004u, kCmdDefaultSettings, kCmdMultiplexTrack, kCmdProjectSettings, kCmdColorPalette, kCmdCleanVob,
+        kCmdVerifyTrack, kCmdInfoWindow, kCmdPropertyBrowser, kCmdUnnamed33143, 0u})
     EXPECT_FALSE(tracklist::IsRoutedCommand(id)) << id;
 }
 

@@ -3,6 +3,7 @@
 // the commands collect (each track once, in object ID order), what
 // cleaning a track deletes and keeps, the palette given to collected
 // tracks, and the kind of a new track by its folder's name.
+#include "CommandIds.h"
 #include "TrackTreeRules.h"
 
 #include "dmTrackTest.h"
@@ -176,18 +177,18 @@ TEST_F(TrackTreeRules, CommandsAreEnabledByTheSelectedTrackObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(TtName(c.selected));
-    EXPECT_EQ(tracktree::IsTreeCommandEnabled(tracktree::kCmdMultiplexTrack, c.selected), c.multiplex);
-    EXPECT_EQ(tracktree::IsTreeCommandEnabled(tracktree::kCmdColorPalette, c.selected), c.palette);
-    EXPECT_EQ(tracktree::IsTreeCommandEnabled(tracktree::kCmdCleanVob, c.selected), c.clean);
-    EXPECT_EQ(tracktree::IsTreeCommandEnabled(tracktree::kCmdVerifyTrack, c.selected), c.verify);
-    for (uint32_t always : {tracktree::kCmdMultiplexAll, tracktree::kCmdNewFolder, tracktree::kCmdNewTrack,
-                            tracktree::kCmdCleanAll})
+    EXPECT_EQ(tracktree::IsTreeCommandEnabled(kCmdMultiplexTrack, c.selected), c.multiplex);
+    EXPECT_EQ(tracktree::IsTreeCommandEnabled(kCmdColorPalette, c.selected), c.palette);
+    EXPECT_EQ(tracktree::IsTreeCommandEnabled(kCmdCleanVob, c.selected), c.clean);
+    EXPECT_EQ(tracktree::IsTreeCommandEnabled(kCmdVerifyTrack, c.selected), c.verify);
+    for (uint32_t always : {kCmdMultiplexAll, kCmdNewFolder, kCmdNewTrack, kCmdCleanAll})
       EXPECT_TRUE(tracktree::IsTreeCommandEnabled(always, c.selected)) << always;
-    EXPECT_FALSE(tracktree::IsTreeCommandEnabled(33000, c.selected));
+    EXPECT_FALSE(tracktree::IsTreeCommandEnabled(kCmdAlignBottom, c.selected));
   }
-  ASSERT_NE(tracktree::FindTreeCommand(33030), nullptr);
-  EXPECT_EQ(MString(tracktree::FindTreeCommand(33030)->tip).ToUtf8(), "Multiplex Track to VOB File");
-  EXPECT_FALSE(tracktree::IsTreeCommand(33416));
+  ASSERT_NE(tracktree::FindTreeCommand(kCmdMultiplexTrack), nullptr);
+  EXPECT_EQ(MString(tracktree::FindTreeCommand(kCmdMultiplexTrack)->tip).ToUtf8(),
+            "Multiplex Track to VOB File");
+  EXPECT_FALSE(tracktree::IsTreeCommand(kCmdSortByType));
 }
 
 // The selection the commands work on, cleaning and recolouring it.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "CommandIds.h"
 #include "FileQuery.h"
 #include "Image.h"
 #include "ObjectMenu.h"
@@ -265,7 +266,7 @@ bool CHighlightStreamView::GetPlayKind(playchange::EPlayKind& kind) const {
 
 void CHighlightStreamView::FillViewMenuItems(CObjectMenu* menu) {
   CKindStreamView::FillViewMenuItems(menu);
-  if (menu) menu->AppendItem(MString(u"Align Highlight"), kCommandAlignHighlight);
+  if (menu) menu->AppendItem(MString(u"Align Highlight"), kCmdAlignHighlight);
 }
 
 void CHighlightStreamView::NewHighlightAt(const CTimecode& time) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DataStreamView.h"
 #include "PlayChangeHook.h"
 
@@ -149,10 +150,6 @@ class CImageStreamView : public CKindStreamView {
   CImageStreamView();
   MString GetLabel() override;
 };
-
-// The command of the highlight row's menu item "Align Highlight" (carried
-// out by the stream container).
-inline constexpr int32_t kCommandAlignHighlight = 33323;
 
 class CHighlightStreamView : public CKindStreamView {
  public:

@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "CommandIds.h"
 #include "QimPlatform.h"
 #include "ObjectMenu.h"
 #include "ObjectReference.h"
@@ -30,10 +31,10 @@ constexpr struct {
   uint32_t id;
   int32_t style;
 } kTrackListStyles[] = {
-    {tracklist::kCmdDetails, CIconListControl::kViewReport},
-    {tracklist::kCmdLargeIcons, CIconListControl::kViewIcon},
-    {tracklist::kCmdListView, CIconListControl::kViewList},
-    {tracklist::kCmdSmallIcons, CIconListControl::kViewSmallIcon},
+    {kCmdDetails, CIconListControl::kViewReport},
+    {kCmdLargeIcons, CIconListControl::kViewIcon},
+    {kCmdListView, CIconListControl::kViewList},
+    {kCmdSmallIcons, CIconListControl::kViewSmallIcon},
 };
 
 constexpr int32_t kTrackListColumnWidth = 80;
@@ -104,8 +105,8 @@ bool CTrackListView::AddChildToParent(CPropertyObject* parent, CPropertyObject* 
 void CTrackListView::FillViewMenuItems(CObjectMenu* menu) {
   CObjectListControl::FillViewMenuItems(menu);
   if (!menu) return;
-  menu->AppendItem(MString(u"Make VOB"), tracklist::kCmdMakeVob);
-  menu->AppendItem(MString(u"Clean VOB"), tracklist::kCmdCleanVob);
+  menu->AppendItem(MString(u"Make VOB"), kCmdMultiplexTrack);
+  menu->AppendItem(MString(u"Clean VOB"), kCmdCleanVob);
 }
 
 void CTrackListView::CreateColumns(CPropertyObject*) {

@@ -78,7 +78,7 @@ class CTrackListView : public CObjectListControl, public CCommandProcess, public
   bool OnDropFiles(const std::vector<MString>& paths);
 
   // -- commands ----------------------------------------------------------------
-  // 33133 details, 33134 large icons, 33135 list, 33137 small icons:
+  // kCmdDetails details, kCmdLargeIcons large icons, kCmdListView list, kCmdSmallIcons small icons:
   // always enabled, checked in their own style. Other ids: the base's.
   void DoCommand(uint32_t id) override;
   bool IsCommandEnabled(uint32_t id) override;

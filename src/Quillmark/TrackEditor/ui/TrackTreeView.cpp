@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "CommandIds.h"
 #include "AskUser.h"
 #include "CMakeVobsThread.h"
 #include "ColorPalEditDlg.h"
@@ -213,12 +214,12 @@ void CTrackTreeView::FillViewMenuItems(CObjectMenu* menu) {
   if (!menu) return;
   // The sorts where the selection holds a folder to sort.
   if (CanSortBy(tracktree::kSortType.data())) {
-    menu->AppendItem(MString(u"Sort By Type"), tracktree::kCmdSortByType);
-    menu->AppendItem(MString(u"Sort By Name"), tracktree::kCmdSortByName);
+    menu->AppendItem(MString(u"Sort By Type"), kCmdSortByType);
+    menu->AppendItem(MString(u"Sort By Name"), kCmdSortByName);
     menu->AppendSeparator();
   }
-  menu->AppendItem(MString(u"Make VOB"), tracktree::kCmdMultiplexTrack);
-  menu->AppendItem(MString(u"Clean VOB"), tracktree::kCmdCleanVob);
+  menu->AppendItem(MString(u"Make VOB"), kCmdMultiplexTrack);
+  menu->AppendItem(MString(u"Clean VOB"), kCmdCleanVob);
 }
 
 void CTrackTreeView::RunObjectMenu(void* window, const SMenuPoint& point, ooObjectCommandsHandler*) {
@@ -394,35 +395,35 @@ void CTrackTreeView::NewTrack() {
 
 void CTrackTreeView::VerifyTrack() {
   auto* track = dynamic_cast<OTrack*>(GetSelectedTrackObject());
-  if (!tracktree::IsTreeCommandEnabled(tracktree::kCmdVerifyTrack, track)) return;
+  if (!tracktree::IsTreeCommandEnabled(kCmdVerifyTrack, track)) return;
   (new CVerifyTrackThread(track))->Execute();
 }
 
 void CTrackTreeView::DoCommand(uint32_t id) {
   if (!IsCommandEnabled(id)) return;
   switch (id) {
-    case tracktree::kCmdMultiplexTrack:
+    case kCmdMultiplexTrack:
       MultiplexSelection();
       return;
-    case tracktree::kCmdMultiplexAll:
+    case kCmdMultiplexAll:
       MultiplexAll();
       return;
-    case tracktree::kCmdNewFolder:
+    case kCmdNewFolder:
       NewFolder();
       return;
-    case tracktree::kCmdNewTrack:
+    case kCmdNewTrack:
       NewTrack();
       return;
-    case tracktree::kCmdColorPalette:
+    case kCmdColorPalette:
       EditColorPalette();
       return;
-    case tracktree::kCmdCleanVob:
+    case kCmdCleanVob:
       CleanSelection();
       return;
-    case tracktree::kCmdCleanAll:
+    case kCmdCleanAll:
       CleanAll();
       return;
-    case tracktree::kCmdVerifyTrack:
+    case kCmdVerifyTrack:
       VerifyTrack();
       return;
     default:
@@ -433,7 +434,7 @@ void CTrackTreeView::DoCommand(uint32_t id) {
 bool CTrackTreeView::IsCommandEnabled(uint32_t id) {
   // The palette editor needs a track among the selection (a folder of no
   // track, say, gives none).
-  if (id == tracktree::kCmdColorPalette) {
+  if (id == kCmdColorPalette) {
     SHeldTrackList held;
     return CollectPaletteTracks(held.list.Get()) != nullptr;
   }

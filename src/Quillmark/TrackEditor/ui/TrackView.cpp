@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QUrl>
 
+#include "CommandIds.h"
 #include "FileQuery.h"
 #include "TimeView.h"
 #include "TrackCreateDataObjectThread.h"
@@ -98,9 +99,7 @@ void CTrackView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
   if (mTimeView) mTimeView->UpdateCommandState(id, state);
 }
 
-bool CTrackView::IsCommandEnabled(uint32_t id) {
-  return id == trackview::kCmdScreenView || id == trackview::kCmdStreamView;
-}
+bool CTrackView::IsCommandEnabled(uint32_t id) { return id == kCmdScreenView || id == kCmdStreamView; }
 
 // ---- messages ------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "BatchImportFixture.h"
 #include "DataListView.h"
 #include "DataModuleView.h"
@@ -190,41 +191,43 @@ TEST_F(DataModuleView, TypeSortGroupsByKindThenName) {
 // reaches a hidden list.
 TEST_F(DataModuleView, CommandsGoToTheirPanesWithTheirTicks) {
   Open();
-  for (uint32_t id : {33043u, 33039u, 33269u, 33045u, 33019u, 33008u}) {
+  for (uint32_t id : {kCmdNewFolder, kCmdNewData, kCmdNewMultiFileData, kCmdNewPlaceHolder,
+                      kCmdReplacePlaceHolder, kCmdEncodeList}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(StateOf(*view, id).enabled);
   }
-  view->DoCommand(kDataCommandDetails);
+  view->DoCommand(kCmdDetails);
   const struct {
     uint32_t id;
     bool checked;
-  } ticks[] = {{33133, true}, {33134, false}, {33135, false}, {33137, false}};
+  } ticks[] = {{kCmdDetails, true}, {kCmdLargeIcons, false}, {kCmdListView, false}, {kCmdSmallIcons, false}};
   for (const auto& tick : ticks) {
     SCOPED_TRACE(tick.id);
     const SCommandState state = StateOf(*view, tick.id);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.checked, tick.checked);
   }
-  EXPECT_TRUE(StateOf(*view, 33030).enabled);
-  for (uint32_t id :
-       {33009u, 33034u, 33041u, 33042u, 33049u, 33054u, 33060u, 33104u, 33124u, 33142u, 33144u}) {
+  EXPECT_TRUE(StateOf(*view, kCmdMultiplexTrack).enabled);
+  for (uint32_t id : {kCmdEncodeData, kCmdUnnamed33034, kCmdNewStop, kCmdNewFade, kCmdNewScroll, kCmdNewWipe,
+                      kCmdDataPlay, kCmdSelect, kCmdDataStop, kCmdZoomIn, kCmdZoomOut}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(StateOf(*view, id).enabled);
   }
-  view->DoCommand(kDataCommandLargeIcons);
-  EXPECT_TRUE(StateOf(*view, 33134).checked);
-  EXPECT_FALSE(StateOf(*view, 33133).checked);
+  view->DoCommand(kCmdLargeIcons);
+  EXPECT_TRUE(StateOf(*view, kCmdLargeIcons).checked);
+  EXPECT_FALSE(StateOf(*view, kCmdDetails).checked);
 
   view->GetEditView()->ShowObject(nullptr);
-  view->DoCommand(kDataCommandDetails);
+  view->DoCommand(kCmdDetails);
   EXPECT_EQ(List().GetListStyle(), int32_t(CIconListControl::kViewIcon));
-  EXPECT_FALSE(StateOf(*view, 33133).enabled);
+  EXPECT_FALSE(StateOf(*view, kCmdDetails).enabled);
 
   CObjectMenu menu;
   Tree().AddViewCommands(&menu);
   std::vector<uint32_t> ids;
   for (const CObjectMenu::Item& entry : menu.GetItems()) ids.push_back(entry.id);
-  const std::vector<uint32_t> tail = {33416, 33417, 0, 33412, 33414, 33009};
+  const std::vector<uint32_t> tail = {kCmdSortByType,        kCmdSortByName,        0,
+                                      kCmdDataToPlaceHolder, kCmdPlaceHolderToData, kCmdEncodeData};
   ASSERT_GE(ids.size(), tail.size());
   EXPECT_EQ(std::vector<uint32_t>(ids.end() - long(tail.size()), ids.end()), tail);
 }
@@ -294,10 +297,10 @@ TEST_F(DataModuleView, NewFolderGoesUnderTheSelectedFolder) {
   Tree().clearSelection();
   ItemOf(video)->setSelected(true);
   script.Answer(u"Scenes");
-  view->DoCommand(kDataCommandNewFolder);
+  view->DoCommand(kCmdNewFolder);
   EXPECT_EQ(Names(sub), (std::vector<std::string>{"Feature", "Scenes"}));
   script.Answer(u"Never", false);
-  view->DoCommand(kDataCommandNewFolder);
+  view->DoCommand(kCmdNewFolder);
   EXPECT_EQ(Names(sub), (std::vector<std::string>{"Feature", "Scenes"}));
   ASSERT_FALSE(answerer.asked.empty());
   EXPECT_EQ(answerer.asked.front(), "Enter the folder name.");

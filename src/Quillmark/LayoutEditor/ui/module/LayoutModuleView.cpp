@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 
+#include "CommandIds.h"
 #include "CmiSettingDlg.h"
 #include "DummyCmdUI.h"
 #include "ShellUiServices.h"
@@ -127,7 +128,7 @@ void CLayoutModuleView::OnModuleActivated() {
 }
 
 void CLayoutModuleView::DoCommand(uint32_t id) {
-  if (id == kCommandCssSettings) {
+  if (id == kCmdCssSettings) {
     CCmiSettingDlg dialog(GetDatabase(), this);
     dialog.DoModal();
     return;
@@ -137,12 +138,12 @@ void CLayoutModuleView::DoCommand(uint32_t id) {
 
 void CLayoutModuleView::UpdateCommandState(uint32_t id, CDummyCmdUI& state) {
   switch (id) {
-    case kCommandDefaultSettings:
-    case kCommandProjectSettings:
-    case kCommandColorPalette:
+    case kCmdDefaultSettings:
+    case kCmdProjectSettings:
+    case kCmdColorPalette:
       state.Enable(false);
       return;
-    case kCommandCssSettings:
+    case kCmdCssSettings:
       state.Enable(true);
       return;
     default:

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "CommandIds.h"
 #include "ModuleView.h"
 #include "ObjectControls.h"
 
@@ -38,11 +39,6 @@ class CLayoutTreeView : public CObjectTreeControl {
 
 class CLayoutModuleView : public CModuleView {
  public:
-  static constexpr uint32_t kCommandDefaultSettings = 33006;
-  static constexpr uint32_t kCommandProjectSettings = 33064;
-  static constexpr uint32_t kCommandColorPalette = 33105;
-  static constexpr uint32_t kCommandCssSettings = 33235;
-
   explicit CLayoutModuleView(QWidget* parent = nullptr);
   ~CLayoutModuleView() override;
 

@@ -8,6 +8,7 @@
 // in the menu, plays the title.
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "OutsideJudge.h"
 
 #if defined(QM_NO_DVDREAD) || !QM_HAVE_DVDNAV
@@ -279,7 +280,7 @@ TEST_F(GraphGesturesDiscInterop, ALoopWizardRunOnTheGraphLoopsOnTheDisc) {
     title->ExtendSelection();
     ClipWizardRunner runner(clips);
     GuidewellServices().wizardDialog = &runner;
-    view.DoCommand(kCommandGraphLoopWizard);
+    view.DoCommand(kCmdLoopWizard);
     ooObj::DeselectAll();
   }
   ASSERT_EQ(title->GetPGCList()->GetCount(), 3);

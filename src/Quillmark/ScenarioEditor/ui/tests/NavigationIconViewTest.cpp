@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "ActionDisplay.h"
 #include "ChapterEditor.h"
 #include "Clock.h"
@@ -217,15 +218,14 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
   {
     ScriptedAnswerer answers;
     answers.Answer(u"Second");
-    EXPECT_TRUE(Enabled(kCommandGraphNewVTS));
-    view->DoCommand(kCommandGraphNewVTS);
+    EXPECT_TRUE(Enabled(kCmdNewVts));
+    view->DoCommand(kCmdNewVts);
   }
   ASSERT_EQ(Scenario()->CountVTS(), 2);
   OVTS* second = Scenario()->GetVTS(2);
   ASSERT_NE(second, nullptr);
 
-  const uint32_t kAdding[] = {kCommandGraphNewTitle, kCommandGraphNewLanguage, kCommandGraphNewPGC,
-                              kCommandGraphNewProgram, kCommandGraphNewCell};
+  const uint32_t kAdding[] = {kCmdNewTitle, kCmdNewLanguage, kCmdNewPgc, kCmdNewProgram, kCmdNewCell};
   OPGC* chain = dmBuildPGC(Title(1), u"Main", {{1}});
   auto* program = dynamic_cast<ooObj*>(chain->GetChildAt(0));
   const struct {
@@ -234,29 +234,28 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
     bool wizards;
   } kCases[] = {
       {{}, 0, false},
-      {{Set()}, kCommandGraphNewTitle, false},
+      {{Set()}, kCmdNewTitle, false},
       // Two title sets: "New Title" stays off.
       {{Set(), second}, 0, false},
-      {{SetMenus()}, kCommandGraphNewPGC, false},
-      {{Title(0)}, kCommandGraphNewPGC, true},
+      {{SetMenus()}, kCmdNewPgc, false},
+      {{Title(0)}, kCmdNewPgc, true},
       // A title with a chain has no wizards.
-      {{Title(1)}, kCommandGraphNewPGC, false},
+      {{Title(1)}, kCmdNewPgc, false},
       {{Title(0), Title(1)}, 0, false},
-      {{chain}, kCommandGraphNewProgram, false},
-      {{program}, kCommandGraphNewCell, false},
+      {{chain}, kCmdNewProgram, false},
+      {{program}, kCmdNewCell, false},
   };
   for (const auto& each : kCases) {
     ooObj::DeselectAll();
     for (ooObj* object : each.selected) object->ExtendSelection();
     for (const uint32_t id : kAdding) {
       // A title set is a video space too.
-      const bool wanted =
-          id == each.enabled || (id == kCommandGraphNewLanguage && each.enabled == kCommandGraphNewTitle);
+      const bool wanted = id == each.enabled || (id == kCmdNewLanguage && each.enabled == kCmdNewTitle);
       EXPECT_EQ(Enabled(id), wanted) << id << " with " << each.selected.size() << " selected";
     }
-    EXPECT_EQ(Enabled(kCommandGraphLoopWizard), each.wizards);
-    EXPECT_EQ(Enabled(kCommandGraphBranchWizard), each.wizards);
-    EXPECT_TRUE(Enabled(kCommandGraphNewVTS));
+    EXPECT_EQ(Enabled(kCmdLoopWizard), each.wizards);
+    EXPECT_EQ(Enabled(kCmdBranchWizard), each.wizards);
+    EXPECT_TRUE(Enabled(kCmdNewVts));
   }
   EXPECT_FALSE(Enabled(12345));
   EXPECT_FALSE(Checked(12345));
@@ -266,7 +265,7 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
     Select({program});
     ScriptedAnswerer answers;
     answers.Answer(u"Second-cell");
-    view->DoCommand(kCommandGraphNewCell);
+    view->DoCommand(kCmdNewCell);
     EXPECT_EQ(dynamic_cast<OAction*>(program)->GetChildCount(), 2);
   }
 
@@ -275,7 +274,7 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
     Select({chain});
     ScriptedAnswerer answers;
     answers.Answer(u"Intro");
-    view->DoCommand(kCommandGraphNewProgram);
+    view->DoCommand(kCmdNewProgram);
     ASSERT_EQ(chain->GetProgramCount(), 2);
     EXPECT_EQ(dmNameOf(chain->GetProgramByNumber(2)), MString(u"Intro"));
   }
@@ -284,42 +283,42 @@ TEST_F(NavigationIconViewTest, CommandTableFollowsTheSelectionTheToolsAndTheTogg
   const struct {
     uint32_t id;
     int32_t mode;
-  } kTools[] = {{kCommandGraphSelectTool, kGraphModeSelect},
-                {kCommandGraphNextTool, kLinkNextPGC},
-                {kCommandGraphPrevTool, kLinkPrevPGC},
-                {kCommandGraphGoUpTool, kLinkGoUpPGC},
-                {kCommandGraphCommandTool, kLinkCommand}};
-  EXPECT_TRUE(Checked(kCommandGraphSelectTool));
+  } kTools[] = {{kCmdSelectTool, kGraphModeSelect},
+                {kCmdNextPgcLink, kLinkNextPGC},
+                {kCmdPreviousPgcLink, kLinkPrevPGC},
+                {kCmdGoUpPgcLink, kLinkGoUpPGC},
+                {kCmdCommandTool, kLinkCommand}};
+  EXPECT_TRUE(Checked(kCmdSelectTool));
   for (const auto& tool : kTools) {
     view->DoCommand(tool.id);
     EXPECT_EQ(view->GetToolMode(), tool.mode);
     for (const auto& other : kTools) EXPECT_EQ(Checked(other.id), other.id == tool.id) << other.id;
   }
-  view->DoCommand(kCommandGraphSelectTool);
+  view->DoCommand(kCmdSelectTool);
 
   // The toggles and their options.
   const struct {
     uint32_t id;
     const bool* option;
-  } kToggles[] = {{kCommandGraphShowCommandLinks, &CActionDisplay::sShowCommandLinks},
-                  {kCommandGraphShowPrevLinks, &CPGCAbstractDisplay::sShowPrevLinks},
-                  {kCommandGraphShowNextLinks, &CPGCAbstractDisplay::sShowNextLinks},
-                  {kCommandGraphShowGoUpLinks, &CPGCAbstractDisplay::sShowGoUpLinks},
-                  {kCommandGraphUseMovieImage, &CActionDisplay::sUseMovieImage}};
+  } kToggles[] = {{kCmdShowCommandLinks, &CActionDisplay::sShowCommandLinks},
+                  {kCmdShowPrevPgcLinks, &CPGCAbstractDisplay::sShowPrevLinks},
+                  {kCmdShowNextPgcLinks, &CPGCAbstractDisplay::sShowNextLinks},
+                  {kCmdShowGoUpPgcLinks, &CPGCAbstractDisplay::sShowGoUpLinks},
+                  {kCmdUseMovieImage, &CActionDisplay::sUseMovieImage}};
   for (const auto& toggle : kToggles) {
     EXPECT_TRUE(Checked(toggle.id));
     view->DoCommand(toggle.id);
     EXPECT_FALSE(*toggle.option) << toggle.id;
     EXPECT_FALSE(Checked(toggle.id));
   }
-  EXPECT_FALSE(Checked(kCommandGraphShowGrid));
-  EXPECT_TRUE(Checked(kCommandGraphSnapToGrid));
-  view->DoCommand(kCommandGraphShowGrid);
-  view->DoCommand(kCommandGraphSnapToGrid);
+  EXPECT_FALSE(Checked(kCmdShowGrid));
+  EXPECT_TRUE(Checked(kCmdSnapToGrid));
+  view->DoCommand(kCmdShowGrid);
+  view->DoCommand(kCmdSnapToGrid);
   EXPECT_TRUE(view->IsGridVisible());
   EXPECT_FALSE(view->IsGridOn());
-  EXPECT_TRUE(Checked(kCommandGraphShowGrid));
-  EXPECT_FALSE(Checked(kCommandGraphSnapToGrid));
+  EXPECT_TRUE(Checked(kCmdShowGrid));
+  EXPECT_FALSE(Checked(kCmdSnapToGrid));
 }
 
 TEST_F(NavigationIconViewTest, APressOnThePreTagDragsAPreCommandLinkNotAMove) {
@@ -359,7 +358,7 @@ TEST_F(NavigationIconViewTest, APressOnThePreTagDragsAPreCommandLinkNotAMove) {
   EXPECT_EQ(main->GetLeftPoint(), left + 20);
 
   // Zoomed out, the tags are no gesture parts.
-  view->DoCommand(kCommandGraphZoomOut);
+  view->DoCommand(kCmdZoomOut);
   ASSERT_TRUE(NodeOf(main)->GetTagRect(pre, 1, 0));
   Mouse(QEvent::MouseButtonPress, ViewPointOf(pre), Qt::NoModifier);
   Mouse(QEvent::MouseMove, ViewPointOf(pre) + QPoint(1, 0), Qt::NoModifier);
@@ -394,7 +393,7 @@ TEST_F(NavigationIconViewTest, CtrlDragLinksTheNextChainAndCtrlShiftDragThePrevi
   EXPECT_EQ(main->GetNextPGC(), other);
   EXPECT_EQ(main->GetPrevPGC(), other);
   // Not in select mode, a Ctrl press starts no chain link.
-  view->DoCommand(kCommandGraphCommandTool);
+  view->DoCommand(kCmdCommandTool);
   Mouse(QEvent::MouseButtonPress, IconOf(other), Qt::ControlModifier);
   EXPECT_FALSE(view->IsControlLinkActive());
   Mouse(QEvent::MouseButtonRelease, IconOf(other), Qt::ControlModifier);
@@ -410,21 +409,21 @@ TEST_F(NavigationIconViewTest, LinkCursorsAskTheSameTitleOrTheSameDomain) {
     const QCursor& cursor;
     const QCursor& offNodes;
   } kCases[] = {
-      {kCommandGraphNextTool, main, other, UCursorUtils::GetNextCursor(), UCursorUtils::GetNextCursor()},
-      {kCommandGraphNextTool, main, far, UCursorUtils::GetNextStopCursor(), UCursorUtils::GetNextCursor()},
+      {kCmdNextPgcLink, main, other, UCursorUtils::GetNextCursor(), UCursorUtils::GetNextCursor()},
+      {kCmdNextPgcLink, main, far, UCursorUtils::GetNextStopCursor(), UCursorUtils::GetNextCursor()},
       // Menu chains lie in no title: a next link stops, a go-up link needs
       // only the same domain.
-      {kCommandGraphNextTool, top, sub, UCursorUtils::GetNextStopCursor(), UCursorUtils::GetNextCursor()},
-      {kCommandGraphGoUpTool, top, sub, UCursorUtils::GetUpCursor(), UCursorUtils::GetUpCursor()},
-      {kCommandGraphGoUpTool, main, far, UCursorUtils::GetUpStopCursor(), UCursorUtils::GetUpCursor()},
-      {kCommandGraphPrevTool, far, main, UCursorUtils::GetPreviousStopCursor(),
+      {kCmdNextPgcLink, top, sub, UCursorUtils::GetNextStopCursor(), UCursorUtils::GetNextCursor()},
+      {kCmdGoUpPgcLink, top, sub, UCursorUtils::GetUpCursor(), UCursorUtils::GetUpCursor()},
+      {kCmdGoUpPgcLink, main, far, UCursorUtils::GetUpStopCursor(), UCursorUtils::GetUpCursor()},
+      {kCmdPreviousPgcLink, far, main, UCursorUtils::GetPreviousStopCursor(),
        UCursorUtils::GetPreviousCursor()},
-      {kCommandGraphPrevTool, other, main, UCursorUtils::GetPreviousCursor(),
+      {kCmdPreviousPgcLink, other, main, UCursorUtils::GetPreviousCursor(),
        UCursorUtils::GetPreviousCursor()},
       // A command reaches a chain of its own title, not one of another.
-      {kCommandGraphCommandTool, main, other, UCursorUtils::GetCommandLinkCursor(),
+      {kCmdCommandTool, main, other, UCursorUtils::GetCommandLinkCursor(),
        UCursorUtils::GetCommandLinkCursor()},
-      {kCommandGraphCommandTool, main, far, UCursorUtils::GetCommandLinkStopCursor(),
+      {kCmdCommandTool, main, far, UCursorUtils::GetCommandLinkStopCursor(),
        UCursorUtils::GetCommandLinkCursor()},
   };
   // The shapes differ, so that comparing them tells the cases apart.
@@ -604,14 +603,14 @@ TEST_F(NavigationIconViewTest, TheLoopWizardBuildsIntoTheSelectedTitleAndACancel
   GuidewellServices().wizardDialog = &runner;
   Select({Title(0)});
   runner.accept = false;
-  view->DoCommand(kCommandGraphLoopWizard);
+  view->DoCommand(kCmdLoopWizard);
   EXPECT_EQ(runner.runs, 1);
   EXPECT_EQ(runner.selectedWhileRunning, 0);
   EXPECT_EQ(Title(0)->GetPGCList()->GetCount(), 0);
 
   Select({Title(0)});
   runner.accept = true;
-  view->DoCommand(kCommandGraphLoopWizard);
+  view->DoCommand(kCmdLoopWizard);
   ooOrderedList* chains = Title(0)->GetPGCList();
   ASSERT_EQ(chains->GetCount(), 3);
   // The loop: the last chain leads back to the first loop chain.
@@ -620,7 +619,7 @@ TEST_F(NavigationIconViewTest, TheLoopWizardBuildsIntoTheSelectedTitleAndACancel
   for (int32_t i = 0; i < 3; ++i) EXPECT_NE(NodeOf(chains->GetObjectAt(i)), nullptr) << i;
   // Now the title has chains: no wizard.
   Select({Title(0)});
-  EXPECT_FALSE(Enabled(kCommandGraphLoopWizard));
+  EXPECT_FALSE(Enabled(kCmdLoopWizard));
 }
 
 TEST_F(NavigationIconViewTest, ObjectDropsAskTheNodeUnderTheCursorOrTheRoot) {
@@ -650,18 +649,18 @@ TEST_F(NavigationIconViewTest, ZoomOutHalvesEveryNode) {
   ASSERT_NE(node, nullptr);
   const SViewRect full = node->GetIconRect(false);
   EXPECT_EQ(full.right - full.left, 62);
-  view->DoCommand(kCommandGraphZoomOut);
+  view->DoCommand(kCmdZoomOut);
   EXPECT_TRUE(node->IsCompact());
   const SViewRect half = node->GetIconRect(true);
   EXPECT_EQ(half.left, 100);
   EXPECT_EQ(half.top, 50);
   EXPECT_EQ(half.right - half.left, 32);
-  view->DoCommand(kCommandGraphZoomIn);
+  view->DoCommand(kCmdZoomIn);
   EXPECT_FALSE(node->IsCompact());
   EXPECT_EQ(node->GetIconRect(true).left, full.left);
   // Without a root the zoom does nothing.
   view->SetGraphRoot(nullptr);
-  view->DoCommand(kCommandGraphZoomOut);
+  view->DoCommand(kCmdZoomOut);
 }
 
 TEST_F(NavigationIconViewTest, ChaptersOpenAtTheSelectedObjectsTitleAndAudioNeedsAStream) {
@@ -684,7 +683,7 @@ TEST_F(NavigationIconViewTest, ChaptersOpenAtTheSelectedObjectsTitleAndAudioNeed
       level = dynamic_cast<ooObj*>(editor->GetLevelCombo()->GetSelectedObject());
       editor->reject();
     });
-    view->DoCommand(kCommandGraphChapters);
+    view->DoCommand(kCmdChaptersEditor);
     EXPECT_EQ(answer.Wait(), "");
     EXPECT_EQ(level, each.level);
   }
@@ -692,9 +691,9 @@ TEST_F(NavigationIconViewTest, ChaptersOpenAtTheSelectedObjectsTitleAndAudioNeed
   // The title set's titles have no audio stream: the command is off, and
   // run anyway it says so.
   Select({Set()});
-  EXPECT_FALSE(Enabled(kCommandGraphAudioMode));
+  EXPECT_FALSE(Enabled(kCmdAudioApplicationMode));
   ScriptedAnswerer answers;
-  view->DoCommand(kCommandGraphAudioMode);
+  view->DoCommand(kCmdAudioApplicationMode);
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0].text, MString(u"The VTS does not contain an audio stream."));
 }
@@ -704,9 +703,9 @@ TEST_F(NavigationIconViewTest, GridAndMovieImageKeysRoundTripAcrossTwoViews) {
   EXPECT_FALSE(view->IsGridVisible());
   EXPECT_TRUE(view->IsGridOn());
   EXPECT_TRUE(CActionDisplay::sUseMovieImage);
-  view->DoCommand(kCommandGraphShowGrid);
-  view->DoCommand(kCommandGraphSnapToGrid);
-  view->DoCommand(kCommandGraphUseMovieImage);
+  view->DoCommand(kCmdShowGrid);
+  view->DoCommand(kCmdSnapToGrid);
+  view->DoCommand(kCmdUseMovieImage);
   view.reset();
   EXPECT_EQ(CQuillmarkProfile::GetProfileIntW(u"Scenario Editor", u"Grid Visible", -1), 1);
   EXPECT_EQ(CQuillmarkProfile::GetProfileIntW(u"Scenario Editor", u"Grid On", -1), 0);
@@ -717,7 +716,7 @@ TEST_F(NavigationIconViewTest, GridAndMovieImageKeysRoundTripAcrossTwoViews) {
   EXPECT_FALSE(view->IsGridOn());
   EXPECT_FALSE(CActionDisplay::sUseMovieImage);
   // Hidden again, it stays hidden in the next view.
-  view->DoCommand(kCommandGraphShowGrid);
+  view->DoCommand(kCmdShowGrid);
   view.reset();
   view = std::make_unique<CNavigationIconView>();
   EXPECT_FALSE(view->IsGridVisible());

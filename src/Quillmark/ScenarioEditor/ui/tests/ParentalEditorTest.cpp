@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DvdTables.h"
 #include "FacetteUiTestSupport.h"
 #include "ModalAnswer.h"
@@ -269,7 +270,7 @@ TEST_F(ParentalEditorFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
     EXPECT_EQ(editor->parentWidget(), page);
     editor->reject();
   });
-  EXPECT_TRUE(doc->OnCommand(33058));
+  EXPECT_TRUE(doc->OnCommand(kCmdParentalEditor));
   EXPECT_EQ(answer.Wait(), "");
 }
 

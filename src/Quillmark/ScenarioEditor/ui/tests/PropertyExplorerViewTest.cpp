@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 
+#include "CommandIds.h"
 #include "ApplicationDisplayKinds.h"
 #include "ApplicationPropertyDisplays.h"
 #include "DrawButton.h"
@@ -71,7 +72,7 @@ TEST_F(Explorer, SelectionsBetweenIdleMomentsShowOnlyTheLast) {
   EXPECT_EQ(explorer->GetUpButton()->geometry(), QRect(248, 4, 24, 23));
   EXPECT_EQ(explorer->GetPinButton()->geometry(), QRect(272, 4, 24, 23));
   EXPECT_EQ(explorer->GetScroller()->geometry(), QRect(0, 29, 300, 371));
-  EXPECT_EQ(explorer->GetPinButton()->property("controlId").toInt(), 33066);
+  EXPECT_EQ(explorer->GetPinButton()->property("controlId").toInt(), kCmdExplorerPin);
   if (const char* folder = std::getenv("QM_GRAB_DIR"); folder && *folder)
     explorer->grab().save(QString::fromUtf8(folder) + "/explorer-title.png");
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "BroadcastLog.h"
 #include "DvdTables.h"
 #include "DrawButton.h"
@@ -113,12 +114,12 @@ TEST_F(ScenarioModuleViewTest, WithoutAProjectBothPanesAreEmpty) {
   };
   empty();
   SelectApplicationWide(Title(0));
-  for (const uint32_t id : {33314u, 33419u, 132u, 33390u}) {
+  for (const uint32_t id : {kCmdBringToTop, kCmdEditTrack, 132u, kCmdNewTitle}) {
     EXPECT_FALSE(IsEnabled(*view, id)) << id;
     view->DoCommand(id);
   }
-  EXPECT_TRUE(IsEnabled(*view, 33058));
-  EXPECT_TRUE(IsEnabled(*view, 33101));
+  EXPECT_TRUE(IsEnabled(*view, kCmdParentalEditor));
+  EXPECT_TRUE(IsEnabled(*view, kCmdSortTracks));
   // Opening a project and closing it again leaves nothing of it behind.
   Open();
   EXPECT_EQ(Tree().topLevelItemCount(), 1);
@@ -203,12 +204,12 @@ TEST_F(ScenarioModuleViewTest, UpButtonAndBringToTopFollowTheCombo) {
   Open();
   EXPECT_FALSE(IsEnabled(Edit(), kCommandUpLevel));
   SelectApplicationWide(Title(0));
-  ASSERT_TRUE(IsEnabled(*view, kCommandBringToTop));
-  view->DoCommand(kCommandBringToTop);
+  ASSERT_TRUE(IsEnabled(*view, kCmdBringToTop));
+  view->DoCommand(kCmdBringToTop);
   EXPECT_EQ(Edit().GetGraph()->GetGraphRoot(), Title(0));
   EXPECT_TRUE(IsEnabled(Edit(), kCommandUpLevel));
   // The title is no longer below the root.
-  EXPECT_FALSE(IsEnabled(*view, kCommandBringToTop));
+  EXPECT_FALSE(IsEnabled(*view, kCmdBringToTop));
   Edit().GetUpButton()->click();
   EXPECT_EQ(Edit().GetGraph()->GetGraphRoot(), Set());
   Edit().DoCommand(kCommandUpLevel);
@@ -222,8 +223,8 @@ TEST_F(ScenarioModuleViewTest, EditTrackAsksThePageViewForTheCellsTrack) {
   OPGC* empty = dmAppendPGC(Title(0)->GetPGCList(), u"Empty");
   dmAppendProgram(empty, u"NoCells");
   SelectApplicationWide(empty);
-  EXPECT_TRUE(IsEnabled(*view, kCommandEditTrack));
-  view->DoCommand(kCommandEditTrack);
+  EXPECT_TRUE(IsEnabled(*view, kCmdEditTrack));
+  view->DoCommand(kCmdEditTrack);
   EXPECT_EQ(heard.Count(CQuillmarkPageView::kMessageEditTrack), 0);
 
   OVideoTrack* track = dmNewVideoTrack(database.Get(), u"Feature", [this](auto* made) { return Keep(made); });
@@ -231,12 +232,12 @@ TEST_F(ScenarioModuleViewTest, EditTrackAsksThePageViewForTheCellsTrack) {
   OPGC* chain = dmAppendPGC(Title(0)->GetPGCList(), u"Movie");
   dmAppendCell(dmAppendProgram(chain, u"P")->GetCellList(), u"C", scene);
   SelectApplicationWide(chain);
-  view->DoCommand(kCommandEditTrack);
+  view->DoCommand(kCmdEditTrack);
   ASSERT_EQ(heard.Count(CQuillmarkPageView::kMessageEditTrack), 1);
   EXPECT_EQ(heard.ParametersOf(CQuillmarkPageView::kMessageEditTrack)[0],
             static_cast<CPropertyObject*>(static_cast<ooObj*>(track)));
   SelectApplicationWide(Title(0));
-  EXPECT_FALSE(IsEnabled(*view, kCommandEditTrack));
+  EXPECT_FALSE(IsEnabled(*view, kCmdEditTrack));
 }
 
 // A track dropped on a title goes to the title; a program chain dropped on

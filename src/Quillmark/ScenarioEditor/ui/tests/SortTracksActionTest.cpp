@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "ModalAnswer.h"
 #include "QuillmarkPageView.h"
 #include "QuillmarkProView.h"
@@ -41,7 +42,7 @@ TEST_F(SortTracksFrameTest, CommandOfTheScenarioPageOpensTheEditor) {
     EXPECT_EQ(editor->parentWidget(), page);
     editor->reject();
   });
-  EXPECT_TRUE(doc->OnCommand(33101));
+  EXPECT_TRUE(doc->OnCommand(kCmdSortTracks));
   EXPECT_EQ(answer.Wait(), "");
 }
 

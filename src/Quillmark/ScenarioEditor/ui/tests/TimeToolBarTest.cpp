@@ -8,6 +8,7 @@
 // ffmpeg (the track's end bounded by ffprobe's frame count); and closing
 // or leaving a project letting go of the objects followed in it. The bar
 // is grabbed to PNG (QM_GRAB_DIR) for a look.
+#include "CommandIds.h"
 #include "ShellServices.h"
 #include "TimeCommandHandler.h"
 #include "TimeHooks.h"
@@ -124,8 +125,8 @@ class TimeToolBar : public ShellFrameTest {
 };
 
 TEST_F(TimeToolBar, TheFieldAndSpinStandWhereTheBarNamesThemAndTheSpinStepsOnce) {
-  EXPECT_EQ(handler->GetTrackCommand(), 33260u);
-  EXPECT_EQ(handler->GetDataCommand(), 33267u);
+  EXPECT_EQ(handler->GetTrackCommand(), kCmdTrackTimecode);
+  EXPECT_EQ(handler->GetDataCommand(), kCmdDataTimecode);
   // The handler's two entries in the bar's map, field first.
   const std::vector<SToolBarMapEntry>& map = Bar()->GetButtonsMap();
   ASSERT_EQ(Bar()->GetMapCount(), 2);
@@ -135,8 +136,8 @@ TEST_F(TimeToolBar, TheFieldAndSpinStandWhereTheBarNamesThemAndTheSpinStepsOnce)
     uint32_t control;
     uint32_t style;
     uint32_t size;
-  } entries[] = {{33345, &CToolBarTimecodeEdit::CreateButton, 401, 0x40801001, 80u | (40u << 16)},
-                 {33385, &CToolBarUpDown::CreateButton, 402, 0x40000000, 14u | (40u << 16)}};
+  } entries[] = {{kCmdTimeField, &CToolBarTimecodeEdit::CreateButton, 401, 0x40801001, 80u | (40u << 16)},
+                 {kCmdTimeSpin, &CToolBarUpDown::CreateButton, 402, 0x40000000, 14u | (40u << 16)}};
   for (size_t i = 0; i < std::size(entries); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(map[i].commandId, entries[i].id);
@@ -156,9 +157,9 @@ TEST_F(TimeToolBar, TheFieldAndSpinStandWhereTheBarNamesThemAndTheSpinStepsOnce)
   CTimeField* field = handler->GetTimeField();
   QSpinBox* spin = handler->GetSpinButton();
   ASSERT_TRUE(field && spin);
-  const int clear = Bar()->GetItemIndex(57632);
-  ASSERT_EQ(Bar()->GetItemIndex(33345), clear + 2);
-  ASSERT_EQ(Bar()->GetItemIndex(33385), clear + 3);
+  const int clear = Bar()->GetItemIndex(kCmdClear);
+  ASSERT_EQ(Bar()->GetItemIndex(kCmdTimeField), clear + 2);
+  ASSERT_EQ(Bar()->GetItemIndex(kCmdTimeSpin), clear + 3);
   auto* fieldButton = dynamic_cast<CToolBarWindowButton*>(Bar()->GetButton(clear + 2));
   auto* spinButton = dynamic_cast<CToolBarWindowButton*>(Bar()->GetButton(clear + 3));
   ASSERT_TRUE(fieldButton && spinButton);
@@ -220,9 +221,9 @@ TEST_F(TimeToolBar, TheFieldAndSpinStandWhereTheBarNamesThemAndTheSpinStepsOnce)
 TEST_F(TimeToolBar, TheModeButtonsFollowWhatIsFollowed) {
   CQuillmarkToolBar clock;
   CTimeCommandHandler clockHandler;
-  clockHandler.SetCommandIds(33260, 33267, 33345, 33385);
+  clockHandler.SetCommandIds(kCmdTrackTimecode, kCmdDataTimecode, kCmdTimeField, kCmdTimeSpin);
   clock.AddCommandHandler(&clockHandler);
-  const uint32_t ids[] = {33260, 33267, 0, 33345, 33385};
+  const uint32_t ids[] = {kCmdTrackTimecode, kCmdDataTimecode, 0, kCmdTimeField, kCmdTimeSpin};
   ASSERT_TRUE(clock.SetButtons(ids, int(std::size(ids))));
   CToolBarButton* trackButton = clock.GetButton(0);
   CToolBarButton* dataButton = clock.GetButton(1);
@@ -259,10 +260,10 @@ TEST_F(TimeToolBar, TheModeButtonsFollowWhatIsFollowed) {
   }
   // The frame's own bar answers the mode commands through the handler.
   CDummyCmdUI state;
-  ASSERT_TRUE(Bar()->UpdatedByCommandHandler(state, 33260));
+  ASSERT_TRUE(Bar()->UpdatedByCommandHandler(state, kCmdTrackTimecode));
   EXPECT_FALSE(state.Enabled());
   EXPECT_EQ(state.GetCheck(), 0);
-  ASSERT_TRUE(Bar()->UpdatedByCommandHandler(state, 33267));
+  ASSERT_TRUE(Bar()->UpdatedByCommandHandler(state, kCmdDataTimecode));
   EXPECT_EQ(state.GetCheck(), 1);
   clock.RemoveCommandHandler(&clockHandler);
 }
@@ -314,13 +315,13 @@ TEST_F(TimeToolBar, AFieldEditShowsTheTimeAsTheObjectTookIt) {
     CTimecode typed;
     std::string shown;
   } rows[] = {
-      {"drop: before the start", 33260, CTimecode(0, 0, 10, 0, kFrameType30), "00:00:58:00"},
-      {"drop: a skipped label", 33260, CTimecode(0, 1, 0, 0, kFrameType30), "00:01:00:02"},
-      {"drop: a label after it", 33260, CTimecode(0, 1, 1, 5, kFrameType30), "00:01:01:05"},
-      {"drop: beyond the end", 33260, CTimecode(1, 0, 0, 0, kFrameType30), lastLabel},
-      {"plain: the same time", 33267, CTimecode(0, 1, 0, 0, kFrameType30), "00:01:00:00"},
-      {"plain: before the start", 33267, CTimecode(0, 0, 0, 5, kFrameType30), "00:00:58:00"},
-      {"plain: beyond the end", 33267, CTimecode(1, 0, 0, 0, kFrameType30), lastPlain},
+      {"drop: before the start", kCmdTrackTimecode, CTimecode(0, 0, 10, 0, kFrameType30), "00:00:58:00"},
+      {"drop: a skipped label", kCmdTrackTimecode, CTimecode(0, 1, 0, 0, kFrameType30), "00:01:00:02"},
+      {"drop: a label after it", kCmdTrackTimecode, CTimecode(0, 1, 1, 5, kFrameType30), "00:01:01:05"},
+      {"drop: beyond the end", kCmdTrackTimecode, CTimecode(1, 0, 0, 0, kFrameType30), lastLabel},
+      {"plain: the same time", kCmdDataTimecode, CTimecode(0, 1, 0, 0, kFrameType30), "00:01:00:00"},
+      {"plain: before the start", kCmdDataTimecode, CTimecode(0, 0, 0, 5, kFrameType30), "00:00:58:00"},
+      {"plain: beyond the end", kCmdDataTimecode, CTimecode(1, 0, 0, 0, kFrameType30), lastPlain},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -334,7 +335,7 @@ TEST_F(TimeToolBar, AFieldEditShowsTheTimeAsTheObjectTookIt) {
   reader.SetInterest(track, kOTrackClassId);
   ASSERT_TRUE(reader.GetTime(track, time, false));
   EXPECT_EQ(TtbText(time), lastPlain);
-  handler->HandleCommand(33260);
+  handler->HandleCommand(kCmdTrackTimecode);
   facettetest::Grab(Bar(), "propviews2-TimeToolBarDropFrame");
 }
 

@@ -3,6 +3,7 @@
 // open), its answers, and "Import..." through the project import hook in
 // the program's shell, on a script written by the export and on an older
 // workstation's script.
+#include "CommandIds.h"
 #include "ModalAnswer.h"
 #include "ScriptImportDialog.h"
 
@@ -220,7 +221,7 @@ class ImportHook : public ShellTest {
           dialog->GetProjectField()->setText(Qt(project));
           dialog->accept();
         });
-    EXPECT_TRUE(app->OnCommand(kCommandImportScript));
+    EXPECT_TRUE(app->OnCommand(kCmdImportScript));
     EXPECT_EQ(answer.Wait(), "");
   }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "EditCommands.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectTreeControl.h"
@@ -78,7 +79,7 @@ class ShellUiEditFocus : public ::testing::Test {
 };
 
 TEST_F(ShellUiEditFocus, FocusedFieldsEnableTheirOwnCommands) {
-  const uint32_t commands[] = {kCommandCopy, kCommandCut, kCommandPaste, kCommandClear, kCommandSelectAll};
+  const uint32_t commands[] = {kCmdCopy, kCmdCut, kCmdPaste, kCmdClear, kCmdSelectAll};
   // Nothing selected: without a field every one is off.
   Focus(tree);
   for (uint32_t id : commands) EXPECT_FALSE(Enabled(id)) << id;
@@ -96,40 +97,40 @@ TEST_F(ShellUiEditFocus, FocusedFieldsEnableTheirOwnCommands) {
     SCOPED_TRACE(row.what);
     Focus(row.field);
     EXPECT_EQ(focus.GetFocusedField(), row.kind);
-    EXPECT_TRUE(Enabled(kCommandCopy));
-    EXPECT_TRUE(Enabled(kCommandCut));
-    EXPECT_TRUE(Enabled(kCommandClear));
-    EXPECT_TRUE(Enabled(kCommandSelectAll));
-    EXPECT_EQ(Enabled(kCommandPaste), row.pasteWithEmptyClipboard) << "empty clipboard";
+    EXPECT_TRUE(Enabled(kCmdCopy));
+    EXPECT_TRUE(Enabled(kCmdCut));
+    EXPECT_TRUE(Enabled(kCmdClear));
+    EXPECT_TRUE(Enabled(kCmdSelectAll));
+    EXPECT_EQ(Enabled(kCmdPaste), row.pasteWithEmptyClipboard) << "empty clipboard";
   }
   // A rich-text field pastes once the clipboard holds text.
   QGuiApplication::clipboard()->setText("words");
   EXPECT_TRUE(focus.CanFieldPaste());
-  EXPECT_TRUE(Enabled(kCommandPaste));
+  EXPECT_TRUE(Enabled(kCmdPaste));
 }
 
 TEST_F(ShellUiEditFocus, CommandsRunTheFieldsOwnOperations) {
   line->setText("one two");
   Focus(line);
   line->setSelection(0, 4);
-  EXPECT_TRUE(Run(kCommandCut));
+  EXPECT_TRUE(Run(kCmdCut));
   EXPECT_EQ(line->text(), QString("two"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("one "));
   line->setCursorPosition(3);
-  EXPECT_TRUE(Run(kCommandPaste));
+  EXPECT_TRUE(Run(kCmdPaste));
   EXPECT_EQ(line->text(), QString("twoone "));
-  EXPECT_TRUE(Run(kCommandSelectAll));
+  EXPECT_TRUE(Run(kCmdSelectAll));
   EXPECT_EQ(line->selectedText(), QString("twoone "));
-  EXPECT_TRUE(Run(kCommandCopy));
+  EXPECT_TRUE(Run(kCmdCopy));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("twoone "));
 
   // Clear deletes the selected text and asks nothing; without a selection
   // nothing goes.
   line->setSelection(3, 3);
-  EXPECT_TRUE(Run(kCommandClear));
+  EXPECT_TRUE(Run(kCmdClear));
   EXPECT_EQ(line->text(), QString("two "));
   line->deselect();
-  EXPECT_TRUE(Run(kCommandClear));
+  EXPECT_TRUE(Run(kCmdClear));
   EXPECT_EQ(line->text(), QString("two "));
   rich->setPlainText("keep this and that");
   Focus(rich);
@@ -137,7 +138,7 @@ TEST_F(ShellUiEditFocus, CommandsRunTheFieldsOwnOperations) {
   cursor.setPosition(4);
   cursor.setPosition(9, QTextCursor::KeepAnchor);
   rich->setTextCursor(cursor);
-  EXPECT_TRUE(Run(kCommandClear));
+  EXPECT_TRUE(Run(kCmdClear));
   EXPECT_EQ(rich->toPlainText(), QString("keep and that"));
   EXPECT_TRUE(answers.asked.empty());
 }
@@ -154,13 +155,13 @@ TEST_F(ShellUiEditFocus, AFocusedTreeSortsBySelectedItemsThatCan) {
   ASSERT_NE(item, 0);
   tree->SelectIndex(item, true);
   Focus(line);
-  EXPECT_FALSE(Enabled(kCommandSortByName)) << "the tree has no focus";
+  EXPECT_FALSE(Enabled(kCmdSortByName)) << "the tree has no focus";
   Focus(tree);
-  EXPECT_FALSE(Enabled(kCommandSortByName)) << "no item can";
+  EXPECT_FALSE(Enabled(kCmdSortByName)) << "no item can";
   tree->sortable = item;
-  EXPECT_TRUE(Enabled(kCommandSortByName));
-  EXPECT_FALSE(Enabled(kCommandSortByType));
-  EXPECT_TRUE(Run(kCommandSortByName));
+  EXPECT_TRUE(Enabled(kCmdSortByName));
+  EXPECT_FALSE(Enabled(kCmdSortByType));
+  EXPECT_TRUE(Run(kCmdSortByName));
   EXPECT_EQ(tree->sorts, std::vector<std::string>{std::to_string(item) + " Name"});
   tree->SetRootObject(nullptr);
 }

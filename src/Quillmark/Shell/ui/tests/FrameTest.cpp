@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+#include "CommandIds.h"
 #include "ShellFrameFixture.h"
 
 #include <set>
@@ -46,7 +47,7 @@ class ShellFramePage : public CModuleView {
   bool IsCommandEnabled(uint32_t id) override { return enabled.count(id) != 0; }
   void UpdateCommandState(uint32_t id, CDummyCmdUI& state) override {
     if (disablesSettings &&
-        (id == kCommandDefaultSettings || id == kCommandProjectSettings || id == kCommandColorPalette)) {
+        (id == kCmdDefaultSettings || id == kCmdProjectSettings || id == kCmdColorPalette)) {
       state.Enable(false);
       return;
     }
@@ -152,41 +153,115 @@ TEST_F(ShellFrame, PagesSwitchTheirToolBarsAndMenus) {
   EXPECT_EQ(Pages()->GetCurrentView()->GetDatabase(), doc->GetDatabase());
   EXPECT_EQ(frame->GetLoadedToolBar(), 475u);
   EXPECT_EQ(frame->GetShownMenu(), 475u);
-  EXPECT_EQ(BarIds(),
-            (std::vector<uint32_t>{33132, 33136, 33138, 33407, 0,     57632, 0, 33006, 33064, 0,
-                                   33043, 0,     33039, 33269, 33045, 33363, 0, 33009, 33008, 33019}));
+  EXPECT_EQ(BarIds(), (std::vector<uint32_t>{kCmdAssetManager,
+                                             kCmdInfoWindow,
+                                             kCmdPropertyBrowser,
+                                             kCmdSimWindowButton,
+                                             0,
+                                             kCmdClear,
+                                             0,
+                                             kCmdDefaultSettings,
+                                             kCmdProjectSettings,
+                                             0,
+                                             kCmdNewFolder,
+                                             0,
+                                             kCmdNewData,
+                                             kCmdNewMultiFileData,
+                                             kCmdNewPlaceHolder,
+                                             kCmdAddSubtitleText,
+                                             0,
+                                             kCmdEncodeData,
+                                             kCmdEncodeList,
+                                             kCmdReplacePlaceHolder}));
   EXPECT_EQ(MenuTitles(),
             (std::vector<std::string>{"&File", "&Edit", "&New", "&Tools", "&Settings", "&View", "&Help"}));
-  EXPECT_FALSE(Enabled(CQuillmarkProView::kCommandPrintPreview));
+  EXPECT_FALSE(Enabled(kCmdPrintPreview));
   Grab("ShellFrameDataEditor");
 
   Choose(EEditorPage::kTrack);
   EXPECT_EQ(frame->GetLoadedToolBar(), 441u);
   EXPECT_EQ(frame->GetShownMenu(), 441u);
-  EXPECT_EQ(BarIds(), (std::vector<uint32_t>{33132, 33136, 33138, 33407, 0,     57632, 0,     33345, 33385,
-                                             0,     33006, 33064, 0,     33142, 33144, 0,     33043, 0,
-                                             33052, 33048, 33051, 33035, 33036, 33050, 0,     33118, 33120,
-                                             33113, 33114, 33121, 33116, 0,     33030, 33020, 33105, 33131}));
+  EXPECT_EQ(BarIds(), (std::vector<uint32_t>{kCmdAssetManager,
+                                             kCmdInfoWindow,
+                                             kCmdPropertyBrowser,
+                                             kCmdSimWindowButton,
+                                             0,
+                                             kCmdClear,
+                                             0,
+                                             kCmdTimeField,
+                                             kCmdTimeSpin,
+                                             0,
+                                             kCmdDefaultSettings,
+                                             kCmdProjectSettings,
+                                             0,
+                                             kCmdZoomIn,
+                                             kCmdZoomOut,
+                                             0,
+                                             kCmdNewFolder,
+                                             0,
+                                             kCmdNewTrack,
+                                             kCmdNewScene,
+                                             kCmdNewStory,
+                                             kCmdNewAngle,
+                                             kCmdNewAudioStream,
+                                             kCmdNewSubpictureStream,
+                                             0,
+                                             kCmdShowMainStream,
+                                             kCmdShowStories,
+                                             kCmdShowAngles,
+                                             kCmdShowAudioStreams,
+                                             kCmdShowSubpictureStreams,
+                                             kCmdShowHighlightStreams,
+                                             0,
+                                             kCmdMultiplexTrack,
+                                             kCmdImportSubtitle,
+                                             kCmdColorPalette,
+                                             kCmdVerifyTrack}));
   Grab("ShellFrameTrackEditor");
 
   Choose(EEditorPage::kScenario);
   EXPECT_EQ(frame->GetLoadedToolBar(), 443u);
   EXPECT_EQ(frame->GetShownMenu(), 443u);
-  EXPECT_EQ(BarIds(), (std::vector<uint32_t>{33132, 33136, 33138, 33407, 0,     57632, 0,     33006, 33064,
-                                             0,     33142, 33144, 0,     33304, 33092, 33089, 33076, 33306,
-                                             0,     33311, 33312, 33313, 33099, 0,     33101, 33058}));
-  EXPECT_TRUE(Enabled(CQuillmarkProView::kCommandPrintPreview));
-  EXPECT_TRUE(Enabled(CQuillmarkProView::kCommandPrint));
+  EXPECT_EQ(BarIds(), (std::vector<uint32_t>{kCmdAssetManager,
+                                             kCmdInfoWindow,
+                                             kCmdPropertyBrowser,
+                                             kCmdSimWindowButton,
+                                             0,
+                                             kCmdClear,
+                                             0,
+                                             kCmdDefaultSettings,
+                                             kCmdProjectSettings,
+                                             0,
+                                             kCmdZoomIn,
+                                             kCmdZoomOut,
+                                             0,
+                                             kCmdSelectTool,
+                                             kCmdPreviousPgcLink,
+                                             kCmdNextPgcLink,
+                                             kCmdGoUpPgcLink,
+                                             kCmdCommandTool,
+                                             0,
+                                             kCmdShowPrevPgcLinks,
+                                             kCmdShowNextPgcLinks,
+                                             kCmdShowGoUpPgcLinks,
+                                             kCmdShowCommandLinks,
+                                             0,
+                                             kCmdSortTracks,
+                                             kCmdParentalEditor}));
+  EXPECT_TRUE(Enabled(kCmdPrintPreview));
+  EXPECT_TRUE(Enabled(kCmdPrint));
   EXPECT_TRUE(Pages()->IsScenarioPageCurrent());
   Grab("ShellFrameScenarioEditor");
 
   Choose(EEditorPage::kLayout);
   EXPECT_EQ(frame->GetLoadedToolBar(), 438u);
   EXPECT_EQ(frame->GetShownMenu(), 476u);
-  EXPECT_EQ(BarIds(), (std::vector<uint32_t>{33132, 33136, 33138, 33407, 0, 57632, 0, 33006, 33064}));
+  EXPECT_EQ(BarIds(),
+            (std::vector<uint32_t>{kCmdAssetManager, kCmdInfoWindow, kCmdPropertyBrowser, kCmdSimWindowButton,
+                                   0, kCmdClear, 0, kCmdDefaultSettings, kCmdProjectSettings}));
   EXPECT_EQ(MenuTitles(),
             (std::vector<std::string>{"&File", "&Edit", "&Tools", "&Settings", "&View", "&Help"}));
-  EXPECT_FALSE(Enabled(CQuillmarkProView::kCommandPrintPreview));
+  EXPECT_FALSE(Enabled(kCmdPrintPreview));
   Grab("ShellFrameLayoutEditor");
 
   // The track and scenario editors bring the asset manager's "Data" and
@@ -218,13 +293,14 @@ TEST_F(ShellFrame, StatusBarDocksAndTimeHandlerAreInPlace) {
   ASSERT_EQ(panes.size(), 5u);
   std::vector<uint32_t> ids;
   for (QLabel* pane : panes) ids.push_back(pane->property("paneId").toUInt());
-  EXPECT_EQ(ids, (std::vector<uint32_t>{33408, 0, 59137, 59138, 59139}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{kCmdIndicatorPane, 0, 59137, 59138, 59139}));
   EXPECT_EQ(panes[0]->width(), 84);
   EXPECT_EQ(frame->GetAssetManager()->windowTitle(), QString("Asset Manager"));
   EXPECT_EQ(frame->GetInfoWindow()->windowTitle(), QString("Information Window"));
   EXPECT_EQ(frame->GetPropertyWindow()->windowTitle(), QString("Property Browser"));
   ASSERT_NE(time, nullptr);
-  EXPECT_EQ(time->ids, (std::vector<uint32_t>{33260, 33267, 33345, 33385}));
+  EXPECT_EQ(time->ids,
+            (std::vector<uint32_t>{kCmdTrackTimecode, kCmdDataTimecode, kCmdTimeField, kCmdTimeSpin}));
   EXPECT_EQ(frame->GetToolsBar()->GetCommandHandlers(), std::vector<CCommandHandler*>{&time->handler});
 
   // The toggles show and hide their window and check their item.
@@ -232,10 +308,10 @@ TEST_F(ShellFrame, StatusBarDocksAndTimeHandlerAreInPlace) {
     uint32_t id;
     QWidget* window;
   };
-  const Case cases[] = {{33249, frame->GetToolsBar()},
-                        {33132, frame->GetAssetManager()},
-                        {33136, frame->GetInfoWindow()},
-                        {33138, frame->GetPropertyWindow()}};
+  const Case cases[] = {{kCmdToolsBar, frame->GetToolsBar()},
+                        {kCmdAssetManager, frame->GetAssetManager()},
+                        {kCmdInfoWindow, frame->GetInfoWindow()},
+                        {kCmdPropertyBrowser, frame->GetPropertyWindow()}};
   for (const Case& c : cases) {
     CDummyCmdUI shown;
     EXPECT_TRUE(frame->UpdateCommand(c.id, shown));
@@ -261,7 +337,7 @@ TEST_F(ShellFrame, SimulationWindowOpensOverTheFrameAndCloses) {
     return &simulation;
   };
   ShellServices().deleteSimWindow = [&] { exists = false; };
-  for (uint32_t id : {CQuillmarkProFrame::kCommandSimWindow, CQuillmarkProFrame::kCommandSimWindowButton}) {
+  for (uint32_t id : {kCmdSimWindow, kCmdSimWindowButton}) {
     CDummyCmdUI closed;
     frame->UpdateCommand(id, closed);
     EXPECT_EQ(closed.GetCheck(), 0);
@@ -278,26 +354,26 @@ TEST_F(ShellFrame, SimulationWindowOpensOverTheFrameAndCloses) {
 
 TEST_F(ShellFrame, SettingsCommandsFollowThePageAndColorPaletteRunsFromTheBase) {
   pages[3]->disablesSettings = true;
-  pages[2]->enabled = {kCommandColorPalette};
+  pages[2]->enabled = {kCmdColorPalette};
   for (EEditorPage page :
        {EEditorPage::kData, EEditorPage::kTrack, EEditorPage::kScenario, EEditorPage::kLayout}) {
     Choose(page);
     const bool layout = page == EEditorPage::kLayout;
-    EXPECT_EQ(Enabled(kCommandDefaultSettings), !layout) << int(page);
-    EXPECT_EQ(Enabled(kCommandProjectSettings), !layout) << int(page);
-    EXPECT_EQ(Enabled(kCommandColorPalette), page == EEditorPage::kScenario) << int(page);
-    EXPECT_FALSE(Enabled(33142)) << "Zoom In: no page enables it";
+    EXPECT_EQ(Enabled(kCmdDefaultSettings), !layout) << int(page);
+    EXPECT_EQ(Enabled(kCmdProjectSettings), !layout) << int(page);
+    EXPECT_EQ(Enabled(kCmdColorPalette), page == EEditorPage::kScenario) << int(page);
+    EXPECT_FALSE(Enabled(kCmdZoomIn)) << "Zoom In: no page enables it";
   }
   // Carried out on a page that does not enable it, the base still runs it.
   Choose(EEditorPage::kTrack);
-  EXPECT_TRUE(frame->OnCommand(kCommandColorPalette));
+  EXPECT_TRUE(frame->OnCommand(kCmdColorPalette));
   ASSERT_EQ(palettes.size(), 1u);
   EXPECT_EQ(palettes[0].first, doc->GetDatabase());
   EXPECT_EQ(palettes[0].second, pages[1]);
 
   // The module view's settings commands show their objects.
-  pages[1]->DoCommand(kCommandDefaultSettings);
-  frame->OnCommand(kCommandProjectSettings);
+  pages[1]->DoCommand(kCmdDefaultSettings);
+  frame->OnCommand(kCmdProjectSettings);
   ASSERT_EQ(propertyShown.size(), 2u);
   EXPECT_EQ(propertyShown[0], ODefaultInfo::GetRoot(doc->GetDatabase()));
   EXPECT_EQ(propertyShown[1], OProjectInfo::GetProjectInfo(doc->GetDatabase()));
@@ -307,10 +383,10 @@ TEST_F(ShellFrame, SettingsCommandsFollowThePageAndColorPaletteRunsFromTheBase) 
   Choose(EEditorPage::kScenario);
   frame->UpdateToolBar();
   CQuillmarkToolBar* bar = frame->GetToolsBar();
-  EXPECT_FALSE(bar->GetButton(bar->GetItemIndex(33142))->IsEnabled());
-  EXPECT_TRUE(bar->GetButton(bar->GetItemIndex(33132))->IsEnabled());
-  EXPECT_EQ(bar->GetButton(bar->GetItemIndex(33132))->GetCheck(), 1);
-  EXPECT_FALSE(bar->GetButton(bar->GetItemIndex(57632))->IsEnabled()) << "nothing selected to clear";
+  EXPECT_FALSE(bar->GetButton(bar->GetItemIndex(kCmdZoomIn))->IsEnabled());
+  EXPECT_TRUE(bar->GetButton(bar->GetItemIndex(kCmdAssetManager))->IsEnabled());
+  EXPECT_EQ(bar->GetButton(bar->GetItemIndex(kCmdAssetManager))->GetCheck(), 1);
+  EXPECT_FALSE(bar->GetButton(bar->GetItemIndex(kCmdClear))->IsEnabled()) << "nothing selected to clear";
 }
 
 TEST_F(ShellFrame, MenusTakeTheirStatesWhenTheyOpen) {

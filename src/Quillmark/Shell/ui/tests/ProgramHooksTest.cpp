@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "CommandIds.h"
 #include "ButtonReferencePropertyEntry.h"
 #include "ChapterBreaksPropertyEntry.h"
 #include "EditCommands.h"
@@ -178,7 +179,7 @@ TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {
   // The text follows the selection's order.
   audio->ExtendSelection();
   stills->ExtendSelection();
-  EXPECT_TRUE(app->OnCommand(kCommandCopy));
+  EXPECT_TRUE(app->OnCommand(kCmdCopy));
   EXPECT_EQ(ShellUiScriptDifference(ClipboardText(), audioScript + stillsScript), "");
 
   // Cut puts the text there and takes the folders away.
@@ -186,7 +187,7 @@ TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {
   stills->ExtendSelection();
   audio->ExtendSelection();
   QGuiApplication::clipboard()->clear();
-  EXPECT_TRUE(app->OnCommand(kCommandCut));
+  EXPECT_TRUE(app->OnCommand(kCmdCut));
   EXPECT_EQ(ShellUiScriptDifference(ClipboardText(), stillsScript + audioScript), "");
   EXPECT_EQ(root->GetDataList()->GetCount(), folders - 2);
   stills.Clear();
@@ -201,8 +202,8 @@ TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {
   ASSERT_TRUE(fresh);
   ooObj::CommitDatabase(other.Get());
   fresh->Select();
-  EXPECT_TRUE(app->GetCommands().IsEnabled(kCommandPaste));
-  EXPECT_TRUE(app->OnCommand(kCommandPaste));
+  EXPECT_TRUE(app->GetCommands().IsEnabled(kCmdPaste));
+  EXPECT_TRUE(app->OnCommand(kCmdPaste));
   ooOrderedList* pasted = fresh->GetDataList();
   ASSERT_EQ(pasted->GetCount(), 2);
   EXPECT_EQ(ShellUiScriptDifference(ooObjectsAsScript({pasted->GetObjectAt(0)}), stillsScript), "");
@@ -211,8 +212,8 @@ TEST_F(ShellUiProgram, FoldersTravelAsScriptTextIntoAFreshProject) {
 
   // With no text on the clipboard Paste is disabled and makes nothing.
   QGuiApplication::clipboard()->clear();
-  EXPECT_FALSE(app->GetCommands().IsEnabled(kCommandPaste));
-  app->OnCommand(kCommandPaste);
+  EXPECT_FALSE(app->GetCommands().IsEnabled(kCmdPaste));
+  app->OnCommand(kCmdPaste);
   EXPECT_EQ(pasted->GetCount(), 2);
 
   ooObj::DeselectAll();

@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "CommandIds.h"
 #include "ModalAnswer.h"
 #include "ShellTestFixture.h"
 
@@ -87,8 +88,8 @@ TEST_F(ShellProjectDialog, ManagerRowsKeepTheirOwnPathsAndOpenNeedsAnExistingFil
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.GetPath(), MString::FromUtf8(exists));
   // The other buttons end it with their command ids.
-  const std::pair<QPushButton*, int> buttons[] = {{dialog.GetNewButton(), 57600},
-                                                  {dialog.GetImportButton(), 33400}};
+  const std::pair<QPushButton*, int> buttons[] = {{dialog.GetNewButton(), kCmdFileNew},
+                                                  {dialog.GetImportButton(), kCmdImportScript}};
   for (const auto& [button, result] : buttons) {
     dialog.show();
     button->click();

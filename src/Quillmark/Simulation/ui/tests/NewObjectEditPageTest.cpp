@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "EditPageTestRig.h"
 #include "FacetteUiTestSupport.h"
 #include "NavigationCommandHandler.h"
@@ -282,7 +283,7 @@ TEST_F(EditPageTest, EveryResetOfTheBarLabelsTheNavigationButtons) {
   editpagetest::InstalledSimulationUi installed;
   CQuillmarkToolBar bar;
   CNavigationCommandHandler handler;
-  const uint32_t commands[3] = {33258, 33257, 33255};
+  const uint32_t commands[3] = {kCmdMenu, kCmdTitle, kCmdReturn};
   const uint32_t texts[3] = {61446, 61447, 61448};
   std::copy(commands, commands + 3, handler.mCommandIds);
   std::copy(texts, texts + 3, handler.mTextIds);

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandIds.h"
 #include "BoundedWait.h"
 #include "DesignerEncoder.h"
 #include "EditPageTestRig.h"
@@ -469,7 +470,7 @@ TEST_F(SimWindowTest, ArrowsAndEnterRunTheirCommandsAndCloseClosesTheWindow) {
     expected.push_back(k.designerCall);
   }
   EXPECT_EQ(DesignerOf(window)->keys, expected);
-  EXPECT_TRUE(window->OnCmdMsg(CNewSimWindow::kCommandClose, 0, nullptr, nullptr));
+  EXPECT_TRUE(window->OnCmdMsg(kCmdClose, 0, nullptr, nullptr));
   SwPumpUntil([] { return CNewSimWindow::GetSimWindow() == nullptr; }, "the window closed by its command");
 }
 
@@ -624,9 +625,9 @@ TEST_F(SimWindowTest, EachCommandIsOneActionSharedByTheMenusTheBarsAndTheKeys) {
   // The Edit items: the platform's commands with their keys as texts,
   // left to the application's routing; none here, so they are disabled.
   const std::vector<std::pair<uint32_t, std::string>> kEdit = {
-      {57643, "&Undo\tCtrl+Z"},      {57635, "Cu&t\tCtrl+X"},   {57634, "&Copy\tCtrl+C"},
-      {33381, "Copy S&pecial"},      {57637, "&Paste\tCtrl+V"}, {57632, "C&lear\tCtrl+K"},
-      {57642, "Select &All\tCtrl+A"}};
+      {kCmdUndo, "&Undo\tCtrl+Z"},           {kCmdCut, "Cu&t\tCtrl+X"},     {kCmdCopy, "&Copy\tCtrl+C"},
+      {kCmdCopySpecial, "Copy S&pecial"},    {kCmdPaste, "&Paste\tCtrl+V"}, {kCmdClear, "C&lear\tCtrl+K"},
+      {kCmdSelectAll, "Select &All\tCtrl+A"}};
   for (const auto& [id, text] : kEdit) {
     SCOPED_TRACE(text);
     QAction* action = window->GetCommandAction(id);
@@ -635,9 +636,9 @@ TEST_F(SimWindowTest, EachCommandIsOneActionSharedByTheMenusTheBarsAndTheKeys) {
     EXPECT_FALSE(action->isEnabled());
     EXPECT_TRUE(action->shortcut().isEmpty()) << "only the five keys are the window's";
   }
-  EXPECT_EQ(window->GetModeBar()->GetButton(0)->GetAction(), window->GetCommandAction(57632));
-  EXPECT_FALSE(window->GetCommandAction(33375)->isEnabled());
-  EXPECT_FALSE(window->GetCommandAction(33376)->isEnabled());
+  EXPECT_EQ(window->GetModeBar()->GetButton(0)->GetAction(), window->GetCommandAction(kCmdClear));
+  EXPECT_FALSE(window->GetCommandAction(kCmdAddAudio)->isEnabled());
+  EXPECT_FALSE(window->GetCommandAction(kCmdAddSubpictureImage)->isEnabled());
   // The five keys are their commands' actions.
   for (const SSimAccelerator& key : GetSimAccelerators()) {
     QAction* action = window->GetCommandAction(key.command);
@@ -647,11 +648,13 @@ TEST_F(SimWindowTest, EachCommandIsOneActionSharedByTheMenusTheBarsAndTheKeys) {
         << key.command << ": the key serves the free area";
   }
   // Checks and panes follow the designer in design mode.
-  EXPECT_TRUE(window->GetCommandAction(32811)->isChecked());
-  EXPECT_FALSE(window->GetCommandAction(32812)->isChecked());
-  EXPECT_FALSE(window->GetCommandAction(33173)->isEnabled()) << "Stop while not playing";
-  const std::vector<std::pair<uint32_t, std::string>> kPanes = {
-      {33222, "Main Video"}, {33223, "Audio: N/A"}, {33224, "SubPic: N/A"}, {33271, ""}};
+  EXPECT_TRUE(window->GetCommandAction(kCmdModeDesign)->isChecked());
+  EXPECT_FALSE(window->GetCommandAction(kCmdModeSoftwareSimulation)->isChecked());
+  EXPECT_FALSE(window->GetCommandAction(kCmdStop)->isEnabled()) << "Stop while not playing";
+  const std::vector<std::pair<uint32_t, std::string>> kPanes = {{kCmdAnglePane, "Main Video"},
+                                                                {kCmdAudioPane, "Audio: N/A"},
+                                                                {kCmdSubPicPane, "SubPic: N/A"},
+                                                                {kCmdVolumePane, ""}};
   for (const auto& [id, text] : kPanes)
     EXPECT_EQ(window->GetStatusPane(id)->text().toStdString(), text) << id;
   EXPECT_EQ(designer->modes.size(), 0u);
@@ -686,18 +689,19 @@ TEST_F(SimWindowTest, SoftwareSimulationChosenInTheMenuSwitchesTheDesignerAndIts
   EXPECT_EQ(int32_t(designer->GetDisplayOutputMode()), kDisplayOutputPC);
   EXPECT_EQ(window->GetDesignToolsSet(), CNewSimWindow::kPlaybackTools) << "the player's tools";
   SwPumpUntil([&] { return software->isChecked(); }, "the refresh after the command");
-  EXPECT_FALSE(window->GetCommandAction(32811)->isChecked());
+  EXPECT_FALSE(window->GetCommandAction(kCmdModeDesign)->isChecked());
   // While the designer plays: no mode or shape change, Stop and the keys
   // enabled.
   SwDesigner::playing = true;
   window->RefreshCommandStates();
-  for (uint32_t id : {32811u, 32812u, 32813u, 32814u, 33434u, 33435u, 32815u, 32818u, 33254u})
+  for (uint32_t id : {kCmdModeDesign, kCmdModeSoftwareSimulation, kCmdModeHardwareSimulation, kCmdModePreview,
+                      kCmdTvOutput, kCmdPcOutput, kCmdShapeNormal, kCmdShapeWide, kCmdHalfSize})
     EXPECT_FALSE(window->GetCommandAction(id)->isEnabled()) << id;
-  for (uint32_t id : {33173u, 33015u, 33013u, 33014u, 33016u, 33177u})
+  for (uint32_t id : {kCmdStop, kCmdGoUp, kCmdGoDown, kCmdGoLeft, kCmdGoRight, kCmdEnter})
     EXPECT_TRUE(window->GetCommandAction(id)->isEnabled()) << id;
   SwDesigner::playing = false;
   window->RefreshCommandStates();
-  window->GetCommandAction(32811)->trigger();
+  window->GetCommandAction(kCmdModeDesign)->trigger();
   EXPECT_EQ(designer->modes, (std::vector<int32_t>{kDesignerModeSoftwareSimulation, kDesignerModeDesign}));
   EXPECT_EQ(window->GetDesignToolsSet(), CNewSimWindow::kDesignToolsBar);
 }
@@ -733,7 +737,7 @@ TEST_F(SimWindowTest, EncodeRunsTheStillThenTheSubPictureOnTheUserInterfaceThrea
   ASSERT_NE(still, nullptr);
   ASSERT_NE(encoded, nullptr);
   ASSERT_NE(subPic, nullptr);
-  QAction* encode = window->GetCommandAction(33009);
+  QAction* encode = window->GetCommandAction(kCmdEncodeData);
   ASSERT_NE(encode, nullptr);
   const struct {
     const char* name;
@@ -755,7 +759,7 @@ TEST_F(SimWindowTest, EncodeRunsTheStillThenTheSubPictureOnTheUserInterfaceThrea
     encoders.runs.clear();
     window->RefreshCommandStates();
     EXPECT_EQ(encode->isEnabled(), c.enabled);
-    window->RunCommand(33009);
+    window->RunCommand(kCmdEncodeData);
     std::vector<std::pair<std::string, ooObj*>> runs;
     for (const auto& run : encoders.runs) {
       runs.emplace_back(run.what, run.asset);
@@ -771,7 +775,7 @@ TEST_F(SimWindowTest, AlwaysOnTopTogglesTheHintAndKeepsTheFrameWhereItIs) {
   window->setGeometry(120, 90, 880, 660);
   SwPump();
   const QRect frame = window->geometry();
-  QAction* onTop = window->GetCommandAction(33247);
+  QAction* onTop = window->GetCommandAction(kCmdAlwaysOnTop);
   ASSERT_NE(onTop, nullptr);
   for (bool expected : {true, false}) {
     SCOPED_TRACE(expected ? "on" : "off");
@@ -802,8 +806,8 @@ TEST_F(SimWindowTest, UpAndDownStepAFocusedTimeFieldOnceAndTheBarsFollowTheirIte
   SwPump();
   ASSERT_EQ(window->focusWidget(), field);
   window->RefreshCommandStates();
-  EXPECT_TRUE(window->GetCommandAction(33015)->isEnabled()) << "a focused time field, not playing";
-  EXPECT_FALSE(window->GetCommandAction(33014)->isEnabled()) << "Left stays the player's";
+  EXPECT_TRUE(window->GetCommandAction(kCmdGoUp)->isEnabled()) << "a focused time field, not playing";
+  EXPECT_FALSE(window->GetCommandAction(kCmdGoLeft)->isEnabled()) << "Left stays the player's";
   // The key in the field, the command from the bar, and the key at the
   // frame each step once.
   const CTimecode start = field->GetTime();
@@ -813,10 +817,10 @@ TEST_F(SimWindowTest, UpAndDownStepAFocusedTimeFieldOnceAndTheBarsFollowTheirIte
   const CTimecode once = field->GetTime();
   EXPECT_GT(once, start);
   const CTimecode step = once - start;
-  window->RunCommand(33015);
+  window->RunCommand(kCmdGoUp);
   SwPump();
   EXPECT_EQ(field->GetTime(), once + step);
-  window->RunCommand(33013);
+  window->RunCommand(kCmdGoDown);
   SwPump();
   EXPECT_EQ(field->GetTime(), once);
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -826,7 +830,8 @@ TEST_F(SimWindowTest, UpAndDownStepAFocusedTimeFieldOnceAndTheBarsFollowTheirIte
   EXPECT_TRUE(DesignerOf(window)->keys.empty()) << "the player saw no arrow";
 
   // The bars' items show and hide them, with their check marks.
-  for (uint32_t id : {33178u, 33378u, 33377u, 33264u, 33182u, 33270u, 33245u}) {
+  for (uint32_t id : {kCmdModeBar, kCmdPlayerSettingsBar, kCmdDesignToolsBar, kCmdClockBar, kCmdAlignmentBar,
+                      kCmdStatusBar, kCmdEditBar}) {
     SCOPED_TRACE(id);
     window->RefreshCommandStates();
     QAction* action = window->GetCommandAction(id);

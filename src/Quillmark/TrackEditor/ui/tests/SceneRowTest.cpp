@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandIds.h"
 #include "BoundedWait.h"
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
@@ -323,7 +324,7 @@ TEST_F(SceneRow, TheMenuIsTheSceneUnderThePoints) {
   }
   EXPECT_TRUE(middle->IsSelected());
   EXPECT_FALSE(opening->IsSelected());
-  EXPECT_EQ(frame->commands, std::vector<uint32_t>{kCommandEditCopy});
+  EXPECT_EQ(frame->commands, std::vector<uint32_t>{kCmdCopy});
   {
     // Left of the first scene: the view's items alone, nothing chosen.
     rowtest::tMenuPick pick("");

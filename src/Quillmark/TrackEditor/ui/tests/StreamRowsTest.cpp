@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "FacetteUiTestSupport.h"
 #include "Image.h"
 #include "ObjectInterface.h"
@@ -327,11 +328,11 @@ TEST_F(KindRows, NewHighlightsAndTheHighlightRowsMenu) {
     ASSERT_GE(pick.items.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(pick.items.begin(), pick.items.begin() + 6),
               (std::vector<std::string>{"Cut", "Copy", "Paste", "Clear", "-", "Align Highlight"}));
-    EXPECT_EQ(pick.ids[5], uint32_t(kCommandAlignHighlight));
+    EXPECT_EQ(pick.ids[5], uint32_t(kCmdAlignHighlight));
     EXPECT_NE(std::find(pick.items.begin(), pick.items.end(), "Remove All Button Links"), pick.items.end());
   }
   EXPECT_TRUE(made->IsSelected());
-  EXPECT_EQ(frame->commands, std::vector<uint32_t>{33323});
+  EXPECT_EQ(frame->commands, std::vector<uint32_t>{kCmdAlignHighlight});
   // Other rows' menus hold no "Align Highlight".
   view = std::make_unique<CVideoStreamView>();
   ASSERT_TRUE(view->Create(QRect(0, 0, 600, 60), frame.get()));

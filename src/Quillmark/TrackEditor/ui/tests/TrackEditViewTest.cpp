@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
 #include "ObjectControls.h"
@@ -244,7 +245,7 @@ TEST_F(TrackEditView, RoutedCommandsReachOnlyTheShownChild) {
       }
       view->DoCommand(id);
     }
-    for (uint32_t id : {33004u, 33030u, 33108u, 33131u, 33136u}) {
+    for (uint32_t id : {33004u, kCmdMultiplexTrack, kCmdCleanVob, kCmdVerifyTrack, kCmdInfoWindow}) {
       CDummyCmdUI ui;
       view->UpdateCommandState(id, ui);
       EXPECT_FALSE(ui.Enabled()) << id;
@@ -258,9 +259,9 @@ TEST_F(TrackEditView, RoutedCommandsReachOnlyTheShownChild) {
   }
   // The view-style commands come back checked from the list.
   view->ShowTrackObject(tracks);
-  view->DoCommand(tracklist::kCmdDetails);
+  view->DoCommand(kCmdDetails);
   CDummyCmdUI details;
-  view->UpdateCommandState(tracklist::kCmdDetails, details);
+  view->UpdateCommandState(kCmdDetails, details);
   EXPECT_TRUE(details.Enabled());
   EXPECT_EQ(details.GetCheck(), 1);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DataShowView.h"
 #include "FacetteUiTestSupport.h"
 #include "ModalAnswer.h"
@@ -89,7 +90,7 @@ TEST_F(TrackEditorWindow, ImportChapterMakesScenesFromTheChosenFile) {
     dialog->selectFile(QString::fromStdString(path));
     QMetaObject::invokeMethod(dialog, "accept");
   });
-  view->DoCommand(trackview::kCmdImportChapter);
+  view->DoCommand(kCmdImportChapter);
   ASSERT_EQ(answer.Wait(), "");
   std::vector<std::string> times;
   for (int32_t i = 1; i <= track->GetSceneCount(); ++i)
@@ -104,11 +105,11 @@ TEST_F(TrackEditorWindow, NewSceneAtTheCurrentTime) {
   OVideoTrack* track = Feature();
   view->SetTrack(track);
   ASSERT_TRUE(view->SetCurrentTime(CTimecode(0, 0, 12, 0, kFrameType30)));
-  EXPECT_FALSE(view->GetTimeView()->IsCommandEnabled(trackview::kCmdNewScene));
-  view->DoCommand(trackview::kCmdNewScene);
+  EXPECT_FALSE(view->GetTimeView()->IsCommandEnabled(kCmdNewScene));
+  view->DoCommand(kCmdNewScene);
   ASSERT_EQ(track->GetSceneCount(), 1);
   EXPECT_EQ(WinText(track->GetScene(1)->GetSceneTime()), "00:00:12:00");
-  EXPECT_TRUE(view->GetTimeView()->IsCommandEnabled(trackview::kCmdNewScene));
+  EXPECT_TRUE(view->GetTimeView()->IsCommandEnabled(kCmdNewScene));
   EXPECT_EQ(view->GetTimeView()->GetSceneReferences().size(), 1u) << "the rows draw its line";
 }
 

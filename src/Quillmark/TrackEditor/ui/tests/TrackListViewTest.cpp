@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommandIds.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
 #include "FileSpec.h"
@@ -97,7 +98,7 @@ class TrackListView : public dmTrackTest {
 TEST_F(TrackListView, DetailsShowTheColumnsAndEachRowsTypeAndSize) {
   TlvFillFolder();
   list->SetRootObject(tracks);
-  list->DoCommand(tracklist::kCmdDetails);
+  list->DoCommand(kCmdDetails);
   QApplication::processEvents();
 
   QStandardItemModel* model = list->GetModel();
@@ -131,7 +132,7 @@ TEST_F(TrackListView, DetailsShowTheColumnsAndEachRowsTypeAndSize) {
   EXPECT_EQ(list->GetImages(CSimpleObjectListControl::kImageSmall).size(), 7);
   EXPECT_EQ(list->GetImages(CSimpleObjectListControl::kImageNormal).size(), 7);
   facettetest::Grab(host.get(), "track_list_details");
-  list->DoCommand(tracklist::kCmdLargeIcons);
+  list->DoCommand(kCmdLargeIcons);
   QApplication::processEvents();
   facettetest::Grab(host.get(), "track_list_icons");
 }
@@ -142,10 +143,10 @@ TEST_F(TrackListView, ViewStylesSwitchAndAreCheckedInTheirStyle) {
     uint32_t id;
     int32_t style;
   } styles[] = {
-      {tracklist::kCmdDetails, CIconListControl::kViewReport},
-      {tracklist::kCmdLargeIcons, CIconListControl::kViewIcon},
-      {tracklist::kCmdListView, CIconListControl::kViewList},
-      {tracklist::kCmdSmallIcons, CIconListControl::kViewSmallIcon},
+      {kCmdDetails, CIconListControl::kViewReport},
+      {kCmdLargeIcons, CIconListControl::kViewIcon},
+      {kCmdListView, CIconListControl::kViewList},
+      {kCmdSmallIcons, CIconListControl::kViewSmallIcon},
   };
   for (const auto& chosen : styles) {
     SCOPED_TRACE(chosen.id);
@@ -158,7 +159,7 @@ TEST_F(TrackListView, ViewStylesSwitchAndAreCheckedInTheirStyle) {
       EXPECT_EQ(state.GetCheck() != 0, other.id == chosen.id) << other.id;
     }
   }
-  for (uint32_t id : {uint32_t(tracklist::kCmdMakeVob), uint32_t(tracklist::kCmdCleanVob), uint32_t(33142)}) {
+  for (uint32_t id : {uint32_t(kCmdMultiplexTrack), uint32_t(kCmdCleanVob), uint32_t(kCmdZoomIn)}) {
     CDummyCmdUI state;
     list->UpdateCommandState(id, state);
     EXPECT_FALSE(state.Enabled()) << id;
@@ -177,14 +178,14 @@ TEST_F(TrackListView, ContextMenuEndsWithMakeVobAndCleanVob) {
   const size_t at = std::find(pick.items.begin(), pick.items.end(), "Clear") - pick.items.begin();
   ASSERT_LT(at, pick.items.size());
   EXPECT_EQ(std::vector<std::string>(pick.items.begin() + at, pick.items.begin() + at + 4), tail);
-  EXPECT_EQ(pick.ids[at + 2], tracklist::kCmdMakeVob);
-  EXPECT_EQ(pick.ids[at + 3], tracklist::kCmdCleanVob);
+  EXPECT_EQ(pick.ids[at + 2], kCmdMultiplexTrack);
+  EXPECT_EQ(pick.ids[at + 3], kCmdCleanVob);
   // The list's own items end the view's part of the menu.
   CObjectMenu view;
   list->FillViewMenuItems(&view);
   ASSERT_GE(view.GetItemCount(), 2);
-  EXPECT_EQ(view.GetItems()[size_t(view.GetItemCount()) - 2].id, tracklist::kCmdMakeVob);
-  EXPECT_EQ(view.GetItems().back().id, tracklist::kCmdCleanVob);
+  EXPECT_EQ(view.GetItems()[size_t(view.GetItemCount()) - 2].id, kCmdMultiplexTrack);
+  EXPECT_EQ(view.GetItems().back().id, kCmdCleanVob);
 }
 
 // Drops land only on folders; AddChildToParent takes only tracks and
@@ -255,7 +256,7 @@ TEST_F(TrackListView, ItemPicturesAreFramedInTheKindsColour) {
     ASSERT_FALSE(bitmap.isNull());
     EXPECT_EQ(bitmap.pixelColor(0, 0).rgb(), c.frame.rgb());
   }
-  list->DoCommand(tracklist::kCmdLargeIcons);
+  list->DoCommand(kCmdLargeIcons);
   QApplication::processEvents();
   facettetest::Grab(host.get(), "track_list_pictures");
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "ColorPalEditDlg.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
@@ -175,9 +176,10 @@ TEST_F(TrackModuleView, CommandsReachThePaneThatOwnsThem) {
     bool nothingSelected;
     bool trackSelected;
   } cases[] = {
-      {33030, false, true}, {33031, true, true},  {33043, true, true},   {33052, true, true},
-      {33105, false, true}, {33108, false, true}, {33109, true, true},   {33131, false, true},
-      {33133, true, false}, {33064, true, true},  {33416, false, false},
+      {kCmdMultiplexTrack, false, true}, {kCmdMultiplexAll, true, true},  {kCmdNewFolder, true, true},
+      {kCmdNewTrack, true, true},        {kCmdColorPalette, false, true}, {kCmdCleanVob, false, true},
+      {kCmdCleanAll, true, true},        {kCmdVerifyTrack, false, true},  {kCmdDetails, true, false},
+      {kCmdProjectSettings, true, true}, {kCmdSortByType, false, false},
   };
   Tree().clearSelection();
   for (const auto& c : cases) EXPECT_EQ(TmvEnabled(*view, c.id), c.nothingSelected) << c.id;
@@ -188,7 +190,7 @@ TEST_F(TrackModuleView, CommandsReachThePaneThatOwnsThem) {
   // folder.
   ScriptedAnswerer answers;
   answers.Answer(u"Extras");
-  view->DoCommand(33043);
+  view->DoCommand(kCmdNewFolder);
   EXPECT_EQ(Children(root), (std::vector<std::string>{"Feature", "Extras"}));
 }
 
@@ -393,7 +395,7 @@ TEST_F(TrackTreeCommands, PaletteEditorRecoloursOnlyAfterOk) {
       return editor.result();
     };
     SelectAll({folder, first, second});
-    tree->DoCommand(33105);
+    tree->DoCommand(kCmdColorPalette);
     EXPECT_EQ(first->GetColorPalette(), run.first);
     EXPECT_EQ(second->GetColorPalette(), run.second);
   }
@@ -425,7 +427,7 @@ TEST_F(TrackTreeCommands, NewTrackAsksTheKindUnlessTheFolderNamesIt) {
     ScriptedAnswerer answers;
     for (const char16_t* answer : c.answers) answers.Answer(answer);
     const int32_t count = c.folder->GetTrackList()->GetCount();
-    tree->DoCommand(33052);
+    tree->DoCommand(kCmdNewTrack);
     std::vector<std::string> asked;
     for (const auto& question : answers.asked) asked.push_back(question.text.ToUtf8());
     EXPECT_EQ(asked, c.asked);
@@ -442,7 +444,7 @@ TEST_F(TrackTreeCommands, NewTrackAsksTheKindUnlessTheFolderNamesIt) {
   SelectAll({named});
   ScriptedAnswerer answers;
   answers.Refuse();
-  tree->DoCommand(33052);
+  tree->DoCommand(kCmdNewTrack);
   EXPECT_EQ(named->GetTrackList()->GetCount(), 2);
 }
 
@@ -453,7 +455,7 @@ TEST_F(TrackTreeCommands, CleanAsksFirstAndCleansTheSelectedDefaultTrack) {
   {
     ScriptedAnswerer answers;
     answers.Refuse();
-    tree->DoCommand(33108);
+    tree->DoCommand(kCmdCleanVob);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].text.ToUtf8(), "Continue ?");
     EXPECT_TRUE(fallback->IsMultiplexedStored());
@@ -462,10 +464,10 @@ TEST_F(TrackTreeCommands, CleanAsksFirstAndCleansTheSelectedDefaultTrack) {
     ScriptedAnswerer answers;
     answers.Accept();
     answers.Accept();
-    tree->DoCommand(33109);
+    tree->DoCommand(kCmdCleanAll);
     EXPECT_TRUE(fallback->IsMultiplexedStored()) << "Clean All leaves default tracks";
     SelectAll({fallback});
-    tree->DoCommand(33108);
+    tree->DoCommand(kCmdCleanVob);
     EXPECT_FALSE(fallback->IsMultiplexedStored());
   }
 }

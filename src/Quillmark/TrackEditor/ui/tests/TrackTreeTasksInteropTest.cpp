@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandIds.h"
 #include "OutsideJudge.h"
 
 #ifdef QM_NO_DVDREAD
@@ -187,8 +188,8 @@ TEST_F(TrackTreeTasks, MultiplexTrackMakesEachSelectedTrackOnce) {
     StartCase();
     std::vector<OVideoTrack*> made, left;
     SelectInTree(c.arrange(made, left));
-    ASSERT_TRUE(tree->IsCommandEnabled(33030));
-    RunCommand(33030);
+    ASSERT_TRUE(tree->IsCommandEnabled(kCmdMultiplexTrack));
+    RunCommand(kCmdMultiplexTrack);
     EXPECT_EQ(page.Starting({"clear", "I:Starting", "I:Finished", "W:Track", "E:"}), c.lines)
         << ::testing::PrintToString(page.Lines());
     for (OVideoTrack* track : made) {
@@ -211,8 +212,8 @@ TEST_F(TrackTreeTasks, MultiplexAllMakesEveryTrackButTheDefaults) {
   OVideoTrack* second = TreeTrack(holder, u"A2");
   Keep(dmAddTrack(root, kODefaultTrackClassId, u"Fallback"));
   SelectInTree({});
-  ASSERT_TRUE(tree->IsCommandEnabled(33031));
-  RunCommand(33031);
+  ASSERT_TRUE(tree->IsCommandEnabled(kCmdMultiplexAll));
+  RunCommand(kCmdMultiplexAll);
   EXPECT_EQ(page.Starting({"clear", "I:Starting", "I:Finished", "W:Track", "E:"}),
             (std::vector<std::string>{"clear", "I:Starting Multiplex  A1  (1 / 2)",
                                       "I:Starting Multiplex  A2  (2 / 2)",
@@ -237,19 +238,19 @@ TEST_F(TrackTreeTasks, CleanVobDeletesWhatMakeVobMade) {
     return names;
   };
   SelectInTree({track});
-  RunCommand(33030);
+  RunCommand(kCmdMultiplexTrack);
   const std::string project = track->GetDatabaseName().ToUtf8();
   ASSERT_EQ(madeFiles(), (std::vector<std::string>{project + "-Cleaned_t.olt", project + "-Cleaned_t.vob",
                                                    project + "-Cleaned_t.vof"}));
   SelectInTree({holder});
   answers.Accept();
-  RunCommand(33108);
+  RunCommand(kCmdCleanVob);
   EXPECT_EQ(madeFiles(), std::vector<std::string>{});
   EXPECT_FALSE(track->IsMultiplexedStored());
 
   page.Clear();
   SelectInTree({track});
-  RunCommand(33030);
+  RunCommand(kCmdMultiplexTrack);
   EXPECT_EQ(page.Starting({"I:Starting", "W:Track"}),
             std::vector<std::string>{"I:Starting Multiplex  Cleaned  (1 / 1)"});
   EXPECT_EQ(ProbeVob(VobOf(track)), "codec_name=mpeg2video\nnb_read_frames=30\n");
@@ -276,9 +277,9 @@ TEST_F(TrackTreeTasks, VerifyTrackReportsOnTheSelectedVideoTrack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SelectInTree({c.selected});
-    EXPECT_EQ(tree->IsCommandEnabled(33131), !c.report.empty());
+    EXPECT_EQ(tree->IsCommandEnabled(kCmdVerifyTrack), !c.report.empty());
     dmTaskMessages messages;
-    RunCommand(33131);
+    RunCommand(kCmdVerifyTrack);
     std::vector<std::string> report;
     for (const std::string& line : messages.Lines())
       if (line.find("=== ") != std::string::npos) report.push_back(line);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandIds.h"
 #include "CmiSettingDlg.h"
 #include "DummyCmdUI.h"
 #include "FacetteUiTestSupport.h"
@@ -93,18 +94,18 @@ TEST_F(LayoutModuleViewTest, TheTreeAndThePageFollowTheProject) {
 
 TEST_F(LayoutModuleViewTest, CommandsWhileTheModuleIsActive) {
   view->SetDatabase(database.Get(), true);
-  EXPECT_FALSE(IsEnabled(*view, CLayoutModuleView::kCommandDefaultSettings));
-  EXPECT_FALSE(IsEnabled(*view, CLayoutModuleView::kCommandProjectSettings));
-  EXPECT_FALSE(IsEnabled(*view, CLayoutModuleView::kCommandColorPalette));
-  EXPECT_TRUE(IsEnabled(*view, CLayoutModuleView::kCommandCssSettings));
-  EXPECT_FALSE(IsEnabled(*view, 33058));
+  EXPECT_FALSE(IsEnabled(*view, kCmdDefaultSettings));
+  EXPECT_FALSE(IsEnabled(*view, kCmdProjectSettings));
+  EXPECT_FALSE(IsEnabled(*view, kCmdColorPalette));
+  EXPECT_TRUE(IsEnabled(*view, kCmdCssSettings));
+  EXPECT_FALSE(IsEnabled(*view, kCmdParentalEditor));
 
   CModalAnswer answer = AnswerModal<CCmiSettingDlg>("CMI Setting", [&](CCmiSettingDlg* dialog) {
     EXPECT_EQ(dialog->parentWidget(), view.get());
     EXPECT_EQ(dialog->Settings().titleSets, 2);
     dialog->reject();
   });
-  view->DoCommand(CLayoutModuleView::kCommandCssSettings);
+  view->DoCommand(kCmdCssSettings);
   EXPECT_EQ(answer.Wait(), "");
 }
 
