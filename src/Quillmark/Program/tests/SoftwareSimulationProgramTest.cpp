@@ -4,11 +4,12 @@
 // first play calls the video manager's title menu (three buttons over a
 // moving picture, held by an infinite still); the menu's second button
 // jumps to title 2. Judged from outside: the picture the window shows is
-// ffmpeg's decode of the menu's video outside the buttons (and then of
-// title 2's at the clock's time); the clock runs and the sound reaches the
-// audio output; and each step's position (domain, title, chain, program,
-// cell, highlighted button) is libdvdnav's on the disc "Create DVD Video"
-// writes from the same project, pressing the same keys.
+// ffmpeg's decode of the menu's video outside the buttons, which show the
+// menu's sub-picture (and then of title 2's at the clock's time); the
+// clock runs and the sound reaches the audio output; and each step's
+// position (domain, title, chain, program, cell, highlighted button) is
+// libdvdnav's on the disc "Create DVD Video" writes from the same project,
+// pressing the same keys.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -43,8 +44,14 @@
 #include "NewScenarioDesigner.h"
 #include "NewObjectDesignView.h"
 #include "NewSimWindow.h"
+#include "Color.h"
 #include "OCell.h"
+#include "OColorPalette.h"
+#include "OConversion.h"
 #include "OPGCAbstract.h"
+#include "ORGBColor.h"
+#include "OSubPicDcs.h"
+#include "PaletteColors.h"
 #include "SWAudioThread.h"
 #include "ScenarioNavController.h"
 #include "SimThread.h"
@@ -230,6 +237,17 @@ double BestPsnr(const SSimFrame& shown, const SDecoded& frames, int first, int l
   return top;
 }
 
+// The mean colour of the frame in the area, one pixel in.
+std::vector<double> MeanColour(const SSimFrame& frame, const MRect& area) {
+  std::vector<double> sum(3, 0);
+  int count = 0;
+  for (int32_t y = area.GetY() + 1; y < area.GetY() + area.GetHeight() - 1; ++y)
+    for (int32_t x = area.GetX() + 1; x < area.GetX() + area.GetWidth() - 1; ++x, ++count)
+      for (size_t c = 0; c < 3; ++c) sum[c] += frame.rgb[(size_t(y) * kWidth + size_t(x)) * 3 + c];
+  for (double& value : sum) value /= std::max(count, 1);
+  return sum;
+}
+
 // The software player's sound output without a device: the null file
 // sink, counting the samples handed to it and those that are not silent.
 std::atomic<int64_t> gSamplesDelivered{0};
@@ -319,6 +337,20 @@ class SoftwareSimulation : public ProgramPagesTest {
     Play(Keep(dmAddSubPicStream(track, 1)), kOSubPicPlayClassId, At(0), picture, At(0), At(kMenuFrames));
     // Told of its file, as the program tells a picture the user gives it.
     picture->FileChanged();
+    // Each pixel code from the colour it was drawn in.
+    OConversionRule* rule = picture->GetConversionRule();
+    ASSERT_NE(rule, nullptr);
+    for (int32_t code = 0; code < 4; ++code) {
+      OConversion* conversion = rule->GetConversion(code);
+      ASSERT_NE(conversion, nullptr);
+      ASSERT_NE(conversion->GetRGBColor(), nullptr);
+      conversion->SetRed(kOConversionEqual);
+      conversion->SetGreen(kOConversionEqual);
+      conversion->SetBlue(kOConversionEqual);
+      conversion->GetRGBColor()->SetRed(overlextest::kRuleColour[code][0]);
+      conversion->GetRGBColor()->SetGreen(overlextest::kRuleColour[code][1]);
+      conversion->GetRGBColor()->SetBlue(overlextest::kRuleColour[code][2]);
+    }
   }
 
   // The program composed, its sound goes to the counting sink (the test
@@ -478,8 +510,21 @@ TEST_F(SoftwareSimulation, PlaysTheMenuFromTheFirstPgcAndTheTitleItsSecondButton
   ASSERT_EQ(Designer()->GetMode(), kDesignerModeSoftwareSimulation);
   mWindow->RunCommand(kPlayCommand);
 
-  // The menu, button 1 highlighted, over the menu's picture.
-  RunUntil([&] { return Ours().button == 1 && Shown() != nullptr; }, "the menu shown with button 1");
+  // The menu, button 1 highlighted, over the menu's picture; the buttons
+  // not highlighted in the sub-picture's pattern colour (opaque).
+  const CColorArray palette = PaletteColors(OColorPalette::GetDefaultPalette(Document()->GetDatabase()));
+  const CColor& pattern = palette.GetAtConst(picture->GetDisplayStart()->GetColor()->GetLevel(1));
+  const auto inPattern = [&](const SSimFrame& frame, int32_t button) {
+    const std::vector<double> mean = MeanColour(frame, ButtonArea(button));
+    return std::fabs(mean[0] - pattern.GetRed()) < 8 && std::fabs(mean[1] - pattern.GetGreen()) < 8 &&
+           std::fabs(mean[2] - pattern.GetBlue()) < 8;
+  };
+  RunUntil(
+      [&] {
+        std::shared_ptr<const SSimFrame> frame = Shown();
+        return Ours().button == 1 && frame && inPattern(*frame, 1) && inPattern(*frame, 2);
+      },
+      "the menu shown with its sub-picture and button 1");
   EXPECT_EQ(Ours(), Step(theirs, 0));
   std::shared_ptr<const SSimFrame> shown = Shown();
   EXPECT_GE(BestPsnr(*shown, menuFrames, 0, kMenuFrames - 1), 30.0);
