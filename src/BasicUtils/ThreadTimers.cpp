@@ -17,6 +17,7 @@ uint32_t CThreadTimers::SetTimer(int32_t intervalMs, Callback callback, bool per
   if (id == 0) id = mNextId++;
   mTimers.push_back(
       Timer{id, interval, periodic, CClock::Get().NowMilliseconds() + interval, std::move(callback)});
+  if (mStartHook) mStartHook();
   return id;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CFakeClock;
@@ -42,6 +43,11 @@ class CThreadTimers {
   // -1 when none runs.
   int64_t NextDue() const;
 
+  // Called on the thread after each timer started, so that a loop asleep
+  // until the next due time (NextDue) may wake earlier; empty: none.
+  using StartHook = std::function<void()>;
+  void SetStartHook(StartHook hook) { mStartHook = std::move(hook); }
+
   // Tests: moves clock forward by milliseconds, stopping at each time a
   // timer of this set falls due to fire it. The clock must be installed.
   void AdvanceAndFire(CFakeClock& clock, int64_t milliseconds);
@@ -57,5 +63,6 @@ class CThreadTimers {
   Timer* Find(uint32_t timerId);
 
   std::vector<Timer> mTimers;
+  StartHook mStartHook;
   uint32_t mNextId = 1;
 };

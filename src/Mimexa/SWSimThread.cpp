@@ -419,6 +419,7 @@ bool CQuillmarkSWSimThread::PlaySubPicFile(const MFileSpecWin& file, bool forced
     return true;
   }
   mSubPicForced = forced;
+  mRedrawPending = true;
   mSubPicDecoder->PrepareSPU(path, file.GetFilePath().IsEmpty() ? 0 : 1);
   mSubPicFrameOffset = static_cast<int32_t>(mCurrentFrame - first + 1);
   return true;
@@ -645,9 +646,11 @@ int32_t CQuillmarkSWSimThread::GetTargetFrame() const {
 bool CQuillmarkSWSimThread::OnIdle(long count) {
   CSimThread::OnIdle(count);
   if (!mPlaying.load()) return false;
-  if (!mVideoDecoder || !mVideoOutput || !mDecodeBuffer || !mDisplayBuffer) return true;
+  if (!mVideoDecoder || !mVideoOutput || !mDecodeBuffer || !mDisplayBuffer) return false;
   const int32_t target = GetTargetFrame();
-  if (target > mCurrentFrame || mFirstFramePending) {
+  const bool due = target > mCurrentFrame || mFirstFramePending;
+  if (!due && !mRedrawPending) return MoreFramesDue();
+  if (due) {
     if (mVideoActive && (target <= mEndFrame || mFirstFramePending)) {
       mCurrentFrame = target;
       const DecodeStatus status = mVideoDecoder->DecodeFrame(target, mDecodeBuffer.get(), mFirstFramePending);
@@ -655,18 +658,22 @@ bool CQuillmarkSWSimThread::OnIdle(long count) {
     } else {
       ++mCurrentFrame;
     }
-    mFirstFramePending = false;
-    ConvertVideoBuffer(mDisplayBuffer.get(), mDecodeBuffer.get());
-    if ((IsSubPicEnabled() || mSubPicForced) && !mSubPicFile.GetFilePath().IsEmpty() && mSubPicDecoder)
-      mSubPicDecoder->DecodeAndOverlay(mCurrentFrame - mSubPicFrameOffset + 1, mDisplayBuffer.get(),
-                                       mResolution == kResolutionNTSC);
   }
+  mFirstFramePending = false;
+  mRedrawPending = false;
+  ConvertVideoBuffer(mDisplayBuffer.get(), mDecodeBuffer.get());
+  if ((IsSubPicEnabled() || mSubPicForced) && !mSubPicFile.GetFilePath().IsEmpty() && mSubPicDecoder)
+    mSubPicDecoder->DecodeAndOverlay(mCurrentFrame - mSubPicFrameOffset + 1, mDisplayBuffer.get(),
+                                     mResolution == kResolutionNTSC);
   mVideoOutput->Draw();
-  return true;
+  return MoreFramesDue();
 }
+
+bool CQuillmarkSWSimThread::MoreFramesDue() const { return mVideoActive && mCurrentFrame < mEndFrame; }
 
 void CQuillmarkSWSimThread::OnSetHalfSize(unsigned /*wParam*/, long lParam) {
   mHalfSize = lParam != 0;
+  mRedrawPending = true;
   if (mVideoDecoder) {
     mVideoDecoder->mHalfSize = mHalfSize;
     if (mSubPicDecoder) mSubPicDecoder->SetHalfSize(mHalfSize);
@@ -675,6 +682,7 @@ void CQuillmarkSWSimThread::OnSetHalfSize(unsigned /*wParam*/, long lParam) {
 
 void CQuillmarkSWSimThread::OnChangeColorPalette(unsigned /*wParam*/, long /*lParam*/) {
   if (mSubPicDecoder) mSubPicDecoder->SetPGCColorPalette(GetColorPalette());
+  mRedrawPending = true;
 }
 
 void CQuillmarkSWSimThread::SplitByte(uint8_t byte, int& high, int& low) {
@@ -720,6 +728,7 @@ bool CQuillmarkSWSimThread::GetButtonTime(CTimecode& time) {
 }
 
 void CQuillmarkSWSimThread::RefreshButton() {
+  mRedrawPending = true;
   if (!mButtonsActive || mButtonState == kButtonNone)
     PlayButtonColor(MRect(0, 0, 1, 1), mSelectionColors);
   else if (mButtonState == kButtonSelected)

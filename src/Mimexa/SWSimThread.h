@@ -163,8 +163,12 @@ class CQuillmarkSWSimThread : public CSimThread {
   bool InitInstance() override;
   int ExitInstance() override;
   // The frame pump: decodes the frame that is due, converts it, overlays
-  // the sub-picture and shows it; answers true while playing.
+  // the sub-picture and shows it; a picture whose sub-picture, highlight,
+  // palette or size changed is shown again. Answers true while frames of
+  // the video are still to come; a picture that holds (the video's end, a
+  // still) rests until a message or a timer wakes the thread.
   bool OnIdle(long count) override;
+  bool MoreFramesDue() const;
   void OnSetHalfSize(unsigned wParam, long lParam) override;
   void OnChangeColorPalette(unsigned wParam, long lParam) override;
   void OnTimer(uint32_t timerId) override;
@@ -196,6 +200,8 @@ class CQuillmarkSWSimThread : public CSimThread {
   MFileSpecWin mAudioFile;
   std::unique_ptr<CQuillmarkSWAudioThread> mAudioThread;
   bool mFirstFramePending = false;
+  // The shown picture must be made again (overlay or conversion changed).
+  bool mRedrawPending = false;
   bool mVideoActive = true;
   bool mHalfSize = false;
   CTimecode mTrackStart;

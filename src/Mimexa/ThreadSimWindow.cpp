@@ -18,6 +18,10 @@ struct SSimWindowLink {
   std::mutex messageMutex;
   std::deque<SSimWindowMessage> messages;
   std::function<bool()> wake;
+  // The newest frame not yet handed to the widget (under messageMutex):
+  // one request carries it, however many frames came meanwhile.
+  std::shared_ptr<const SSimFrame> frame;
+  bool framePending = false;
 };
 
 namespace {
@@ -94,6 +98,7 @@ CThreadSimWindow::~CThreadSimWindow() {
     std::lock_guard lock(mLink->messageMutex);
     mLink->messages.clear();
     mLink->wake = nullptr;
+    mLink->frame.reset();
   }
   std::shared_ptr<SSimWindowLink> link = mLink;
   if (CThreadDispatcher::IsInterfaceThread())
@@ -126,7 +131,25 @@ void CThreadSimWindow::Invalidate() {
 }
 
 void CThreadSimWindow::PostFrame(std::shared_ptr<const SSimFrame> frame) {
-  Request([frame = std::move(frame)](CSimWindowWidget& widget) { widget.SetFrame(frame); });
+  // A player draws faster than a busy user-interface thread may show: a
+  // frame that was not shown yet gives way to the newer one, so no more
+  // than one frame waits.
+  {
+    std::lock_guard lock(mLink->messageMutex);
+    mLink->frame = std::move(frame);
+    if (std::exchange(mLink->framePending, true)) return;
+  }
+  std::shared_ptr<SSimWindowLink> link = mLink;
+  CThreadDispatcher::PostCall([link] {
+    std::shared_ptr<const SSimFrame> newest;
+    {
+      std::lock_guard lock(link->messageMutex);
+      newest = std::move(link->frame);
+      link->frame.reset();
+      link->framePending = false;
+    }
+    if (link->widget) link->widget->SetFrame(std::move(newest));
+  });
 }
 
 void CThreadSimWindow::OnDraw(CSimDrawContext* dc) {

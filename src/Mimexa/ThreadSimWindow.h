@@ -158,6 +158,7 @@ class CThreadSimWindow : public LBroadcaster {
   void Hide();
   void MoveOver(const MRect& rect);
   void Invalidate();
+  // The picture to show: at most one waits for the widget, the newest.
   void PostFrame(std::shared_ptr<const SSimFrame> frame);
   void ClearFrame() { PostFrame(nullptr); }
 

@@ -93,6 +93,10 @@ void CObjectInterface::PopulateObjectList() {
   CQuillmarkThread* entry = task;
   mLoadingTasks.InsertItemsAt(1, mLoadingTasks.GetCount() + 1, &entry);
   task->Execute();  // inline: the view is filled when it returns
+  // The task is gone by now. Its clean-up report, which takes it off the
+  // list, misses a view that does not listen at the moment (a designer
+  // setting its time quietly): the entry goes here in any case.
+  mLoadingTasks.Remove(&entry);
 }
 
 void CObjectInterface::FirstSelection() {

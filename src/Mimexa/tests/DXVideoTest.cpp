@@ -45,7 +45,7 @@ class ScopedSurface {
     CThreadSimWindow::SetSurfaceFormat(mPreviousFormat);
     Pump();
   }
-  static void Pump() { CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump(); }
+  static int Pump() { return CThreadDispatcher::GetThreadDispatcher()->GetQueue().Pump(); }
   RecordingWidget* widget = nullptr;
 
  private:
@@ -181,6 +181,33 @@ TEST(DXVideo, BackBufferIsKeptForTheSameSizeAndPicturesReachTheWidgetAsCopies) {
   EXPECT_FALSE(video.Draw());
   EXPECT_EQ(video.GetPixelBytes(), 4);
   EXPECT_TRUE(video.Init(window.get()));
+}
+
+TEST(DXVideo, PicturesDrawnFasterThanTheWidgetTakesThemWaitOneAtATimeTheNewest) {
+  ScopedSurface surface({32, 0x00FF0000, 0x0000FF00, 0x000000FF});
+  std::unique_ptr<CThreadSimWindow> window(CThreadSimWindow::CreateSimWindow(nullptr));
+  ASSERT_NE(surface.widget, nullptr);
+  CDXVideo video;
+  ASSERT_TRUE(video.Init(window.get()));
+  // Pictures of one pixel whose red byte counts the draws.
+  std::vector<uint8_t> picture = {0, 0, 0, 0xFF};
+  video.SetVideoInfo(picture.data(), 1, 1);
+  ScopedSurface::Pump();
+  for (uint8_t n = 1; n <= 50; ++n) {
+    picture[2] = n;
+    ASSERT_TRUE(video.Draw());
+  }
+  EXPECT_EQ(CThreadDispatcher::GetThreadDispatcher()->GetQueue().GetPendingCount(), 1);
+  EXPECT_EQ(ScopedSurface::Pump(), 1);
+  ASSERT_EQ(surface.widget->frames.size(), 1u);
+  EXPECT_EQ(surface.widget->frames[0]->rgb, (std::vector<uint8_t>{50, 0, 0}));
+  // The next draw is a request of its own again.
+  picture[2] = 51;
+  ASSERT_TRUE(video.Draw());
+  window->ClearFrame();
+  ScopedSurface::Pump();
+  ASSERT_EQ(surface.widget->frames.size(), 2u);
+  EXPECT_EQ(surface.widget->frames[1], nullptr);
 }
 
 }  // namespace

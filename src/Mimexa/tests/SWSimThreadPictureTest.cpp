@@ -146,7 +146,9 @@ class SWSimThreadPicture : public ::testing::Test {
   // Moves the clock to frame k of the play and runs one pass.
   void PumpFrame(int k) {
     mClock.Advance(mStart + (k * 1000 + 29) / 30 - mClock.NowMilliseconds());
-    EXPECT_TRUE(mThread.Pump());
+    const bool more = mThread.Pump();
+    // Passes are wanted until the play's last frame (44) is shown.
+    EXPECT_EQ(more, mThread.mCurrentFrame < 44);
     Drain();
   }
   // A picture in the surface's format as RGB (the pixel size and order

@@ -371,22 +371,25 @@ TEST(SWSimThread, FramePumpOnTheTestClock) {
       std::vector<int32_t> asked;  // every frame asked for so far
       int32_t current;
       bool converted;
+      bool more;  // the pump asks for another pass
     };
     // Frame 2 has no picture: from then on the count grows by one in each
     // pass in which a frame is due, however late, and the last picture
-    // stays.
+    // stays; the pump then rests until something wakes it. Only a new
+    // picture is drawn.
     const SStep steps[] = {
-        {0, {0}, 0, true},          {10, {0}, 0, false},       {34, {0, 1}, 1, true},
-        {40, {0, 1}, 1, false},     {67, {0, 1, 2}, 2, true},  {100, {0, 1, 2}, 3, true},
-        {200, {0, 1, 2}, 4, true},  {200, {0, 1, 2}, 5, true}, {200, {0, 1, 2}, 6, true},
-        {200, {0, 1, 2}, 6, false},
+        {0, {0}, 0, true, true},           {10, {0}, 0, false, true},        {34, {0, 1}, 1, true, true},
+        {40, {0, 1}, 1, false, true},      {67, {0, 1, 2}, 2, true, false},  {100, {0, 1, 2}, 3, true, false},
+        {200, {0, 1, 2}, 4, true, false},  {200, {0, 1, 2}, 5, true, false}, {200, {0, 1, 2}, 6, true, false},
+        {200, {0, 1, 2}, 6, false, false},
     };
     int passes = 0;
+    int drawn = 0;
     for (const SStep& step : steps) {
       SCOPED_TRACE(step.ms);
       clock.Advance(step.ms - clock.NowMilliseconds());
       thread.mDisplayBuffer[0] = 0xEE;  // a conversion overwrites it
-      EXPECT_TRUE(thread.Pump(passes++));
+      EXPECT_EQ(thread.Pump(passes++), step.more);
       EXPECT_EQ(scripted.asked, step.asked);
       EXPECT_EQ(thread.mCurrentFrame, step.current);
       EXPECT_EQ(thread.mDisplayBuffer[0] != 0xEE, step.converted);
@@ -396,8 +399,17 @@ TEST(SWSimThread, FramePumpOnTheTestClock) {
       }
       pumpQueue();
       ASSERT_NE(widget, nullptr);
-      EXPECT_EQ(widget->frames, passes);  // every pass draws
+      drawn += step.converted ? 1 : 0;
+      EXPECT_EQ(widget->frames, drawn);
     }
+    // A highlight that changes while the picture holds is shown at once.
+    thread.mDisplayBuffer[0] = 0xEE;
+    thread.RefreshButton();
+    EXPECT_FALSE(thread.Pump(passes++));
+    EXPECT_NE(thread.mDisplayBuffer[0], 0xEE);
+    EXPECT_EQ(thread.mCurrentFrame, 6);
+    pumpQueue();
+    EXPECT_EQ(widget->frames, drawn + 1);
     thread.mVideoOutput.reset();
   }
 }

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 #include "ButtonChooser.h"
 #include "CMakeVobsThread.h"
 #include "ChangeDisplayColorDialog.h"
@@ -29,6 +31,7 @@
 #include "NamePropertyEntry.h"
 #include "NavigationCommandHandler.h"
 #include "NewObjectDesignView.h"
+#include "NewObjectDesigner.h"
 #include "NewSimWindow.h"
 #include "NewTrackDesigner.h"
 #include "ObjectLayerServices.h"
@@ -38,6 +41,7 @@
 #include "ProjectWizardRun.h"
 #include "PropertyKindHooks.h"
 #include "PropertyWindow.h"
+#include "QtAudioOutput.h"
 #include "QuillmarkProfile.h"
 #include "QtProjectDialogs.h"
 #include "QtQuillmarkWindows.h"
@@ -51,7 +55,9 @@
 #include "ScriptImportDialog.h"
 #include "ShellServices.h"
 #include "ShellUiServices.h"
+#include "SWAudioThread.h"
 #include "SimSupervisor.h"
+#include "SimWindowView.h"
 #include "SimulationEditViews.h"
 #include "SimulationServices.h"
 #include "SortTracksAction.h"
@@ -61,6 +67,7 @@
 #include "TrackModuleView.h"
 #include "TrackSettingsDialog.h"
 #include "TrackTreeView.h"
+#include "UiThreadTimers.h"
 #include "VobThreadSupport.h"
 #include "ZephalCreateDataObjectThread.h"
 
@@ -192,6 +199,11 @@ void ComposeServices() {
   simulation.makeDroppedSubPicture = MakeDroppedSubPicture;
   simulation.choosePalette = &DesignPaletteEditor();
   simulation.chooseFile = &DesignFileDialogs();
+  // The software player: its threads, the widget its pictures show in
+  // over the design view, and its sound through Qt Multimedia.
+  simulation.playerThreads = &EnginePlayerThreadFactory();
+  CSimWindowHost::InstallFactory();
+  CQuillmarkSWAudioThread::SetOutputFactory([] { return std::make_unique<CQtAudioOutput>(); });
   shell.makeSimSupervisor = MakeSimSupervisor;
   shell.deleteSimWindow = &CNewSimWindow::DeleteSimWindow;
   shell.storeNtscSubtitleDuration = &CNewTrackDesigner::StoreNtscSubtitleDuration;
@@ -212,6 +224,9 @@ struct CQuillmarkProgram::SObjects {
   // The multi-story wizard answers the story selection in front of the
   // windows' answerer.
   CMultiStoryAnswering stories;
+  // The user-interface thread's window-less timers (the simulator's tick,
+  // the player controller's) come from the event loop.
+  CUiThreadTimers timers;
 };
 
 CQuillmarkProgram::CQuillmarkProgram()

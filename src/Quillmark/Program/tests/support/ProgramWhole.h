@@ -137,8 +137,8 @@ class ProgramWholeTest : public CreateDvdMenuTest {
   // The project: title 1 of title set 1 a movie of two chapters with one
   // AC-3 stream and an English sub-picture; the video manager's title
   // menu of one button over an encoded sub-picture, where the disc
-  // starts; a still-show track.
-  void BuildProject() {
+  // starts; a still-show track. A test of another project builds its own.
+  virtual void BuildProject() {
     OVideoTrack* movie = MovieTrack("movie", 60, 30);
     ASSERT_NE(movie, nullptr);
     SubPicture("subtitle", movie, 60);
