@@ -562,3 +562,16 @@ function(qm_write_link_table)
   endforeach()
   qm_write_if_changed(${PROJECT_BINARY_DIR}/qm-links.txt "${text}")
 endfunction()
+
+# Called once after every folder has joined the build. Writes
+# <build>/qm-test-programs.txt for scripts/changed-tests: one line a test
+# program (qm_test_program), its name and its folder, split by "|".
+function(qm_write_test_program_table)
+  get_property(programs GLOBAL PROPERTY QM_TEST_PROGRAMS)
+  set(text "")
+  foreach(program IN LISTS programs)
+    get_target_property(source_dir ${program} SOURCE_DIR)
+    string(APPEND text "${program}|${source_dir}\n")
+  endforeach()
+  qm_write_if_changed(${PROJECT_BINARY_DIR}/qm-test-programs.txt "${text}")
+endfunction()

@@ -56,7 +56,7 @@ TEST(MString, ConstructionAndAssignment) {
 
   MString moved(std::move(other));
   EXPECT_EQ(moved, u"keep");
-  EXPECT_EQ(other, u"");  // still a valid, empty string
+  EXPECT_EQ(other, u"");  // NOLINT(bugprone-use-after-move): still a valid, empty string
 
   MString room(5u);  // room for five characters written by the caller
   char16_t* p = room;

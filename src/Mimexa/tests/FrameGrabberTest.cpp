@@ -223,9 +223,9 @@ TEST(FrameGrabber, OnlyWhatChangedIsMadeAgain) {
   QM_REQUIRE_JUDGE(!ntsc.empty(), "ffmpeg, ffprobe or mpeg2enc");
   int decoded = 0;
   CFrameGrabber grabber(new CCountingDecoder(&decoded));
-  std::unique_ptr<CImage>(grabber.GetFrameImage(Spec(ntsc), Frame(0, kFrameType30)));
+  delete grabber.GetFrameImage(Spec(ntsc), Frame(0, kFrameType30));
   EXPECT_EQ(decoded, 1);
-  std::unique_ptr<CImage>(grabber.GetFrameImage(Spec(ntsc), Frame(0, kFrameType30)));
+  delete grabber.GetFrameImage(Spec(ntsc), Frame(0, kFrameType30));
   grabber.SetDisplayMode(kTvShapeLetterbox);
   grabber.GetFrameImageBuffer();
   EXPECT_EQ(decoded, 1);
@@ -249,7 +249,7 @@ TEST(FrameGrabber, PalGrabAfterAnNtscOneHasThePalSize) {
   const std::string pal = Fixture("pal-progressive.m2v");
   QM_REQUIRE_JUDGE(!ntsc.empty() && !pal.empty(), "ffmpeg, ffprobe or mpeg2enc");
   CFrameGrabber grabber;
-  std::unique_ptr<CImage>(grabber.GetFrameImage(Spec(ntsc), Frame(0, kFrameType30)));
+  delete grabber.GetFrameImage(Spec(ntsc), Frame(0, kFrameType30));
   std::unique_ptr<CImage> image(grabber.GetFrameImage(Spec(pal), Frame(0, kFrameType25)));
   uint32_t width = 0, height = 0;
   ASSERT_TRUE(image && image->getDimensions(width, height));

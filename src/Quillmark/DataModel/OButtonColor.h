@@ -44,6 +44,8 @@ class OButtonColor : public ooObj {
   bool SetActionContrast(const OContrast& contrast);
   // The other set's values, without the track hook or notification.
   void CopyFrom(OButtonColor& other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
   // The selection or action pair as a navigation pack stores it (emphasis
   // 2, emphasis 1, pattern, background).
   void GetSelectionColors(CButtonColor& colors);

@@ -144,7 +144,7 @@ class ODataFile : public OData, public ODataFace {
   virtual void CommentChanged() {}
   // A copy of File. The asset kinds answer the file to play (a stock file
   // for a place holder); the data file's own operations read File itself.
-  virtual MString GetFilePath() override;
+  MString GetFilePath() override;
   // From the frame at time (false when there is none), else a copy of
   // this asset's own icon.
   virtual bool FillIcon(OIcon* icon, const CTimecode& time, bool fromFrame);

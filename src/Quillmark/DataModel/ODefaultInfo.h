@@ -32,6 +32,8 @@ class ODefaultInfo : public ooObj {
   // Both editors' defaults take the other's values (values only: each
   // side keeps its own parts).
   void CopyFrom(ODefaultInfo* other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
   // The fresh parts take their defaults.
   void InitNew() override;

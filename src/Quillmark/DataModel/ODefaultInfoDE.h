@@ -68,6 +68,8 @@ class ODefaultInfoDE : public ooObj {
   void ApplyDefaults(ooObj* data);
   // The other's values through the setters, then each part's copy.
   void CopyFrom(ODefaultInfoDE* other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
  private:
   int32_t mResolution = 0;
@@ -99,6 +101,8 @@ class ODefaultInfoStill : public ooObj {
   // A still asset takes the encoding defaults its kind allows.
   void ApplyTo(ooObj* still);
   void CopyFrom(ODefaultInfoStill* other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
   // The values the checks make of a wanted value.
   uint32_t CheckedBitRate(uint32_t bitRate) const;
@@ -130,6 +134,8 @@ class ODefaultInfoSubPic : public ooObj {
   // its display-start command.
   void ApplyTo(ooObj* subPicture);
   void CopyFrom(ODefaultInfoSubPic* other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
  private:
   TZuzIDSwizzler<ooObj> mConversionRule;

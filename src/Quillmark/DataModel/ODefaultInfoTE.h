@@ -47,6 +47,8 @@ class ODefaultInfoTE : public ooObj {
   // The three button colour sets take the other's; the language settings
   // stay.
   void CopyFrom(ODefaultInfoTE* other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
   // The base's, then the button defaults in each of the three sets.
   void InitNew() override;

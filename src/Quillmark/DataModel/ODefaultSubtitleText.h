@@ -67,6 +67,8 @@ class ODefaultSubtitleText : public ooObj {
   virtual bool SetImageType(int32_t value, bool flag);
   // Takes the other's values, notifying only those that differ.
   void CopyFrom(ODefaultSubtitleText* other);
+  // The record copy of any stored object stays callable.
+  using ooObj::CopyFrom;
 
  private:
   char mFontName[256] = {};

@@ -51,8 +51,8 @@ class OMenu : public OAction {
 
   // The menu's cell: the first cell that refers to the Menu List holding
   // the menu; null when none. Its program chain and that one's domain.
-  OCellAbstract* GetCell();
-  OPGCAbstract* GetPGC();
+  OCellAbstract* GetCell() override;
+  OPGCAbstract* GetPGC() override;
   using OAction::GetPGC;
   ODomain* GetPGCDomain();
   // The highlight link, the commands and the sharing of the list.

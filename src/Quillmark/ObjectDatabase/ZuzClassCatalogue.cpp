@@ -60,7 +60,9 @@ bool CZuzClass::RemoveClass(CZuzDatabaseBase* database, uint32_t classID) {
     for (const uint32_t subclass : subclasses) RemoveClass(database, subclass);
     FindEntry(node, database, classID, n, nullptr);
     if (node) {
-      for (int32_t i = 0; const uint32_t parentID = meta ? meta->GetParentID(i) : 0; ++i) {
+      for (int32_t i = 0;; ++i) {
+        const uint32_t parentID = meta ? meta->GetParentID(i) : 0;
+        if (!parentID) break;
         TZuzSwizzler<CZuzClass> parent;
         int32_t p = -1;
         FindEntry(parent, database, parentID, p, nullptr);

@@ -242,7 +242,9 @@ bool CZuzClass::AddClass(CZuzDatabaseBase* database, CZuzMetaClassBase* meta) {
     }
   }
   // Every parent class has a record, which lists this class.
-  for (int32_t i = 0; const uint32_t parentID = meta->GetParentID(i); ++i) {
+  for (int32_t i = 0;; ++i) {
+    const uint32_t parentID = meta->GetParentID(i);
+    if (!parentID) break;
     TZuzSwizzler<CZuzClass> parent;
     int32_t record = -1;
     FindOrAddEntry(parent, database, parentID, record, nullptr);

@@ -77,7 +77,7 @@ bool IsMenuPGC(OPGCAbstract* chain) {
 }
 
 // Ascending keys; equal keys answer 1.
-int32_t CompareKeys(int32_t first, int32_t second) { return first < second ? -1 : first > second ? 1 : 1; }
+int32_t CompareKeys(int32_t first, int32_t second) { return first < second ? -1 : 1; }
 
 int32_t CompareUnderScenario(OAction* first, OAction* second) {
   if (first->IsInstanceOf(kOFirstPGCClassId)) return -1;

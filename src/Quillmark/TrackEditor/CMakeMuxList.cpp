@@ -315,7 +315,7 @@ void CMakeMuxList::AddAudioLines(Lines& lines, const CTimecode& blockStart, cons
       muxTime = playStart - blockStart;
       useStart = in;
     } else {
-      muxTime = blockStart - blockStart;
+      muxTime = blockStart - blockStart;  // NOLINT(misc-redundant-expression): zero at the block's rate
       useStart = in + (blockStart - playStart);
     }
     const CTimecode useEnd = playEnd > blockEnd ? blockLength - muxTime + useStart : out;

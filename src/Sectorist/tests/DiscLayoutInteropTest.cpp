@@ -337,7 +337,8 @@ TEST(DiscLayoutKernelCopy, TheImageIsTheBuffersImage) {
   EXPECT_EQ(none, 0);
   size_t first = buffered.size(), end = 0;
   for (const auto& [disc, start] : disctest::LocationList(root.Work("track1.lst"))) {
-    const auto file = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.disc == disc; });
+    const auto file = std::find_if(files.begin(), files.end(),
+                                   [&wanted = disc](const auto& f) { return f.disc == wanted; });
     ASSERT_NE(file, files.end()) << disc;
     first = std::min(first, static_cast<size_t>(start) * 2048);
     end = std::max(end, static_cast<size_t>(start) * 2048 + file->bytes);

@@ -74,7 +74,7 @@ class BuildHelpers : public dmAssetTest {
     MFileSpecWin vob;
     track->GetVobFileSpec(vob);
     const std::string path = vob.GetFilePath().ToUtf8();
-    std::ofstream{path};
+    std::ofstream{path}.close();
     fs::resize_file(path, bytes);
     dmPokeMember(track, kOTrackMultiplexedId, uint8_t(1));
   }

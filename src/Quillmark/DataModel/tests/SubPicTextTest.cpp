@@ -191,10 +191,10 @@ TEST_F(TextSubPics, ACopiedProjectRepointsEveryTextPicture) {
   image->SetFilePath(MString(u"/pictures/kept.bmp"), false);
   const int32_t textId = text->GetObjectID();
   const int32_t imageId = image->GetObjectID();
+  const std::string original = text->ODataFile::GetFilePath().ToUtf8();
   kept.clear();
   ASSERT_TRUE(ooObj::CommitDatabase(database.Get()));
   ASSERT_EQ(CloseFile(database), 0);
-  const std::string original = text->ODataFile::GetFilePath().ToUtf8();
   std::filesystem::copy_file(folder.Path("project.scn"), folder.Path("Copied Project.scn"));
   // A folder deep enough that the picture's path would pass 255 characters.
   const std::string deep = folder.Path(std::string(120, 'd')) + "/" + std::string(120, 'e');

@@ -130,7 +130,7 @@ TEST_F(InodeGuide, NumberSearchesAgreeAfterEveryEdgeChange) {
       {"an insertion after a child's last key",
        [](CZuzTestTree& tree, int32_t& id) { tree.Insert(LeafEdges(tree, true)[2].value + 1, id++); }},
       {"an equal value before a child's first entry",
-       [](CZuzTestTree& tree, int32_t& id) { tree.Insert(LeafEdges(tree, false)[5].value, id - id); }},
+       [](CZuzTestTree& tree, int32_t&) { tree.Insert(LeafEdges(tree, false)[5].value, 0); }},
       {"a new lowest and highest entry",
        [](CZuzTestTree& tree, int32_t& id) {
          tree.Insert(-5, id++);

@@ -211,12 +211,12 @@ TEST_F(Persist, ChangingAMemberAnIndexSortsByReindexesTheObject) {
   const std::string id = std::to_string(object->GetObjectID());
   const std::string tag = std::to_string(kTestNumberTag);
   database.indexLog.clear();
-  EXPECT_TRUE(object->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(5)));
+  EXPECT_TRUE(object->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(5))));
   EXPECT_EQ(database.indexLog, (std::vector<std::string>{"-" + tag + "#" + id, "+" + tag + "#" + id}));
   EXPECT_EQ(object->GetChangeState(), kZuzChanged);
   EXPECT_FALSE(object->IsBusy());
   database.indexLog.clear();
-  object->SetValue(kTestFlagTag, kZuzLongType, &(const int32_t&)int32_t(1));
+  object->SetValue(kTestFlagTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(1)));
   EXPECT_TRUE(database.indexLog.empty());
 }
 
@@ -288,7 +288,7 @@ TEST_F(Persist, StoreWritesOnlyWhatIsNeededAndMovesForward) {
   const uint32_t firstMark = first->GetMark();
   database.RemoveObject(*first, false);
   EXPECT_FALSE(third->Store(stream, false, true, false)) << "a clean object is not moved";
-  third->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(33));
+  third->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(33)));
   EXPECT_TRUE(third->Store(stream, false, true, false));
   EXPECT_EQ(third->GetMark(), firstMark);
   EXPECT_EQ(third->GetChangeState(), kZuzClean);
@@ -316,7 +316,7 @@ TEST_F(Persist, RevertCases) {
   TZuzSwizzler<CZuzTestObject> once = database.AddCommitted(10);
   database.Unload(once->GetObjectID());
   ASSERT_EQ(once->GetCount(), 1);
-  once->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(11));
+  once->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(11)));
   EXPECT_EQ(once->GetChangeState(), kZuzChanged);
   EXPECT_FALSE(once->Revert(&database));
   EXPECT_EQ(once->GetChangeState(), kZuzClean);
@@ -325,7 +325,7 @@ TEST_F(Persist, RevertCases) {
 
   // A changed object others hold too is read again.
   TZuzSwizzler<CZuzTestObject> shared = database.AddCommitted(20);
-  shared->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(21));
+  shared->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(21)));
   EXPECT_TRUE(shared->Revert(&database));
   EXPECT_EQ(shared->number, 20);
   EXPECT_EQ(shared->GetChangeState(), kZuzClean);
@@ -334,18 +334,19 @@ TEST_F(Persist, RevertCases) {
 
 TEST_F(Persist, SetIDReindexesOnlyAStoredObject) {
   TZuzSwizzler<CZuzTestObject> loose = CZuzTestObject::Make();
-  loose->SetValue(kZuzIDTag, kZuzLongType, &(const int32_t&)int32_t(500));
+  loose->SetValue(kZuzIDTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(500)));
   EXPECT_EQ(loose->GetObjectID(), 500);
   EXPECT_FALSE(database.IsIndexed(500));
 
   TZuzSwizzler<CZuzTestObject> stored = database.AddCommitted(1);
   const int32_t old = stored->GetObjectID();
-  EXPECT_TRUE(stored->SetValueIfChanged(kZuzIDTag, kZuzLongType, &(const int32_t&)int32_t(600)));
+  EXPECT_TRUE(stored->SetValueIfChanged(kZuzIDTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(600))));
   EXPECT_EQ(stored->GetObjectID(), 600);
   EXPECT_FALSE(database.IsIndexed(old));
   EXPECT_TRUE(database.IsIndexed(600));
   EXPECT_TRUE(stored->IsStored());
-  EXPECT_FALSE(stored->SetValueIfChanged(kZuzIDTag, kZuzLongType, &(const int32_t&)int32_t(600)));
+  EXPECT_FALSE(
+      stored->SetValueIfChanged(kZuzIDTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(600))));
 }
 
 // An index entry lets its object go only when nothing else needs it: not

@@ -275,7 +275,7 @@ TEST_F(Swizzlers, PurgingDropsWhatOnlyTheHolderKeeps) {
   EXPECT_FALSE(changed->PurgeIfUnused(changed, continueFlag));
   second.Clear();
   database.Unload(changed->GetObjectID());
-  changed->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(4));
+  changed->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(4)));
   database.GetTransaction()->ClearLaundry();
   EXPECT_FALSE(changed->PurgeIfUnused(changed, continueFlag));
   EXPECT_FALSE(changed.IsNull());

@@ -67,8 +67,8 @@ TEST_F(Transactions, CommitWritesThePlacedObjectsAndEmptiesTheLaundry) {
   EXPECT_EQ(database.GetDirtyCount(), 0);
   EXPECT_TRUE(transaction.GetLaundry().empty());
 
-  first->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(11));
-  third->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(33));
+  first->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(11)));
+  third->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(33)));
   database.RemoveObject(*second, false);
   EXPECT_EQ(transaction.GetLaundry(),
             (std::vector<CZuzPersistBase*>{first.Get(), third.Get(), second.Get()}));
@@ -96,7 +96,7 @@ TEST_F(Transactions, ABusyObjectStopsTheCommitAndKeepsTheLaundry) {
   EXPECT_EQ(database.GetDirtyCount(), 2);
   // The object the failed pass wrote is counted once, also when it
   // changes again before the next pass.
-  first->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(4));
+  first->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(4)));
   EXPECT_EQ(database.GetDirtyCount(), 3);
   second->SetBusy(false);
   EXPECT_TRUE(transaction.Process(database.GetFileStream(), nullptr, false));
@@ -104,7 +104,7 @@ TEST_F(Transactions, ABusyObjectStopsTheCommitAndKeepsTheLaundry) {
   EXPECT_EQ(StoredNumber(*first), 4);
 
   // A busy transaction, or a child that fails, leaves the laundry alone.
-  first->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(5));
+  first->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(5)));
   Transaction child(new CZuzTransaction(&database, &transaction, 0));
   child->RecordChange(*third, kZuzChanged);
   third->SetBusy(true);
@@ -120,7 +120,7 @@ TEST_F(Transactions, RevertPassReadsSharedObjectsAgain) {
   Object fresh = Added(2);
   CZuzTransaction& transaction = *database.GetTransaction();
   ASSERT_TRUE(transaction.Process(database.GetFileStream(), nullptr, false));
-  object->SetValue(kTestNumberTag, kZuzLongType, &(const int32_t&)int32_t(9));
+  object->SetValue(kTestNumberTag, kZuzLongType, &static_cast<const int32_t&>(int32_t(9)));
   Object added = Added(3);
   ASSERT_TRUE(transaction.Process(database.GetFileStream(), nullptr, true));
   EXPECT_EQ(object->number, 1);

@@ -33,7 +33,7 @@ class CConversionPropertyEntryView : public CPropertyEntryView {
   void Refresh() override;
   void SetControlFont(const QFont* font) override;
   // Repaints the editor and its lists.
-  void RePaintAll();
+  void RePaintAll() override;
   // Fills the client area with the rule's colour (its brush made on the
   // first drawing).
   void OnDraw(QPainter* dc) override;

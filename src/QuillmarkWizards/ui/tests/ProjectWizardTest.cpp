@@ -135,19 +135,19 @@ TEST_F(ProjectWizardFixture, TheSheetHoldsTheThirteenPagesInOrderWithTheirTitles
     return [](QWizardPage* p) { return dynamic_cast<decltype(typed)>(p) != nullptr; };
   };
   const PageRow rows[kWizardPageCount] = {
-      {"Introduction", is((CProjectWizardIntro*)nullptr)},
-      {"Step 1  -  Scenario Name", is((CProjectWizardStep0*)nullptr)},
-      {"Step 2  -  DVD Application Type", is((CProjectWizardStep1*)nullptr)},
-      {"Step 3  -  DVD Disc Information", is((CProjectWizardStep2*)nullptr)},
-      {"Step 4  -  Encoding Parameters", is((CProjectWizardStep3*)nullptr)},
-      {"Step 5  -  Subpicture Conversion Color", is((CProjectWizardStep5*)nullptr)},
-      {"Step 6  -  Default Palette", is((CProjectWizardStep4*)nullptr)},
-      {"Step 7  -  Subpicture Color and Contrast", is((CProjectWizardStep6*)nullptr)},
-      {"Step 8  -  Button Color and Contrast", is((CProjectWizardStep7*)nullptr)},
-      {"Step 9  -  Video Title Sets", is((CProjectWizardStep8*)nullptr)},
-      {"Step 10  -  Directories", is((CProjectWizardStep10*)nullptr)},
-      {"Step 11  -  Template Wizard", is((CProjectWizardStep11*)nullptr)},
-      {"Finished!", is((CProjectWizardFinish*)nullptr)},
+      {"Introduction", is(static_cast<CProjectWizardIntro*>(nullptr))},
+      {"Step 1  -  Scenario Name", is(static_cast<CProjectWizardStep0*>(nullptr))},
+      {"Step 2  -  DVD Application Type", is(static_cast<CProjectWizardStep1*>(nullptr))},
+      {"Step 3  -  DVD Disc Information", is(static_cast<CProjectWizardStep2*>(nullptr))},
+      {"Step 4  -  Encoding Parameters", is(static_cast<CProjectWizardStep3*>(nullptr))},
+      {"Step 5  -  Subpicture Conversion Color", is(static_cast<CProjectWizardStep5*>(nullptr))},
+      {"Step 6  -  Default Palette", is(static_cast<CProjectWizardStep4*>(nullptr))},
+      {"Step 7  -  Subpicture Color and Contrast", is(static_cast<CProjectWizardStep6*>(nullptr))},
+      {"Step 8  -  Button Color and Contrast", is(static_cast<CProjectWizardStep7*>(nullptr))},
+      {"Step 9  -  Video Title Sets", is(static_cast<CProjectWizardStep8*>(nullptr))},
+      {"Step 10  -  Directories", is(static_cast<CProjectWizardStep10*>(nullptr))},
+      {"Step 11  -  Template Wizard", is(static_cast<CProjectWizardStep11*>(nullptr))},
+      {"Finished!", is(static_cast<CProjectWizardFinish*>(nullptr))},
   };
   CProjectWizard wizard;
   EXPECT_EQ(QStringLiteral("Wizard"), wizard.windowTitle());

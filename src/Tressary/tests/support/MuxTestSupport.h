@@ -71,8 +71,8 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
 inline int RunToFiles(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
                       const std::string& in = "") {
   if (qm::test::TakeMadeMedia(argv)) {
-    std::ofstream(out, std::ios::trunc);
-    std::ofstream(err, std::ios::trunc);
+    std::ofstream(out, std::ios::trunc).close();
+    std::ofstream(err, std::ios::trunc).close();
     return 0;
   }
   posix_spawn_file_actions_t actions;

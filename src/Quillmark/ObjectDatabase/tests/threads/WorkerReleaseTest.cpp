@@ -96,7 +96,7 @@ TEST_F(WorkerRelease, TheLastReleaseOfAnObjectChainRunsOnTheEngineThread) {
   }
   std::atomic<int> deleted{0};
   auto* task = new CReleaseTask([held = std::move(head)]() mutable { held.Clear(); }, deleted);
-  ASSERT_TRUE(head.IsNull());
+  ASSERT_TRUE(head.IsNull());  // NOLINT(bugprone-use-after-move): the task holds the list now
   task->Execute();
   PumpUntil([&] { return deleted.load() == 1; }, "the worker task's deletion");
   const std::vector<SZuzDestruction> destroyed = ZuzTakeDestructions();

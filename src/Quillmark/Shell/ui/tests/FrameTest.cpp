@@ -16,6 +16,7 @@
 #include "CommandIds.h"
 #include "ShellFrameFixture.h"
 
+#include <memory>
 #include <set>
 
 #include "DocCommands.h"
@@ -328,27 +329,29 @@ TEST_F(ShellFrame, StatusBarDocksAndTimeHandlerAreInPlace) {
 
 TEST_F(ShellFrame, SimulationWindowOpensOverTheFrameAndCloses) {
   LBroadcaster simulation;
-  bool exists = false;
+  // The frame asks whether the window is left when it closes, after this
+  // body's locals are gone: the flag lives as long as the hooks.
+  auto exists = std::make_shared<bool>(false);
   SShellUiServices& hooks = ShellUiServices();
-  hooks.simWindowExists = [&] { return exists; };
-  hooks.openSimWindow = [&](QMainWindow& over) {
+  hooks.simWindowExists = [exists] { return *exists; };
+  hooks.openSimWindow = [&, exists](QMainWindow& over) {
     EXPECT_EQ(&over, frame.get());
-    exists = true;
+    *exists = true;
     return &simulation;
   };
-  ShellServices().deleteSimWindow = [&] { exists = false; };
+  ShellServices().deleteSimWindow = [exists] { *exists = false; };
   for (uint32_t id : {kCmdSimWindow, kCmdSimWindowButton}) {
     CDummyCmdUI closed;
     frame->UpdateCommand(id, closed);
     EXPECT_EQ(closed.GetCheck(), 0);
     EXPECT_TRUE(frame->OnCommand(id));
-    EXPECT_TRUE(exists);
+    EXPECT_TRUE(*exists);
     CDummyCmdUI open;
     frame->UpdateCommand(id, open);
     EXPECT_EQ(open.GetCheck(), 1);
     EXPECT_TRUE(simulation.HasListener(frame.get())) << "the frame listens to the window";
     EXPECT_TRUE(frame->OnCommand(id));
-    EXPECT_FALSE(exists);
+    EXPECT_FALSE(*exists);
   }
 }
 
