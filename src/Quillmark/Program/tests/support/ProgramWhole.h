@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,10 +61,19 @@ class ModalCloser : public QObject {
       popup->close();
     }
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || closing.contains(dialog)) return;
-    closing.push_back(dialog);
-    closed.push_back(dialog->metaObject()->className() + std::string(" \"") +
-                     dialog->windowTitle().toStdString() + "\"");
+    if (!dialog) return;
+    if (closing.contains(dialog)) {
+      // Answered and still open (a file dialog can refuse its first OK
+      // while its folder is being read): answered again after a while, so
+      // the test fails on what it finds rather than hanging on the dialog.
+      if (++mStillOpenTicks < kTicksBeforeAnsweringAgain) return;
+      mStillOpenTicks = 0;
+    } else {
+      mStillOpenTicks = 0;
+      closing.push_back(dialog);
+      closed.push_back(dialog->metaObject()->className() + std::string(" \"") +
+                       dialog->windowTitle().toStdString() + "\"");
+    }
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       texts.push_back(box->text().toStdString());
       if (answerYes)
@@ -77,10 +87,15 @@ class ModalCloser : public QObject {
       QMetaObject::invokeMethod(dialog, "accept");
       return;
     }
-    if (auto* files = qobject_cast<QFileDialog*>(dialog); files && !filePath.empty()) {
-      files->selectFile(QString::fromStdString(filePath));
+    if (auto* files = qobject_cast<QFileDialog*>(dialog);
+        files && (!filePath.empty() || files == mAnswered)) {
+      if (files != mAnswered) {
+        mAnswered = files;
+        mAnsweredPath = filePath;
+        filePath.clear();
+      }
+      files->selectFile(QString::fromStdString(mAnsweredPath));
       QMetaObject::invokeMethod(files, "accept");
-      filePath.clear();
       return;
     }
     dialog->done(QDialog::Rejected);
@@ -103,7 +118,11 @@ class ModalCloser : public QObject {
   std::set<std::string> accept;
 
  private:
+  static constexpr int kTicksBeforeAnsweringAgain = 50;
   QTimer mTimer;
+  int mStillOpenTicks = 0;
+  QPointer<QFileDialog> mAnswered;
+  std::string mAnsweredPath;
 };
 
 class ProgramWholeTest : public CreateDvdMenuTest {
