@@ -97,10 +97,12 @@ CTimecode XToTime(int32_t x, uint16_t labelWidth, double scale, const CTimecode&
 }
 
 bool CanImportSubtitle(OTrack* track) { return IsVideoTrack(track); }
-bool CanAddAngle(OTrack* track) { return IsVideoTrack(track); }
-bool CanAddAudioStream(OTrack* track) { return IsVideoTrack(track); }
-bool CanAddSubPicStream(OTrack* track) { return IsVideoTrack(track); }
-bool CanAddHighlight(OTrack* track) { return IsVideoTrack(track); }
+// What each kind of track may hold: a still menu, for one, its
+// sub-picture and highlight.
+bool CanAddAngle(OTrack* track) { return track && track->CanHaveAngles(); }
+bool CanAddAudioStream(OTrack* track) { return track && track->CanHaveAudioStreams(); }
+bool CanAddSubPicStream(OTrack* track) { return track && track->CanHaveSubPicStreams(); }
+bool CanAddHighlight(OTrack* track) { return track && track->CanHaveHighlights(); }
 bool CanAddScene(OTrack* track) { return track && track->GetSceneCount() > 0; }
 bool CanAlignHighlight(OTrack* track) { return track && track->GetHighlightStream() != nullptr; }
 

@@ -5,9 +5,12 @@
 
 #include "dmTrackTest.h"
 
+#include "OStillTrack.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,12 +96,26 @@ TEST_F(TrackViewRange, TrackStreamsGiveStartAndRange) {
 TEST_F(TrackViewRange, CommandQuestionsByTrackKind) {
   OVideoTrack* video = dmNewVideoTrack(database.Get(), u"Video", [this](auto* o) { return Keep(o); });
   dmPictureTrack* other = PictureTrack(u"Other", 0);
-  for (bool (*question)(OTrack*) :
-       {trackview::CanImportSubtitle, trackview::CanAddAngle, trackview::CanAddAudioStream,
-        trackview::CanAddSubPicStream, trackview::CanAddHighlight}) {
-    EXPECT_TRUE(question(video));
-    EXPECT_FALSE(question(other));
-    EXPECT_FALSE(question(nullptr));
+  auto* menu = Keep(dynamic_cast<OTrack*>(ooObj::CreateHeld(kOStillMenuTrackClassId)));
+  ooObj::InsertIntoDatabase(database.Get(), menu);
+  // Subtitles, angles, audio streams, sub-picture streams, highlights.
+  const struct {
+    const char* what;
+    OTrack* track;
+    std::vector<bool> allowed;
+  } kinds[] = {
+      {"a video track", video, {true, true, true, true, true}},
+      {"a still menu: its sub-picture and highlight", menu, {false, false, false, true, true}},
+      {"another track: a highlight", other, {false, false, false, false, true}},
+      {"no track", nullptr, {false, false, false, false, false}},
+  };
+  for (const auto& kind : kinds) {
+    std::vector<bool> answers;
+    for (bool (*question)(OTrack*) :
+         {trackview::CanImportSubtitle, trackview::CanAddAngle, trackview::CanAddAudioStream,
+          trackview::CanAddSubPicStream, trackview::CanAddHighlight})
+      answers.push_back(question(kind.track));
+    EXPECT_EQ(answers, kind.allowed) << kind.what;
   }
   EXPECT_FALSE(trackview::CanAddScene(video));
   dmAddScene(video, CTimecode(0, 0, 1, 0, kFrameType30), u"One");

@@ -253,7 +253,10 @@ ObjectOperation CTrackTreeView::WillAcceptClass(int32_t classId) {
 bool CTrackTreeView::DropObject(ooObj* dropped, ooObj* target) {
   auto* folder = dynamic_cast<OTrackGroup*>(target);
   if (!folder || !dropped) return false;
-  if (dropped->IsInstanceOf(kOMpegVideoClassId)) return DropData(folder, dropped);
+  // A clip becomes a video track; a still one of the still tracks, its
+  // kind asked for.
+  if (dropped->IsInstanceOf(kOMpegVideoClassId) || dropped->IsInstanceOf(kOStillClassId))
+    return DropData(folder, dropped);
   if (dropped->IsInstanceOf(kOTrackAbstractClassId)) {
     MoveIntoFolder(folder, dropped);
     return true;

@@ -202,13 +202,16 @@ TEST_F(TrackEditorWindow, CommandTables) {
   const struct {
     const char* name;
     OTrack* track;
-    bool asks;
-  } cases[] = {
-      {"video track", video, true}, {"still-show track", still, false}, {"no track", nullptr, false}};
+    std::vector<bool> asks;  // as trackQuestions
+  } cases[] = {{"video track", video, {true, true, true, true, true}},
+               {"still-show track: a highlight", still, {false, false, false, true, false}},
+               {"no track", nullptr, {false, false, false, false, false}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     view->SetTrack(c.track);
-    for (uint32_t id : trackQuestions) EXPECT_EQ(time->IsCommandEnabled(id), c.asks) << id;
+    std::vector<bool> enabled;
+    for (uint32_t id : trackQuestions) enabled.push_back(time->IsCommandEnabled(id));
+    EXPECT_EQ(enabled, c.asks);
     for (uint32_t id : toggles) {
       EXPECT_TRUE(time->IsCommandEnabled(id)) << id;
       EXPECT_FALSE(time->IsCommandChecked(id)) << id << " was toggled off above";
