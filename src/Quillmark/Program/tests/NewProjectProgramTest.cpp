@@ -103,7 +103,7 @@ TEST_F(NewProjectProgram, TheScenarioPageAsksForANewNameWithASaveDialog) {
       auto* dialog = qobject_cast<QFileDialog*>(shown);
       ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
       saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-      dialog->selectFile(QString::fromStdString(scenario));
+      programtest::TypeIntoFileDialog(dialog, scenario);
       QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(page->GetFileField()->GetBrowseButton(), Qt::LeftButton);

@@ -156,7 +156,7 @@ class SimulationWindow : public ProgramPagesTest {
       auto* dialog = qobject_cast<QFileDialog*>(shown);
       ASSERT_NE(dialog, nullptr);
       title = dialog->windowTitle().toStdString();
-      dialog->selectFile(QString::fromStdString(path));
+      programtest::TypeIntoFileDialog(dialog, path);
       QMetaObject::invokeMethod(dialog, "accept");
     });
   }

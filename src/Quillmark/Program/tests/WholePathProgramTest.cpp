@@ -282,7 +282,7 @@ class WholePathProgram : public NewProjectTest, public ::testing::WithParamInter
       WhenModalShows([&, path](QWidget* shown) {
         auto* files = qobject_cast<QFileDialog*>(shown);
         ASSERT_NE(files, nullptr) << shown->metaObject()->className();
-        files->selectFile(QString::fromStdString(path));
+        programtest::TypeIntoFileDialog(files, path);
         // The kind's list, once the file dialog has gone.
         answerKind = [this, kind, &chosen](QWidget* asked) {
           QListWidget* list = asked->findChild<QListWidget*>();

@@ -58,7 +58,7 @@ inline void ChooseFolderInNextDialog(const std::string& folder) {
   WhenModalShows([folder](QWidget* shown) {
     auto* dialog = qobject_cast<QFileDialog*>(shown);
     ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
-    dialog->selectFile(QString::fromStdString(folder));
+    TypeIntoFileDialog(dialog, folder);
     QMetaObject::invokeMethod(dialog, "accept");
   });
 }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPointer>
@@ -42,6 +43,15 @@
 #include "ZuzRefCount.h"
 
 namespace programtest {
+
+// Types the path into a file dialog's name field, as a user would, and
+// selects it. QFileDialog::selectFile leaves the field alone while it has
+// the focus, and the dialog then takes what the field holds.
+inline void TypeIntoFileDialog(QFileDialog* dialog, const std::string& path) {
+  const QString text = QString::fromStdString(path);
+  dialog->selectFile(text);
+  if (auto* field = dialog->findChild<QLineEdit*>("fileNameEdit")) field->setText(text);
+}
 
 // Closes every modal dialog and popup menu that opens while it lives, each
 // as the user's Cancel (Escape) would; remembers their titles, and the
@@ -94,7 +104,7 @@ class ModalCloser : public QObject {
         mAnsweredPath = filePath;
         filePath.clear();
       }
-      files->selectFile(QString::fromStdString(mAnsweredPath));
+      TypeIntoFileDialog(files, mAnsweredPath);
       QMetaObject::invokeMethod(files, "accept");
       return;
     }
